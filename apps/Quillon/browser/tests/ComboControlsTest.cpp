@@ -18,7 +18,8 @@
 #include "dialogs/controls/ui/ComboInnerEdit.h"
 #include "dialogs/controls/ui/ComboPathLookIn.h"
 #include "browser/ui/HtmlDisplayCtrl.h"
-#include "shell/ui/WyvNetApp.h"
+#include "core/tests/RecordingServices.h"
+#include "appframe/Application.h"
 #include "appframe/Text.h"
 #include "webview/BrowserProfile.h"
 #include "webview/BrowserView.h"
@@ -74,7 +75,7 @@ public:
 class ComboControls : public testing::Test {
 protected:
     ComboControls() {
-        application.SetBrowserProfile(&profile);
+        resources.profile = &profile;
         dialog.resize(360, 220);
         lookIn = new CComboPathLookIn(&owners, &dialog);
         lookIn->setGeometry(10, 10, 340, 24);
@@ -84,11 +85,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     }
 
-    ~ComboControls() override { application.SetBrowserProfile(nullptr); }
+    ~ComboControls() override { resources.profile = nullptr; }
 
     // Before the dialog, so that a display control's page goes before the browser it stands on.
     webview::BrowserProfile profile;
-    CWyvNetApp application{QStringList{"quillon"}, QuillonCommandLine{}};
+    appframe::Application application{QStringList{"quillon"}};
+    coretest::ApplicationResources resources;
     Owners owners;
     QDialog dialog;
     CComboPathLookIn* lookIn;  // the dialog's

@@ -14,7 +14,8 @@
 
 #include "shell/tests/LoggedOnPrimary.h"
 #include "shell/tests/ServerDataFixture.h"
-#include "shell/ui/WyvNetApp.h"
+#include "core/tests/RecordingServices.h"
+#include "appframe/Application.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrel/iParameter.h"
@@ -70,7 +71,7 @@ protected:
         primary->UpdateCustomParameters();
         // The server's pages may call the dialog as the logged-on server's pages may.
         profile.setSession({QUrl(QString::fromStdString(server.url("/"))), "S-1", {}});
-        application.SetBrowserProfile(&profile);
+        resources.profile = &profile;
         previous = appframe::MessageBox::setAnswerer([this](QMessageBox& box) {
             shown.push_back(box.text().toStdString());
             box.accept();
@@ -78,7 +79,7 @@ protected:
     }
     ~CustomPageDialog() override {
         appframe::MessageBox::setAnswerer(previous);
-        application.SetBrowserProfile(nullptr);
+        resources.profile = nullptr;
         CQNServerList::GetInstance().Clear();
     }
 
@@ -118,7 +119,8 @@ protected:
     standin::StandIn server;
     kestrel::Ptr<CQNServerConnection> primary;
     webview::BrowserProfile profile;
-    CWyvNetApp application{QStringList{"quillon"}, QuillonCommandLine{}};
+    appframe::Application application{QStringList{"quillon"}};
+    coretest::ApplicationResources resources;
     appframe::MessageBox::Answerer previous;
     std::vector<std::string> shown;
 };

@@ -17,7 +17,8 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWebEngineCore/QWebEnginePage>
-#include "shell/ui/WyvNetApp.h"
+#include "core/tests/RecordingServices.h"
+#include "appframe/Application.h"
 #include "webview/BrowserProfile.h"
 #include "webview/BrowserView.h"
 
@@ -517,11 +518,12 @@ TEST_F(WsdlDlgRun, BrowseLoadsTheServerFileChosen) {
 // The help pane's page needs the program's browser profile.
 class WsdlDlgHelp : public WsdlDlgRun {
 protected:
-    WsdlDlgHelp() { application.SetBrowserProfile(&profile); }
-    ~WsdlDlgHelp() override { application.SetBrowserProfile(nullptr); }
+    WsdlDlgHelp() { resources.profile = &profile; }
+    ~WsdlDlgHelp() override { resources.profile = nullptr; }
 
     webview::BrowserProfile profile;
-    CWyvNetApp application{QStringList{"quillon"}, QuillonCommandLine{}};
+    appframe::Application application{QStringList{"quillon"}};
+    coretest::ApplicationResources resources;
 };
 
 TEST_F(WsdlDlgHelp, TheHelpPaneShowsAParametersHelpAsPlainMarkupOnly) {

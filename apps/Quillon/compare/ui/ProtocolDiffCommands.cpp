@@ -5,6 +5,7 @@
 #include "compare/model/ProtocolDiffCommandRules.h"
 #include "compare/ui/SplittedProtocolView.h"
 #include "compare/ui/WyvNetTiledView.h"
+#include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
@@ -50,7 +51,7 @@ void CProtocolDiffCommands::OnChange(CChildDiffFrame* activeDiff, int direction)
 }
 
 void CProtocolDiffCommands::Install(appframe::CommandTable& commands, ActiveDocument activeDocument,
-                                    ActiveDiffFrame activeDiff, CWyvNetDoc::TooltipSink tooltips) {
+                                    ActiveDiffFrame activeDiff, TooltipSink tooltips) {
     for (const doccmd::CommandId id : {doccmd::ID_COMPARE, doccmd::ID_COMPARE_CONFIGURE}) {
         commands.onCommand(id, [activeDocument] { OnCompareProtocols(activeDocument()); });
         commands.onUpdate(id, [activeDocument](appframe::CommandUpdate& update) {

@@ -1,10 +1,12 @@
 // Recording doubles of the windows' services: each installs itself for its life, records what it
-// was asked in order and answers as a window that holds nothing would.
+// was asked in order and answers as a window that holds nothing would; and the application's
+// resources as a test hands them out.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "core/ui/ApplicationServices.h"
 #include "core/ui/CurrentNode.h"
 #include "core/ui/PaneHost.h"
 #include "core/ui/WindowTabs.h"
@@ -88,6 +90,17 @@ public:
     void UpdateTabs() override { calls.push_back("UpdateTabs"); }
 
     Calls calls;
+};
+
+// The application's resources as a test gives them: the browser profile it holds, nothing else.
+class ApplicationResources : public iApplicationResources {
+public:
+    ApplicationResources() { iApplicationResources::Set(this); }
+    ~ApplicationResources() override { iApplicationResources::Set(nullptr); }
+
+    webview::BrowserProfile* GetBrowserProfile() const override { return profile; }
+
+    webview::BrowserProfile* profile = nullptr;
 };
 
 }  // namespace coretest

@@ -12,7 +12,8 @@
 #include "browser/ui/HtmlComponentDlg.h"
 #include "editors/ui/HtmlCtrl.h"
 #include "browser/ui/QNCefClient.h"
-#include "shell/ui/WyvNetApp.h"
+#include "core/tests/RecordingServices.h"
+#include "appframe/Application.h"
 #include "appframe/Text.h"
 #include "kestrel/HashTableValue.h"
 #include "kestrel/IntegerValue.h"
@@ -35,8 +36,8 @@ kestrel::WideString pageAddress(const char* body) {
 
 class HtmlDialogs : public testing::Test, public iHtmlCtrlOwner {
 protected:
-    HtmlDialogs() { application.SetBrowserProfile(&profile); }
-    ~HtmlDialogs() override { application.SetBrowserProfile(nullptr); }
+    HtmlDialogs() { resources.profile = &profile; }
+    ~HtmlDialogs() override { resources.profile = nullptr; }
 
     kestrel::Ptr<kestrel::iPropertyCollection> parameters(const char* body) {
         kestrel::Ptr<kestrel::iPropertyCollection> made(CPropertyCollection::newInstance());
@@ -56,7 +57,8 @@ protected:
     }
 
     webview::BrowserProfile profile;
-    CWyvNetApp application{QStringList{"quillon"}, QuillonCommandLine{}};
+    appframe::Application application{QStringList{"quillon"}};
+    coretest::ApplicationResources resources;
     int loaded = 0;
     std::vector<std::string> links;
     std::vector<std::string> answers;

@@ -2,8 +2,17 @@
 // tooltip), for the main menu, the keys and the toolbar.
 #pragma once
 
+#include <functional>
+
 #include "document/model/DocumentCommandRules.h"
 #include "appframe/CommandSpec.h"
+#include "kestrel/BaseString.h"
+
+class CWyvNetDoc;
+namespace appframe {
+class CommandTable;
+class MainMenu;
+}  // namespace appframe
 
 namespace documentcommands {
 
@@ -35,5 +44,17 @@ inline constexpr CommandSpec PreviousDifference{doccmd::ID_PREV_CHANGE, u"protoc
                                                 nullptr, u"Previous Difference (Shift+F3)"};
 inline constexpr CommandSpec NextDifference{doccmd::ID_NEXT_CHANGE, u"protocol.compare.next", u"Next Difference", nullptr,
                                             u"Next Difference (F3)"};
+
+// The document of the active protocol window, or null.
+using ActiveDocument = std::function<CWyvNetDoc*()>;
+// Where an update's tooltip title and text go (the main window's tooltip table).
+using TooltipSink = std::function<void(unsigned int, const kestrel::WideString&, const kestrel::WideString&)>;
+
+// Puts the commands' handlers, update handlers and menu texts into the table (undo and redo, close,
+// run, debug run and stop, mail, validate, the errors); each acts on the document active gives, and
+// is disabled without one (WyvNetDocCommands.cpp).
+void Install(appframe::CommandTable& commands, ActiveDocument active, TooltipSink tooltips);
+// The commands' items in the main window's menu, and their keys on its table.
+void InstallMenus(appframe::MainMenu& menu, appframe::CommandTable& windowCommands);
 
 }  // namespace documentcommands

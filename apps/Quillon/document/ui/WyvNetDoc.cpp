@@ -1,6 +1,6 @@
 // CWyvNetDoc: the protocol document's data, its root and connection, the node map, the model and
 // the diagram in step, the paper colour and the modified flag.
-#include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetDocPrivate.h"
 
 #include <algorithm>
 #include <vector>
@@ -36,9 +36,9 @@ QColor paperOf(unsigned int windowsColour) {
 
 }  // namespace
 
-CWyvNetDoc::CWyvNetDoc() {
+CWyvNetDoc::CWyvNetDoc() : d(std::make_unique<Private>()) {
     static std::uint32_t documents = 0;
-    m_stateNumber = ++documents;
+    d->m_stateNumber = ++documents;
     const int unit = GetUnitSize();
     SetMinimumSize(QSize(unit * 21 / 4, unit * 28 / 4));
     SetDocumentSize(QSize(unit * 42, unit * 56));
@@ -50,32 +50,32 @@ CWyvNetDoc::~CWyvNetDoc() {
         // The search results name this document: a later document at the same address must not
         // inherit them.
         SearchResultsData::GetSearchResults().ClearSearchResults(this);
-        if (m_root != nullptr) {
-            m_root->SetOwner(nullptr);
+        if (d->m_root != nullptr) {
+            d->m_root->SetOwner(nullptr);
         }
         // A subprotocol document never deletes its parent's node: the parent's diagram owns it.
-        if (!IsSubprotocolDocument() || m_ownsSubprotocolRoot) {
-            delete m_root;
+        if (!IsSubprotocolDocument() || d->m_ownsSubprotocolRoot) {
+            delete d->m_root;
         }
-        m_root = nullptr;
+        d->m_root = nullptr;
     });
     // The diagram's objects go before the node map and the connection they point into.
     CGoDocument::DeleteContents();
-    m_nodeMap.clear();
+    d->m_nodeMap.clear();
 }
 
 void CWyvNetDoc::DeleteContents() {
     // The register points at nodes of this diagram: it goes before they do.
-    if (m_watchMonitor != nullptr) {
-        m_watchMonitor->RemoveAll();
+    if (d->m_watchMonitor != nullptr) {
+        d->m_watchMonitor->RemoveAll();
     }
     CGoDocument::DeleteContents();
-    m_nodeMap.clear();
+    d->m_nodeMap.clear();
 }
 
 CWyvNetDoc* CWyvNetDoc::GetGoverningDocument() {
-    if (IsSubprotocolDocument() && m_root != nullptr) {
-        if (CWyvNetDoc* top = m_root->GetTopLevelDocument()) {
+    if (IsSubprotocolDocument() && d->m_root != nullptr) {
+        if (CWyvNetDoc* top = d->m_root->GetTopLevelDocument()) {
             return top;
         }
     }
@@ -93,12 +93,12 @@ ProtocolDocumentKind CWyvNetDoc::GetKind() const {
 
 void CWyvNetDoc::SetDocServerConnection(CQNServerConnection* connection, bool) {
     kestrel::guarded(kClass, u"SetDocServerConnection", [&] {
-        if (connection == m_connection.get()) {
+        if (connection == d->m_connection.get()) {
             return;
         }
-        m_connection = kestrel::Ptr<CQNServerConnection>(connection);
+        d->m_connection = kestrel::Ptr<CQNServerConnection>(connection);
         // Another server may define other automatic parameters.
-        m_autoParams.Clear();
+        d->m_autoParams.Clear();
         kestrel::Array<CLinkNode*> nodes;
         GetLinkNodes(nodes);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
@@ -108,24 +108,24 @@ void CWyvNetDoc::SetDocServerConnection(CQNServerConnection* connection, bool) {
 }
 
 void CWyvNetDoc::deleteRoot() {
-    if (m_root != nullptr && (!IsSubprotocolDocument() || m_ownsSubprotocolRoot)) {
-        m_root->SetOwner(nullptr);
-        delete m_root;
+    if (d->m_root != nullptr && (!IsSubprotocolDocument() || d->m_ownsSubprotocolRoot)) {
+        d->m_root->SetOwner(nullptr);
+        delete d->m_root;
     }
-    m_root = nullptr;
-    m_ownsSubprotocolRoot = false;
+    d->m_root = nullptr;
+    d->m_ownsSubprotocolRoot = false;
 }
 
 void CWyvNetDoc::installRoot(CProtocolNode* node) {
-    m_root = node;
-    m_root->SetOwner(this);
+    d->m_root = node;
+    d->m_root->SetOwner(this);
 }
 
 bool CWyvNetDoc::SetProtocolNode(kestrel::iComponentInfo* info, CQNServerConnection* connection) {
     return kestrel::guarded(kClass, u"SetProtocolNode", [&] {
         ClearHistory();
         deleteRoot();
-        m_subprotocol = 0;
+        d->m_subprotocol = 0;
         SetDocServerConnection(connection, true);
         installRoot(new CProtocolNode(connection, info, true, true));
         SetModifiedFlag(false);
@@ -148,7 +148,7 @@ bool CWyvNetDoc::SetProtocolNode(const char16_t* name, CQNServerConnection* conn
         }
         ClearHistory();
         deleteRoot();
-        m_subprotocol = 0;
+        d->m_subprotocol = 0;
         SetDocServerConnection(connection, true);
         installRoot(node);
         SetModifiedFlag(false);
@@ -163,10 +163,10 @@ bool CWyvNetDoc::SetProtocolNode(const char16_t* name, CQNServerConnection* conn
 
 void CWyvNetDoc::SetProtocolNode(CProtocolNode* node) {
     kestrel::guarded(kClass, u"SetProtocolNode(node)", [&] {
-        if (node != m_root) {
+        if (node != d->m_root) {
             deleteRoot();
         }
-        m_subprotocol = 1;
+        d->m_subprotocol = 1;
         installRoot(node);
         SetTitle(node->GetName().c_str());
         UpdatePaperColor();
@@ -176,16 +176,16 @@ void CWyvNetDoc::SetProtocolNode(CProtocolNode* node) {
 bool CWyvNetDoc::MakeSubProtocol() {
     try {
         kestrel::Ptr<kestrel::iComponentInfo> model;
-        if (!iWyvNetDocServices::Get().GetTopLevelComponentInfo(m_connection.get(), VLT_SubprotocolGUID, model) ||
+        if (!iWyvNetDocServices::Get().GetTopLevelComponentInfo(d->m_connection.get(), VLT_SubprotocolGUID, model) ||
             model.get() == nullptr) {
             return false;
         }
-        auto* node = new CProtocolNode(m_connection.get(), model.get(), false, true);
+        auto* node = new CProtocolNode(d->m_connection.get(), model.get(), false, true);
         ClearHistory();
         deleteRoot();
         installRoot(node);
-        m_subprotocol = 1;
-        m_ownsSubprotocolRoot = true;
+        d->m_subprotocol = 1;
+        d->m_ownsSubprotocolRoot = true;
         UpdatePaperColor();
         return true;
     } catch (kestrel::Exception& e) {
@@ -221,7 +221,7 @@ bool CWyvNetDoc::HasLinkNodes() const {
 
 void CWyvNetDoc::RefreshNodeMap(bool repair) {
     kestrel::guarded(kClass, u"RefreshNodeMap", [&] {
-        m_nodeMap.clear();
+        d->m_nodeMap.clear();
         kestrel::Array<CLinkNode*> nodes;
         GetLinkNodes(nodes);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
@@ -233,7 +233,7 @@ void CWyvNetDoc::RefreshNodeMap(bool repair) {
                 UpdateProtocol();
                 return;
             }
-            m_nodeMap.put(key, nodes[i]);
+            d->m_nodeMap.put(key, nodes[i]);
         }
     });
 }
@@ -255,10 +255,10 @@ void CWyvNetDoc::NotifyViews(const ProtocolDocumentChange& change) {
 
 void CWyvNetDoc::UpdateProtocol() {
     kestrel::guarded(kClass, u"UpdateProtocol", [&] {
-        if (m_root == nullptr) {
+        if (d->m_root == nullptr) {
             return;
         }
-        m_root->SaveComments();
+        d->m_root->SaveComments();
         kestrel::Array<CLinkNode*> nodes;
         GetLinkNodes(nodes);
         std::vector<std::pair<QPoint, CLinkNode*>> placed;
@@ -273,7 +273,7 @@ void CWyvNetDoc::UpdateProtocol() {
         for (const auto& entry : placed) {
             sorted.add(entry.second);
         }
-        m_root->BuildProtocol(sorted);
+        d->m_root->BuildProtocol(sorted);
         RefreshNodeMap(false);
         for (std::uint32_t i = 0; i < sorted.getSize(); ++i) {
             auto* sub = dynamic_cast<CProtocolNode*>(sorted[i]);
@@ -343,7 +343,7 @@ void CWyvNetDoc::followRedrawnNodes(const std::vector<OpenSubprotocolWindow>& op
 // The window shows the new node of the component it showed: its diagram is drawn again from that
 // node's model, and the windows open below it follow in turn.
 void CWyvNetDoc::showRedrawnNode(CProtocolNode* node, bool a, bool b) {
-    m_ownsSubprotocolRoot = false;
+    d->m_ownsSubprotocolRoot = false;
     installRoot(node);
     SetTitle(node->GetName().c_str());
     UpdatePaperColor();
@@ -354,7 +354,7 @@ void CWyvNetDoc::showRedrawnNode(CProtocolNode* node, bool a, bool b) {
 }
 
 void CWyvNetDoc::UpdatePaperColor() {
-    const bool white = !IsSubprotocolDocument() && m_root != nullptr && m_root->IsProtocolNodeClass();
+    const bool white = !IsSubprotocolDocument() && d->m_root != nullptr && d->m_root->IsProtocolNodeClass();
     const QColor paper = paperOf(white ? ProtocolPaper : SubprotocolPaper);
     if (paper != GetPaperColor()) {
         SetPaperColor(paper);
@@ -371,60 +371,60 @@ bool CWyvNetDoc::PreCheckPoint(const char16_t* description, bool skipRunCheck) {
     if (!skipRunCheck && RefuseEditWhileRunning()) {
         return false;
     }
-    if (m_historyGroups > 0 && m_historyGroupRecorded) {
+    if (d->m_historyGroups > 0 && d->m_historyGroupRecorded) {
         return true;
     }
     recordHistoryStep(description);
-    m_historyGroupRecorded = m_historyGroups > 0;
+    d->m_historyGroupRecorded = d->m_historyGroups > 0;
     return true;
 }
 
 void CWyvNetDoc::BeginHistoryGroup() {
-    if (m_historyGroups++ == 0) {
-        m_historyGroupRecorded = false;
+    if (d->m_historyGroups++ == 0) {
+        d->m_historyGroupRecorded = false;
     }
 }
 
 void CWyvNetDoc::EndHistoryGroup() {
-    if (m_historyGroups > 0 && --m_historyGroups == 0) {
-        m_historyGroupRecorded = false;
+    if (d->m_historyGroups > 0 && --d->m_historyGroups == 0) {
+        d->m_historyGroupRecorded = false;
     }
 }
 
 // An edit of an internal shortcut shows in the windows of the shortcuts linked to it.
 void CWyvNetDoc::PostCheckPoint(const char16_t*) {
     kestrel::guarded(kClass, u"PostCheckPoint", [&] {
-        if (m_root != nullptr && m_root->IsInternalShortcut()) {
+        if (d->m_root != nullptr && d->m_root->IsInternalShortcut()) {
             kestrel::Array<CProtocolNode*> refreshed;
-            GetGoverningDocument()->UpdateLinkedInternalShortcuts(m_root->GetGUID().c_str(), m_root, refreshed);
+            GetGoverningDocument()->UpdateLinkedInternalShortcuts(d->m_root->GetGUID().c_str(), d->m_root, refreshed);
         }
         SetModifiedFlag(true);
     });
 }
 
 kestrel::WideString CWyvNetDoc::GetDocIconName() const {
-    return m_root != nullptr ? m_root->GetIconName() : kestrel::WideString(u"");
+    return d->m_root != nullptr ? d->m_root->GetIconName() : kestrel::WideString(u"");
 }
 
 void CWyvNetDoc::SetModifiedFlag(bool modified) { markModified(modified, true); }
 
 void CWyvNetDoc::markModified(bool modified, bool changed) {
     kestrel::guarded(kClass, u"SetModifiedFlag", [&] {
-        if (m_drawing) {
+        if (d->m_drawing) {
             return;
         }
         const bool before = isModified();
         setModified(modified);
         if (IsSubprotocolDocument()) {
-            if (m_root != nullptr) {
-                m_root->SetModified(modified);
-                CWyvNetDoc* parent = m_root->GetWyvNetDoc();
+            if (d->m_root != nullptr) {
+                d->m_root->SetModified(modified);
+                CWyvNetDoc* parent = d->m_root->GetWyvNetDoc();
                 if (modified && parent != nullptr && parent != this) {
                     parent->markModified(true, changed);
                 }
             }
             if (modified) {
-                m_lastModifiedTime = kestrel::util::getMillisecondsUTC();
+                d->m_lastModifiedTime = kestrel::util::getMillisecondsUTC();
             }
             return;
         }
@@ -434,11 +434,11 @@ void CWyvNetDoc::markModified(bool modified, bool changed) {
         } else if (changed) {
             GetProtocolHistory()->NoteSaved();
         }
-        if (m_root != nullptr && before != modified) {
-            SetTitle(m_plainTitle.c_str());
+        if (d->m_root != nullptr && before != modified) {
+            SetTitle(d->m_plainTitle.c_str());
         }
         if (modified) {
-            m_lastModifiedTime = kestrel::util::getMillisecondsUTC();
+            d->m_lastModifiedTime = kestrel::util::getMillisecondsUTC();
             if (!IsDiffDocument()) {
                 ProtocolDocumentChange edited;
                 edited.kind = ProtocolDocumentChange::Kind::Edited;
@@ -449,18 +449,56 @@ void CWyvNetDoc::markModified(bool modified, bool changed) {
 }
 
 std::uint64_t CWyvNetDoc::GetLastModifiedTime() const {
-    if (IsSubprotocolDocument() && m_root != nullptr) {
-        if (CWyvNetDoc* top = m_root->GetTopLevelDocument(); top != nullptr && top != this) {
+    if (IsSubprotocolDocument() && d->m_root != nullptr) {
+        if (CWyvNetDoc* top = d->m_root->GetTopLevelDocument(); top != nullptr && top != this) {
             return top->GetLastModifiedTime();
         }
     }
-    return m_lastModifiedTime;
+    return d->m_lastModifiedTime;
 }
 
 int CWyvNetDoc::GetSourceVersion() const {
     if (!IsSubprotocolDocument()) {
-        return m_sourceVersion;
+        return d->m_sourceVersion;
     }
-    CWyvNetDoc* top = m_root != nullptr ? m_root->GetTopLevelDocument() : nullptr;
+    CWyvNetDoc* top = d->m_root != nullptr ? d->m_root->GetTopLevelDocument() : nullptr;
     return top != nullptr && top != this ? top->GetSourceVersion() : -1;
 }
+
+// ---- The accessors of the state.
+
+CProtocolNode* CWyvNetDoc::GetRootNode() const { return d->m_root; }
+
+bool CWyvNetDoc::IsSubprotocolDocument() const { return d->m_subprotocol != 0; }
+
+CQNServerConnection* CWyvNetDoc::GetServerConnection() const { return d->m_connection.get(); }
+
+void CWyvNetDoc::RootNodeGone() { d->m_root = nullptr; }
+
+CWyvNetDoc::NodeMap& CWyvNetDoc::GetNodeMap() { return d->m_nodeMap; }
+
+void CWyvNetDoc::SetDrawingProtocol(bool drawing) { d->m_drawing = drawing; }
+
+bool CWyvNetDoc::IsDrawingProtocol() const { return d->m_drawing; }
+
+bool CWyvNetDoc::IsSavedSinceOpen() const { return d->m_saved; }
+
+bool CWyvNetDoc::AreStickyNotesShown() const { return d->m_showStickyNotes; }
+
+void CWyvNetDoc::SetStickyNotesShown(bool shown) { d->m_showStickyNotes = shown; }
+
+void CWyvNetDoc::SetSourceVersion(int version) { d->m_sourceVersion = version; }
+
+const CAutoParamMap& CWyvNetDoc::GetAutoParamMap() const { return d->m_autoParams; }
+
+const kestrel::WideString& CWyvNetDoc::GetTitle() const { return d->m_plainTitle; }
+
+void CWyvNetDoc::SetRunStatusData(CFlowStatusData* data) { d->m_runStatus = data; }
+
+bool CWyvNetDoc::HasRootProtocolNode() const { return d->m_root != nullptr; }
+
+bool CWyvNetDoc::IsEditing() const { return d->m_designEditing; }
+
+void CWyvNetDoc::SetEditing(bool editing) { d->m_designEditing = editing; }
+
+bool CWyvNetDoc::AreReferenceErrorsStored() const { return d->m_errors.referencesStored; }

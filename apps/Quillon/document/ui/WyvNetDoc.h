@@ -82,13 +82,13 @@ public:
     ~CWyvNetDoc() override;
 
     // ---- Root, connection, governing document
-    CProtocolNode* GetRootNode() const override { return m_root; }
-    bool IsSubprotocolDocument() const override { return m_subprotocol != 0; }
+    CProtocolNode* GetRootNode() const override;
+    bool IsSubprotocolDocument() const override;
     ProtocolDocumentKind GetKind() const override;
     // The top-level document above a subprotocol document, else this one.
     CWyvNetDoc* GetGoverningDocument();
     iProtocolDocument* GetGoverning() override;
-    CQNServerConnection* GetServerConnection() const override { return m_connection.get(); }
+    CQNServerConnection* GetServerConnection() const override;
     // A new connection for the document and every node of its diagram.
     void SetDocServerConnection(CQNServerConnection* connection, bool updateStatus);
     // Installs a root made from the model (the old root deleted); true on success.
@@ -99,12 +99,12 @@ public:
     // document.
     void SetProtocolNode(CProtocolNode* node);
     // Told by the root node of a subprotocol document when the diagram that holds it deletes it.
-    void RootNodeGone() override { m_root = nullptr; }
+    void RootNodeGone() override;
     // Makes this a new, empty stand-alone subprotocol document; false when no definition comes.
     bool MakeSubProtocol();
 
     // ---- Node map and view
-    NodeMap& GetNodeMap() { return m_nodeMap; }
+    NodeMap& GetNodeMap();
     void RefreshNodeMap(bool repair);
     // The diagram view, as its class (defined with that class), as the other windows see it, and as
     // a widget (its child frame is its parent); null without one.
@@ -127,8 +127,8 @@ public:
     // a text given is refused). The subprotocol windows open below follow the new nodes of their
     // components, drawn again in turn.
     virtual void ClearAndRedrawProtocol(bool clearFloating, const char16_t* text, bool a, bool b, bool restoreWatches);
-    void SetDrawingProtocol(bool drawing) { m_drawing = drawing; }
-    bool IsDrawingProtocol() const { return m_drawing; }
+    void SetDrawingProtocol(bool drawing);
+    bool IsDrawingProtocol() const;
     void UpdatePaperColor();
     // An edit is about to happen: true when it may (not in a comparison document).
     // The governing document's history records the step first.
@@ -141,10 +141,10 @@ public:
     void EndHistoryGroup();
     bool IsDiffDocument() const override { return false; }
     // Saved since it was opened or made: the window tab then shows the protocol's path.
-    bool IsSavedSinceOpen() const { return m_saved; }
-    bool AreStickyNotesShown() const { return m_showStickyNotes; }
+    bool IsSavedSinceOpen() const;
+    bool AreStickyNotesShown() const;
     // Written by the view's show and hide command.
-    void SetStickyNotesShown(bool shown) { m_showStickyNotes = shown; }
+    void SetStickyNotesShown(bool shown);
     // The root node's icon name; empty without a root.
     kestrel::WideString GetDocIconName() const;
 
@@ -152,7 +152,7 @@ public:
     // marks its root node and, when modified, the document that holds the node.
     void SetModifiedFlag(bool modified) override;
     std::uint64_t GetLastModifiedTime() const;
-    void SetSourceVersion(int version) { m_sourceVersion = version; }
+    void SetSourceVersion(int version);
     int GetSourceVersion() const;
 
     // ---- Placing, picking and ordering nodes
@@ -207,7 +207,7 @@ public:
     void EnsureAutoParamsAdded(CLinkNode* node);
     void EnsureAutoParamAdded(const char16_t* name);
     bool UpdateAutoParams();
-    const CAutoParamMap& GetAutoParamMap() const { return m_autoParams; }
+    const CAutoParamMap& GetAutoParamMap() const;
 
     // ---- Saving into the protocol database of the primary server (WyvNetDocSave.cpp). Modes: 0
     // save (the dialog only when the rules ask for it), 1 save as, 2 save as template. Failures are
@@ -228,11 +228,8 @@ public:
 
     // ---- Life cycle
     // The plain title; the frame shows the decorated one.
-    const kestrel::WideString& GetTitle() const { return m_plainTitle; }
+    const kestrel::WideString& GetTitle() const;
     void SetTitle(const char16_t* title) override;
-    // The request a plain text names (a command-line value, a dropped path), by the process's
-    // current folder.
-    static appframe::OpenRequest RequestFromText(const char16_t* text);
     // Asks whether to save changes: Yes saves (false when the save fails), No drops them.
     bool SaveModified();
     bool canCloseFrame() override;
@@ -282,7 +279,7 @@ public:
 
     // ---- Run status as the windows read it: the data given here (tests), else the governing
     // document's runner's, null while it has made none. Running: that data says a job is followed.
-    void SetRunStatusData(CFlowStatusData* data) { m_runStatus = data; }
+    void SetRunStatusData(CFlowStatusData* data);
     CFlowStatusData* GetRunStatusData() override;
     // ---- Run state and working mode (WyvNetDocRun.cpp), on the governing document's runner,
     // made on first use.
@@ -380,16 +377,8 @@ public:
     // The edit guard's run check: true, after telling the user, while the governing protocol runs.
     bool RefuseEditWhileRunning();
 
-    // ---- The protocol window's own commands (WyvNetDocCommands.cpp): undo and redo, close, run,
-    // debug run and stop, on the document of the active window.
-    using ActiveDocument = std::function<CWyvNetDoc*()>;
-    // Where an update's tooltip title and text go (the main window's tooltip table).
-    using TooltipSink = std::function<void(unsigned int, const kestrel::WideString&, const kestrel::WideString&)>;
-    // Puts the commands' handlers, update handlers and menu texts into the table; each acts on the
-    // document active gives, and is disabled without one.
-    static void InstallCommands(appframe::CommandTable& commands, ActiveDocument active, TooltipSink tooltips);
-    // The commands' items in the main window's menu, and their keys on its table.
-    static void InstallMenus(appframe::MainMenu& menu, appframe::CommandTable& windowCommands);
+    // ---- The protocol window's own commands (WyvNetDocCommands.cpp; installed on the main
+    // window's table by documentcommands::Install): undo and redo, close, run, debug run and stop.
     void OnEditUndo(bool redo);
     doccmd::CommandUpdate OnUpdateEditUndo(appframe::CommandUpdate& update, bool redo);
     // Closes the window when the document agrees (it asks to save, stops a debug run).
@@ -424,10 +413,10 @@ public:
     // Reports a change of the protocol (a design-mode change code and the diagram objects it
     // concerns; objects that are not nodes are passed over) with this document as the edited one.
     void UpdateDesignFeatures(int code, const std::vector<CGoObject*>& objects = {}) override;
-    bool HasRootProtocolNode() const override { return m_root != nullptr; }
+    bool HasRootProtocolNode() const override;
     kestrel::iProtocolInfo* GetRootProtocolInfo() override;
-    bool IsEditing() const override { return m_designEditing; }
-    void SetEditing(bool editing) override { m_designEditing = editing; }
+    bool IsEditing() const override;
+    void SetEditing(bool editing) override;
     // The governing document of a subprotocol document; null for a top-level one.
     iDesignDocument* GetTopLevelDocument() override;
     std::vector<iDesignNode*> GetTopLevelNodes() override;
@@ -464,7 +453,7 @@ public:
     void SetErrorsDestroyed();
     // Whether the top-level document has an errors window.
     bool AreErrorsShown() override;
-    bool AreReferenceErrorsStored() const { return m_errors.referencesStored; }
+    bool AreReferenceErrorsStored() const;
     // The governing document's errors window, or null.
     CModelessShowErrors* GetErrorsWindow();
     // Command 32845: shows or hides (and destroys) the errors window.
@@ -516,38 +505,14 @@ private:
         ~HistoryHolder();
         CProtocolHistory* history = nullptr;
     };
-
-    NodeMap m_nodeMap{31};
-    std::uint32_t m_nodesStoppingRun = 0;
-    CProtocolNode* m_root = nullptr;
-    kestrel::Ptr<CQNServerConnection> m_connection;
-    bool m_drawing = false;
-    int m_historyGroups = 0;
-    bool m_historyGroupRecorded = false;
-    bool m_saved = false;
-    bool m_showStickyNotes = true;
-    int m_processTimeDisplay = 0;
-    kestrel::WideString m_plainTitle;
-    std::uint64_t m_lastModifiedTime = 0;
-    int m_sourceVersion = -3;
-    int m_subprotocol = 0;
-    // A subprotocol document shows a node of its parent's tree, except the stand-alone root that
-    // MakeSubProtocol made, which is this document's own to free.
-    bool m_ownsSubprotocolRoot = false;
-    HistoryHolder m_history;
-    std::unique_ptr<CWatchMonitor> m_watchMonitor;
+    // The state of the window, its own to change (WyvNetDocPrivate.h).
+    struct Private;
+    std::unique_ptr<Private> d;
     // Owns the run side of a governing document.
     struct RunHolder {
         ~RunHolder();
         CWyvNetDocRunSide* side = nullptr;
     };
-    RunHolder m_run;
-    bool m_debugRun = false;
-    std::uint32_t m_stateNumber = 0;
-    CFlowStatusData* m_runStatus = nullptr;
-    CAutoParamMap m_autoParams;
-    bool m_designEditing = false;
-    std::unique_ptr<CProtocolDesigner> m_designer;
     // The errors window of a governing document and what it reaches the document through; the
     // window goes with the document, without calling back into it.
     class ErrorsLink;
@@ -557,5 +522,4 @@ private:
         ErrorsLink* link = nullptr;
         bool referencesStored = false;
     };
-    ErrorsHolder m_errors;
 };

@@ -1,7 +1,7 @@
 // CWyvNetDoc's automatic parameters: the names that components of a protocol ask for, each added
 // once to the top-level protocol node.
 #include "nodes/ui/LinkNode.h"
-#include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "core/model/WyvNetDocServices.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
@@ -33,10 +33,10 @@ void CWyvNetDoc::EnsureAutoParamsAdded(CLinkNode* node) {
 
 void CWyvNetDoc::EnsureAutoParamAdded(const char16_t* name) {
     kestrel::guardedCatch(kAutoParamsClass, u"EnsureAutoParamAdded", [&] {
-        m_autoParams.Ensure(name, [this](const char16_t* each) { return AddAutoParamInternal(each); });
+        d->m_autoParams.Ensure(name, [this](const char16_t* each) { return AddAutoParamInternal(each); });
     });
 }
 
 bool CWyvNetDoc::UpdateAutoParams() {
-    return m_autoParams.Update([this](const char16_t* each) { return AddAutoParamInternal(each); });
+    return d->m_autoParams.Update([this](const char16_t* each) { return AddAutoParamInternal(each); });
 }

@@ -1,9 +1,9 @@
 // CWyvNetDoc: the checkpoints and server-side caches of the protocol that a run keeps or clears,
 // as checkpoint identifiers.
 #include "jobs/model/FlowStatusData.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
@@ -41,13 +41,13 @@ void CWyvNetDoc::GetUnaffectedCachesInProtocol(kestrel::Array<kestrel::WideStrin
     kestrel::guarded(kCachesClass, u"GetUnaffectedCachesInProtocol", [&] {
         ids.resize(0);
         kestrel::Array<kestrel::WideString> holding;
-        if (IsSubprotocolDocument() || m_root == nullptr || GetDataHoldingCheckpoints(holding) == 0) {
+        if (IsSubprotocolDocument() || d->m_root == nullptr || GetDataHoldingCheckpoints(holding) == 0) {
             return;
         }
         CWyvNetUtils::CheckpointMap map(31);
-        CWyvNetUtils::GetAllCheckpointComponents(m_root->GetProtocolInfo(), map, withInside, kCheckpointsAndCaches);
+        CWyvNetUtils::GetAllCheckpointComponents(d->m_root->GetProtocolInfo(), map, withInside, kCheckpointsAndCaches);
         kestrel::Array<kestrel::WideString> affected;
-        for (NodeMap::Node& entry : m_nodeMap) {
+        for (NodeMap::Node& entry : d->m_nodeMap) {
             CLinkNode* node = entry.getValue();
             if (node != nullptr && node->GetCheckpointState().IsSet() && node->IsNodeStateAffected()) {
                 affected.add(node->GetRuntimeID());
@@ -63,11 +63,11 @@ void CWyvNetDoc::GetUnaffectedCachesInProtocol(kestrel::Array<kestrel::WideStrin
 void CWyvNetDoc::GetUserCheckpointsInProtocol(kestrel::Array<kestrel::WideString>& ids, bool withInside) {
     kestrel::guarded(kCachesClass, u"GetUserCheckpointsInProtocol", [&] {
         ids.resize(0);
-        if (m_root == nullptr) {
+        if (d->m_root == nullptr) {
             return;
         }
         CWyvNetUtils::CheckpointMap map(31);
-        CWyvNetUtils::GetAllCheckpointComponents(m_root->GetProtocolInfo(), map, withInside, kUserCheckpoints);
+        CWyvNetUtils::GetAllCheckpointComponents(d->m_root->GetProtocolInfo(), map, withInside, kUserCheckpoints);
         keysOf(map, ids);
     });
 }
@@ -76,14 +76,14 @@ void CWyvNetDoc::GetAllCachesOutofThisPipe(CLinkNode* node, kestrel::Array<kestr
     kestrel::guarded(kCachesClass, u"GetAllCachesOutofThisPipe", [&] {
         ids.resize(0);
         kestrel::Array<kestrel::WideString> holding;
-        if (node == nullptr || m_root == nullptr || m_root->GetProtocolInfo() == nullptr ||
+        if (node == nullptr || d->m_root == nullptr || d->m_root->GetProtocolInfo() == nullptr ||
             GetDataHoldingCheckpoints(holding) == 0) {
             return;
         }
         CWyvNetUtils::CheckpointMap map(31);
-        CWyvNetUtils::GetAllCheckpointComponents(m_root->GetProtocolInfo(), map, withInside, kCheckpointsAndCaches);
+        CWyvNetUtils::GetAllCheckpointComponents(d->m_root->GetProtocolInfo(), map, withInside, kCheckpointsAndCaches);
         kestrel::Array<kestrel::WideString> reached;
-        followingIds(*m_root->GetProtocolInfo(), node->GetComponentInfo(), kestrel::CProtocolInfo::kSubsequentAllBranches,
+        followingIds(*d->m_root->GetProtocolInfo(), node->GetComponentInfo(), kestrel::CProtocolInfo::kSubsequentAllBranches,
                      reached);
         CWyvNetUtils::RemoveCheckpointComponents(map, reached, withInside);
         keysOf(map, ids);
@@ -95,12 +95,12 @@ void CWyvNetDoc::GetAllCachesOutofThisComponent(CLinkNode* node, kestrel::Array<
     kestrel::guarded(kCachesClass, u"GetAllCachesOutofThisComponent", [&] {
         ids.resize(0);
         kestrel::Array<kestrel::WideString> holding;
-        if (node == nullptr || m_root == nullptr || m_root->GetProtocolInfo() == nullptr ||
+        if (node == nullptr || d->m_root == nullptr || d->m_root->GetProtocolInfo() == nullptr ||
             GetDataHoldingCheckpoints(holding) == 0) {
             return;
         }
         CWyvNetUtils::CheckpointMap map(31);
-        CWyvNetUtils::GetAllCheckpointComponents(m_root->GetProtocolInfo(), map, withInside, kCheckpointsAndCaches);
+        CWyvNetUtils::GetAllCheckpointComponents(d->m_root->GetProtocolInfo(), map, withInside, kCheckpointsAndCaches);
         if (map.getCount() == 0) {
             return;
         }
@@ -109,7 +109,7 @@ void CWyvNetDoc::GetAllCachesOutofThisComponent(CLinkNode* node, kestrel::Array<
         for (int depth = 0; level != nullptr && depth < 64; ++depth) {
             CWyvNetDoc* holder = level->GetWyvNetDoc();
             kestrel::Array<kestrel::WideString> reached;
-            CProtocolNode* levelRoot = holder != nullptr ? holder->GetRootNode() : m_root;
+            CProtocolNode* levelRoot = holder != nullptr ? holder->GetRootNode() : d->m_root;
             if (levelRoot != nullptr && levelRoot->GetProtocolInfo() != nullptr) {
                 followingIds(*levelRoot->GetProtocolInfo(), level->GetComponentInfo(),
                              kestrel::iProtocolInfo::GetSubsequentNodesMethod{0}, reached);

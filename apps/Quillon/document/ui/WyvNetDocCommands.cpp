@@ -13,6 +13,7 @@
 #include <QtWidgets/QTextEdit>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "document/ui/DocumentCommands.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
@@ -20,7 +21,6 @@
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "jobs/model/ProtocolRunner.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
 #include "core/ui/DiagramView.h"
 #include "appframe/ChildFrame.h"
@@ -65,7 +65,7 @@ bool rootParametersValid(CWyvNetDoc* doc) {
 
 // Sets on the item what the rule decided; the tooltip goes to the sink.
 void applyDecision(const doccmd::CommandUpdate& decided, appframe::CommandUpdate& update,
-           const CWyvNetDoc::TooltipSink& tooltips) {
+           const documentcommands::TooltipSink& tooltips) {
     if (!decided.touched) {
         return;
     }
@@ -83,7 +83,7 @@ void applyDecision(const doccmd::CommandUpdate& decided, appframe::CommandUpdate
 
 }  // namespace
 
-void CWyvNetDoc::InstallCommands(appframe::CommandTable& commands, ActiveDocument active, TooltipSink tooltips) {
+void documentcommands::Install(appframe::CommandTable& commands, ActiveDocument active, TooltipSink tooltips) {
     // Each command acts on the active document; without one it is disabled.
     auto on = [&commands, active](doccmd::CommandId id, std::function<void(CWyvNetDoc&)> act) {
         commands.onCommand(id, [active, act] {
@@ -139,7 +139,7 @@ void CWyvNetDoc::InstallCommands(appframe::CommandTable& commands, ActiveDocumen
     onUpdate(doccmd::ID_SHOW_ERRORS, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateShowerrors(update); });
 }
 
-void CWyvNetDoc::InstallMenus(appframe::MainMenu& menu, appframe::CommandTable& windowCommands) {
+void documentcommands::InstallMenus(appframe::MainMenu& menu, appframe::CommandTable& windowCommands) {
     namespace dc = documentcommands;
     namespace mg = menugroups;
     menu.addItem(mg::EditUndo, dc::Undo);
@@ -237,7 +237,7 @@ doccmd::CommandUpdate CWyvNetDoc::OnUpdateRun(appframe::CommandUpdate& update, b
         facts.isComparison = IsDiffDocument();
         // Asking makes no runner: a protocol that never ran has no stop to wait for.
         CWyvNetDoc* governing = GetGoverningDocument();
-        const CProtocolRunner* runner = governing->m_run.side != nullptr ? &governing->m_run.side->GetRunner() : nullptr;
+        const CProtocolRunner* runner = governing->d->m_run.side != nullptr ? &governing->d->m_run.side->GetRunner() : nullptr;
         facts.now = runner != nullptr ? runner->GetClock().Now() : iRunnerClock::System().Now();
         facts.stopTick = runner != nullptr ? runner->GetStopTick() : 0;
         facts.topLevel = !IsSubprotocolDocument();

@@ -3,12 +3,12 @@
 #include <unordered_set>
 
 #include "document/model/DocumentErrorRules.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "jobs/model/ProtocolRunner.h"
-#include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "Xylem/ProtocolStateInfo.h"
 #include "kestrel/iComponentInfo.h"
@@ -32,10 +32,10 @@ kestrel::WideString localIdText(const CLinkNode& node) {
 
 CProtocolDesigner& CWyvNetDoc::GetProtocolDesigner() {
     CWyvNetDoc* governing = GetGoverningDocument();
-    if (!governing->m_designer) {
-        governing->m_designer = std::make_unique<CProtocolDesigner>(governing);
+    if (!governing->d->m_designer) {
+        governing->d->m_designer = std::make_unique<CProtocolDesigner>(governing);
     }
-    return *governing->m_designer;
+    return *governing->d->m_designer;
 }
 
 void CWyvNetDoc::UpdateDesignFeatures(int code, const std::vector<CGoObject*>& objects) {
@@ -55,7 +55,7 @@ void CWyvNetDoc::UpdateDesignFeatures(int code, const std::vector<CGoObject*>& o
 }
 
 kestrel::iProtocolInfo* CWyvNetDoc::GetRootProtocolInfo() {
-    return m_root != nullptr ? m_root->GetProtocolInfo() : nullptr;
+    return d->m_root != nullptr ? d->m_root->GetProtocolInfo() : nullptr;
 }
 
 iDesignDocument* CWyvNetDoc::GetTopLevelDocument() {
@@ -78,7 +78,7 @@ std::vector<iDesignNode*> CWyvNetDoc::GetAllNodes() {
     std::vector<iDesignNode*> nodes;
     // Each node once, asked after in one step: the design-mode checks list every node.
     std::unordered_set<const iDesignNode*> listed;
-    for (NodeMap::Node& entry : m_nodeMap) {
+    for (NodeMap::Node& entry : d->m_nodeMap) {
         if (entry.getValue() != nullptr && listed.insert(entry.getValue()).second) {
             nodes.push_back(entry.getValue());
         }
@@ -112,12 +112,12 @@ iDesignNode* CWyvNetDoc::FindNodeInDoc(const kestrel::iComponentInfo* component)
 // protocol, a state that only a forced change replaces. So asking makes none, and neither does a
 // change that is not forced.
 int CWyvNetDoc::GetRunnerState() {
-    return GetGoverningDocument()->m_run.side != nullptr ? GetProtocolRunner().GetNextRunState() : RUN_STATE_WHOLE;
+    return GetGoverningDocument()->d->m_run.side != nullptr ? GetProtocolRunner().GetNextRunState() : RUN_STATE_WHOLE;
 }
 
 void CWyvNetDoc::SetNextRunState(int state, iDesignNode* node, bool forced) {
     kestrel::guarded(kDesignClass, u"SetNextRunState", [&] {
-        if (GetGoverningDocument()->m_run.side == nullptr && !forced) {
+        if (GetGoverningDocument()->d->m_run.side == nullptr && !forced) {
             return;
         }
         CLinkNode* link = linkNodeOf(node);
@@ -127,7 +127,7 @@ void CWyvNetDoc::SetNextRunState(int state, iDesignNode* node, bool forced) {
 }
 
 kestrel::iComponentInfo* CWyvNetDoc::FindLastRunnableComponent() {
-    if (GetGoverningDocument()->m_run.side == nullptr) {
+    if (GetGoverningDocument()->d->m_run.side == nullptr) {
         return nullptr;
     }
     const CProtocolRunner& runner = GetProtocolRunner();
@@ -153,7 +153,7 @@ void CWyvNetDoc::FillProtocolStateInfo(kestrel::CProtocolStateInfo& state) {
         if (run == nullptr) {
             return;
         }
-        for (NodeMap::Node& entry : m_nodeMap) {
+        for (NodeMap::Node& entry : d->m_nodeMap) {
             CLinkNode* node = entry.getValue();
             CFlowComponentStats stats;
             if (node == nullptr || !run->FindComponentStatistics(node->GetRuntimeID(), stats)) {

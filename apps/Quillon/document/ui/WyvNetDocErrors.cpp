@@ -3,6 +3,7 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "nodes/model/AddOnKinds.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "document/model/DocumentErrorRules.h"
 #include "document/model/DocumentRunRules.h"
 #include "jobs/model/FlowStatusData.h"
@@ -13,7 +14,6 @@
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "jobs/model/ProtocolRunner.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "connection/model/WyvNetUtils.h"
@@ -187,7 +187,7 @@ bool CWyvNetDoc::FindRefErrors(bool store) {
             // The governing document holds the errors, and its errors window clears the flag.
             CWyvNetDoc* top = GetGoverningDocument();
             top->GetStatusData().SetErrors(messages, locations);
-            top->m_errors.referencesStored = true;
+            top->d->m_errors.referencesStored = true;
         }
         return messages.getSize() > 0;
     });
@@ -198,12 +198,12 @@ void CWyvNetDoc::DisplayErrors(bool show) {
         CWyvNetDoc* top = GetGoverningDocument();
         if (top != this) {
             top->DisplayErrors(true);
-            if (top->m_errors.window != nullptr && !FindNodeWithErrorAndPositionErrorDialog()) {
-                top->m_errors.window->setVisible(show);
+            if (top->d->m_errors.window != nullptr && !FindNodeWithErrorAndPositionErrorDialog()) {
+                top->d->m_errors.window->setVisible(show);
             }
             return;
         }
-        if (m_errors.window != nullptr) {
+        if (d->m_errors.window != nullptr) {
             retireErrorsWindow();
         }
         CFlowStatusData::Texts messages;
@@ -213,16 +213,16 @@ void CWyvNetDoc::DisplayErrors(bool show) {
         for (std::uint32_t i = 0; i < messages.getSize(); ++i) {
             list.push_back(orEmpty(messages[i]));
         }
-        if (m_errors.link == nullptr) {
-            m_errors.link = new ErrorsLink(this);
+        if (d->m_errors.link == nullptr) {
+            d->m_errors.link = new ErrorsLink(this);
         }
-        const kestrel::WideString title = m_root != nullptr ? orEmpty(m_root->GetName()) : kestrel::WideString(u"");
-        m_errors.window = new CModelessShowErrors(m_errors.link, title.c_str(), std::move(list), nullptr,
+        const kestrel::WideString title = d->m_root != nullptr ? orEmpty(d->m_root->GetName()) : kestrel::WideString(u"");
+        d->m_errors.window = new CModelessShowErrors(d->m_errors.link, title.c_str(), std::move(list), nullptr,
                                                   iApplicationResources::Get().GetBrowserProfile());
-        m_errors.window->Create();
+        d->m_errors.window->Create();
         if (!IsDiffDocument()) {
             FindNodeWithErrorAndPositionErrorDialog();
-            m_errors.window->setVisible(show);
+            d->m_errors.window->setVisible(show);
         }
         iProtocolWindows::Get().ShowErrorsOnNodes(true, nullptr);
     });
@@ -236,8 +236,8 @@ void CWyvNetDoc::HideErrors() {
 
 void CWyvNetDoc::SetErrorsDestroyed() {
     kestrel::guardedCatch(kErrorsClass, u"SetErrorsDestroyed", [&] {
-        m_errors.window = nullptr;
-        m_errors.referencesStored = false;
+        d->m_errors.window = nullptr;
+        d->m_errors.referencesStored = false;
         iProtocolWindows::Get().ShowErrorsOnNodes(false, this);
     });
 }
@@ -246,14 +246,14 @@ void CWyvNetDoc::retireErrorsWindow() {
     // The window may be the one whose button click is running (Locate Error can end here), so it
     // goes once control is back in the event loop; cut from the document now, it no longer calls
     // back, and the document forgets it and takes the marks off its nodes at once.
-    CModelessShowErrors* window = m_errors.window;
+    CModelessShowErrors* window = d->m_errors.window;
     window->DetachDocument();
     window->hide();
     window->deleteLater();
     SetErrorsDestroyed();
 }
 
-CModelessShowErrors* CWyvNetDoc::GetErrorsWindow() { return GetGoverningDocument()->m_errors.window; }
+CModelessShowErrors* CWyvNetDoc::GetErrorsWindow() { return GetGoverningDocument()->d->m_errors.window; }
 
 bool CWyvNetDoc::AreErrorsShown() { return GetErrorsWindow() != nullptr; }
 
@@ -262,12 +262,12 @@ void CWyvNetDoc::ToggleErrors() {
         CWyvNetDoc* top = GetGoverningDocument();
         if (top != this) {
             top->ToggleErrors();
-            if (top->m_errors.window != nullptr && !FindNodeWithErrorAndPositionErrorDialog()) {
-                top->m_errors.window->show();
+            if (top->d->m_errors.window != nullptr && !FindNodeWithErrorAndPositionErrorDialog()) {
+                top->d->m_errors.window->show();
             }
             return;
         }
-        if (m_errors.window != nullptr) {
+        if (d->m_errors.window != nullptr) {
             retireErrorsWindow();
             return;
         }
@@ -333,12 +333,12 @@ void CWyvNetDoc::ReconfigureRunState() {
             return;
         }
         CFlowStatusData* data = top->GetRunStatusData();
-        if (m_root == nullptr || !m_root->GetInDesignMode() || data == nullptr || top->m_run.side == nullptr) {
+        if (d->m_root == nullptr || !d->m_root->GetInDesignMode() || data == nullptr || top->d->m_run.side == nullptr) {
             return;
         }
         const std::int32_t status = data->GetStatus();
         if (status == kJobFinished) {
-            top->m_run.side->GetRunner().SetNextRunState(kResumeRunState, nullptr, true);
+            top->d->m_run.side->GetRunner().SetNextRunState(kResumeRunState, nullptr, true);
         } else if (status >= 5 && status <= 9) {
             // Any other end tells the design-mode rules, which work out what must run again.
             CProtocolDesigner designer(this);

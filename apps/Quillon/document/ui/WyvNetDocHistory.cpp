@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/ui/ClientStateDocuments.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "core/model/ShellUI.h"
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -13,7 +14,6 @@
 #include "document/model/ClientStateUtils.h"
 #include "document/model/SnapshotMembers.h"
 #include "core/model/UserPreferences.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/ProtocolDocumentObserver.h"
 #include "core/ui/DiagramView.h"
 #include "Xylem/ProtocolInfo.h"
@@ -69,17 +69,17 @@ CWyvNetDoc::HistoryHolder::~HistoryHolder() {
 
 CProtocolHistory* CWyvNetDoc::GetProtocolHistory() {
     CWyvNetDoc* governing = GetGoverningDocument();
-    if (governing->m_history.history == nullptr) {
-        governing->m_history.history = new CProtocolHistory(governing);
-        liveHistories().insert(governing->m_history.history);
+    if (governing->d->m_history.history == nullptr) {
+        governing->d->m_history.history = new CProtocolHistory(governing);
+        liveHistories().insert(governing->d->m_history.history);
         shellui::SetFailureHook(&noteHandlerFailed);
     }
-    return governing->m_history.history;
+    return governing->d->m_history.history;
 }
 
 void CWyvNetDoc::ClearHistory() {
-    if (m_history.history != nullptr) {
-        m_history.history->Clear();
+    if (d->m_history.history != nullptr) {
+        d->m_history.history->Clear();
     }
 }
 
@@ -88,8 +88,8 @@ void CWyvNetDoc::GetTopCommand(kestrel::WideString& name, bool redo, CWyvNetDoc*
     document = nullptr;
     try {
         CWyvNetDoc* top = this;
-        if (IsSubprotocolDocument() && m_root != nullptr && m_root->GetTopLevelDocument() != nullptr) {
-            top = m_root->GetTopLevelDocument();
+        if (IsSubprotocolDocument() && d->m_root != nullptr && d->m_root->GetTopLevelDocument() != nullptr) {
+            top = d->m_root->GetTopLevelDocument();
         }
         top->GetProtocolHistory()->GetTopCommand(name, redo, document);
     } catch (kestrel::Exception& e) {
@@ -103,7 +103,7 @@ void CWyvNetDoc::GetTopCommand(kestrel::WideString& name, bool redo, CWyvNetDoc*
 void CWyvNetDoc::recordHistoryStep(const char16_t* description) {
     kestrel::WideString name;
     if (IsSubprotocolDocument()) {
-        name = m_plainTitle;
+        name = d->m_plainTitle;
         name += u" ";
     }
     name += description != nullptr ? description : u"";
@@ -113,14 +113,14 @@ void CWyvNetDoc::recordHistoryStep(const char16_t* description) {
 void CWyvNetDoc::ClearAndRedrawProtocolStream(bool clearFloating, zqByteStreamCache& stream, bool a, bool b,
                                               bool restoreWatches) {
     kestrel::guarded(kClass, u"ClearAndRedrawProtocolStream", [&] {
-        if (m_root == nullptr) {
+        if (d->m_root == nullptr) {
             kestrel::throwNullDereference();
         }
         kestrel::Ptr<kestrel::CProtocolInfo> model(kestrel::CProtocolInfo::newInstance());
         const std::vector<unsigned char> bytes = snapshotBytes(stream);
         zqMemoryByteInputStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         model->deserialize(in);
-        m_root->Reset(static_cast<kestrel::iComponentInfo*>(model.get()));
+        d->m_root->Reset(static_cast<kestrel::iComponentInfo*>(model.get()));
         ClearAndRedrawProtocol(clearFloating, nullptr, a, b, restoreWatches);
         if (GetDiagramView() == nullptr) {
             RefreshNodeMap(false);
@@ -130,10 +130,10 @@ void CWyvNetDoc::ClearAndRedrawProtocolStream(bool clearFloating, zqByteStreamCa
 
 void CWyvNetDoc::RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruct& current, HistoryRooms& rooms) {
     kestrel::guarded(kClass, u"RedrawChangedFromSnapshot", [&] {
-        if (m_root == nullptr) {
+        if (d->m_root == nullptr) {
             kestrel::throwNullDereference();
         }
-        auto* now = dynamic_cast<kestrel::CProtocolInfo*>(m_root->GetComponentInfo());
+        auto* now = dynamic_cast<kestrel::CProtocolInfo*>(d->m_root->GetComponentInfo());
         const bool shown = GetDiagramView() != nullptr;
         ProtocolDocumentChange keep;
         keep.kind = ProtocolDocumentChange::Kind::KeepDrawn;
@@ -162,7 +162,7 @@ void CWyvNetDoc::RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruc
         zqMemoryByteInputStream in(bytes.data, bytes.size);
         model->deserializeReusing(in, same);
         const std::vector<const kestrel::iComponentInfo*> moved = same.PlaceMovedMembers();
-        m_root->Reset(static_cast<kestrel::iComponentInfo*>(model.get()));
+        d->m_root->Reset(static_cast<kestrel::iComponentInfo*>(model.get()));
         // The old model let go of the members it shared with the new one, their neighbours too.
         model->reconnectMembers();
         ProtocolDocumentChange redraw;
@@ -179,7 +179,7 @@ void CWyvNetDoc::forgetRecoverableState() {
         }
     }
     ClearHistory();
-    if (!IsSubprotocolDocument() && m_root != nullptr) {
+    if (!IsSubprotocolDocument() && d->m_root != nullptr) {
         if (QNClientState* state = QNClientState::Find()) {
             state->RemoveAutoSave(GetStateID());
         }
@@ -187,15 +187,15 @@ void CWyvNetDoc::forgetRecoverableState() {
 }
 
 kestrel::WideString CWyvNetDoc::GetStateID() const {
-    if (m_root == nullptr) {
+    if (d->m_root == nullptr) {
         return kestrel::WideString();
     }
-    return CQNClientStateUtils::StateID(m_stateNumber, m_root->GetName().c_str());
+    return CQNClientStateUtils::StateID(d->m_stateNumber, d->m_root->GetName().c_str());
 }
 
 void CWyvNetDoc::AutoSave() {
     kestrel::guarded(kClass, u"AutoSave", [&] {
-        if (CQNUserPreferences::GetInstance().autoSaveMinutes <= 0 || m_root == nullptr || IsSubprotocolDocument() ||
+        if (CQNUserPreferences::GetInstance().autoSaveMinutes <= 0 || d->m_root == nullptr || IsSubprotocolDocument() ||
             IsDiffDocument() || IsEmptyDocument()) {
             return;
         }

@@ -9,6 +9,8 @@
 #include <QtCore/QDir>
 
 #include "Farwire2/RunnerSoap.h"
+#include "document/ui/WyvNetDocPrivate.h"
+#include "document/ui/OpenRequestText.h"
 #include "document/model/DocumentRules.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/NodeText.h"
@@ -16,7 +18,6 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerOrigin.h"
-#include "document/ui/WyvNetDoc.h"
 #include "jobs/ui/JobPane.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
@@ -60,13 +61,13 @@ void CWyvNetDoc::SetNewDocumentCount(int count) { g_newDocuments = count; }
 
 void CWyvNetDoc::SetTitle(const char16_t* title) {
     try {
-        const kestrel::WideString path = m_root != nullptr ? m_root->GetComponentPath() : kestrel::WideString(u"");
-        m_plainTitle = CWyvNetDocRules::PlainTitle(title, path.c_str());
-        CWyvNetDoc* parent = IsSubprotocolDocument() && m_root != nullptr ? m_root->GetWyvNetDoc() : nullptr;
+        const kestrel::WideString path = d->m_root != nullptr ? d->m_root->GetComponentPath() : kestrel::WideString(u"");
+        d->m_plainTitle = CWyvNetDocRules::PlainTitle(title, path.c_str());
+        CWyvNetDoc* parent = IsSubprotocolDocument() && d->m_root != nullptr ? d->m_root->GetWyvNetDoc() : nullptr;
         const kestrel::WideString parentShown =
             parent != nullptr ? appframe::toWideString(parent->title()) : kestrel::WideString(u"");
         const kestrel::WideString shown =
-            CWyvNetDocRules::ShownTitle(m_plainTitle.c_str(), parent != nullptr, parentShown.c_str(), isModified());
+            CWyvNetDocRules::ShownTitle(d->m_plainTitle.c_str(), parent != nullptr, parentShown.c_str(), isModified());
         setTitle(appframe::toQString(shown));
         // The window's row in the Jobs pane takes the new name.
         if (CJobPane* jobs = GetViewWidget() != nullptr ? CJobPane::Find() : nullptr) {
@@ -92,7 +93,7 @@ void CWyvNetDoc::retitleSubprotocolWindows() {
     }
 }
 
-appframe::OpenRequest CWyvNetDoc::RequestFromText(const char16_t* text) {
+appframe::OpenRequest OpenRequestFromText(const char16_t* text) {
     return kestrel::guarded(kClass, u"RequestFromText", [&] {
         const kestrel::WideString folder = currentFolder();
         const CWyvNetDocRules::OpenText open = CWyvNetDocRules::ClassifyOpenText(folder.c_str(), text);
@@ -114,18 +115,18 @@ void CWyvNetDoc::onNewDocument() {
         iWyvNetDocServices& services = iWyvNetDocServices::Get();
         SetDocServerConnection(services.GetPrimaryServerConnection(), true);
         kestrel::Ptr<kestrel::iComponentInfo> model;
-        if (!services.GetTopLevelComponentInfo(m_connection.get(), VLT_ProtocolGUID, model) || model.get() == nullptr) {
+        if (!services.GetTopLevelComponentInfo(d->m_connection.get(), VLT_ProtocolGUID, model) || model.get() == nullptr) {
             throw kestrel::Exception(u"Unable to create component %ls", VLT_ProtocolGUID);
         }
         deleteRoot();
-        m_subprotocol = 0;
-        installRoot(new CProtocolNode(m_connection.get(), model.get(), false, true));
-        m_root->SaveScale(services.GetDefaultScale());
-        m_root->SetAutoLayout(services.GetAutoLayout());
+        d->m_subprotocol = 0;
+        installRoot(new CProtocolNode(d->m_connection.get(), model.get(), false, true));
+        d->m_root->SaveScale(services.GetDefaultScale());
+        d->m_root->SetAutoLayout(services.GetAutoLayout());
         UpdatePaperColor();
         const kestrel::WideString title = CWyvNetDocRules::NewProtocolTitle(++g_newDocuments);
         SetTitle(title.c_str());
-        m_root->SetName(title.c_str());
+        d->m_root->SetName(title.c_str());
         // The window is listed in the Jobs pane from now on, before it has run.
         if (CJobPane* jobs = GetViewWidget() != nullptr ? CJobPane::Find() : nullptr) {
             jobs->CreateJob(GetViewWidget(), title);
@@ -157,7 +158,7 @@ void CWyvNetDoc::onOpenDocument(const appframe::OpenRequest& request) {
 void CWyvNetDoc::openFromDatabase(const kestrel::WideString& path) {
     iWyvNetDocServices& services = iWyvNetDocServices::Get();
     kestrel::Ptr<kestrel::iComponentInfo> model;
-    if (!services.CreateComponentByName(m_connection.get(), path.c_str(), 0, model, services.IsQuietOpen()) ||
+    if (!services.CreateComponentByName(d->m_connection.get(), path.c_str(), 0, model, services.IsQuietOpen()) ||
         model.get() == nullptr) {
         if (services.IsQuietOpen()) {
             return;  // the empty new protocol stays open
@@ -168,7 +169,7 @@ void CWyvNetDoc::openFromDatabase(const kestrel::WideString& path) {
         showOpenMessage(kestrel::WideString(u"The object is not a Protocol"));
         throw kestrel::Exception(u"The object is not a Protocol");
     }
-    m_root->Reset(model.get());
+    d->m_root->Reset(model.get());
     rememberDatabasePlace(path);
     SetTitle(path.c_str());
     redrawFetchingReferences();
@@ -178,15 +179,15 @@ void CWyvNetDoc::openFromDatabase(const kestrel::WideString& path) {
 // favourite) keeps that path, and the version it was loaded from, as one opened from the explorer
 // does: its recovery copy and its save then find their way back to it.
 void CWyvNetDoc::rememberDatabasePlace(const kestrel::WideString& path) {
-    if (m_root->GetComponentPath().isEmpty()) {
-        kestrel::iPropertyCollection* parameters = m_root->GetParameters();
+    if (d->m_root->GetComponentPath().isEmpty()) {
+        kestrel::iPropertyCollection* parameters = d->m_root->GetParameters();
         if (kestrel::iProperty* stored = parameters != nullptr ? parameters->find(VLT_ComponentPath) : nullptr) {
             stored->setValue(path.c_str());
         } else {
-            NodeText::DeclareText(m_root->GetComponentInfo(), VLT_ComponentPath, path.c_str());
+            NodeText::DeclareText(d->m_root->GetComponentInfo(), VLT_ComponentPath, path.c_str());
         }
     }
-    if (const kestrel::iProtocolInfo* protocol = m_root->GetProtocolInfo()) {
+    if (const kestrel::iProtocolInfo* protocol = d->m_root->GetProtocolInfo()) {
         SetSourceVersion(static_cast<int>(protocol->getVersion()));
     }
 }
@@ -194,16 +195,16 @@ void CWyvNetDoc::rememberDatabasePlace(const kestrel::WideString& path) {
 void CWyvNetDoc::openFromXml(const kestrel::WideString& path, bool address) {
     iWyvNetDocServices& services = iWyvNetDocServices::Get();
     CQNServerConnection* primary = services.GetPrimaryServerConnection();
-    if (primary == nullptr || m_connection.get() == nullptr) {
+    if (primary == nullptr || d->m_connection.get() == nullptr) {
         kestrel::throwNullDereference();
     }
     kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
     reader->SetReferenceResolutionHandling(kResolveReferences, primary);
     kestrel::Ptr<kestrel::iFileContext> context;
-    CWyvNetUtils::CreateFileContext(m_connection.get(), context);
+    CWyvNetUtils::CreateFileContext(d->m_connection.get(), context);
     // The session goes with an address of the connection's own server only, never to another host.
     if (address) {
-        CWyvNetUtils::SetSendSessionToOwnServer(context.get(), m_connection.get(), path.c_str());
+        CWyvNetUtils::SetSendSessionToOwnServer(context.get(), d->m_connection.get(), path.c_str());
     }
     reader->SetContext(context.get());
     kestrel::Ptr<kestrel::CountedObject> object;
@@ -228,7 +229,7 @@ void CWyvNetDoc::openFromXml(const kestrel::WideString& path, bool address) {
     }
     component->ConvertErrorHandlingParamsForUIDisplay();
     if (component->findAs(kestrel::iProtocolInfo::Tag()) != nullptr) {
-        m_root->Reset(component);
+        d->m_root->Reset(component);
         SetTitle(zqFileName::RemoveStandardXmlExtension(path.c_str(), zqFileName::ProtocolFileExtensions).c_str());
         redrawFetchingReferences();
         return;
@@ -249,7 +250,7 @@ bool CWyvNetDoc::SaveModified() {
         if (!isModified()) {
             return true;
         }
-        appframe::MessageBox box(QString(), QStringLiteral("Save changes to %1?").arg(appframe::toQString(m_plainTitle)),
+        appframe::MessageBox box(QString(), QStringLiteral("Save changes to %1?").arg(appframe::toQString(d->m_plainTitle)),
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                  appframe::MessageIcon::Question);
         const appframe::MessageBoxAnswer answer = box.exec();
@@ -258,7 +259,7 @@ bool CWyvNetDoc::SaveModified() {
             return true;
         }
         if (answer.button == QMessageBox::Yes) {
-            return SaveDocument(m_plainTitle.c_str(), 0);
+            return SaveDocument(d->m_plainTitle.c_str(), 0);
         }
         return false;
     } catch (kestrel::Exception& e) {
@@ -300,10 +301,10 @@ void CWyvNetDoc::OnCloseDocument() {
 
 // A poolable protocol's job keeps pools on the server: the job's own and its client job's ("_cj").
 void CWyvNetDoc::releaseJobPools() {
-    if (IsSubprotocolDocument() || m_root == nullptr || m_root->GetParameters() == nullptr) {
+    if (IsSubprotocolDocument() || d->m_root == nullptr || d->m_root->GetParameters() == nullptr) {
         return;
     }
-    const kestrel::iProperty* poolable = m_root->GetParameters()->find(VLT_Poolable);
+    const kestrel::iProperty* poolable = d->m_root->GetParameters()->find(VLT_Poolable);
     if (poolable == nullptr || poolable->hasNullValue() || !poolable->getValue().getBoolean()) {
         return;
     }
@@ -312,7 +313,7 @@ void CWyvNetDoc::releaseJobPools() {
     if (!iWyvNetDocServices::Get().FindJobOfView(GetViewWidget(), jobId, endpoint) || jobId.isEmpty()) {
         return;
     }
-    const RemoteRunnerHolder runner(m_connection.get());
+    const RemoteRunnerHolder runner(d->m_connection.get());
     if (!endpoint.isEmpty()) {
         runner.runner().SetEndpoint(endpoint.c_str());
     }

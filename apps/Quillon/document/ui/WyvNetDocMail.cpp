@@ -2,6 +2,7 @@
 // the protocol window that hand the protocol to something outside the designer.
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "core/model/ClientTempFiles.h"
 #include "document/model/DocumentCommandRules.h"
 #include "Farwire2/XmldbSoap.h"
@@ -13,7 +14,6 @@
 #include "document/model/SearchResultsData.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ValidationResults.h"
-#include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
 #include "appframe/CommandUpdate.h"

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "nodes/ui/DiagramLinks.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "document/model/DocumentRules.h"
 #include "document/model/InternalShortcutPropertyHelper.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/ProtocolSearchResults.h"
-#include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
 #include "kestrel/iComponentInfo.h"
@@ -59,7 +59,7 @@ bool isOwnLink(const CLinkNode* node, const CGoObject* object) {
 // shortcut the design-mode views of the shortcut's group hear of the change.
 void CWyvNetDoc::noticeNewNode(CLinkNode* node) {
     EnsureAutoParamsAdded(node);
-    UpdateAncestorShortcutDesigner(m_root, kNewNodeDesignerChange);
+    UpdateAncestorShortcutDesigner(d->m_root, kNewNodeDesignerChange);
 }
 
 CLinkNode* CWyvNetDoc::NewItem(kestrel::iComponentInfo* info, QPoint location, bool notify, bool placeFromSettings) {
@@ -69,13 +69,13 @@ CLinkNode* CWyvNetDoc::NewItem(kestrel::iComponentInfo* info, QPoint location, b
         }
         CLinkNode* node = nullptr;
         if (info->findAs(kestrel::iProtocolInfo::Tag()) != nullptr) {
-            node = new CProtocolNode(m_connection.get(), info, false, notify);
+            node = new CProtocolNode(d->m_connection.get(), info, false, notify);
         } else {
-            node = new CComponentNode(m_connection.get(), info);
+            node = new CComponentNode(d->m_connection.get(), info);
         }
         AddObjectAtTail(node);
         // The parent first: the images Initialize puts on the node (the error mark) go by its runtime id.
-        node->SetParentNode(m_root);
+        node->SetParentNode(d->m_root);
         node->Initialize(location, QSize(NodeWidth, NodeHeight), placeFromSettings);
         // A diagram drawn again (an undo, a refresh) keeps the marks of the last search.
         if (CWyvNetDoc* searched = CWyvNetUtils::GetSearchDocument(this)) {
@@ -92,19 +92,19 @@ CLinkNode* CWyvNetDoc::NewItem(CQNServerConnection* connection, const char16_t* 
                                QPoint location, int) {
     return kestrel::guarded(kClass, u"NewItem(name)", [&]() -> CLinkNode* {
         kestrel::Ptr<kestrel::iComponentInfo> model;
-        if (!iWyvNetDocServices::Get().CreateComponentByName(connection != nullptr ? connection : m_connection.get(),
+        if (!iWyvNetDocServices::Get().CreateComponentByName(connection != nullptr ? connection : d->m_connection.get(),
                                                              name, kind, model, false) ||
             model.get() == nullptr) {
             return nullptr;
         }
         CLinkNode* node = nullptr;
         if (asSubprotocol) {
-            node = new CProtocolNode(m_connection.get(), model.get(), true, true);
+            node = new CProtocolNode(d->m_connection.get(), model.get(), true, true);
         } else {
-            node = new CComponentNode(m_connection.get(), model.get());
+            node = new CComponentNode(d->m_connection.get(), model.get());
         }
         AddObjectAtTail(node);
-        node->SetParentNode(m_root);
+        node->SetParentNode(d->m_root);
         node->Initialize(location, QSize(NodeWidth, NodeHeight), false);
         noticeNewNode(node);
         return node;
@@ -113,7 +113,7 @@ CLinkNode* CWyvNetDoc::NewItem(CQNServerConnection* connection, const char16_t* 
 
 void CWyvNetDoc::AddNodeComponentToProtocol(CLinkNode* node) {
     kestrel::guarded(kClass, u"AddNodeComponentToProtocol", [&] {
-        kestrel::iProtocolInfo* protocol = m_root != nullptr ? m_root->GetProtocolInfo() : nullptr;
+        kestrel::iProtocolInfo* protocol = d->m_root != nullptr ? d->m_root->GetProtocolInfo() : nullptr;
         if (node == nullptr || protocol == nullptr || node->GetComponentInfo() == nullptr) {
             return;
         }

@@ -3,13 +3,13 @@
 #include <map>
 
 #include "jobs/model/FlowStatusData.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "jobs/model/JobRecord.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "document/model/UpstreamPropertySearch.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
 #include "Farwire2/RunnerSoap.h"
 #include "kestrel/Constants.h"
@@ -140,7 +140,7 @@ bool CWyvNetDoc::LoadCheckpointProperties(const kestrel::Array<CLinkNode*>& node
             connection = GetServerConnection();
         }
         const RemoteRunnerHolder runner(connection);
-        CWyvNetDocRunSide* side = GetGoverningDocument()->m_run.side;
+        CWyvNetDocRunSide* side = GetGoverningDocument()->d->m_run.side;
         kestrel::WideString jobId;
         if (side != nullptr && !side->GetJobRecord().GetEndpoint().isEmpty()) {
             runner.runner().SetEndpoint(side->GetJobRecord().GetEndpoint().c_str());

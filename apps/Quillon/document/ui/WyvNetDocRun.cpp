@@ -4,12 +4,12 @@
 #include <QtWidgets/QMdiArea>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "document/model/DocumentRunRules.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ServerConnection.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
@@ -79,10 +79,10 @@ CWyvNetDoc::RunHolder::~RunHolder() {
 
 CProtocolRunner& CWyvNetDoc::GetProtocolRunner() {
     CWyvNetDoc* governing = GetGoverningDocument();
-    if (governing->m_run.side == nullptr) {
-        governing->m_run.side = new CWyvNetDocRunSide(*governing);
+    if (governing->d->m_run.side == nullptr) {
+        governing->d->m_run.side = new CWyvNetDocRunSide(*governing);
     }
-    return governing->m_run.side->GetRunner();
+    return governing->d->m_run.side->GetRunner();
 }
 
 CFlowStatusData& CWyvNetDoc::GetStatusData() { return GetProtocolRunner().GetRunStatusData(); }
@@ -96,7 +96,7 @@ void CWyvNetDoc::OnRun(std::int32_t flags, CLinkNode* node) {
         }
         CProtocolRunner& runner = GetProtocolRunner();
         CWyvNetDoc* governing = GetGoverningDocument();
-        CWyvNetDocRunSide& side = *governing->m_run.side;
+        CWyvNetDocRunSide& side = *governing->d->m_run.side;
         side.ForgetNodes();
         runner.GetRunStatusData().SetConnection(governing->GetServerConnection());
         runner.OnRunCommand(flags, side.Adapt(node));
@@ -109,7 +109,7 @@ void CWyvNetDoc::OnStopRun() {
 
 void CWyvNetDoc::HaltStatsPolling() {
     catchForWindow(kClass, u"HaltStatsPolling", [&] {
-        if (CWyvNetDocRunSide* side = GetGoverningDocument()->m_run.side) {
+        if (CWyvNetDocRunSide* side = GetGoverningDocument()->d->m_run.side) {
             side->GetRunner().HaltPolling();
         }
     });
@@ -117,7 +117,7 @@ void CWyvNetDoc::HaltStatsPolling() {
 
 void CWyvNetDoc::ClearRunTimeStates(std::int32_t state, CLinkNode* node) {
     kestrel::guarded(kClass, u"ClearRunTimeStates", [&] {
-        if (CWyvNetDocRunSide* side = GetGoverningDocument()->m_run.side) {
+        if (CWyvNetDocRunSide* side = GetGoverningDocument()->d->m_run.side) {
             side->GetRunner().ClearRunTimeStates(state, side->Adapt(node));
             return;
         }
@@ -134,7 +134,7 @@ void CWyvNetDoc::ResetRunStatusData() {
 }
 
 CJobRecord* CWyvNetDoc::GetJobRecord() {
-    CWyvNetDocRunSide* side = GetGoverningDocument()->m_run.side;
+    CWyvNetDocRunSide* side = GetGoverningDocument()->d->m_run.side;
     return side != nullptr ? &side->GetJobRecord() : nullptr;
 }
 
@@ -148,7 +148,7 @@ std::int32_t CWyvNetDoc::GetOnRunFlags(bool debug) {
 std::int32_t CWyvNetDoc::CanStartRun(bool designModeRequired) {
     // Asking makes no runner: a protocol that never ran has no stop to wait for and no run to resume.
     CWyvNetDoc* governing = GetGoverningDocument();
-    CProtocolRunner* runner = governing->m_run.side != nullptr ? &governing->m_run.side->GetRunner() : nullptr;
+    CProtocolRunner* runner = governing->d->m_run.side != nullptr ? &governing->d->m_run.side->GetRunner() : nullptr;
     CProtocolNode* root = governing->GetRootNode();
     docrun::RunStartFacts facts;
     facts.designModeRequired = designModeRequired;
@@ -174,7 +174,7 @@ bool CWyvNetDoc::ValidateNodesToRun() const { return FirstNodeStoppingRun() == n
 
 // The count answers at once that no node stops the run; while it says one does, the nodes say which.
 CLinkNode* CWyvNetDoc::FirstNodeStoppingRun() const {
-    if (m_nodesStoppingRun == 0) {
+    if (d->m_nodesStoppingRun == 0) {
         return nullptr;
     }
     kestrel::Array<CLinkNode*> nodes;
@@ -189,17 +189,17 @@ CLinkNode* CWyvNetDoc::FirstNodeStoppingRun() const {
 
 void CWyvNetDoc::NoteNodeStoppingRun(bool stops) {
     if (stops) {
-        ++m_nodesStoppingRun;
-    } else if (m_nodesStoppingRun != 0) {
-        --m_nodesStoppingRun;
+        ++d->m_nodesStoppingRun;
+    } else if (d->m_nodesStoppingRun != 0) {
+        --d->m_nodesStoppingRun;
     }
 }
 
-bool CWyvNetDoc::IsDebugRun() { return GetGoverningDocument()->m_debugRun; }
+bool CWyvNetDoc::IsDebugRun() { return GetGoverningDocument()->d->m_debugRun; }
 
 void CWyvNetDoc::SetDebugRun(bool debug) {
-    m_debugRun = debug;
-    GetGoverningDocument()->m_debugRun = debug;
+    d->m_debugRun = debug;
+    GetGoverningDocument()->d->m_debugRun = debug;
 }
 
 void CWyvNetDoc::StartDMRun(CLinkNode* node, bool force) {
@@ -224,7 +224,7 @@ bool CWyvNetDoc::CanClose() {
         if (!IsRunning()) {
             return true;
         }
-        CWyvNetDocRunSide* side = GetGoverningDocument()->m_run.side;
+        CWyvNetDocRunSide* side = GetGoverningDocument()->d->m_run.side;
         if (side == nullptr || !GetStatusData().IsDebug()) {
             return true;
         }

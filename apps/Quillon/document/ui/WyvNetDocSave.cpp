@@ -4,6 +4,7 @@
 #include <QtWidgets/QWidget>
 
 #include "core/ui/WindowTabs.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "nodes/model/InternalShortcutSearches.h"
 #include "nodes/ui/LinkNode.h"
@@ -12,7 +13,6 @@
 #include "connection/model/SaveDatabaseOnConnection.h"
 #include "dialogs/ui/SaveWindowsUi.h"
 #include "connection/model/ServerConnection.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocSaveSubject.h"
 #include "core/model/WyvNetDocServices.h"
 #include "core/ui/DiagramView.h"
@@ -64,9 +64,9 @@ bool CWyvNetDoc::SaveDocument(const char16_t* name, int mode) {
             UpdateProtocol();
             MakeSubProtocolThatLooksLikeaShortcutIntoShortcut(this);
         }
-        saved = SaveComponent(name, m_root, mode);
+        saved = SaveComponent(name, d->m_root, mode);
         if (saved) {
-            m_saved = true;
+            d->m_saved = true;
             SetModifiedFlag(false);
         }
         refreshWindowTabs();
@@ -80,10 +80,10 @@ bool CWyvNetDoc::OnSaveDocument(const char16_t* path) {
     return saved;
 }
 
-bool CWyvNetDoc::IsInternalShortcut() const { return m_root != nullptr && m_root->IsInternalShortcut(); }
+bool CWyvNetDoc::IsInternalShortcut() const { return d->m_root != nullptr && d->m_root->IsInternalShortcut(); }
 
 bool CWyvNetDoc::HasInternalShortcuts() const {
-    return m_root != nullptr && ::HasInternalShortcuts(m_root->GetProtocolInfo());
+    return d->m_root != nullptr && ::HasInternalShortcuts(d->m_root->GetProtocolInfo());
 }
 
 void CWyvNetDoc::CloseSubprotocolWindow(CProtocolNode* node) {

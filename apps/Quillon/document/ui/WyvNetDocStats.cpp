@@ -1,10 +1,10 @@
 // CWyvNetDoc: what the last run reported of the diagram's nodes (record counts, process times) and
 // which of its checkpoints hold data on the server.
 #include "jobs/model/FlowStatusData.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/NodeUtils.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
@@ -65,11 +65,11 @@ std::int32_t CWyvNetDoc::GetDataHoldingCheckpoints(kestrel::Array<kestrel::WideS
     return status != nullptr ? status->GetDataHoldingCheckpoints(ids) : 0;
 }
 
-int CWyvNetDoc::GetProcessTimeDisplay() { return GetGoverningDocument()->m_processTimeDisplay; }
+int CWyvNetDoc::GetProcessTimeDisplay() { return GetGoverningDocument()->d->m_processTimeDisplay; }
 
 void CWyvNetDoc::ChangeProcessTimeDisplay(int mode) {
     kestrel::guarded(kStatsClass, u"ChangeProcessTimeDisplay", [&] {
-        GetGoverningDocument()->m_processTimeDisplay = mode;
+        GetGoverningDocument()->d->m_processTimeDisplay = mode;
         kestrel::Array<CLinkNode*> nodes;
         GetLinkNodes(nodes);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
@@ -89,12 +89,12 @@ std::int32_t CWyvNetDoc::GetDataHoldingCheckpointCount() {
         if (GetGoverningDocument()->GetDataHoldingCheckpoints(ids) == 0) {
             return 0;
         }
-        const kestrel::WideString parent = m_root != nullptr ? m_root->GetRuntimeID() : kestrel::WideString(u"");
+        const kestrel::WideString parent = d->m_root != nullptr ? d->m_root->GetRuntimeID() : kestrel::WideString(u"");
         std::int32_t count = 0;
         for (std::uint32_t i = 0; i < ids.getSize(); ++i) {
             const int localId = CNodeUtils::ExtractLocalIDFromRuntimeID(ids[i].c_str(), parent.c_str());
-            const auto found = m_nodeMap.find(localId);
-            if (found != m_nodeMap.end() && found->getValue() != nullptr &&
+            const auto found = d->m_nodeMap.find(localId);
+            if (found != d->m_nodeMap.end() && found->getValue() != nullptr &&
                 found->getValue()->GetCheckpointState().IsSet()) {
                 ++count;
             }

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "nodes/ui/DiagramLinks.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "document/model/DocumentRules.h"
 #include "nodes/model/InternalShortcutSearches.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/NodeUtilsLocalShortcut.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/model/ShortcutNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/Constants.h"
@@ -105,14 +105,14 @@ void CWyvNetDoc::UpdateLinkedInternalShortcuts(const char16_t* guid, CProtocolNo
         if (root == nullptr) {
             return;
         }
-        if (IsSubprotocolDocument() && m_root != nullptr) {
-            if (m_root == root) {
+        if (IsSubprotocolDocument() && d->m_root != nullptr) {
+            if (d->m_root == root) {
                 return;
             }
             // Case counts: a GUID that differs only in letter case names another protocol.
-            if (m_root->GetGUID() == kestrel::WideString(guid != nullptr ? guid : u"")) {
-                m_root->RefreshComponentInfo();
-                list.add(m_root);
+            if (d->m_root->GetGUID() == kestrel::WideString(guid != nullptr ? guid : u"")) {
+                d->m_root->RefreshComponentInfo();
+                list.add(d->m_root);
                 ClearAndRedrawProtocol(true, nullptr, true, false, false);
                 return;
             }
@@ -132,7 +132,7 @@ void CWyvNetDoc::RestoreLinkedInternalShortcutConnections() {
     kestrel::guarded(kClass, u"RestoreLinkedInternalShortcutConnections", [&] {
         iShortcutDocuments* documents = iShortcutDocuments::Find();
         kestrel::iProtocolInfo* active = documents != nullptr ? documents->GetActiveRootProtocol() : nullptr;
-        kestrel::iProtocolInfo* own = m_root != nullptr ? m_root->GetProtocolInfo() : nullptr;
+        kestrel::iProtocolInfo* own = d->m_root != nullptr ? d->m_root->GetProtocolInfo() : nullptr;
         if (own == nullptr || active == nullptr) {
             return;
         }
@@ -174,12 +174,12 @@ void CWyvNetDoc::ClearAndRedrawInternalShortcutDocuments(const kestrel::Array<ke
 
 void CWyvNetDoc::DisconnectInternalShortcuts(const kestrel::Array<kestrel::WideString>& guids, bool keepGuid) {
     kestrel::guarded(kClass, u"DisconnectInternalShortcuts", [&] {
-        if (m_root == nullptr) {
+        if (d->m_root == nullptr) {
             return;
         }
         for (std::uint32_t g = 0; g < guids.getSize(); ++g) {
             kestrel::Array<kestrel::Ptr<kestrel::iProtocolInfo>> group;
-            m_root->FindAllLinkedInternalShortcuts(guids[g].c_str(), group);
+            d->m_root->FindAllLinkedInternalShortcuts(guids[g].c_str(), group);
             if (group.getSize() == 0) {
                 continue;
             }
@@ -212,7 +212,7 @@ bool CWyvNetDoc::AddAutoParamInternal(const char16_t* name) {
         if (!services.GetAutoParam(name, definition)) {
             return false;
         }
-        CLinkNode* top = m_root != nullptr ? m_root->GetTopLevelProtocolNode() : nullptr;
+        CLinkNode* top = d->m_root != nullptr ? d->m_root->GetTopLevelProtocolNode() : nullptr;
         kestrel::iComponentInfo* component = top != nullptr ? top->GetComponentInfo() : nullptr;
         kestrel::iParameterCollection* parameters =
             component != nullptr ? component->getParameterValuesAsParameterCollection() : nullptr;

@@ -1,8 +1,8 @@
 // CWyvNetDoc: the data watches of a protocol, kept in the governing document's watch register.
 #include "nodes/model/DataWatchRules.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/WatchMonitor.h"
-#include "document/ui/WyvNetDoc.h"
 #include "core/ui/CurrentNode.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
@@ -15,11 +15,11 @@ constexpr const char16_t* kWatchClass = u"CWyvNetDoc";
 CWatchMonitor* CWyvNetDoc::GetWatchMonitor() {
     return kestrel::guarded(kWatchClass, u"GetWatchMonitor", [&] {
         CWyvNetDoc* governing = GetGoverningDocument();
-        if (governing->m_watchMonitor == nullptr) {
-            governing->m_watchMonitor = std::make_unique<CWatchMonitor>();
+        if (governing->d->m_watchMonitor == nullptr) {
+            governing->d->m_watchMonitor = std::make_unique<CWatchMonitor>();
         }
         // A node deleted without giving up its watch leaves the register: nothing may call it.
-        CWatchMonitor* monitor = governing->m_watchMonitor.get();
+        CWatchMonitor* monitor = governing->d->m_watchMonitor.get();
         kestrel::Array<CLinkNode*> nodes;
         kestrel::Array<int> ids;
         monitor->GetWatches(nodes, ids);

@@ -2,12 +2,12 @@
 // the protocol, and the reset of the nodes' run marks.
 #include <QtGui/QGuiApplication>
 #include "document/model/DocumentRunRules.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "jobs/model/ProtocolRunner.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "connection/model/WyvNetUtils.h"
@@ -164,16 +164,16 @@ void CWyvNetDoc::ChangeWorkingMode(std::int32_t mode, bool alsoParent, bool conf
             status->ClearRunData();
         }
         SetNodesState(mode == 1 ? kIntoDesignModeState : kOutOfDesignModeState, nullptr);
-        if (target->m_run.side != nullptr) {
-            target->m_run.side->GetRunner().SetNextRunState(kWholeProtocolState, nullptr, false);
+        if (target->d->m_run.side != nullptr) {
+            target->d->m_run.side->GetRunner().SetNextRunState(kWholeProtocolState, nullptr, false);
         }
         if (target == this && mode == 1) {
             iPaneHost::Get().ShowPane(WyvNetPanes::AutoWatch, true);
         }
-        if (mode == 0 && hadStatistics && target->m_run.side != nullptr) {
+        if (mode == 0 && hadStatistics && target->d->m_run.side != nullptr) {
             kestrel::Array<kestrel::WideString> checkpoints;
             target->GetUserCheckpointsInProtocol(checkpoints, true);
-            GetProtocolRunner().ClearJobStatistics(&target->m_run.side->GetJobRecord(), checkpoints);
+            GetProtocolRunner().ClearJobStatistics(&target->d->m_run.side->GetJobRecord(), checkpoints);
             if (CProtocolHistory* history = target->GetProtocolHistory()) {
                 history->Clear();
             }
@@ -187,7 +187,7 @@ void CWyvNetDoc::SetNodesState(std::int32_t flags, CLinkNode* node) {
         RefreshNodeMap(true);
         const auto mark = static_cast<std::uint32_t>(flags);
         if (node == nullptr) {
-            for (NodeMap::Node& entry : m_nodeMap) {
+            for (NodeMap::Node& entry : d->m_nodeMap) {
                 if (entry.getValue() != nullptr) {
                     entry.getValue()->ResetNodeState(mark, true);
                 }
@@ -221,7 +221,7 @@ void CWyvNetDoc::SetNodesState(std::int32_t flags, CLinkNode* node) {
                 reached[i]->ResetNodeState(mark, true);
             }
         }
-        for (NodeMap::Node& entry : m_nodeMap) {
+        for (NodeMap::Node& entry : d->m_nodeMap) {
             if (entry.getValue() != nullptr) {
                 entry.getValue()->ClearStatsDisplay(true, true);
             }

@@ -15,7 +15,8 @@
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/HtmlCtrl.h"
 #include "browser/ui/QNCefClient.h"
-#include "shell/ui/WyvNetApp.h"
+#include "core/tests/RecordingServices.h"
+#include "appframe/Application.h"
 #include "kestrel/StringValue.h"
 #include "webview/BrowserProfile.h"
 #include "zqbaseclient/PropertyCollection.h"
@@ -28,12 +29,12 @@ constexpr int kGuidePageWaitMs = 15000;
 class ExpressionGuidePage : public testing::Test {
 protected:
     ExpressionGuidePage() {
-        application.SetBrowserProfile(&profile);
+        resources.profile = &profile;
         CExpressionDLG::SetHelpProxySource([this] { return &proxy; });
     }
     ~ExpressionGuidePage() override {
         CExpressionDLG::SetHelpProxySource(nullptr);
-        application.SetBrowserProfile(nullptr);
+        resources.profile = nullptr;
     }
     void serve(std::initializer_list<std::pair<const char16_t*, const char16_t*>> addresses) {
         for (const auto& [name, address] : addresses) {
@@ -43,7 +44,8 @@ protected:
     }
 
     webview::BrowserProfile profile;
-    CWyvNetApp application{QStringList{"quillon"}, QuillonCommandLine{}};
+    appframe::Application application{QStringList{"quillon"}};
+    coretest::ApplicationResources resources;
     CHelpServerProxy proxy{[](const kestrel::WideString&) { return 200L; }};
     kestrel::Ptr<kestrel::iPropertyCollection> help{CPropertyCollection::newInstance()};
 };

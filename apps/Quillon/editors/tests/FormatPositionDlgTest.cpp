@@ -20,7 +20,8 @@
 #include "lists/tests/FormatStandIn.h"
 #include "lists/tests/ListTestWindow.h"
 #include "lists/ui/FormatListCtrl.h"
-#include "shell/ui/WyvNetApp.h"
+#include "core/tests/RecordingServices.h"
+#include "appframe/Application.h"
 #include "webview/BrowserProfile.h"
 #include "zqcore/Settings.h"
 
@@ -50,10 +51,10 @@ class FormatPositionDialog : public testing::Test {
 protected:
     FormatPositionDialog() : m_oldConfig(qgetenv("XDG_CONFIG_HOME")), data(elementObjects()), primary(data) {
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-        application.SetBrowserProfile(&profile);
+        resources.profile = &profile;
     }
     ~FormatPositionDialog() override {
-        application.SetBrowserProfile(nullptr);
+        resources.profile = nullptr;
         qputenv("XDG_CONFIG_HOME", m_oldConfig);
     }
 
@@ -62,7 +63,8 @@ protected:
     liststest::StandInData data;
     liststest::PrimaryStandIn primary;
     webview::BrowserProfile profile;
-    CWyvNetApp application{QStringList{"quillon"}, QuillonCommandLine{}};
+    appframe::Application application{QStringList{"quillon"}};
+    coretest::ApplicationResources resources;
 };
 
 }  // namespace

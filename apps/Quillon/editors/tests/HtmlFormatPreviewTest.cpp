@@ -12,7 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "editors/ui/HtmlFormatPreview.h"
-#include "shell/ui/WyvNetApp.h"
+#include "core/tests/RecordingServices.h"
+#include "appframe/Application.h"
 #include "webview/BrowserProfile.h"
 #include "webview/BrowserView.h"
 
@@ -38,7 +39,7 @@ public:
 class FormatPreview : public testing::Test {
 protected:
     FormatPreview() {
-        application.SetBrowserProfile(&profile);
+        resources.profile = &profile;
         dialog.resize(300, 120);
         auto* placeholder = new QLabel(&dialog);
         placeholder->setGeometry(10, 10, 280, 100);
@@ -48,7 +49,7 @@ protected:
         EXPECT_TRUE(preview->CreateFromDlgControl(placeholder, &owner));
         EXPECT_TRUE(QTest::qWaitFor([&] { return owner.loaded > 0; }, kPageWaitMs));
     }
-    ~FormatPreview() override { application.SetBrowserProfile(nullptr); }
+    ~FormatPreview() override { resources.profile = nullptr; }
 
     // A script's answer once the calls made before it have run.
     std::string evaluate(const QString& script) {
@@ -68,7 +69,8 @@ protected:
     std::string family() { return evaluate("getComputedStyle(document.getElementById('text')).fontFamily.replace(/\"/g, '')"); }
 
     webview::BrowserProfile profile;
-    CWyvNetApp application{QStringList{"quillon"}, QuillonCommandLine{}};
+    appframe::Application application{QStringList{"quillon"}};
+    coretest::ApplicationResources resources;
     PageOwner owner;
     QDialog dialog;
     CHtmlFormatPreview* preview = nullptr;  // the dialog's

@@ -24,7 +24,8 @@
 #include "lists/tests/ListTestWindow.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "shell/tests/LoggedOnPrimary.h"
-#include "shell/ui/WyvNetApp.h"
+#include "core/tests/RecordingServices.h"
+#include "appframe/Application.h"
 #include "webview/BrowserProfile.h"
 #include "StandIn/ReportStyles.h"
 
@@ -82,10 +83,10 @@ protected:
                                                 return std::make_unique<CXmldbDataReader>(*database);
                                             }};
         CPrimaryServerData::Install([primary] { return primary; }, &ui);
-        application.SetBrowserProfile(&profile);
+        resources.profile = &profile;
     }
     ~PositionPage() override {
-        application.SetBrowserProfile(nullptr);
+        resources.profile = nullptr;
         CPrimaryServerData::Install(nullptr, nullptr);
         dataobjectdefaults::ClearCache();
         CQNServerList::GetInstance().Clear();
@@ -116,7 +117,8 @@ protected:
     std::unique_ptr<CXmldbSoap> client;
     liststest::QuietUI ui;
     webview::BrowserProfile profile;
-    CWyvNetApp application{QStringList{"quillon"}, QuillonCommandLine{}};
+    appframe::Application application{QStringList{"quillon"}};
+    coretest::ApplicationResources resources;
 };
 
 }  // namespace

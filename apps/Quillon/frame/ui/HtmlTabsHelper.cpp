@@ -4,7 +4,7 @@
 #include <QtWidgets/QMdiArea>
 
 #include "frame/ui/WndTabs.h"
-#include "document/ui/WyvNetDoc.h"
+#include "core/ui/ProtocolDocument.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
 #include "appframe/Text.h"
@@ -17,7 +17,7 @@ constexpr const char16_t* kClass = u"CHtmlTabsHelper";
 appframe::Document* PageDocumentOf(const QWidget* window) {
     const auto* frame = qobject_cast<const appframe::ChildFrame*>(window);
     appframe::Document* document = frame == nullptr ? nullptr : frame->document();
-    return document == nullptr || dynamic_cast<CWyvNetDoc*>(document) != nullptr ? nullptr : document;
+    return document == nullptr || dynamic_cast<iProtocolDocument*>(document) != nullptr ? nullptr : document;
 }
 
 }  // namespace

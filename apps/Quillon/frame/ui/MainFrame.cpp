@@ -1,5 +1,5 @@
 // CMainFrame: the designer's main window, its bars and its panes by id.
-#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -64,18 +64,18 @@ appframe::WindowPlacement Placement() { return appframe::WindowPlacement(appfram
 }  // namespace
 
 CMainFrame::CMainFrame(QSize screen, bool deferPanes)
-    : m_services(std::make_unique<CMainFrameServices>(*this)),
-      m_mdiArea(new appframe::MdiArea(this)),
-      m_commands(new appframe::CommandTable(this)),
-      m_docking(new appframe::DockingPanes(*this)),
-      m_explorerRouting(std::make_unique<CExplorerRouting>()),
-      m_explorerEvents(std::make_unique<CExplorerEventHandler>()),
-      m_watchMgr(std::make_unique<CDataWatchMgr>()) {
+    : m_services(std::make_unique<CMainFrameServices>(*this)), d(std::make_unique<Private>()) {
+    d->m_mdiArea = new appframe::MdiArea(this);
+    d->m_commands = new appframe::CommandTable(this);
+    d->m_docking = new appframe::DockingPanes(*this);
+    d->m_explorerRouting = std::make_unique<CExplorerRouting>();
+    d->m_explorerEvents = std::make_unique<CExplorerEventHandler>();
+    d->m_watchMgr = std::make_unique<CDataWatchMgr>();
     InstallShortcutDocuments();
     InstallHotStatusBar();
     setObjectName("MainFrame");
     setWindowTitle(QString::fromUtf16(FrameTitle::kProgramTitle));
-    setCentralWidget(m_mdiArea);
+    setCentralWidget(d->m_mdiArea);
     // Files dropped anywhere on the window open (MainFrameDrop.cpp).
     setAcceptDrops(true);
     setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AnimatedDocks);
@@ -84,8 +84,8 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     statusBar()->showMessage("Ready");
     resize(1024, 768);
     ChooseFirstSize(screen);
-    m_firstSize = size();
-    CWndTabs::Set(&m_wndTabs);
+    d->m_firstSize = size();
+    CWndTabs::Set(&d->m_wndTabs);
     BuildBars();
     InstallStatusPaneCommands();
     InstallToolbarCommands();
@@ -96,41 +96,41 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     InstallDesignModeCommands();
     InstallFrameMenus();
     OnToolbarReset(toolbar::MainToolbarId);
-    m_runStateTimer = startTimer(RunStateTimerMs);
-    m_serverStatusTimer = startTimer(ServerStatusTimerMs);
-    m_gridLinks = std::make_unique<CMainFrameGridLinks>(*this);
+    d->m_runStateTimer = startTimer(RunStateTimerMs);
+    d->m_serverStatusTimer = startTimer(ServerStatusTimerMs);
+    d->m_gridLinks = std::make_unique<CMainFrameGridLinks>(*this);
     if (!deferPanes) {
         InitializePanes();
     }
     InstallMessageMap();
     RouteCommandsThroughActiveView();
     // The child frames report to the tab bar; the title follows the window in front.
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
+    connect(d->m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
     // A page's window, brought to the front, leaves the panes no current node and the Debug
     // Messages pane empty, shown or not: no protocol's run is in front.
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+    connect(d->m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         if (qobject_cast<CChildHtmlFrame*>(window) != nullptr) {
             kestrel::guardedCatch(u"CChildHtmlFrame", u"OnMDIActivate", [this] {
                 SetLinkNode(nullptr);
-                const auto console = m_paneMap.find(WyvNetPanes::DebugMessages);
-                if (auto* pane = console != m_paneMap.end() ? dynamic_cast<CConsolePane*>(console->second) : nullptr) {
+                const auto console = d->m_paneMap.find(WyvNetPanes::DebugMessages);
+                if (auto* pane = console != d->m_paneMap.end() ? dynamic_cast<CConsolePane*>(console->second) : nullptr) {
                     pane->Clear();
                 }
                 // Nor is any job's row the current one.
-                const auto jobs = m_paneMap.find(WyvNetPanes::Jobs);
-                if (auto* pane = jobs != m_paneMap.end() ? dynamic_cast<CJobPane*>(jobs->second) : nullptr) {
+                const auto jobs = d->m_paneMap.find(WyvNetPanes::Jobs);
+                if (auto* pane = jobs != d->m_paneMap.end() ? dynamic_cast<CJobPane*>(jobs->second) : nullptr) {
                     pane->ClearJobSelection();
                 }
             });
         }
     });
     // A window's new title reaches the frame's as each title update of a child does.
-    connect(m_mdiArea, &appframe::MdiArea::frameTitleChanged, this, [this] { OnUpdateFrameTitle(true); });
+    connect(d->m_mdiArea, &appframe::MdiArea::frameTitleChanged, this, [this] { OnUpdateFrameTitle(true); });
     if (appframe::Application* application = appframe::Application::instance()) {
         application->idlePass().add(this, [this] { OnMainFrameIdle(); });
         // What the bars show follows the program as it changes (a toolbar button has no menu to
         // open before it is seen), and so do the commands with keys, which only menus may show.
-        m_commands->updateOnIdle(application->idlePass());
+        d->m_commands->updateOnIdle(application->idlePass());
         // The lost-session message, from any thread, through the dispatcher.
         application->dispatcher().onPost<CConnectionUiDispatcher::SessionLost>(
             this, [this](CConnectionUiDispatcher::SessionLost&) { OnInvalidSession(); });
@@ -142,21 +142,21 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
 
 CMainFrame::~CMainFrame() {
     // The grids ask a dying frame nothing more.
-    m_gridLinks.reset();
+    d->m_gridLinks.reset();
     // The area goes with the window's children, after this frame's members: it calls back no more.
-    disconnect(m_mdiArea, nullptr, this, nullptr);
+    disconnect(d->m_mdiArea, nullptr, this, nullptr);
     // The window is gone; a worker that outlived its wait ends before its pane does.
     JoinLateExplorerWorkers();
-    m_wndTabs.SetShuttingDown();
+    d->m_wndTabs.SetShuttingDown();
     CWndTabs::Set(nullptr);
     RemoveChildFrameHandlers();
     RemoveDropHandlers();
     ReleaseShortcutDocuments();
-    if (m_runStateTimer != 0) {
-        killTimer(m_runStateTimer);
+    if (d->m_runStateTimer != 0) {
+        killTimer(d->m_runStateTimer);
     }
-    if (m_serverStatusTimer != 0) {
-        killTimer(m_serverStatusTimer);
+    if (d->m_serverStatusTimer != 0) {
+        killTimer(d->m_serverStatusTimer);
     }
 }
 
@@ -171,18 +171,18 @@ void CMainFrame::ChooseFirstSize(QSize screen) {
     }
     if (const auto size = PaneLayouts::FirstWindowSize(screen.width(), screen.height())) {
         resize(size->width, size->height);
-        m_centreOnFirstShow = true;
+        d->m_centreOnFirstShow = true;
     }
 }
 
 bool CMainFrame::ShowMainWindow() {
     const bool wasVisible = isVisible();
     Placement().load(this, kPlacementName);
-    if (m_centreOnFirstShow) {
+    if (d->m_centreOnFirstShow) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             move(screen->availableGeometry().center() - rect().center());
         }
-        m_centreOnFirstShow = false;
+        d->m_centreOnFirstShow = false;
     }
     show();
     return wasVisible;
@@ -192,30 +192,30 @@ void CMainFrame::SaveWindowPlacement() { Placement().save(this, kPlacementName);
 
 // The fixed bars: the main toolbar and the favourites bar at the top, the window tabs at the bottom.
 void CMainFrame::BuildBars() {
-    m_mainToolBar = new CToolBarSetTransparency(QStringLiteral("Standard"), this);
-    m_mainToolBar->setObjectName(QStringLiteral("MainToolBar"));
-    m_mainToolBar->SetTransparentColor(qRgb(255, 0, 255));
-    m_mainToolBar->setIconSize(QSize(16, 16));
-    m_mainToolBar->setMovable(false);
-    m_docking->addFixedBar(m_mainToolBar, Qt::TopToolBarArea);
+    d->m_mainToolBar = new CToolBarSetTransparency(QStringLiteral("Standard"), this);
+    d->m_mainToolBar->setObjectName(QStringLiteral("MainToolBar"));
+    d->m_mainToolBar->SetTransparentColor(qRgb(255, 0, 255));
+    d->m_mainToolBar->setIconSize(QSize(16, 16));
+    d->m_mainToolBar->setMovable(false);
+    d->m_docking->addFixedBar(d->m_mainToolBar, Qt::TopToolBarArea);
 
-    m_favoritesBar = new QToolBar(QStringLiteral("Favorites"), this);
-    m_favoritesBar->setObjectName(QStringLiteral("FavoritesBar"));
-    m_favoritesBar->setMovable(false);
+    d->m_favoritesBar = new QToolBar(QStringLiteral("Favorites"), this);
+    d->m_favoritesBar->setObjectName(QStringLiteral("FavoritesBar"));
+    d->m_favoritesBar->setMovable(false);
     // A row of its own under the main toolbar: beside it the buttons went behind its overflow.
-    m_docking->addFixedBar(m_favoritesBar, Qt::TopToolBarArea, true);
+    d->m_docking->addFixedBar(d->m_favoritesBar, Qt::TopToolBarArea, true);
     BuildFavoritesBar();
 
-    m_tabsBar = new QToolBar(QStringLiteral("Taskbar"), this);
-    m_tabsBar->setObjectName(QStringLiteral("WndTabs"));
-    m_tabsBar->setMovable(false);
-    m_tabsBar->setAllowedAreas(Qt::BottomToolBarArea);
-    m_tabsBar->addWidget(m_wndTabs.Create(m_tabsBar, m_mdiArea));
-    m_docking->addFixedBar(m_tabsBar, Qt::BottomToolBarArea);
+    d->m_tabsBar = new QToolBar(QStringLiteral("Taskbar"), this);
+    d->m_tabsBar->setObjectName(QStringLiteral("WndTabs"));
+    d->m_tabsBar->setMovable(false);
+    d->m_tabsBar->setAllowedAreas(Qt::BottomToolBarArea);
+    d->m_tabsBar->addWidget(d->m_wndTabs.Create(d->m_tabsBar, d->m_mdiArea));
+    d->m_docking->addFixedBar(d->m_tabsBar, Qt::BottomToolBarArea);
 
-    m_wndTabs.SetEmptyHandler([this] { m_commands->execute(FileNewCommand); });
-    m_wndTabs.SetActiveWindowSource([this]() -> const QWidget* { return m_mdiArea->activeSubWindow(); });
-    m_docking->setTabContextMenuHandler([this](int id, const QPoint& point) {
+    d->m_wndTabs.SetEmptyHandler([this] { d->m_commands->execute(FileNewCommand); });
+    d->m_wndTabs.SetActiveWindowSource([this]() -> const QWidget* { return d->m_mdiArea->activeSubWindow(); });
+    d->m_docking->setTabContextMenuHandler([this](int id, const QPoint& point) {
         if (auto* pane = qobject_cast<CDockablePaneEx*>(GetDockablePane(id) == nullptr ? nullptr : GetDockablePane(id)->widget())) {
             pane->ShowPaneContextMenu(point);
         }
@@ -247,7 +247,7 @@ CMainFrame::ExplorerPaneFactory& explorerPaneFactory() {
 void CMainFrame::SetExplorerPaneFactory(ExplorerPaneFactory factory) { explorerPaneFactory() = std::move(factory); }
 
 void CMainFrame::CreateExplorerPane(int index, int id, const kestrel::WideString& caption, Qt::DockWidgetArea area) {
-    if (m_explorerPanes[static_cast<std::size_t>(index)] != nullptr) {
+    if (d->m_explorerPanes[static_cast<std::size_t>(index)] != nullptr) {
         return;
     }
     iWyvNetCaptionPane* pane = explorerPaneFactory() ? explorerPaneFactory()(index, id, caption, *this) : nullptr;
@@ -255,8 +255,8 @@ void CMainFrame::CreateExplorerPane(int index, int id, const kestrel::WideString
         pane = new CPlaceholderPane(id, 0, u"CExplorerPane", kestrel::WideString());
     }
     pane->SetPaneDock(this);
-    m_explorerPanes[static_cast<std::size_t>(index)] = pane;
-    QDockWidget* dock = m_docking->addPane(id, appframe::toQString(caption), pane, area);
+    d->m_explorerPanes[static_cast<std::size_t>(index)] = pane;
+    QDockWidget* dock = d->m_docking->addPane(id, appframe::toQString(caption), pane, area);
     // No auto-hide here: explorer panes close and float instead.
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
     pane->SetCaption(caption.c_str());
@@ -270,23 +270,23 @@ void CMainFrame::InitializePanes() {
             CreateExplorerPane(plan.index, plan.id, caption, Qt::LeftDockWidgetArea);
         }
         for (const WyvNetPanes::ProgramPanePlan& plan : WyvNetPanes::GetProgramPanePlan()) {
-            m_paneMap[plan.id] = CWyvNetPaneFactory::CreateWyvNetPane(plan.caption, plan.side, plan.id, *this);
+            d->m_paneMap[plan.id] = CWyvNetPaneFactory::CreateWyvNetPane(plan.caption, plan.side, plan.id, *this);
         }
         // Help at the bottom with the Parameters pane beside it; each further pane joins the group
         // of the one made before it.
-        m_docking->dockBeside(WyvNetPanes::Help, WyvNetPanes::Parameters, Qt::Horizontal);
+        d->m_docking->dockBeside(WyvNetPanes::Help, WyvNetPanes::Parameters, Qt::Horizontal);
         for (const WyvNetPanes::ProgramPanePlan& plan : WyvNetPanes::GetProgramPanePlan()) {
             if (plan.joins != 0) {
-                m_docking->tabify(plan.joins, plan.id);
+                d->m_docking->tabify(plan.joins, plan.id);
             }
         }
         // User first, then Protocols, Components, Network and All in its group.
         for (int id : {WyvNetPanes::Protocols, WyvNetPanes::Components, WyvNetPanes::Network, WyvNetPanes::All}) {
-            m_docking->tabify(WyvNetPanes::User, id);
+            d->m_docking->tabify(WyvNetPanes::User, id);
         }
-        m_watchMgr->InitializeWatchPanes(*this);
+        d->m_watchMgr->InitializeWatchPanes(*this);
         for (int id : WyvNetPanes::GetWatchedForVisibility()) {
-            m_paneVisibility[id] = false;
+            d->m_paneVisibility[id] = false;
         }
         for (int id : WyvNetPanes::GetHiddenAtStartup()) {
             HidePane(id);
@@ -298,7 +298,7 @@ void CMainFrame::InitializePanes() {
             }
         }
         // Panes stacked for a moment before they joined their groups may have stretched the window.
-        resize(m_firstSize);
+        resize(d->m_firstSize);
         // The explorer group as wide as its captions and 75 more; the bottom groups 140 high.
         const QString captions = QStringLiteral(" %1  Protocols  Components ").arg(appframe::toQString(GetPrimaryUserName()));
         resizeDocks({GetDockablePane(WyvNetPanes::User)}, {fontMetrics().horizontalAdvance(captions) + 75}, Qt::Horizontal);
@@ -306,7 +306,7 @@ void CMainFrame::InitializePanes() {
         // The parameter panes' group as wide as its tabs need to show their captions whole, the
         // Help group beside it taking the rest of the bottom: the window shares any difference
         // between the two.
-        const int parameters = m_docking->tabGroupWidth(WyvNetPanes::Parameters);
+        const int parameters = d->m_docking->tabGroupWidth(WyvNetPanes::Parameters);
         const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
         resizeDocks({GetDockablePane(WyvNetPanes::Help), GetDockablePane(WyvNetPanes::Parameters)},
                     {width() - separator - parameters, parameters}, Qt::Horizontal);
@@ -316,10 +316,10 @@ void CMainFrame::InitializePanes() {
 
 iWyvNetCaptionPane* CMainFrame::GetExplorerPane(int index) const {
     WyvNetPanes::GetExplorerPaneId(index);  // checks the index
-    return m_explorerPanes[static_cast<std::size_t>(index)];
+    return d->m_explorerPanes[static_cast<std::size_t>(index)];
 }
 
-QDockWidget* CMainFrame::GetDockablePane(int id) const { return m_docking->pane(id); }
+QDockWidget* CMainFrame::GetDockablePane(int id) const { return d->m_docking->pane(id); }
 
 int CMainFrame::GetPaneKind(int id) { return WyvNetPanes::GetPaneKind(id); }
 
@@ -327,15 +327,15 @@ iWyvNetPane* CMainFrame::GetWyvNetPane(int id, unsigned int flags) {
     return kestrel::guarded(u"CMainFrame", u"GetWyvNetPane", [&]() -> iWyvNetPane* {
         // The watch panes are the watch manager's, which made them at start.
         if (WyvNetPanes::IsWatchPane(id)) {
-            return m_watchMgr->FindPane(id);
+            return d->m_watchMgr->FindPane(id);
         }
-        auto found = m_paneMap.find(id);
-        if (found == m_paneMap.end() && (flags & WyvNetPanes::PaneCreate) != 0) {
+        auto found = d->m_paneMap.find(id);
+        if (found == d->m_paneMap.end() && (flags & WyvNetPanes::PaneCreate) != 0) {
             const kestrel::WideString caption(WyvNetPanes::GetKindCaption(GetPaneKind(id)));
             // Stored also when null: such an id stays without a pane.
-            found = m_paneMap.emplace(id, CWyvNetPaneFactory::CreateWyvNetPane(caption.c_str(), WyvNetPanes::DockSide::Bottom, id, *this)).first;
+            found = d->m_paneMap.emplace(id, CWyvNetPaneFactory::CreateWyvNetPane(caption.c_str(), WyvNetPanes::DockSide::Bottom, id, *this)).first;
         }
-        if (found == m_paneMap.end()) {
+        if (found == d->m_paneMap.end()) {
             return nullptr;
         }
         const WyvNetPanes::PaneAction action = WyvNetPanes::DecodePaneFlags(flags);
@@ -357,11 +357,11 @@ void CMainFrame::ShowPane(int id, bool activate) {
         if (dock == nullptr) {
             return;
         }
-        if (m_panesToggledOff && AreAllPanesClosed()) {
+        if (d->m_panesToggledOff && AreAllPanesClosed()) {
             ToggleAllWindowPanes();
         }
         if (activate) {
-            m_docking->activatePane(id);
+            d->m_docking->activatePane(id);
         } else {
             dock->show();
         }
@@ -379,11 +379,11 @@ void CMainFrame::HidePane(int id) {
     });
 }
 
-bool CMainFrame::IsPaneClosed(int id) const { return m_docking->isPaneClosed(id); }
+bool CMainFrame::IsPaneClosed(int id) const { return d->m_docking->isPaneClosed(id); }
 
-std::vector<int> CMainFrame::GetTabGroupOf(int id) const { return m_docking->tabGroupOf(id); }
+std::vector<int> CMainFrame::GetTabGroupOf(int id) const { return d->m_docking->tabGroupOf(id); }
 
-void CMainFrame::SetPaneCaption(int id, const QString& caption) { m_docking->setCaption(id, caption); }
+void CMainFrame::SetPaneCaption(int id, const QString& caption) { d->m_docking->setCaption(id, caption); }
 
 bool CMainFrame::AreAllPanesClosed() const {
     for (int id = WyvNetPanes::FirstPaneId; id <= WyvNetPanes::LastNonWatchPaneId; ++id) {
@@ -396,25 +396,25 @@ bool CMainFrame::AreAllPanesClosed() const {
 
 void CMainFrame::ToggleAllWindowPanes() {
     kestrel::guarded(u"CMainFrame", u"ToggleAllWindowPanes", [this] {
-        const bool wasOff = m_panesToggledOff;
-        m_panesToggledOff = !m_panesToggledOff;
+        const bool wasOff = d->m_panesToggledOff;
+        d->m_panesToggledOff = !d->m_panesToggledOff;
         if (wasOff) {
             RestoreLayout(PaneLayouts::TogglePanes);
             return;
         }
         SaveLayout(PaneLayouts::TogglePanes);
-        for (iWyvNetCaptionPane* pane : m_explorerPanes) {
+        for (iWyvNetCaptionPane* pane : d->m_explorerPanes) {
             if (pane != nullptr && pane->GetDock() != nullptr) {
                 pane->GetDock()->hide();
             }
         }
-        for (const auto& [id, pane] : m_paneMap) {
+        for (const auto& [id, pane] : d->m_paneMap) {
             if (pane != nullptr && pane->GetDock() != nullptr) {
                 pane->GetDock()->hide();
             }
         }
         for (int id = WyvNetPanes::FirstWatch; id <= WyvNetPanes::LastWatch; ++id) {
-            if (iWyvNetPane* pane = m_watchMgr->FindPane(id); pane != nullptr && pane->GetDock() != nullptr) {
+            if (iWyvNetPane* pane = d->m_watchMgr->FindPane(id); pane != nullptr && pane->GetDock() != nullptr) {
                 pane->GetDock()->hide();
             }
         }
@@ -423,20 +423,20 @@ void CMainFrame::ToggleAllWindowPanes() {
 
 void CMainFrame::SetLinkNode(CLinkNode* node) {
     kestrel::guarded(u"CMainFrame", u"SetLinkNode", [&] {
-        m_linkNode = node;
-        for (const auto& [id, pane] : m_paneMap) {
+        d->m_linkNode = node;
+        for (const auto& [id, pane] : d->m_paneMap) {
             if (pane == nullptr) {
                 continue;
             }
             if (id == WyvNetPanes::AutoWatch) {
-                if (!m_suppressWatchUpdate && m_docking->isPaneInFront(id)) {
+                if (!d->m_suppressWatchUpdate && d->m_docking->isPaneInFront(id)) {
                     pane->SetLinkNode(node);
                 }
             } else {
                 pane->SetLinkNode(node);
             }
         }
-        if (!m_suppressWatchUpdate) {
+        if (!d->m_suppressWatchUpdate) {
             UpdateWatchesOnce();
         }
         if (node == nullptr) {
@@ -446,8 +446,8 @@ void CMainFrame::SetLinkNode(CLinkNode* node) {
 }
 
 void CMainFrame::ClearLinkNode() {
-    m_linkNode = nullptr;
-    for (const auto& [id, pane] : m_paneMap) {
+    d->m_linkNode = nullptr;
+    for (const auto& [id, pane] : d->m_paneMap) {
         if (pane != nullptr) {
             pane->ResetLinkNode();
         }
@@ -456,25 +456,85 @@ void CMainFrame::ClearLinkNode() {
 
 void CMainFrame::onMDICreate(QWidget* window) {
     if (window != nullptr) {
-        m_wndTabs.onMDICreate(window, window->windowTitle());
+        d->m_wndTabs.onMDICreate(window, window->windowTitle());
     }
 }
 
 void CMainFrame::onMDIDestroy(QWidget* window) {
-    m_wndTabs.onMDIDestroy(window);
+    d->m_wndTabs.onMDIDestroy(window);
     OnUpdateFrameTitle(true);
 }
 
 void CMainFrame::onMDIActivate(QWidget* window) {
     if (window != nullptr) {
-        m_wndTabs.onMDIActivate(window, window->windowTitle());
+        d->m_wndTabs.onMDIActivate(window, window->windowTitle());
         OnUpdateFrameTitle(true);
     }
 }
 
 void CMainFrame::onMDIUpdateFrameTitle(QWidget* window) {
     if (window != nullptr) {
-        m_wndTabs.onMDIUpdateFrameTitle(window, window->windowTitle());
+        d->m_wndTabs.onMDIUpdateFrameTitle(window, window->windowTitle());
         OnUpdateFrameTitle(true);
     }
 }
+
+// ---- The accessors of the state.
+
+appframe::MdiArea& CMainFrame::GetMdiArea() { return *d->m_mdiArea; }
+
+appframe::CommandTable& CMainFrame::GetCommands() { return *d->m_commands; }
+
+appframe::MainMenu& CMainFrame::GetMainMenu() { return *d->m_mainMenu; }
+
+appframe::DockingPanes& CMainFrame::GetDocking() { return *d->m_docking; }
+
+CWndTabs& CMainFrame::GetWndTabs() { return d->m_wndTabs; }
+
+CTooltipStore& CMainFrame::GetTooltips() { return d->m_tooltips; }
+
+bool CMainFrame::IsCentreOnFirstShow() const { return d->m_centreOnFirstShow; }
+
+bool CMainFrame::ArePanesToggledOff() const { return d->m_panesToggledOff; }
+
+CLinkNode* CMainFrame::GetLinkNode() const { return d->m_linkNode; }
+
+bool CMainFrame::IsWatchUpdateSuppressed() const { return d->m_suppressWatchUpdate; }
+
+void CMainFrame::SetWatchUpdateSuppressed(bool suppressed) { d->m_suppressWatchUpdate = suppressed; }
+
+CDataWatchMgr& CMainFrame::GetDataWatchMgr() { return *d->m_watchMgr; }
+
+void CMainFrame::SetWorkingModeTextSource(std::function<kestrel::WideString(CWyvNetDoc*)> source) { d->m_workingModeText = std::move(source); }
+
+void CMainFrame::SetSelectionHandlesTarget(std::function<void(bool)> target) { d->m_selectionHandles = std::move(target); }
+
+void CMainFrame::SetTickSource(std::function<std::uint32_t()> ticks) { d->m_ticks = std::move(ticks); }
+
+void CMainFrame::SetFavouritePress(std::function<void(int)> press) { d->m_favouritePress = std::move(press); }
+
+CFavToolB* CMainFrame::GetFavToolBar() const { return d->m_favToolB; }
+
+bool CMainFrame::IsSearchEverywhere() const { return d->m_searchEverywhere; }
+
+void CMainFrame::SetDocumentTemplates(std::function<std::vector<appframe::DocumentTemplate*>()> templates) {
+        d->m_templates = std::move(templates);
+    }
+
+CClipboardContents& CMainFrame::GetClipboardContents() { return *d->m_clipboard; }
+
+CWyvNetShortcutDocuments& CMainFrame::GetShortcutDocuments() { return *d->m_shortcutDocuments; }
+
+CExplorerRouting& CMainFrame::GetExplorerRouting() { return *d->m_explorerRouting; }
+
+CExplorerEventHandler& CMainFrame::GetExplorerEventHandler() { return *d->m_explorerEvents; }
+
+void CMainFrame::SetExplorerTreeState(std::function<bool(int, kestrel::WideString&, bool&)> state) { d->m_treeState = std::move(state); }
+
+void CMainFrame::SetReaderExtensionSource(ServerDataSource source) { d->m_readerSource = std::move(source); }
+
+void CMainFrame::SetLocalFileUploader(LocalFileUploader uploader) { d->m_uploader = std::move(uploader); }
+
+void CMainFrame::SetServerFileAdapter(iServerFileAdapter* adapter) { d->m_serverFiles = adapter; }
+
+std::size_t CMainFrame::GetOpenHtmlDialogCount() const { return d->m_htmlDialogs.size(); }

@@ -51,6 +51,7 @@ struct iPropertyCollection;
 }
 class CToolBarSetTransparency;
 class CWyvNetDoc;
+class iProtocolDocument;
 class WaitCondition;
 class CWyvNetView;
 class QComboBox;
@@ -102,19 +103,19 @@ public:
     explicit CMainFrame(QSize screen = QSize(), bool deferPanes = false);
     ~CMainFrame() override;
 
-    appframe::MdiArea& GetMdiArea() { return *m_mdiArea; }
-    appframe::CommandTable& GetCommands() { return *m_commands; }
+    appframe::MdiArea& GetMdiArea();
+    appframe::CommandTable& GetCommands();
     // The menu bar's menus, which the parts of the designer fill with their commands.
-    appframe::MainMenu& GetMainMenu() { return *m_mainMenu; }
-    appframe::DockingPanes& GetDocking() { return *m_docking; }
-    CWndTabs& GetWndTabs() { return m_wndTabs; }
-    CTooltipStore& GetTooltips() { return m_tooltips; }
+    appframe::MainMenu& GetMainMenu();
+    appframe::DockingPanes& GetDocking();
+    CWndTabs& GetWndTabs();
+    CTooltipStore& GetTooltips();
 
     // ---- Showing.
     // Restores the saved place (or centres once when the first size was chosen) and shows the
     // window; whether it was visible already.
     bool ShowMainWindow();
-    bool IsCentreOnFirstShow() const { return m_centreOnFirstShow; }
+    bool IsCentreOnFirstShow() const;
     void SaveWindowPlacement();
 
     // ---- Panes.
@@ -128,7 +129,7 @@ public:
     bool IsPaneClosed(int id) const override;
     bool AreAllPanesClosed() const;
     void ToggleAllWindowPanes();
-    bool ArePanesToggledOff() const override { return m_panesToggledOff; }
+    bool ArePanesToggledOff() const override;
     std::vector<int> GetTabGroupOf(int id) const override;
     void SetPaneCaption(int id, const QString& caption) override;
     // The frame a pane docks in, or null.
@@ -144,7 +145,7 @@ public:
     // ---- The current node.
     void SetLinkNode(CLinkNode* node);
     void ClearLinkNode();
-    CLinkNode* GetLinkNode() const { return m_linkNode; }
+    CLinkNode* GetLinkNode() const;
     // ---- The parameter panes' entries (MainFrameGridLinks.cpp).
     // After a component was added or dropped: the Implementation pane's ShowParamTab.
     void ShowParamTab();
@@ -158,8 +159,8 @@ public:
     void UpdatePanesForActiveHtml();
     // Message 32880: the automatic parameters' values arrived for the active protocol.
     void OnPackageParamsAvailable();
-    bool IsWatchUpdateSuppressed() const { return m_suppressWatchUpdate; }
-    void SetWatchUpdateSuppressed(bool suppressed) { m_suppressWatchUpdate = suppressed; }
+    bool IsWatchUpdateSuppressed() const;
+    void SetWatchUpdateSuppressed(bool suppressed);
 
     // ---- Routing to the panes (MainFramePanes.cpp).
     // What 0: a run started (the flags say what the console pane does); 3 or 4: the session
@@ -178,7 +179,7 @@ public:
     // Makes the watch pane of the id in the group of the one before it (the first joins Auto
     // Watch, else Jobs); null for other ids.
     iWyvNetPane* CreateWatchPane(int id);
-    CDataWatchMgr& GetDataWatchMgr() { return *m_watchMgr; }
+    CDataWatchMgr& GetDataWatchMgr();
     // A comparison window is closing: the comparison pane goes unless the next window is one too.
     void NotifyMDIWndClose(QWidget* window);
 
@@ -188,7 +189,7 @@ public:
     void UpdateFrameForWorkingMode();
     // The working-mode text of a protocol document ("design" in design mode, else empty); empty:
     // none is shown.
-    void SetWorkingModeTextSource(std::function<kestrel::WideString(CWyvNetDoc*)> source) { m_workingModeText = std::move(source); }
+    void SetWorkingModeTextSource(std::function<kestrel::WideString(CWyvNetDoc*)> source);
 
     // ---- The child frames' notices, forwarded to the window tab bar.
     void onMDICreate(QWidget* window);
@@ -217,7 +218,7 @@ public:
     void UpdateVisiblePanes();
     // Where the selection-handle flag of the active protocol view goes (the view asks no more of
     // the frame); none: nowhere.
-    void SetSelectionHandlesTarget(std::function<void(bool)> target) { m_selectionHandles = std::move(target); }
+    void SetSelectionHandlesTarget(std::function<void(bool)> target);
 
     // The user's name as the User explorer pane shows it.
     static kestrel::WideString GetPrimaryUserName();
@@ -281,12 +282,12 @@ public:
     static void SetAsker(iAsker* asker);
     static iAsker& GetAsker();
     // The clock of the favourites click gate (milliseconds); empty: the steady clock.
-    void SetTickSource(std::function<std::uint32_t()> ticks) { m_ticks = std::move(ticks); }
+    void SetTickSource(std::function<std::uint32_t()> ticks);
     // What a favourite button press does once the click gate let it through (the favourites bar's).
-    void SetFavouritePress(std::function<void(int)> press) { m_favouritePress = std::move(press); }
+    void SetFavouritePress(std::function<void(int)> press);
     // ---- The favourites toolbar (MainFrameFavorites.cpp): its image update after a save, and
     // the store saved when the window closes.
-    CFavToolB* GetFavToolBar() const { return m_favToolB; }
+    CFavToolB* GetFavToolBar() const;
     void UpdateFavorites();
     void SaveFavorites();
     // The key pre-translation: true when the frame consumed the key.
@@ -302,7 +303,7 @@ public:
     // Find (everywhere: the explorer search looks beyond the pane's own tree): the explorer pane
     // with the focus, else the last active one, is shown and searches.
     void OnFind(bool everywhere);
-    bool IsSearchEverywhere() const { return m_searchEverywhere; }
+    bool IsSearchEverywhere() const;
     // The next or previous difference of the comparison in front, else the next or previous
     // search result of the active explorer pane.
     void FindNext(bool forward);
@@ -317,15 +318,13 @@ public:
 
     // ---- Open documents (MainFrameDocuments.cpp): the application's templates, the first the
     // protocol template.
-    void SetDocumentTemplates(std::function<std::vector<appframe::DocumentTemplate*>()> templates) {
-        m_templates = std::move(templates);
-    }
+    void SetDocumentTemplates(std::function<std::vector<appframe::DocumentTemplate*>()> templates);
     std::vector<appframe::DocumentTemplate*> GetDocumentTemplates() const;
     // ---- The designer's own copy-and-paste contents, which live as long as the frame, and the
     // open documents as the internal-shortcut rules see them, set for the process while the frame
     // lives (MainFrameClipboard.cpp).
-    CClipboardContents& GetClipboardContents() { return *m_clipboard; }
-    CWyvNetShortcutDocuments& GetShortcutDocuments() { return *m_shortcutDocuments; }
+    CClipboardContents& GetClipboardContents();
+    CWyvNetShortcutDocuments& GetShortcutDocuments();
     bool IsMoreThan1ProtocolOpen();
     bool HasNoOpenDocument() const;
     int GetModifiedDocCount() const;
@@ -333,7 +332,7 @@ public:
     // The error marks of the protocol windows' nodes (MainFrameErrors.cpp): shown ones follow the
     // run errors again, or all are taken off. With a governing document, only the windows of its
     // protocol (its own and its subprotocols') are touched; without, every protocol window.
-    void ShowErrorsOnNodes(bool show, CWyvNetDoc* governing = nullptr);
+    void ShowErrorsOnNodes(bool show, iProtocolDocument* governing = nullptr);
     // The view of the first template's first document whose job id is the id (A-Z folded); null.
     QWidget* FindView(const char16_t* jobId);
     // The first such document forgets its job (id and address); a null id does nothing.
@@ -344,9 +343,9 @@ public:
     bool ExportFileChooser(QWidget* parent, kestrel::WideString& path, kestrel::WideString& name, bool isComponent);
 
     // ---- Explorer panes and servers (MainFrameExplorer.cpp).
-    CExplorerRouting& GetExplorerRouting() { return *m_explorerRouting; }
+    CExplorerRouting& GetExplorerRouting();
     // The hand-out of the explorer's change events to the panes.
-    CExplorerEventHandler& GetExplorerEventHandler() { return *m_explorerEvents; }
+    CExplorerEventHandler& GetExplorerEventHandler();
     void SetLastActiveExplorerPane(int id);
     ComponentDefStruct* ExplorerFindItemPath(const char16_t* path);
     ComponentDefStruct* ExplorerFindItemPathByGuid(const char16_t* guid, bool includeNetwork, bool anyServer);
@@ -379,7 +378,7 @@ public:
     };
     void SetExplorerWorker(int index, iExplorerWorker* worker);
     // The explorer trees' states kept for the next start (index 0-3): empty without the panes.
-    void SetExplorerTreeState(std::function<bool(int, kestrel::WideString&, bool&)> state) { m_treeState = std::move(state); }
+    void SetExplorerTreeState(std::function<bool(int, kestrel::WideString&, bool&)> state);
     // ---- Run display (what timer 123198 does): every protocol window's UpdateStatus.
     void UpdateRunStatusOfWindows();
 
@@ -468,15 +467,15 @@ public:
     bool DropSourceDestParam(const char16_t* path, QPoint point, appframe::DocumentTemplate* docTemplate,
                              bool serverFile);
     // Where the server's reader extensions are read from (empty: the primary server's data).
-    void SetReaderExtensionSource(ServerDataSource source) { m_readerSource = std::move(source); }
+    void SetReaderExtensionSource(ServerDataSource source);
     // Uploads a local file for a node's file parameter; true with the server paths made. Empty:
     // local files cannot be uploaded yet, and the user is told so.
     using LocalFileUploader = std::function<bool(CQNServerConnection* server, const kestrel::WideString& path,
                                                  std::vector<kestrel::WideString>& uploaded)>;
-    void SetLocalFileUploader(LocalFileUploader uploader) { m_uploader = std::move(uploader); }
+    void SetLocalFileUploader(LocalFileUploader uploader);
     // Reads dropped server files (null: a server's protocol file cannot be opened by a drop and the
     // user is told so). The adapter must outlive the window or be set back to null.
-    void SetServerFileAdapter(iServerFileAdapter* adapter) { m_serverFiles = adapter; }
+    void SetServerFileAdapter(iServerFileAdapter* adapter);
     // A favourite pressed on the favourites bar or picked in its folder list opens as the
     // explorer's "Open" opens an item.
     void OpenFavorite(const ComponentDefStruct& item);
@@ -511,7 +510,7 @@ public:
     void OnLaunchHtmlDialog(kestrel::Ptr<kestrel::iPropertyCollection> parameters, std::function<void()> done);
     // A modeless dialog's close notice: the HTML dialog of that name hands over its results.
     void OnCloseModelessHtmlDialog(const kestrel::WideString& name);
-    std::size_t GetOpenHtmlDialogCount() const { return m_htmlDialogs.size(); }
+    std::size_t GetOpenHtmlDialogCount() const;
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -565,62 +564,13 @@ private:
 
     // The frame as the other windows reach it: installed first, let go last.
     std::unique_ptr<CMainFrameServices> m_services;
-    appframe::MdiArea* m_mdiArea;
-    appframe::CommandTable* m_commands;
-    appframe::MainMenu* m_mainMenu = nullptr;  // owned by the menu bar
-    appframe::DockingPanes* m_docking;
-    CWndTabs m_wndTabs;
-    CTooltipStore m_tooltips;
-    QToolBar* m_tabsBar = nullptr;
-    QToolBar* m_favoritesBar = nullptr;
-    CFavToolB* m_favToolB = nullptr;
-    CToolBarSetTransparency* m_mainToolBar = nullptr;
-
-    int m_lastFocusedPane = 0;
-    std::map<int, bool> m_paneVisibility;
-    CLinkNode* m_linkNode = nullptr;
-    std::array<iWyvNetCaptionPane*, 5> m_explorerPanes{};
-    std::map<int, iWyvNetPane*> m_paneMap;
-    bool m_panesToggledOff = false;
-    // Set by Find Everywhere; the explorer's search reads it.
-    bool m_searchEverywhere = false;
-    bool m_suppressWatchUpdate = false;
-    int m_runStateTimer = 0;
-    int m_serverStatusTimer = 0;
-    bool m_centreOnFirstShow = false;
-    QSize m_firstSize;
-    std::function<void(bool)> m_selectionHandles;
-
-    std::unique_ptr<CExplorerRouting> m_explorerRouting;
-    std::unique_ptr<CExplorerEventHandler> m_explorerEvents;
-    std::unique_ptr<iLostSessionHost> m_sessionHost;
-    std::unique_ptr<CLostSessionHandler> m_lostSession;
-    std::unique_ptr<appframe::KeyHook> m_keyHook;
-    std::function<std::uint32_t()> m_ticks;
-    std::function<void(int)> m_favouritePress;
-    std::function<std::vector<appframe::DocumentTemplate*>()> m_templates;
-    std::function<bool(int, kestrel::WideString&, bool&)> m_treeState;
-    std::array<iExplorerWorker*, 5> m_explorerWorkers{};
-    std::vector<iExplorerWorker*> m_lateWorkers;
-    MainFrameRules::FavouriteClickGate m_favouriteClicks;
-    bool m_closing = false;
-    std::function<void(const kestrel::WideString&)> m_appCatalogSearch;
-    RelayHandlers m_relayHandlers;
-    std::unique_ptr<CDataWatchMgr> m_watchMgr;
-    std::unique_ptr<CWyvNetShortcutDocuments> m_shortcutDocuments;
-    std::unique_ptr<CClipboardContents> m_clipboard;
-    std::function<kestrel::WideString(CWyvNetDoc*)> m_workingModeText;
-    // What the parameter grids and panes ask of the frame, installed while the frame lives.
-    std::unique_ptr<CMainFrameGridLinks> m_gridLinks;
+    // The state of the window, its own to change (MainFramePrivate.h).
+    struct Private;
+    std::unique_ptr<Private> d;
     // The drop targets of the protocol views hand their files and texts to this window.
     void InstallDropHandlers();
     void RemoveDropHandlers();
-    std::unique_ptr<CReaderExtensionMap> m_readerMap;
-    ServerDataSource m_readerSource;
-    LocalFileUploader m_uploader;
-    iServerFileAdapter* m_serverFiles = nullptr;
     // The open HTML dialogs by modeless key, each with its parameters and requester.
     struct HtmlDialogRequest;
     void SendResultsToComHtml(HtmlDialogRequest& request);
-    std::map<std::u16string, std::shared_ptr<HtmlDialogRequest>> m_htmlDialogs;
 };

@@ -1,6 +1,6 @@
 // CMainFrame: the designer's copy-and-paste contents and the open documents of the shortcut rules.
 #include "document/model/ClipboardContents.h"
-#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetShortcutDocuments.h"
 #include "view/ui/WyvNetView.h"
@@ -8,7 +8,7 @@
 #include "kestrelCore/CatchProtocol.h"
 
 void CMainFrame::InstallShortcutDocuments() {
-    m_shortcutDocuments = std::make_unique<CWyvNetShortcutDocuments>(
+    d->m_shortcutDocuments = std::make_unique<CWyvNetShortcutDocuments>(
         [this] {
             std::vector<CWyvNetDoc*> open;
             const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
@@ -22,17 +22,17 @@ void CMainFrame::InstallShortcutDocuments() {
             return open;
         },
         [this] { return GetActiveProtocolDocument(); });
-    iShortcutDocuments::Set(m_shortcutDocuments.get());
-    m_clipboard = std::make_unique<CClipboardContents>(0);
+    iShortcutDocuments::Set(d->m_shortcutDocuments.get());
+    d->m_clipboard = std::make_unique<CClipboardContents>(0);
     // The diagram views copy into and paste from this window's contents.
-    CWyvNetView::SetClipboardContentsSource([this] { return m_clipboard.get(); });
+    CWyvNetView::SetClipboardContentsSource([this] { return d->m_clipboard.get(); });
 }
 
 void CMainFrame::ReleaseShortcutDocuments() {
     kestrel::guardedDestructor(u"CMainFrame", [this] {
         CWyvNetView::SetClipboardContentsSource(nullptr);
-        m_clipboard.reset();
-        if (iShortcutDocuments::Find() == m_shortcutDocuments.get()) {
+        d->m_clipboard.reset();
+        if (iShortcutDocuments::Find() == d->m_shortcutDocuments.get()) {
             iShortcutDocuments::Set(nullptr);
         }
     });

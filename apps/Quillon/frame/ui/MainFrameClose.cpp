@@ -2,7 +2,7 @@
 // "Normal" layout, and the explorer workers stopped before their panes go.
 #include <QtGui/QCloseEvent>
 
-#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "frame/model/MainFrameRules.h"
 #include "core/model/RegistryKeys.h"
 #include "core/model/WaitCondition.h"
@@ -22,7 +22,7 @@ constexpr int kSavedTrees = 4;
 }  // namespace
 
 void CMainFrame::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == m_runStateTimer || event->timerId() == m_serverStatusTimer) {
+    if (event->timerId() == d->m_runStateTimer || event->timerId() == d->m_serverStatusTimer) {
         OnTimer(event->timerId());
         return;
     }
@@ -40,15 +40,15 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::SetExplorerWorker(int index, iExplorerWorker* worker) {
-    if (index >= 0 && index < static_cast<int>(m_explorerWorkers.size())) {
-        m_explorerWorkers[static_cast<std::size_t>(index)] = worker;
+    if (index >= 0 && index < static_cast<int>(d->m_explorerWorkers.size())) {
+        d->m_explorerWorkers[static_cast<std::size_t>(index)] = worker;
     }
 }
 
 // False keeps the window open.
 bool CMainFrame::OnClose() {
     // A print preview in the active window is closed by its own bar, not by closing the designer.
-    if (appframe::ChildFrame* active = m_mdiArea->activeFrame()) {
+    if (appframe::ChildFrame* active = d->m_mdiArea->activeFrame()) {
         if (active->view() != nullptr && active->view()->isPrintPreview()) {
             return false;
         }
@@ -57,8 +57,8 @@ bool CMainFrame::OnClose() {
     for (int index = 0; index < kSavedTrees; ++index) {
         kestrel::WideString state;
         bool showList = false;
-        if (m_treeState) {
-            m_treeState(index, state, showList);
+        if (d->m_treeState) {
+            d->m_treeState(index, state, showList);
         }
         kestrel::WideString name;
         name.format(u"TabState%d", index);
@@ -67,16 +67,16 @@ bool CMainFrame::OnClose() {
         name += u"_ShowList";
         zqSettings::SetValue(tabsKey.c_str(), name.c_str(), zqSettingValue::ofInt32(showList ? 1 : 0));
     }
-    m_wndTabs.SetNewProtocolWhenEmpty(false);
+    d->m_wndTabs.SetNewProtocolWhenEmpty(false);
     const bool closedAll = CloseWindows(true, false);
-    m_wndTabs.SetNewProtocolWhenEmpty(true);
+    d->m_wndTabs.SetNewProtocolWhenEmpty(true);
     if (!closedAll) {
         return false;
     }
     SaveClosingState();
     SaveFavorites();
-    m_wndTabs.SetShuttingDown();
-    m_closing = true;
+    d->m_wndTabs.SetShuttingDown();
+    d->m_closing = true;
     StopExplorerWorkers();
     return true;
 }
@@ -84,14 +84,14 @@ bool CMainFrame::OnClose() {
 // Each worker is asked to end, then waited for in turn: 3000 ms for the first, 1000 ms for each
 // later one. One still running is cancelled and joined once the window is gone, before its pane.
 void CMainFrame::StopExplorerWorkers() {
-    for (iExplorerWorker* worker : m_explorerWorkers) {
+    for (iExplorerWorker* worker : d->m_explorerWorkers) {
         if (worker != nullptr) {
             kestrel::guardedCatch(kCloseClass, u"MainFrame OnClose: Terminating worker threads in Explorer panes",
                                   [&] { worker->RequestExit(); });
         }
     }
     int waited = 0;
-    for (iExplorerWorker* worker : m_explorerWorkers) {
+    for (iExplorerWorker* worker : d->m_explorerWorkers) {
         if (worker == nullptr) {
             continue;
         }
@@ -103,14 +103,14 @@ void CMainFrame::StopExplorerWorkers() {
             ++waited;
         }
         if (!stopped) {
-            m_lateWorkers.push_back(worker);
+            d->m_lateWorkers.push_back(worker);
         }
     }
 }
 
 void CMainFrame::JoinLateExplorerWorkers() {
-    for (iExplorerWorker* worker : m_lateWorkers) {
+    for (iExplorerWorker* worker : d->m_lateWorkers) {
         kestrel::guardedCatch(kCloseClass, u"JoinLateExplorerWorkers", [&] { worker->CancelAndJoin(); });
     }
-    m_lateWorkers.clear();
+    d->m_lateWorkers.clear();
 }

@@ -10,12 +10,12 @@
 #include <QtWidgets/QToolBar>
 
 #include "core/ui/ApplicationServices.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "compare/ui/ChildDiffFrame.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "compare/model/ComparisonDisplaySwitches.h"
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/FavToolB.h"
-#include "frame/ui/MainFrame.h"
 #include "jobs/model/NBExchange.h"
 #include "jobs/ui/JobPane.h"
 #include "frame/model/MainFrameRules.h"
@@ -116,7 +116,7 @@ void CMainFrame::InstallMessageMap() {
     InstallPaneCommands();
     InstallWebAndJobsCommands();
     InstallSearchCommands();
-    m_keyHook = std::make_unique<appframe::KeyHook>([this](QObject* receiver, QKeyEvent& event) {
+    d->m_keyHook = std::make_unique<appframe::KeyHook>([this](QObject* receiver, QKeyEvent& event) {
         if (!IsKeyForFrame(receiver)) {
             return false;
         }
@@ -140,70 +140,70 @@ bool CMainFrame::IsKeyForFrame(QObject* receiver) const {
 }
 
 void CMainFrame::InstallWindowCommands() {
-    m_commands->onCommandRange(CmdShowWndFirst, CmdShowWndLast, [this](appframe::CommandId id) { OnShowWnd(id); });
-    m_commands->onCommand(CmdWindowList, [this] { OnWindowList(); });
-    m_commands->onCommand(CmdWindowCloseAll, [this] { OnWindowCloseAll(); });
-    m_commands->onUpdate(CmdWindowCloseAll, [this](appframe::CommandUpdate& update) { update.enable(!HasNoOpenDocument()); });
+    d->m_commands->onCommandRange(CmdShowWndFirst, CmdShowWndLast, [this](appframe::CommandId id) { OnShowWnd(id); });
+    d->m_commands->onCommand(CmdWindowList, [this] { OnWindowList(); });
+    d->m_commands->onCommand(CmdWindowCloseAll, [this] { OnWindowCloseAll(); });
+    d->m_commands->onUpdate(CmdWindowCloseAll, [this](appframe::CommandUpdate& update) { update.enable(!HasNoOpenDocument()); });
     for (appframe::CommandId id : {CmdCascade, CmdTileHorizontal, CmdTileVertical}) {
-        m_commands->onUpdate(id, [](appframe::CommandUpdate& update) { update.enable(); });
+        d->m_commands->onUpdate(id, [](appframe::CommandUpdate& update) { update.enable(); });
     }
-    m_commands->onCommand(CmdCascade, [this] { m_mdiArea->cascadeSubWindows(); });
-    m_commands->onCommand(CmdTileHorizontal, [this] { m_mdiArea->tileSubWindows(); });
-    m_commands->onCommand(CmdTileVertical, [this] { m_mdiArea->tileSubWindows(); });
+    d->m_commands->onCommand(CmdCascade, [this] { d->m_mdiArea->cascadeSubWindows(); });
+    d->m_commands->onCommand(CmdTileHorizontal, [this] { d->m_mdiArea->tileSubWindows(); });
+    d->m_commands->onCommand(CmdTileVertical, [this] { d->m_mdiArea->tileSubWindows(); });
     // Exit closes the window as its close box does: unsaved protocols are asked about first.
-    m_commands->onCommand(CmdAppExit, [this] { close(); });
-    m_commands->onCommand(CmdNextChildFrame, [this] {
-        m_mdiArea->activateNextSubWindow();
-        onMDIActivate(m_mdiArea->activeSubWindow());
+    d->m_commands->onCommand(CmdAppExit, [this] { close(); });
+    d->m_commands->onCommand(CmdNextChildFrame, [this] {
+        d->m_mdiArea->activateNextSubWindow();
+        onMDIActivate(d->m_mdiArea->activeSubWindow());
     });
-    m_commands->onCommand(CmdPrevChildFrame, [this] {
-        m_mdiArea->activatePreviousSubWindow();
-        onMDIActivate(m_mdiArea->activeSubWindow());
+    d->m_commands->onCommand(CmdPrevChildFrame, [this] {
+        d->m_mdiArea->activatePreviousSubWindow();
+        onMDIActivate(d->m_mdiArea->activeSubWindow());
     });
-    m_commands->onCommandRange(CmdFavButtonFirst, CmdFavButtonLast, [this](appframe::CommandId id) { OnFavButton(id); });
+    d->m_commands->onCommandRange(CmdFavButtonFirst, CmdFavButtonLast, [this](appframe::CommandId id) { OnFavButton(id); });
     // The favourites bar makes a button for each favourite.
-    m_commands->addRunTimeRange(CmdFavButtonFirst, CmdFavButtonLast);
-    m_commands->onCommand(CmdFavBarToggle, [this] { m_favoritesBar->setVisible(!m_favoritesBar->isVisible()); });
-    m_commands->onUpdate(CmdFavBarToggle, [this](appframe::CommandUpdate& update) {
+    d->m_commands->addRunTimeRange(CmdFavButtonFirst, CmdFavButtonLast);
+    d->m_commands->onCommand(CmdFavBarToggle, [this] { d->m_favoritesBar->setVisible(!d->m_favoritesBar->isVisible()); });
+    d->m_commands->onUpdate(CmdFavBarToggle, [this](appframe::CommandUpdate& update) {
         update.enable();
-        update.setCheck(m_favoritesBar->isVisible());
+        update.setCheck(d->m_favoritesBar->isVisible());
     });
-    m_commands->onCommand(CmdChangeLogin, [this] { OnUserName(false); });
-    m_commands->onCommand(CmdFileOpen, [this] { OnFileOpen(); });
-    m_commands->onUpdate(CmdFileOpen, [](appframe::CommandUpdate& update) { update.enable(); });
+    d->m_commands->onCommand(CmdChangeLogin, [this] { OnUserName(false); });
+    d->m_commands->onCommand(CmdFileOpen, [this] { OnFileOpen(); });
+    d->m_commands->onUpdate(CmdFileOpen, [](appframe::CommandUpdate& update) { update.enable(); });
 }
 
 void CMainFrame::InstallPaneCommands() {
     for (const auto& [first, last] : {std::pair{35491U, 35510U}, std::pair{35511U, 35513U}}) {
-        m_commands->onCommandRange(first, last, [this](appframe::CommandId id) { OnPaneToggle(static_cast<int>(id)); });
-        m_commands->onUpdateRange(first, last, [this](appframe::CommandUpdate& update) { OnUpdatePaneToggle(update); });
+        d->m_commands->onCommandRange(first, last, [this](appframe::CommandId id) { OnPaneToggle(static_cast<int>(id)); });
+        d->m_commands->onUpdateRange(first, last, [this](appframe::CommandUpdate& update) { OnUpdatePaneToggle(update); });
     }
-    m_commands->onCommand(CmdMaximizeWorkspace, [this] { ToggleAllWindowPanes(); });
-    m_commands->onUpdate(CmdMaximizeWorkspace, [this](appframe::CommandUpdate& update) {
+    d->m_commands->onCommand(CmdMaximizeWorkspace, [this] { ToggleAllWindowPanes(); });
+    d->m_commands->onUpdate(CmdMaximizeWorkspace, [this](appframe::CommandUpdate& update) {
         update.enable();
-        update.setCheck(m_panesToggledOff);
+        update.setCheck(d->m_panesToggledOff);
     });
     // The explorer's commands (33661-33677) go to the folder pane with the focus, whose shown view
     // (the tree or the flat list) decides; with none they are disabled.
     constexpr appframe::CommandId explorerProtocolLink = 33677;
-    m_commands->onCommandRange(CmdExplorerFirst, explorerProtocolLink, [this](appframe::CommandId id) {
-        if (iExplorerPaneLink* pane = m_explorerRouting->GetFocusedCommandPane()) {
+    d->m_commands->onCommandRange(CmdExplorerFirst, explorerProtocolLink, [this](appframe::CommandId id) {
+        if (iExplorerPaneLink* pane = d->m_explorerRouting->GetFocusedCommandPane()) {
             pane->ExecuteCommand(static_cast<int>(id));
         }
     });
-    m_commands->onUpdateRange(CmdExplorerFirst, explorerProtocolLink, [this](appframe::CommandUpdate& update) {
-        iExplorerPaneLink* pane = m_explorerRouting->GetFocusedCommandPane();
+    d->m_commands->onUpdateRange(CmdExplorerFirst, explorerProtocolLink, [this](appframe::CommandUpdate& update) {
+        iExplorerPaneLink* pane = d->m_explorerRouting->GetFocusedCommandPane();
         update.enable(pane != nullptr && pane->IsCommandEnabled(static_cast<int>(update.id())));
     });
     // "Remove Protocol Database" of the Tools menu removes the server selected in the Network pane.
     constexpr int networkPane = 4;
-    m_commands->onCommand(CmdRemoveServer, [this] {
-        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(networkPane)) {
+    d->m_commands->onCommand(CmdRemoveServer, [this] {
+        if (iExplorerPaneLink* network = d->m_explorerRouting->GetPane(networkPane)) {
             network->ExecuteServerCommand(CmdRemoveServer);
         }
     });
-    m_commands->onUpdate(CmdRemoveServer, [this](appframe::CommandUpdate& update) {
-        iExplorerPaneLink* network = m_explorerRouting->GetPane(networkPane);
+    d->m_commands->onUpdate(CmdRemoveServer, [this](appframe::CommandUpdate& update) {
+        iExplorerPaneLink* network = d->m_explorerRouting->GetPane(networkPane);
         update.enable(network != nullptr && network->IsServerCommandEnabled(CmdRemoveServer));
     });
 }
@@ -212,17 +212,17 @@ void CMainFrame::InstallWebAndJobsCommands() {
     const std::pair<appframe::CommandId, const char16_t*> sites[] = {
         {CmdOnlineSupport, u"SupportSite"}, {CmdUserCommunity, u"UserCommunitySite"}, {CmdAppExchange, u"ExchangeSite"}};
     for (const auto& [id, name] : sites) {
-        m_commands->onCommand(id, [name = name] { GotoWebsite(name); });
-        m_commands->onUpdate(id, [](appframe::CommandUpdate& update) { update.enable(); });
+        d->m_commands->onCommand(id, [name = name] { GotoWebsite(name); });
+        d->m_commands->onUpdate(id, [](appframe::CommandUpdate& update) { update.enable(); });
     }
-    m_commands->onCommand(CmdHelpCenter, [] {
+    d->m_commands->onCommand(CmdHelpCenter, [] {
         catchForWindow(kFrameClass, u"OnHelpCenter", [] {
             iApplicationServices::Get().OnHelp();
         });
     });
-    m_commands->onUpdate(CmdHelpCenter, [](appframe::CommandUpdate& update) { update.enable(); });
-    m_commands->onUpdate(toolbar::SearchBox, [](appframe::CommandUpdate& update) { update.enable(); });
-    m_commands->onCommand(CmdDashboard, [this] {
+    d->m_commands->onUpdate(CmdHelpCenter, [](appframe::CommandUpdate& update) { update.enable(); });
+    d->m_commands->onUpdate(toolbar::SearchBox, [](appframe::CommandUpdate& update) { update.enable(); });
+    d->m_commands->onCommand(CmdDashboard, [this] {
         catchForWindow(kFrameClass, u"OnDashboard", [this] {
             CQNServerList& servers = CQNServerList::GetInstance();
             const kestrel::Ptr<CQNServerConnection> primary =
@@ -230,7 +230,7 @@ void CMainFrame::InstallWebAndJobsCommands() {
             CNBExchange::GoToDashboard(primary.get(), this);
         });
     });
-    m_commands->onUpdate(CmdDashboard, [](appframe::CommandUpdate& update) {
+    d->m_commands->onUpdate(CmdDashboard, [](appframe::CommandUpdate& update) {
         CQNServerList& servers = CQNServerList::GetInstance();
         const kestrel::Ptr<CQNServerConnection> primary =
             servers.GetCount() > 0 ? servers.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
@@ -240,7 +240,7 @@ void CMainFrame::InstallWebAndJobsCommands() {
             update.removeFromMenu();
         }
     });
-    m_commands->onUpdate(CmdShowScheduledTasks, [this](appframe::CommandUpdate& update) {
+    d->m_commands->onUpdate(CmdShowScheduledTasks, [this](appframe::CommandUpdate& update) {
         CQNServerList& servers = CQNServerList::GetInstance();
         const kestrel::Ptr<CQNServerConnection> primary =
             servers.GetCount() > 0 ? servers.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
@@ -253,18 +253,18 @@ void CMainFrame::InstallWebAndJobsCommands() {
         auto* jobs = dynamic_cast<CJobPane*>(GetWyvNetPane(WyvNetPanes::Jobs, 0));
         update.setCheck(jobs != nullptr && jobs->IsShowingScheduledTasks());
     });
-    m_commands->onUpdate(CmdShowAllJobs, [this](appframe::CommandUpdate& update) {
+    d->m_commands->onUpdate(CmdShowAllJobs, [this](appframe::CommandUpdate& update) {
         auto* jobs = dynamic_cast<CJobPane*>(GetWyvNetPane(WyvNetPanes::Jobs, 0));
         update.enable(jobs != nullptr);
         update.setCheck(jobs != nullptr && jobs->IsShowingAllJobs());
     });
     // Both go to the jobs pane, which lists again.
-    m_commands->onCommand(CmdShowAllJobs, [this] {
+    d->m_commands->onCommand(CmdShowAllJobs, [this] {
         if (auto* jobs = dynamic_cast<CJobPane*>(GetWyvNetPane(WyvNetPanes::Jobs, 0))) {
             jobs->SetShowAllJobs(!jobs->IsShowingAllJobs());
         }
     });
-    m_commands->onCommand(CmdShowScheduledTasks, [this] {
+    d->m_commands->onCommand(CmdShowScheduledTasks, [this] {
         if (auto* jobs = dynamic_cast<CJobPane*>(GetWyvNetPane(WyvNetPanes::Jobs, 0))) {
             jobs->SetShowScheduledTasks(!jobs->IsShowingScheduledTasks());
         }
@@ -276,7 +276,7 @@ bool CMainFrame::PreTranslateKey(int key, bool ctrl, bool shift) {
         using MainFrameRules::FrameKey;
         ComparisonDisplaySwitches& diff = ComparisonDisplaySwitches::Get();
         CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
-        const bool comparison = CChildDiffFrame::FrameOf(m_mdiArea->currentSubWindow()) != nullptr;
+        const bool comparison = CChildDiffFrame::FrameOf(d->m_mdiArea->currentSubWindow()) != nullptr;
         switch (MainFrameRules::ClassifyKey(key, ctrl, shift, comparison)) {
             case FrameKey::None:
                 return false;
@@ -304,7 +304,7 @@ bool CMainFrame::PreTranslateKey(int key, bool ctrl, bool shift) {
                 return true;
             case FrameKey::SmartRun: {
                 // A comparison document, or none, leaves the key to the window.
-                CWyvNetDoc* active = protocolDocumentOf(m_mdiArea->activeFrame());
+                CWyvNetDoc* active = protocolDocumentOf(d->m_mdiArea->activeFrame());
                 if (active == nullptr || active->IsDiffDocument()) {
                     return false;
                 }
@@ -319,25 +319,25 @@ bool CMainFrame::PreTranslateKey(int key, bool ctrl, bool shift) {
 void CMainFrame::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     kestrel::guardedCatch(kFrameClass, u"OnMove", [this] {
-        if (iExplorerPaneLink* pane = m_explorerRouting->GetLastActivePane(); pane != nullptr && pane->IsShowingSearchList()) {
+        if (iExplorerPaneLink* pane = d->m_explorerRouting->GetLastActivePane(); pane != nullptr && pane->IsShowingSearchList()) {
             pane->EnsureFindListClosed();
         }
-        if (m_favToolB != nullptr) {
-            m_favToolB->ShowFolderList(false, true);
+        if (d->m_favToolB != nullptr) {
+            d->m_favToolB->ShowFolderList(false, true);
         }
     });
 }
 
 void CMainFrame::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_favToolB != nullptr) {
-        kestrel::guardedCatch(kFrameClass, u"OnSysCommand", [this] { m_favToolB->ResizeBand(); });
+    if (event->type() == QEvent::WindowStateChange && d->m_favToolB != nullptr) {
+        kestrel::guardedCatch(kFrameClass, u"OnSysCommand", [this] { d->m_favToolB->ResizeBand(); });
     }
 }
 
 // The comparison in front shows the display switches as they are now.
 void CMainFrame::RedrawActiveComparison() {
-    CChildDiffFrame* frame = CChildDiffFrame::FrameOf(m_mdiArea->currentSubWindow());
+    CChildDiffFrame* frame = CChildDiffFrame::FrameOf(d->m_mdiArea->currentSubWindow());
     CSplittedProtocolView* view = frame != nullptr ? frame->GetSplittedView() : nullptr;
     if (CWyvNetDiffDoc* doc = view != nullptr ? view->GetDocument() : nullptr) {
         doc->Refresh(u"-1", -1, nullptr, nullptr, false);
@@ -346,9 +346,9 @@ void CMainFrame::RedrawActiveComparison() {
 
 void CMainFrame::OnTimer(int id) {
     kestrel::guardedCatch(kFrameClass, u"OnTimer", [&] {
-        if (id == m_runStateTimer) {
+        if (id == d->m_runStateTimer) {
             UpdateRunStatusOfWindows();
-        } else if (id == m_serverStatusTimer) {
+        } else if (id == d->m_serverStatusTimer) {
             CQNServerList& servers = CQNServerList::GetInstance();
             if (servers.GetCount() > 0) {
                 kestrel::Ptr<CQNServerConnection> primary = servers.GetServerConnection(0);
@@ -362,54 +362,54 @@ void CMainFrame::OnTimer(int id) {
 
 void CMainFrame::OnShowWnd(unsigned int id) {
     catchForWindow(kFrameClass, u"OnShowWnd", [&] {
-        const std::vector<appframe::ChildFrame*> frames = visibleFrames(*m_mdiArea);
+        const std::vector<appframe::ChildFrame*> frames = visibleFrames(*d->m_mdiArea);
         const std::size_t wanted = id - CmdShowWndFirst;
         if (wanted < frames.size()) {
-            m_mdiArea->setActiveSubWindow(frames[wanted]);
+            d->m_mdiArea->setActiveSubWindow(frames[wanted]);
         }
     });
 }
 
 void CMainFrame::OnWindowList() {
     catchForWindow(kFrameClass, u"OnWindowList", [&] {
-        const std::vector<appframe::ChildFrame*> frames = visibleFrames(*m_mdiArea);
+        const std::vector<appframe::ChildFrame*> frames = visibleFrames(*d->m_mdiArea);
         const std::vector<QWidget*> windows(frames.begin(), frames.end());
         QWidget* chosen = GetAsker().ChooseWindow(windows);
         for (appframe::ChildFrame* frame : frames) {
             if (frame == chosen) {
-                m_mdiArea->setActiveSubWindow(frame);
+                d->m_mdiArea->setActiveSubWindow(frame);
             }
         }
     });
 }
 
 void CMainFrame::OnFavButton(unsigned int id) {
-    const std::uint32_t now = m_ticks ? m_ticks() : steadyTickMs();
-    if (!m_favouriteClicks.Accept(now)) {
+    const std::uint32_t now = d->m_ticks ? d->m_ticks() : steadyTickMs();
+    if (!d->m_favouriteClicks.Accept(now)) {
         return;
     }
     catchForWindow(kFrameClass, u"OnFavButton", [&] {
         activateWindow();
-        if (m_favouritePress) {
-            m_favouritePress(static_cast<int>(id - CmdFavButtonFirst));
+        if (d->m_favouritePress) {
+            d->m_favouritePress(static_cast<int>(id - CmdFavButtonFirst));
         }
     });
 }
 
 void CMainFrame::OnWindowCloseAll() {
     catchForWindow(kFrameClass, u"OnWindowCloseAll", [&] {
-        m_wndTabs.SetNewProtocolWhenEmpty(false);
+        d->m_wndTabs.SetNewProtocolWhenEmpty(false);
         CloseWindows(false, true);
-        m_wndTabs.SetNewProtocolWhenEmpty(true);
+        d->m_wndTabs.SetNewProtocolWhenEmpty(true);
         if (HasNoOpenDocument()) {
-            m_commands->execute(FileNewCommand);
+            d->m_commands->execute(FileNewCommand);
         }
     });
 }
 
 void CMainFrame::OnPaneToggle(int id) {
     catchForWindow(kFrameClass, u"OnPaneToggle", [&] {
-        if (m_panesToggledOff && AreAllPanesClosed()) {
+        if (d->m_panesToggledOff && AreAllPanesClosed()) {
             ToggleAllWindowPanes();
             ShowPane(id, true);
         } else if (IsPaneClosed(id)) {

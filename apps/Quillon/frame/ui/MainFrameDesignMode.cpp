@@ -1,7 +1,7 @@
 // CMainFrame: the design-mode switch, the data-caches command and the store of the cache limit,
 // each on the active protocol.
 #include "dialogs/ui/ClientErrorReport.h"
-#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "frame/model/ToolbarRules.h"
 #include "document/ui/WyvNetDoc.h"
@@ -11,10 +11,10 @@
 #include "kestrelCore/CatchProtocol.h"
 
 void CMainFrame::InstallDesignModeCommands() {
-    m_commands->onCommand(toolbar::DesignMode, [this] { OnToggleAutoKestrel(); });
-    m_commands->onUpdate(toolbar::DesignMode, [this](appframe::CommandUpdate& update) { OnUpdateAutoKestrel(update); });
-    m_commands->onCommand(toolbar::DataCaches, [this] { OnDesignModeRun(); });
-    m_commands->onUpdate(toolbar::DataCaches,
+    d->m_commands->onCommand(toolbar::DesignMode, [this] { OnToggleAutoKestrel(); });
+    d->m_commands->onUpdate(toolbar::DesignMode, [this](appframe::CommandUpdate& update) { OnUpdateAutoKestrel(update); });
+    d->m_commands->onCommand(toolbar::DataCaches, [this] { OnDesignModeRun(); });
+    d->m_commands->onUpdate(toolbar::DataCaches,
                          [this](appframe::CommandUpdate& update) { OnUpdateDesignModeRun(update); });
 }
 

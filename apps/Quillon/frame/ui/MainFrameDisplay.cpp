@@ -4,9 +4,9 @@
 #include <QtWidgets/QDockWidget>
 
 #include "frame/model/ExplorerRouting.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "browser/ui/HtmlPageHelper.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "frame/model/Favorites.h"
 #include "core/model/TestUtils.h"
@@ -44,7 +44,7 @@ void CMainFrame::SetPrimaryServer(CQNServerConnection* server) {
 QFont CMainFrame::GetExplorerPaneFont() const {
     return kestrel::guarded(kDisplayClass, u"GetExplorerPaneFont", [&] {
         for (int index = 0; index < 3; ++index) {
-            if (const iWyvNetCaptionPane* pane = m_explorerPanes[static_cast<std::size_t>(index)]) {
+            if (const iWyvNetCaptionPane* pane = d->m_explorerPanes[static_cast<std::size_t>(index)]) {
                 return pane->font();
             }
         }
@@ -54,9 +54,9 @@ QFont CMainFrame::GetExplorerPaneFont() const {
 
 QRect CMainFrame::GetActiveExpPaneRect() const {
     return kestrel::guarded(kDisplayClass, u"GetActiveExpPaneRect", [&] {
-        const iExplorerPaneLink* active = m_explorerRouting->GetActivePane();
+        const iExplorerPaneLink* active = d->m_explorerRouting->GetActivePane();
         for (int index = 0; active != nullptr && index < CExplorerRouting::PaneCount; ++index) {
-            if (m_explorerRouting->GetPane(index) != active) {
+            if (d->m_explorerRouting->GetPane(index) != active) {
                 continue;
             }
             const QDockWidget* dock = GetDockablePane(WyvNetPanes::GetExplorerPaneId(index));

@@ -1,9 +1,9 @@
 // CMainFrame: the active protocol window's own commands in the window's command table, with their
 // tooltips kept in the window's tooltip table and their keys on the window.
 #include "compare/ui/ChildDiffFrame.h"
-#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "compare/ui/ProtocolDiffCommands.h"
-#include "document/ui/WyvNetDoc.h"
+#include "document/ui/DocumentCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MdiArea.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -11,17 +11,17 @@
 #include "appframe/CommandUpdate.h"
 
 void CMainFrame::InstallDocumentCommands() {
-    const CWyvNetDoc::TooltipSink tooltips = [this](unsigned int id, const kestrel::WideString& title,
-                                                    const kestrel::WideString& text) {
+    const documentcommands::TooltipSink tooltips = [this](unsigned int id, const kestrel::WideString& title,
+                                                           const kestrel::WideString& text) {
         if (!title.isEmpty()) {
-            m_tooltips.UpdateTooltip(id, title.c_str(), true);
+            d->m_tooltips.UpdateTooltip(id, title.c_str(), true);
         }
         if (!text.isEmpty()) {
-            m_tooltips.UpdatePrompt(id, text.c_str(), true);
+            d->m_tooltips.UpdatePrompt(id, text.c_str(), true);
         }
     };
-    CWyvNetDoc::InstallCommands(*m_commands, [this] { return GetActiveProtocolDocument(); }, tooltips);
+    documentcommands::Install(*d->m_commands, [this] { return GetActiveProtocolDocument(); }, tooltips);
     CProtocolDiffCommands::Install(
-        *m_commands, [this] { return GetActiveProtocolDocument(); },
-        [this] { return CChildDiffFrame::FrameOf(m_mdiArea->currentSubWindow()); }, tooltips);
+        *d->m_commands, [this] { return GetActiveProtocolDocument(); },
+        [this] { return CChildDiffFrame::FrameOf(d->m_mdiArea->currentSubWindow()); }, tooltips);
 }

@@ -8,9 +8,9 @@
 #include <QtWidgets/QFileDialog>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "document/ui/ClientStateDocuments.h"
 #include "jobs/model/FlowStatusData.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/model/MainFrameRules.h"
 #include "document/model/ClientState.h"
 #include "core/model/RegistryKeys.h"
@@ -75,7 +75,7 @@ void keepForNextStart(CWyvNetDoc* document) {
 }  // namespace
 
 std::vector<appframe::DocumentTemplate*> CMainFrame::GetDocumentTemplates() const {
-    return m_templates ? m_templates() : std::vector<appframe::DocumentTemplate*>();
+    return d->m_templates ? d->m_templates() : std::vector<appframe::DocumentTemplate*>();
 }
 
 bool CMainFrame::IsMoreThan1ProtocolOpen() {
@@ -112,7 +112,7 @@ int CMainFrame::GetModifiedDocCount() const {
     }
     const std::vector<appframe::Document*>& documents = templates.front()->documents();
     return static_cast<int>(std::count_if(documents.begin(), documents.end(),
-                                          [](const appframe::Document* d) { return d->isModified(); }));
+                                          [](const appframe::Document* document) { return document->isModified(); }));
 }
 
 void CMainFrame::MarkAllDocsUnmodified() {
@@ -183,7 +183,7 @@ bool CMainFrame::CloseWindows(bool keepDocs, bool renumber) {
     kestrel::guardedCatch(kDocumentsClass, u"CloseWindows", [&] {
         const bool track = keepDocs && CQNUserPreferences::GetInstance().trackOpenDocs;
         std::vector<QPointer<appframe::ChildFrame>> frames;
-        for (appframe::ChildFrame* frame : m_mdiArea->frames()) {
+        for (appframe::ChildFrame* frame : d->m_mdiArea->frames()) {
             frames.emplace_back(frame);
         }
         for (const QPointer<appframe::ChildFrame>& frame : frames) {

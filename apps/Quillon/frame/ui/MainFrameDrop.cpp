@@ -4,11 +4,11 @@
 #include <QtGui/QDropEvent>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "document/model/DragFormats.h"
 #include "document/ui/DragMimeData.h"
 #include "frame/ui/DropData.h"
 #include "document/model/DropDecisions.h"
-#include "frame/ui/MainFrame.h"
 #include "appframe/Text.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "connection/model/ComponentIconMgr.h"
 #include "connection/model/ConnectionDataSource.h"
 #include "shell/model/DownloadFileTask.h"
@@ -18,7 +19,6 @@
 #include "grids/ui/LinkGridNode.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetDoc.h"
@@ -178,13 +178,13 @@ bool CMainFrame::DropFile(const char16_t* path, bool serverFile, QPoint point) {
         }
         if (serverFile) {
             // A server path names no local file: a local file of the same name must not open as it.
-            if (m_serverFiles == nullptr) {
+            if (d->m_serverFiles == nullptr) {
                 showDropMessage(this, CDropFileRules::ServerFileUnreadableText(path));
                 return;
             }
             kestrel::Array<unsigned char> bytes;
             try {
-                m_serverFiles->ReadFile(path, bytes);
+                d->m_serverFiles->ReadFile(path, bytes);
             } catch (kestrel::Exception& e) {
                 showDropMessage(this, CDropFileRules::UnreadableFileText(
                                           path, kestrel::WideString(e.getErrorMessageBlock(u"\n")).c_str()));
@@ -258,7 +258,7 @@ bool CMainFrame::FinishDrop(kestrel::CountedObject* object, appframe::DocumentTe
             if (CWyvNetView* view = doc->GetView()) {
                 view->DrawProtocol(true, false);
             }
-            m_wndTabs.UpdateTabs();
+            d->m_wndTabs.UpdateTabs();
             used = true;
             return;
         }
@@ -299,7 +299,7 @@ bool CMainFrame::FinishDrop(kestrel::CountedObject* object, appframe::DocumentTe
         view->GetSelection()->SelectObject(node);
         view->ScrollToObject(node);
         doc->RefreshNodeMap(true);
-        m_wndTabs.UpdateTabs();
+        d->m_wndTabs.UpdateTabs();
         used = true;
     });
     return used;
@@ -319,15 +319,15 @@ bool CMainFrame::DropSourceDestParam(const char16_t* path, QPoint point, appfram
         const bool underDrop = node != nullptr;
         if (!underDrop) {
             server = iWyvNetDocServices::Get().GetPrimaryServerConnection();
-            if (m_readerMap == nullptr) {
-                m_readerMap = std::make_unique<CReaderExtensionMap>();
+            if (d->m_readerMap == nullptr) {
+                d->m_readerMap = std::make_unique<CReaderExtensionMap>();
             }
-            if (m_readerMap->IsEmpty()) {
-                const ServerDataSource source = m_readerSource ? m_readerSource : ConnectionDataSource(server);
-                m_readerMap->Load(*source());
+            if (d->m_readerMap->IsEmpty()) {
+                const ServerDataSource source = d->m_readerSource ? d->m_readerSource : ConnectionDataSource(server);
+                d->m_readerMap->Load(*source());
             }
             for (const kestrel::WideString& extension : CDropFileRules::ReaderExtensionCandidates(path)) {
-                const kestrel::WideString* readerPath = m_readerMap->Find(extension);
+                const kestrel::WideString* readerPath = d->m_readerMap->Find(extension);
                 kestrel::Ptr<kestrel::iComponentInfo> reader;
                 if (readerPath == nullptr ||
                     !iWyvNetDocServices::Get().CreateComponentByName(server, readerPath->c_str(), 0, reader, true) ||
@@ -360,8 +360,8 @@ bool CMainFrame::DropSourceDestParam(const char16_t* path, QPoint point, appfram
             bool have = serverFile;
             if (serverFile) {
                 uploaded.emplace_back(path);
-            } else if (m_uploader) {
-                have = m_uploader(node->GetServerConnection(), kestrel::WideString(path), uploaded);
+            } else if (d->m_uploader) {
+                have = d->m_uploader(node->GetServerConnection(), kestrel::WideString(path), uploaded);
             } else {
                 kestrel::WideString text(u"Local files cannot be uploaded to the server here: ");
                 text += path;
@@ -389,7 +389,7 @@ void CMainFrame::InstallDropHandlers() {
         DropFile(path.c_str(), serverFileList, point);
     });
     // The drop decision's text over a node goes to the first status pane of this window.
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+    connect(d->m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
         if (CWyvNetView* view = GetActiveProtocolView()) {
             view->SetStatusTextSink([this](const char16_t* text) {
                 if (xxHotStatusBar* bar = GetHotStatusBar()) {

@@ -1,21 +1,22 @@
 // CMainFrame: the error marks on the nodes of the protocol windows.
 #include "nodes/model/AddOnKinds.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/ui/NodeBitmap.h"
-#include "document/ui/WyvNetDoc.h"
+#include "core/ui/ProtocolDocument.h"
+#include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
 #include "kestrelCore/CatchProtocol.h"
 
-void CMainFrame::ShowErrorsOnNodes(bool show, CWyvNetDoc* governing) {
+void CMainFrame::ShowErrorsOnNodes(bool show, iProtocolDocument* governing) {
     kestrel::guarded(u"CMainFrame", u"ShowErrorsOnNodes", [&] {
         const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
         if (templates.empty()) {
             return;
         }
         for (appframe::Document* document : templates.front()->documents()) {
-            auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
-            if (protocol == nullptr || (governing != nullptr && protocol->GetGoverningDocument() != governing)) {
+            auto* protocol = dynamic_cast<iProtocolDocument*>(document);
+            if (protocol == nullptr || (governing != nullptr && protocol->GetGoverning() != governing)) {
                 continue;
             }
             kestrel::Array<CLinkNode*> nodes;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "frame/model/ExplorerRouting.h"
 #include "Farwire2/XmldbSoap.h"
 #include "jobs/model/FlowStatusData.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamPanes.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -41,13 +41,13 @@ kestrel::Ptr<CQNServerConnection> primaryOrNull() {
 }  // namespace
 
 void CMainFrame::SetLastActiveExplorerPane(int id) {
-    kestrel::guarded(kExplorerClass, u"SetLastActiveExplorerPane", [&] { m_explorerRouting->SetLastActivePane(id); });
+    kestrel::guarded(kExplorerClass, u"SetLastActiveExplorerPane", [&] { d->m_explorerRouting->SetLastActivePane(id); });
 }
 
 ComponentDefStruct* CMainFrame::ExplorerFindItemPath(const char16_t* path) {
     ComponentDefStruct* item = nullptr;
     shellui::catchForUI(CClientErrorReport::Get(), kExplorerClass, u"ExplorerindItemPath",
-                        [&] { item = m_explorerRouting->FindItemPath(kestrel::WideString(path)); });
+                        [&] { item = d->m_explorerRouting->FindItemPath(kestrel::WideString(path)); });
     return item;
 }
 
@@ -55,7 +55,7 @@ ComponentDefStruct* CMainFrame::ExplorerFindItemPathByGuid(const char16_t* guid,
     ComponentDefStruct* item = nullptr;
     shellui::catchForUI(CClientErrorReport::Get(), kExplorerClass, u"ExplorerFindItemPathByGuid", [&] {
         const kestrel::Ptr<CQNServerConnection> primary = primaryOrNull();
-        item = m_explorerRouting->FindItemPathByGuid(kestrel::WideString(guid), includeNetwork, anyServer, primary.get());
+        item = d->m_explorerRouting->FindItemPathByGuid(kestrel::WideString(guid), includeNetwork, anyServer, primary.get());
     });
     return item;
 }
@@ -68,7 +68,7 @@ constexpr int kNetworkPaneIndex = 4;
 
 void CMainFrame::AddNewServer(int index) {
     kestrel::guarded(kExplorerClass, u"AddNewServer", [&] {
-        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(kNetworkPaneIndex)) {
+        if (iExplorerPaneLink* network = d->m_explorerRouting->GetPane(kNetworkPaneIndex)) {
             network->AddNewServer(index);
         }
     });
@@ -76,7 +76,7 @@ void CMainFrame::AddNewServer(int index) {
 
 void CMainFrame::SwapServers(int first, int second) {
     kestrel::guarded(kExplorerClass, u"SwapServers", [&] {
-        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(kNetworkPaneIndex)) {
+        if (iExplorerPaneLink* network = d->m_explorerRouting->GetPane(kNetworkPaneIndex)) {
             network->SwapServers(first, second);
         }
     });
@@ -84,7 +84,7 @@ void CMainFrame::SwapServers(int first, int second) {
 
 void CMainFrame::RemoveExplorerServer(int index) {
     kestrel::guarded(kExplorerClass, u"RemoveExplorerServer", [&] {
-        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(kNetworkPaneIndex)) {
+        if (iExplorerPaneLink* network = d->m_explorerRouting->GetPane(kNetworkPaneIndex)) {
             network->RemoveServer(index);
         }
     });
@@ -92,7 +92,7 @@ void CMainFrame::RemoveExplorerServer(int index) {
 
 void CMainFrame::UpdateServerTree(int index) {
     kestrel::guardedCatch(kExplorerClass, u"UpdateServerTree", [&] {
-        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(kNetworkPaneIndex)) {
+        if (iExplorerPaneLink* network = d->m_explorerRouting->GetPane(kNetworkPaneIndex)) {
             network->UpdateServerTree(index);
         }
     });
@@ -100,7 +100,7 @@ void CMainFrame::UpdateServerTree(int index) {
 
 void CMainFrame::ResetServerExplorerPane() {
     kestrel::guardedCatch(kExplorerClass, u"ResetServerExplorerPane", [&] {
-        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(kNetworkPaneIndex)) {
+        if (iExplorerPaneLink* network = d->m_explorerRouting->GetPane(kNetworkPaneIndex)) {
             network->ResetServers();
         }
     });
@@ -108,7 +108,7 @@ void CMainFrame::ResetServerExplorerPane() {
 
 void CMainFrame::ExplorerServerConnectionsChanged() {
     kestrel::guardedCatch(kExplorerClass, u"OnDBConnectionUpdate", [&] {
-        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(kNetworkPaneIndex)) {
+        if (iExplorerPaneLink* network = d->m_explorerRouting->GetPane(kNetworkPaneIndex)) {
             network->ServerConnectionsChanged();
         }
     });
@@ -116,8 +116,8 @@ void CMainFrame::ExplorerServerConnectionsChanged() {
 
 void CMainFrame::ExplorerUpdateViews(int index, bool onlyIfChanged, bool useSearchState) {
     kestrel::guardedCatch(kExplorerClass, u"ExplorerUpdateViews", [&] {
-        if (m_explorerRouting->GetPane(0) == nullptr || m_explorerRouting->GetPane(1) == nullptr ||
-            m_explorerRouting->GetPane(2) == nullptr) {
+        if (d->m_explorerRouting->GetPane(0) == nullptr || d->m_explorerRouting->GetPane(1) == nullptr ||
+            d->m_explorerRouting->GetPane(2) == nullptr) {
             return;
         }
         if (index == -1) {
@@ -128,7 +128,7 @@ void CMainFrame::ExplorerUpdateViews(int index, bool onlyIfChanged, bool useSear
         // One database client for the whole refresh, given back at its end.
         const kestrel::Ptr<CQNServerConnection> primary = primaryOrNull();
         RemoteXmldbHolder database(primary.get());
-        m_explorerRouting->UpdateViews(index, onlyIfChanged, useSearchState, [&](const kestrel::WideString& tab) {
+        d->m_explorerRouting->UpdateViews(index, onlyIfChanged, useSearchState, [&](const kestrel::WideString& tab) {
             int stamp = 0;
             database->GetLastModifiedStamp(tab.c_str(), stamp);
             return stamp;
@@ -190,7 +190,7 @@ void CMainFrame::SanitizeOpenDocs(int mode, CQNServerConnection* server) {
             }
         }
         if (mode == 0) {
-            if (dynamic_cast<CProtocolNode*>(m_linkNode) != nullptr) {
+            if (dynamic_cast<CProtocolNode*>(d->m_linkNode) != nullptr) {
                 if (auto* implementation = dynamic_cast<CParamPaneBase*>(GetWyvNetPane(WyvNetPanes::Implementation, 0))) {
                     implementation->Refresh();
                 }

@@ -4,9 +4,9 @@
 #include <QtWidgets/QToolBar>
 
 #include "core/ui/ApplicationServices.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "frame/ui/FavToolB.h"
 #include "frame/ui/FavoriteDrag.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/model/Favorites.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
@@ -14,11 +14,11 @@
 #include "appframe/Text.h"
 
 void CMainFrame::BuildFavoritesBar() {
-    m_favoritesBar->setToolTip(appframe::toQString(CFavToolB::RebarToolTip));
-    m_favToolB = new CFavToolB(QNFavorites::LoadQNFavorites(), m_favoritesBar);
+    d->m_favoritesBar->setToolTip(appframe::toQString(CFavToolB::RebarToolTip));
+    d->m_favToolB = new CFavToolB(QNFavorites::LoadQNFavorites(), d->m_favoritesBar);
     // The buttons' widget takes the whole row, so that an item dropped anywhere on the bar lands.
-    m_favToolB->setSizePolicy(QSizePolicy::Expanding, m_favToolB->sizePolicy().verticalPolicy());
-    m_favoritesBar->addWidget(m_favToolB);
+    d->m_favToolB->setSizePolicy(QSizePolicy::Expanding, d->m_favToolB->sizePolicy().verticalPolicy());
+    d->m_favoritesBar->addWidget(d->m_favToolB);
     FavoriteServices& services = QNFavorites::Services();
     services.findItemByGuid = [this](const kestrel::WideString& guid) {
         return ExplorerFindItemPathByGuid(guid.c_str(), false, false);
@@ -32,28 +32,28 @@ void CMainFrame::BuildFavoritesBar() {
         favdrag::SetImages([] { return iApplicationResources::Get().GetIconImageList(); });
     }
     // The lookups reach into this window: they go with it.
-    connect(m_favToolB, &QObject::destroyed, [] {
+    connect(d->m_favToolB, &QObject::destroyed, [] {
         QNFavorites::Services().findItemByGuid = nullptr;
         QNFavorites::Services().findItemByPath = nullptr;
         QNFavorites::Services().primaryServer = nullptr;
         favdrag::SetImages(nullptr);
     });
-    m_favToolB->SetButtonCommand([this](unsigned int id) { OnFavButton(id); });
-    SetFavouritePress([this](int index) { m_favToolB->DoButton(index); });
-    m_favToolB->SetOpener([this](const ComponentDefStruct& item) { OpenFavorite(item); });
-    m_favToolB->FillBar();
+    d->m_favToolB->SetButtonCommand([this](unsigned int id) { OnFavButton(id); });
+    SetFavouritePress([this](int index) { d->m_favToolB->DoButton(index); });
+    d->m_favToolB->SetOpener([this](const ComponentDefStruct& item) { OpenFavorite(item); });
+    d->m_favToolB->FillBar();
 }
 
 void CMainFrame::OpenFavorite(const ComponentDefStruct& item) { OpenExplorerItem(item, 2); }
 
 void CMainFrame::UpdateFavorites() {
-    if (m_favToolB != nullptr) {
-        m_favToolB->Update();
+    if (d->m_favToolB != nullptr) {
+        d->m_favToolB->Update();
     }
 }
 
 void CMainFrame::SaveFavorites() {
-    if (m_favToolB != nullptr) {
-        m_favToolB->SaveFavorites();
+    if (d->m_favToolB != nullptr) {
+        d->m_favToolB->SaveFavorites();
     }
 }

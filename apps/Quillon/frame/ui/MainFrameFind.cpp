@@ -1,7 +1,7 @@
 // CMainFrame::Find: the main window for the parts that are reached without one at hand.
 #include <QtWidgets/QApplication>
 
-#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 
 CMainFrame* CMainFrame::Find() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {

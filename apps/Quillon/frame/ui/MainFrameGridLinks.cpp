@@ -1,12 +1,12 @@
 // CMainFrameGridLinks, and the main frame's entries for the parameter panes: the Parameters tab
 // after an added component, the first editable row of a node, the help of an active HTML page.
 #include "frame/ui/MainFrameGridLinks.h"
+#include "frame/ui/MainFramePrivate.h"
 
 #include <QtWidgets/QMdiSubWindow>
 
 #include "connection/model/ComponentDefStruct.h"
 #include "grids/ui/LinkGridNode.h"
-#include "frame/ui/MainFrame.h"
 #include "core/ui/PaneMessages.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "grids/model/ParamPaneRules.h"
@@ -138,7 +138,7 @@ void CMainFrame::OnPackageParamsAvailable() {
         if (doc == nullptr || !doc->UpdateAutoParams()) {
             return;
         }
-        if (m_linkNode == nullptr || m_linkNode != doc->GetGoverningDocument()->GetRootNode()) {
+        if (d->m_linkNode == nullptr || d->m_linkNode != doc->GetGoverningDocument()->GetRootNode()) {
             return;
         }
         for (int id : {WyvNetPanes::Parameters, WyvNetPanes::Implementation}) {

@@ -1,5 +1,5 @@
 // CMainFrame: the HTML dialogs that scripts ask for, from their launch to their results.
-#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 
 #include "dialogs/ui/ClientErrorReport.h"
 #include "browser/ui/HtmlComponentDlg.h"
@@ -43,19 +43,19 @@ void CMainFrame::OnLaunchHtmlDialog(kestrel::Ptr<kestrel::iPropertyCollection> p
         request->done = std::move(done);
         request->dialog->Create();
         request->dialog->activateWindow();
-        m_htmlDialogs[std::u16string(key.c_str())] = std::move(request);
+        d->m_htmlDialogs[std::u16string(key.c_str())] = std::move(request);
     });
 }
 
 void CMainFrame::OnCloseModelessHtmlDialog(const kestrel::WideString& name) {
     shellui::catchForUI(CClientErrorReport::Get(), kHtmlDialogsClass, u"OnCloseModelessHtmlDialog", [&] {
-        const auto found = m_htmlDialogs.find(std::u16string(name.c_str()));
-        if (found == m_htmlDialogs.end()) {
+        const auto found = d->m_htmlDialogs.find(std::u16string(name.c_str()));
+        if (found == d->m_htmlDialogs.end()) {
             return;
         }
         // Out of the table first: the requester may ask for another dialog from its done.
         const std::shared_ptr<HtmlDialogRequest> request = found->second;
-        m_htmlDialogs.erase(found);
+        d->m_htmlDialogs.erase(found);
         SendResultsToComHtml(*request);
     });
 }

@@ -3,20 +3,20 @@
 #include <QtWidgets/QDockWidget>
 
 #include "core/ui/DockablePaneEx.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "frame/model/ExplorerRouting.h"
 #include "core/ui/WyvNetPane.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/DockingPanes.h"
 #include "kestrelCore/CatchProtocol.h"
 
 bool CMainFrame::UpdateTooltipInfo(unsigned int id, const char16_t* tooltip, const char16_t* prompt, bool set) {
-    return m_tooltips.UpdateTooltipInfo(id, tooltip, prompt, set);
+    return d->m_tooltips.UpdateTooltipInfo(id, tooltip, prompt, set);
 }
 
 bool CMainFrame::GetToolbarButtonToolTipText(unsigned int commandId, kestrel::WideString& text) {
     bool found = false;
-    kestrel::guardedCatch(u"CMainFrame", u"GetToolbarButtonToolTipText", [&] { found = m_tooltips.GetTooltipText(commandId, text); });
+    kestrel::guardedCatch(u"CMainFrame", u"GetToolbarButtonToolTipText", [&] { found = d->m_tooltips.GetTooltipText(commandId, text); });
     return found;
 }
 
@@ -24,7 +24,7 @@ bool CMainFrame::GetToolbarButtonToolTipText(unsigned int commandId, kestrel::Wi
 kestrel::WideString CMainFrame::GetMessageString(unsigned int commandId) {
     kestrel::WideString text;
     kestrel::guardedCatch(u"CMainFrame", u"GetMessageString", [&] {
-        if (!m_tooltips.GetMessagePrompt(commandId, text)) {
+        if (!d->m_tooltips.GetMessagePrompt(commandId, text)) {
             text = u"";
         }
     });
@@ -34,10 +34,10 @@ kestrel::WideString CMainFrame::GetMessageString(unsigned int commandId) {
 void CMainFrame::OnMainFrameIdle() {
     kestrel::guardedCatch(u"CMainFrame", u"OnMainFrameIdle", [this] {
         const int pane = CalculateActivePane();
-        if (pane != m_lastFocusedPane) {
-            OnDockingPaneAction(1, m_lastFocusedPane);
+        if (pane != d->m_lastFocusedPane) {
+            OnDockingPaneAction(1, d->m_lastFocusedPane);
             OnDockingPaneAction(0, pane);
-            m_lastFocusedPane = pane;
+            d->m_lastFocusedPane = pane;
         }
         UpdateVisiblePanes();
     });
@@ -47,7 +47,7 @@ int CMainFrame::CalculateActivePane() const {
     return kestrel::guarded(u"CMainFrame", u"CalculateActivePane", [this] {
         for (const QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
             if (const auto* dock = qobject_cast<const QDockWidget*>(w)) {
-                return m_docking->idOf(dock);
+                return d->m_docking->idOf(dock);
             }
         }
         return 0;
@@ -62,7 +62,7 @@ void CMainFrame::OnDockingPaneAction(int action, int id) {
             return;
         }
         if (action == 1) {
-            if (iExplorerPaneLink* explorer = WyvNetPanes::IsExplorerPane(id) ? m_explorerRouting->GetPaneById(id) : nullptr) {
+            if (iExplorerPaneLink* explorer = WyvNetPanes::IsExplorerPane(id) ? d->m_explorerRouting->GetPaneById(id) : nullptr) {
                 explorer->EnsureFindListClosed();
             }
             return;
@@ -72,23 +72,23 @@ void CMainFrame::OnDockingPaneAction(int action, int id) {
         }
         bool handles = !WyvNetPanes::IsExplorerPane(id);
         if (id == WyvNetPanes::Help) {
-            const auto help = m_paneMap.find(id);
-            handles = help == m_paneMap.end() || help->second == nullptr || !help->second->IsShowingExplorerItemHelp();
+            const auto help = d->m_paneMap.find(id);
+            handles = help == d->m_paneMap.end() || help->second == nullptr || !help->second->IsShowingExplorerItemHelp();
         }
-        if (m_selectionHandles) {
-            m_selectionHandles(handles);
+        if (d->m_selectionHandles) {
+            d->m_selectionHandles(handles);
         }
     });
 }
 
 void CMainFrame::UpdateVisiblePanes() {
     kestrel::guarded(u"CMainFrame", u"UpdateVisiblePanes", [this] {
-        for (auto& [id, recorded] : m_paneVisibility) {
+        for (auto& [id, recorded] : d->m_paneVisibility) {
             QDockWidget* dock = GetDockablePane(id);
             if (dock == nullptr) {
                 continue;
             }
-            const bool visible = m_docking->isPaneInFront(id);
+            const bool visible = d->m_docking->isPaneInFront(id);
             if (visible != recorded) {
                 recorded = visible;
                 if (auto* pane = qobject_cast<CDockablePaneEx*>(dock->widget())) {

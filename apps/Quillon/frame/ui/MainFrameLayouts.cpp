@@ -1,7 +1,7 @@
 // CMainFrame: the saved pane layouts "Default", "Normal" and "TogglePanes".
 #include <QtWidgets/QDockWidget>
 
-#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "core/model/RegistryKeys.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "frame/model/WyvNetPaneTable.h"
@@ -41,7 +41,7 @@ void CMainFrame::SaveLayoutVersion(const char16_t* name, int version) {
 
 void CMainFrame::SaveLayout(const char16_t* name) {
     kestrel::guarded(u"CMainFrame", u"SaveLayout", [&] {
-        m_docking->saveLayout(appframe::toQString(GetLayoutRegistryKey(name)));
+        d->m_docking->saveLayout(appframe::toQString(GetLayoutRegistryKey(name)));
         SaveLayoutVersion(name, PaneLayouts::Version);
     });
 }
@@ -51,8 +51,8 @@ void CMainFrame::SaveLayout(const char16_t* name) {
 bool CMainFrame::RestoreLayout(const char16_t* name) {
     bool restored = false;
     kestrel::guardedCatch(u"CMainFrame", u"RestoreLayout", [&] {
-        restored = m_docking->restoreLayout(appframe::toQString(GetLayoutRegistryKey(name)));
-        if (CLinkNode* node = m_linkNode) {
+        restored = d->m_docking->restoreLayout(appframe::toQString(GetLayoutRegistryKey(name)));
+        if (CLinkNode* node = d->m_linkNode) {
             SetLinkNode(nullptr);
             SetLinkNode(node);
         }

@@ -1,9 +1,9 @@
 // CMainFrame: the main menu's skeleton, the frame's own items in it, and the frame's commands that
 // only keys reach.
 #include "frame/ui/FrameCommands.h"
-#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "core/model/MenuGroups.h"
-#include "document/ui/WyvNetDoc.h"
+#include "document/ui/DocumentCommands.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
@@ -19,9 +19,9 @@ namespace fc = framecommands;
 
 // The menus and their groups, in the order the user meets them; the parts fill them afterwards.
 void CMainFrame::BuildMainMenu() {
-    m_commands->setKeyWindow(*this);
-    m_mainMenu = new appframe::MainMenu(*m_commands, *menuBar());
-    appframe::MainMenu& menu = *m_mainMenu;
+    d->m_commands->setKeyWindow(*this);
+    d->m_mainMenu = new appframe::MainMenu(*d->m_commands, *menuBar());
+    appframe::MainMenu& menu = *d->m_mainMenu;
     menu.addMenu(u"File", u"&File", {mg::FileNew, mg::FileOpen, mg::FileSave, mg::FileExport, mg::FileExplorerMenu, mg::FilePrint,
                                      mg::FileRecent, mg::FileExit});
     menu.addSubmenu(mg::FileExplorerMenu, u"Explorer", u"Exp&lorer", {mg::ExplorerItems});
@@ -36,7 +36,7 @@ void CMainFrame::BuildMainMenu() {
 }
 
 void CMainFrame::InstallFrameMenus() {
-    appframe::MainMenu& menu = *m_mainMenu;
+    appframe::MainMenu& menu = *d->m_mainMenu;
     menu.addItem(mg::FileOpen, fc::FileOpen);
     menu.addItem(mg::FileExit, fc::AppExit);
     for (const appframe::CommandSpec& command : fc::ExplorerCommands) {
@@ -83,27 +83,27 @@ void CMainFrame::InstallFrameMenus() {
     for (const appframe::CommandSpec* spec : {&fc::NextWindow, &fc::PreviousWindow, &fc::Find, &fc::FindEverywhere, &fc::FindNext, &fc::FindPrevious,
                                     &fc::ScaleCombo, &fc::CacheCombo, &fc::ProtocolSearch, &fc::EnableAdmin,
                                     &fc::DisableAdmin, &fc::ChangeServer, &fc::RemoveServer}) {
-        m_commands->declare(*spec);
+        d->m_commands->declare(*spec);
     }
     RegisterPaneMenus();
     // The parts whose commands the frame routes to the active protocol window.
-    CWyvNetView::InstallMenus(menu, *m_commands);
-    CWyvNetDoc::InstallMenus(menu, *m_commands);
+    CWyvNetView::InstallMenus(menu, *d->m_commands);
+    documentcommands::InstallMenus(menu, *d->m_commands);
 }
 
 // One item per visible window of the area, "&1 title" to "&9 title", the active one checked.
 std::vector<QAction*> CMainFrame::WindowMenuItems() {
     std::vector<QAction*> items;
     int number = 0;
-    for (appframe::ChildFrame* frame : m_mdiArea->frames()) {
+    for (appframe::ChildFrame* frame : d->m_mdiArea->frames()) {
         if (!frame->isVisible() || CmdShowWndFirst + static_cast<unsigned int>(number) > CmdShowWndLast) {
             continue;
         }
-        QAction* item = m_commands->action(CmdShowWndFirst + static_cast<unsigned int>(number));
+        QAction* item = d->m_commands->action(CmdShowWndFirst + static_cast<unsigned int>(number));
         QString title = frame->windowTitle();
         item->setText(QStringLiteral("&%1 %2").arg(number + 1).arg(title.replace(u'&', QStringLiteral("&&"))));
         item->setCheckable(true);
-        item->setChecked(frame == m_mdiArea->activeSubWindow());
+        item->setChecked(frame == d->m_mdiArea->activeSubWindow());
         items.push_back(item);
         ++number;
     }

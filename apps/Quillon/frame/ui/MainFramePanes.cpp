@@ -3,8 +3,8 @@
 #include <QtWidgets/QDockWidget>
 
 #include "browser/model/AppCatalogHelper.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "frame/ui/DataWatchMgr.h"
-#include "frame/ui/MainFrame.h"
 #include "core/ui/PaneMessages.h"
 #include "document/ui/WyvNetDoc.h"
 #include "core/ui/WyvNetPane.h"
@@ -49,11 +49,11 @@ void CMainFrame::PreNotifyPanes(int what) {
         if (what != 3 && what != 4) {
             return;
         }
-        const auto autoWatch = m_paneMap.find(WyvNetPanes::AutoWatch);
-        if (autoWatch != m_paneMap.end() && autoWatch->second != nullptr && m_docking->isPaneInFront(WyvNetPanes::AutoWatch)) {
+        const auto autoWatch = d->m_paneMap.find(WyvNetPanes::AutoWatch);
+        if (autoWatch != d->m_paneMap.end() && autoWatch->second != nullptr && d->m_docking->isPaneInFront(WyvNetPanes::AutoWatch)) {
             PaneMessages::Send(autoWatch->second, PaneMessages::ReloadOnNextUse{});
         }
-        m_watchMgr->PreNotifyUpdate(what);
+        d->m_watchMgr->PreNotifyUpdate(what);
     });
 }
 
@@ -79,15 +79,15 @@ void CMainFrame::UpdatePanesForChangeSession(int what) {
 }
 
 void CMainFrame::UpdateWatchesOnce() {
-    m_suppressWatchUpdate = true;
-    kestrel::OnFailure clear([this] { m_suppressWatchUpdate = false; });
-    m_watchMgr->Update(0);
-    m_suppressWatchUpdate = false;
+    d->m_suppressWatchUpdate = true;
+    kestrel::OnFailure clear([this] { d->m_suppressWatchUpdate = false; });
+    d->m_watchMgr->Update(0);
+    d->m_suppressWatchUpdate = false;
 }
 
 void CMainFrame::NotifyWatchWindows() {
     kestrel::guarded(kClass, u"NotifyWatchWindows", [&] {
-        if (m_suppressWatchUpdate) {
+        if (d->m_suppressWatchUpdate) {
             return;
         }
         // A watch being dragged to another node is refreshed once, when it is dropped.
@@ -97,15 +97,15 @@ void CMainFrame::NotifyWatchWindows() {
         }
         UpdateWatchesOnce();
         // The Auto Watch pane refreshes without a node.
-        const auto autoWatch = m_paneMap.find(WyvNetPanes::AutoWatch);
-        if (autoWatch != m_paneMap.end() && autoWatch->second != nullptr) {
+        const auto autoWatch = d->m_paneMap.find(WyvNetPanes::AutoWatch);
+        if (autoWatch != d->m_paneMap.end() && autoWatch->second != nullptr) {
             autoWatch->second->SetLinkNode(nullptr);
         }
     });
 }
 
 iWyvNetPane* CMainFrame::FindDataWatchPane(int id) {
-    return kestrel::guarded(kClass, u"FindDataWatchPane", [&] { return m_watchMgr->GetWatchPane(id); });
+    return kestrel::guarded(kClass, u"FindDataWatchPane", [&] { return d->m_watchMgr->GetWatchPane(id); });
 }
 
 iWyvNetPane* CMainFrame::CreateWatchPane(int id) {
@@ -121,7 +121,7 @@ iWyvNetPane* CMainFrame::CreateWatchPane(int id) {
                                                                  WyvNetPanes::DockSide::Bottom, id, *this);
         // Without a pane to join the new one stays docked by itself.
         if (pane != nullptr && GetDockablePane(joins) != nullptr) {
-            m_docking->tabify(joins, id);
+            d->m_docking->tabify(joins, id);
         }
         return pane;
     });
@@ -129,7 +129,7 @@ iWyvNetPane* CMainFrame::CreateWatchPane(int id) {
 
 void CMainFrame::NotifyMDIWndClose(QWidget* window) {
     kestrel::guarded(kClass, u"NotifyMDIWndClose", [&] {
-        if (IsComparisonWindow(window) && !IsComparisonWindow(m_mdiArea->activeFrame())) {
+        if (IsComparisonWindow(window) && !IsComparisonWindow(d->m_mdiArea->activeFrame())) {
             GetWyvNetPane(WyvNetPanes::ProtocolComparison, WyvNetPanes::PaneHide);
         }
     });

@@ -1,9 +1,9 @@
 // CMainFrame: the search commands (Find in the explorer panes, F3 and Shift+F3 through a
 // comparison's differences or the explorer's search results) and the two layout commands.
 #include "compare/ui/ChildDiffFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "frame/model/ExplorerRouting.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/model/PaneLayoutRules.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MdiArea.h"
@@ -16,18 +16,18 @@ constexpr const char16_t* kFrameClass = u"CMainFrame";
 }  // namespace
 
 void CMainFrame::InstallSearchCommands() {
-    m_commands->onCommand(CmdFind, [this] { OnFind(false); });
-    m_commands->onCommand(CmdFindEverywhere, [this] { OnFind(true); });
-    m_commands->onCommand(CmdFindNext, [this] {
+    d->m_commands->onCommand(CmdFind, [this] { OnFind(false); });
+    d->m_commands->onCommand(CmdFindEverywhere, [this] { OnFind(true); });
+    d->m_commands->onCommand(CmdFindNext, [this] {
         catchForWindow(kFrameClass, u"OnFindNext", [this] { FindNext(true); });
     });
-    m_commands->onCommand(CmdFindPrev, [this] {
+    d->m_commands->onCommand(CmdFindPrev, [this] {
         catchForWindow(kFrameClass, u"OnFindPrev", [this] { FindNext(false); });
     });
-    m_commands->onCommand(CmdStartupLayout, [this] {
+    d->m_commands->onCommand(CmdStartupLayout, [this] {
         catchForWindow(kFrameClass, u"OnRestoreWindowLocations", [this] { RestoreLayout(PaneLayouts::Normal); });
     });
-    m_commands->onCommand(CmdDefaultLayout, [this] {
+    d->m_commands->onCommand(CmdDefaultLayout, [this] {
         catchForWindow(kFrameClass, u"OnRestoreVltDefaultWindowLocations",
                               [this] { RestoreLayout(PaneLayouts::Default); });
     });
@@ -38,16 +38,16 @@ void CMainFrame::InstallSearchCommands() {
 void CMainFrame::OnFind(bool everywhere) {
     kestrel::guardedCatch(kFrameClass, everywhere ? u"OnFindEverywhere" : u"OnFind", [&] {
         if (everywhere) {
-            m_searchEverywhere = true;
+            d->m_searchEverywhere = true;
         }
-        if (m_panesToggledOff && AreAllPanesClosed()) {
+        if (d->m_panesToggledOff && AreAllPanesClosed()) {
             ToggleAllWindowPanes();
         }
-        const int index = m_explorerRouting->GetActiveIndex();
+        const int index = d->m_explorerRouting->GetActiveIndex();
         const int id = CExplorerRouting::PaneIdOf(index);
-        m_explorerRouting->SetLastActivePane(id);
+        d->m_explorerRouting->SetLastActivePane(id);
         ShowPane(id, true);
-        if (iExplorerPaneLink* pane = m_explorerRouting->GetPane(index)) {
+        if (iExplorerPaneLink* pane = d->m_explorerRouting->GetPane(index)) {
             pane->StartFind();
         }
     });
@@ -55,11 +55,11 @@ void CMainFrame::OnFind(bool everywhere) {
 
 void CMainFrame::FindNext(bool forward) {
     kestrel::guarded(kFrameClass, u"FindNext", [&] {
-        if (CChildDiffFrame* comparison = CChildDiffFrame::FrameOf(m_mdiArea->currentSubWindow())) {
+        if (CChildDiffFrame* comparison = CChildDiffFrame::FrameOf(d->m_mdiArea->currentSubWindow())) {
             comparison->OnNavigateDiff(0, forward ? 1 : 0);
             return;
         }
-        if (iExplorerPaneLink* pane = m_explorerRouting->GetActivePane()) {
+        if (iExplorerPaneLink* pane = d->m_explorerRouting->GetActivePane()) {
             pane->FindNextItem(forward);
         }
     });

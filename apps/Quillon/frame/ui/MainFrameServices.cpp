@@ -3,7 +3,6 @@
 
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "frame/model/ExplorerRouting.h"
-#include "document/ui/WyvNetDoc.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamPanes.h"
 
@@ -103,7 +102,7 @@ void CMainFrameServices::UpdateFavorites() { m_frame.UpdateFavorites(); }
 std::vector<appframe::DocumentTemplate*> CMainFrameServices::GetDocumentTemplates() { return m_frame.GetDocumentTemplates(); }
 
 void CMainFrameServices::ShowErrorsOnNodes(bool show, iProtocolDocument* governing) {
-    m_frame.ShowErrorsOnNodes(show, dynamic_cast<CWyvNetDoc*>(governing));
+    m_frame.ShowErrorsOnNodes(show, governing);
 }
 
 bool CMainFrameServices::ChooseExportFile(kestrel::WideString& path, kestrel::WideString& name, bool isComponent) {

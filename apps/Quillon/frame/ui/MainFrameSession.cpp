@@ -3,7 +3,7 @@
 #include <QtCore/QPointer>
 
 #include "frame/model/LostSessionHandler.h"
-#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "frame/model/MainFrameRules.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
@@ -61,11 +61,11 @@ private:
 };
 
 int CMainFrame::OnInvalidSession() {
-    if (!m_lostSession) {
-        m_sessionHost = std::make_unique<CMainFrameSessionHost>(*this);
-        m_lostSession = std::make_unique<CLostSessionHandler>(*m_sessionHost);
+    if (!d->m_lostSession) {
+        d->m_sessionHost = std::make_unique<CMainFrameSessionHost>(*this);
+        d->m_lostSession = std::make_unique<CLostSessionHandler>(*d->m_sessionHost);
     }
-    return m_lostSession->Handle();
+    return d->m_lostSession->Handle();
 }
 
 void CMainFrame::OnUserName(bool expired) {

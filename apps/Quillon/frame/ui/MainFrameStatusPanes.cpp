@@ -5,13 +5,13 @@
 #include <QtWidgets/QMenu>
 
 #include "core/ui/ApplicationServices.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "nodes/ui/MenuUtils.h"
 #include "dialogs/ui/AboutDlg.h"
 #include "shell/ui/AppCommands.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "frame/ui/FrameCommands.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/model/MainStatusPanes.h"
 #include "dialogs/ui/OptionsDlg.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -69,27 +69,27 @@ QStatusBar* CMainFrame::InstallHotStatusBar() {
 xxHotStatusBar* CMainFrame::GetHotStatusBar() const { return qobject_cast<xxHotStatusBar*>(statusBar()); }
 
 void CMainFrame::InstallStatusPaneCommands() {
-    m_commands->onUpdateRange(statuspanes::LoginUser, statuspanes::ServerVersion,
+    d->m_commands->onUpdateRange(statuspanes::LoginUser, statuspanes::ServerVersion,
                               [this](appframe::CommandUpdate& update) { OnUpdateStatusPanes(update); });
-    m_commands->onCommand(statuspanes::LoginUser, [this] { OnUserName(); });
-    m_commands->onCommand(statuspanes::ChangeLoginCommand, [this] { OnUserName(); });
-    m_commands->onCommand(statuspanes::LoginUserMenu, [this] { OnUserNameMenu(); });
-    m_commands->onCommand(statuspanes::ActiveServer, [this] { OnServerName(); });
-    m_commands->onCommand(statuspanes::ChangeServerCommand, [this] { OnServerName(); });
-    m_commands->onCommand(statuspanes::ActiveServerMenu, [this] { OnServerNameMenu(); });
-    m_commands->onCommand(statuspanes::ServerVersion, [this] { OnServerVersion(); });
-    m_commands->onCommand(statuspanes::EnableAdminCommand, [this] { OnEnableAdminMode(); });
-    m_commands->onCommand(statuspanes::DisableAdminCommand, [this] { OnDisableAdminMode(); });
+    d->m_commands->onCommand(statuspanes::LoginUser, [this] { OnUserName(); });
+    d->m_commands->onCommand(statuspanes::ChangeLoginCommand, [this] { OnUserName(); });
+    d->m_commands->onCommand(statuspanes::LoginUserMenu, [this] { OnUserNameMenu(); });
+    d->m_commands->onCommand(statuspanes::ActiveServer, [this] { OnServerName(); });
+    d->m_commands->onCommand(statuspanes::ChangeServerCommand, [this] { OnServerName(); });
+    d->m_commands->onCommand(statuspanes::ActiveServerMenu, [this] { OnServerNameMenu(); });
+    d->m_commands->onCommand(statuspanes::ServerVersion, [this] { OnServerVersion(); });
+    d->m_commands->onCommand(statuspanes::EnableAdminCommand, [this] { OnEnableAdminMode(); });
+    d->m_commands->onCommand(statuspanes::DisableAdminCommand, [this] { OnDisableAdminMode(); });
     // Wherever the two show (the user pane's menu, the Tools menu), only the one the primary
     // server's mode allows stays.
-    m_commands->onUpdate(statuspanes::EnableAdminCommand, [](appframe::CommandUpdate& update) {
+    d->m_commands->onUpdate(statuspanes::EnableAdminCommand, [](appframe::CommandUpdate& update) {
         if (primaryUserMenu().keepEnable) {
             update.enable();
         } else {
             update.removeFromMenu();
         }
     });
-    m_commands->onUpdate(statuspanes::DisableAdminCommand, [](appframe::CommandUpdate& update) {
+    d->m_commands->onUpdate(statuspanes::DisableAdminCommand, [](appframe::CommandUpdate& update) {
         if (primaryUserMenu().keepDisable) {
             update.enable();
         } else {
@@ -97,7 +97,7 @@ void CMainFrame::InstallStatusPaneCommands() {
         }
     });
     xxHotStatusBar* bar = GetHotStatusBar();
-    bar->SetCommandTable(m_commands);
+    bar->SetCommandTable(d->m_commands);
     if (appframe::Application* application = appframe::Application::instance()) {
         bar->UpdateOnIdle(application->idlePass());
     }
@@ -215,13 +215,13 @@ std::unique_ptr<QMenu> CMainFrame::BuildUserNameMenu() {
         return nullptr;
     }
     auto menu = std::make_unique<QMenu>(this);
-    appframe::buildMenu(*m_commands, *menu, kUserPaneMenu);
+    appframe::buildMenu(*d->m_commands, *menu, kUserPaneMenu);
     menu->setDefaultAction(menu->actions().first());
     if (!items.keepEnable) {
-        menu->removeAction(m_commands->action(statuspanes::EnableAdminCommand));
+        menu->removeAction(d->m_commands->action(statuspanes::EnableAdminCommand));
     }
     if (!items.keepDisable) {
-        menu->removeAction(m_commands->action(statuspanes::DisableAdminCommand));
+        menu->removeAction(d->m_commands->action(statuspanes::DisableAdminCommand));
     }
     CMenuUtils::RemoveExtraSeparators(menu.get());
     return menu;
@@ -229,7 +229,7 @@ std::unique_ptr<QMenu> CMainFrame::BuildUserNameMenu() {
 
 std::unique_ptr<QMenu> CMainFrame::BuildServerNameMenu() {
     auto menu = std::make_unique<QMenu>(this);
-    appframe::buildMenu(*m_commands, *menu, kServerPaneMenu);
+    appframe::buildMenu(*d->m_commands, *menu, kServerPaneMenu);
     menu->setDefaultAction(menu->actions().first());
     CMenuUtils::RemoveExtraSeparators(menu.get());
     return menu;
@@ -242,7 +242,7 @@ void CMainFrame::RegisterPaneMenus() {
 
 // The items are the commands' own actions: choosing one runs its command.
 void CMainFrame::RunPaneMenu(QMenu& menu) {
-    m_commands->updateMenu(menu);
+    d->m_commands->updateMenu(menu);
     menu.exec(QCursor::pos());
 }
 

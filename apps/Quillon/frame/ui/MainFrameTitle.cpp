@@ -1,6 +1,6 @@
 // CMainFrame: the window's title, which follows the active window and its protocol's working mode.
 #include "frame/model/FrameTitle.h"
-#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "document/ui/WyvNetDoc.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
@@ -14,12 +14,12 @@ void CMainFrame::OnUpdateFrameTitle(bool /*addToTitle*/) {
     kestrel::guardedCatch(u"CMainFrame", u"OnUpdateFrameTitle", [&] {
         FrameTitle::Parts parts;
         // The first child of the area is the one in front.
-        const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
+        const QList<QMdiSubWindow*> windows = d->m_mdiArea->subWindowList(QMdiArea::StackingOrder);
         auto* child = windows.isEmpty() ? nullptr : qobject_cast<appframe::ChildFrame*>(windows.back());
         if (child != nullptr) {
             auto* doc = dynamic_cast<CWyvNetDoc*>(child->document());
-            if (doc != nullptr && !doc->IsDiffDocument() && m_workingModeText) {
-                parts.workingModeText = m_workingModeText(doc);
+            if (doc != nullptr && !doc->IsDiffDocument() && d->m_workingModeText) {
+                parts.workingModeText = d->m_workingModeText(doc);
             }
             parts.hasChild = true;
             parts.childMaximised = child->isMaximized();

@@ -5,9 +5,9 @@
 #include <QtWidgets/QLineEdit>
 
 #include "core/model/CacheLimitUtils.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/controls/ui/EditHint.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/ui/ToolBarSetTransparency.h"
 #include "frame/model/ToolbarRules.h"
 #include "core/model/UserPreferences.h"
@@ -33,7 +33,7 @@ void CMainFrame::OnToolbarReset(unsigned int toolbarId) {
         return;
     }
     kestrel::guardedCatch(u"CMainFrame", u"OnToolbarReset", [this] {
-        m_mainToolBar->clear();
+        d->m_mainToolBar->clear();
         // Bitmap 779 holds the buttons' images and 780 their disabled forms, 16 pixels each, one
         // for every button (the controls' ones unused) in order.
         const QImage images(QStringLiteral(":/quillon/bitmaps/779.png"));
@@ -44,7 +44,7 @@ void CMainFrame::OnToolbarReset(unsigned int toolbarId) {
                 ++image;
             }
             if (command == 0) {
-                m_mainToolBar->addSeparator();
+                d->m_mainToolBar->addSeparator();
             } else if (command == toolbar::ScaleCombo) {
                 std::vector<kestrel::WideString> items = toolbar::ScaleItems();
                 CreateMFCControlComboBox(toolbar::ScaleCombo, items, toolbar::ScaleSelectedAtBuild, true);
@@ -54,22 +54,22 @@ void CMainFrame::OnToolbarReset(unsigned int toolbarId) {
                     toolbar::CacheItems(CQNUserPreferences::GetInstance().designModeCacheLimit, selected);
                 CreateMFCControlComboBox(toolbar::CacheCombo, items, selected, true);
             } else if (command == toolbar::SearchBox) {
-                auto* search = new CEditBoxButtonHint(m_commands->action(command)->toolTip(), toolbar::SearchBoxWidth,
-                                                      m_mainToolBar);
+                auto* search = new CEditBoxButtonHint(d->m_commands->action(command)->toolTip(), toolbar::SearchBoxWidth,
+                                                      d->m_mainToolBar);
                 search->setObjectName(QStringLiteral("ProtocolSearch"));
                 search->SetHint(appframe::toQString(toolbar::kSearchCue));
                 connect(search, &grids::ControlEdit::textCommitted, this,
                         [this](const QString& text) { OnAppCatalogSearch(appframe::toWideString(text)); });
-                m_mainToolBar->addAction(search);
-                m_commands->bindControl(command, *search);
+                d->m_mainToolBar->addAction(search);
+                d->m_commands->bindControl(command, *search);
             } else {
                 // The button is the command's action: its text and tooltip are the command's spec.
-                QAction* action = m_commands->action(command);
+                QAction* action = d->m_commands->action(command);
                 if ((image + 1) * 16 <= images.width()) {
-                    action->setIcon(m_mainToolBar->KeyedIcon(images.copy(image * 16, 0, 16, 16),
+                    action->setIcon(d->m_mainToolBar->KeyedIcon(images.copy(image * 16, 0, 16, 16),
                                                              disabledImages.copy(image * 16, 0, 16, 16)));
                 }
-                m_mainToolBar->addAction(action);
+                d->m_mainToolBar->addAction(action);
             }
         }
     });
@@ -78,7 +78,7 @@ void CMainFrame::OnToolbarReset(unsigned int toolbarId) {
 QComboBox* CMainFrame::CreateMFCControlComboBox(unsigned int id, const std::vector<kestrel::WideString>& texts, int index,
                                                 bool editable) {
     return kestrel::guarded(u"CMainFrame", u"CreateMFCControlComboBox", [&] {
-        auto* combo = new QComboBox(m_mainToolBar);
+        auto* combo = new QComboBox(d->m_mainToolBar);
         combo->setObjectName(toolbarComboName(id));
         combo->setEditable(editable);
         int widest = 0;
@@ -89,20 +89,20 @@ QComboBox* CMainFrame::CreateMFCControlComboBox(unsigned int id, const std::vect
         }
         combo->setFixedWidth(widest + 30);
         combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
-        combo->setStatusTip(m_commands->action(id)->statusTip());
+        combo->setStatusTip(d->m_commands->action(id)->statusTip());
         // A pick from the list and Enter in the edit both send the command.
-        connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, id] { m_commands->execute(id); });
-        m_commands->bindControl(id, *m_mainToolBar->addWidget(combo));
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, id] { d->m_commands->execute(id); });
+        d->m_commands->bindControl(id, *d->m_mainToolBar->addWidget(combo));
         return combo;
     });
 }
 
 QComboBox* CMainFrame::GetToolbarCombo(unsigned int id) const {
-    return m_mainToolBar == nullptr ? nullptr : m_mainToolBar->findChild<QComboBox*>(toolbarComboName(id));
+    return d->m_mainToolBar == nullptr ? nullptr : d->m_mainToolBar->findChild<QComboBox*>(toolbarComboName(id));
 }
 
 CWyvNetView* CMainFrame::GetActiveProtocolView() const {
-    auto* frame = qobject_cast<appframe::ChildFrame*>(m_mdiArea->currentSubWindow());
+    auto* frame = qobject_cast<appframe::ChildFrame*>(d->m_mdiArea->currentSubWindow());
     return frame == nullptr ? nullptr : qobject_cast<CWyvNetView*>(frame->view());
 }
 
@@ -112,10 +112,10 @@ CWyvNetDoc* CMainFrame::GetActiveProtocolDocument() const {
 }
 
 void CMainFrame::InstallToolbarCommands() {
-    m_commands->onCommand(toolbar::ScaleCombo, [this] { OnScaleState(); });
-    m_commands->onUpdate(toolbar::ScaleCombo, [this](appframe::CommandUpdate& update) { OnUpdateScaleState(update); });
-    m_commands->onCommand(toolbar::CacheCombo, [this] { OnCacheLimitChanged(); });
-    m_commands->onUpdate(toolbar::CacheCombo, [this](appframe::CommandUpdate& update) { OnUpdateCacheLimit(update); });
+    d->m_commands->onCommand(toolbar::ScaleCombo, [this] { OnScaleState(); });
+    d->m_commands->onUpdate(toolbar::ScaleCombo, [this](appframe::CommandUpdate& update) { OnUpdateScaleState(update); });
+    d->m_commands->onCommand(toolbar::CacheCombo, [this] { OnCacheLimitChanged(); });
+    d->m_commands->onUpdate(toolbar::CacheCombo, [this](appframe::CommandUpdate& update) { OnUpdateCacheLimit(update); });
 }
 
 void CMainFrame::OnScaleState() {
@@ -149,7 +149,7 @@ void CMainFrame::OnUpdateScaleState(appframe::CommandUpdate& update) {
         update.enable(view != nullptr);
         const kestrel::WideString tooltip = toolbar::ScaleTooltip(view != nullptr, scale);
         combo->setToolTip(appframe::toQString(tooltip));
-        m_tooltips.UpdateTooltip(toolbar::ScaleCombo, tooltip.c_str(), true);
+        d->m_tooltips.UpdateTooltip(toolbar::ScaleCombo, tooltip.c_str(), true);
     });
 }
 
@@ -173,7 +173,7 @@ void CMainFrame::OnUpdateCacheLimit(appframe::CommandUpdate& update) {
         const kestrel::WideString tooltip =
             toolbar::CacheTooltip(designMode, appframe::toWideString(combo->currentText()));
         combo->setToolTip(appframe::toQString(tooltip));
-        m_tooltips.UpdateTooltip(toolbar::CacheCombo, tooltip.c_str(), true);
+        d->m_tooltips.UpdateTooltip(toolbar::CacheCombo, tooltip.c_str(), true);
     });
 }
 
@@ -209,18 +209,18 @@ bool CMainFrame::OnCacheLimitChanged() {
 }
 
 void CMainFrame::SetAppCatalogSearch(std::function<void(const kestrel::WideString&)> search) {
-    m_appCatalogSearch = std::move(search);
+    d->m_appCatalogSearch = std::move(search);
 }
 
 void CMainFrame::OnAppCatalogSearch(const kestrel::WideString& text) {
     catchForWindow(u"CMainFrame", u"OnAppCatalogSearch", [&] {
-        if (toolbar::StartsSearch(text) && m_appCatalogSearch) {
-            m_appCatalogSearch(text);
+        if (toolbar::StartsSearch(text) && d->m_appCatalogSearch) {
+            d->m_appCatalogSearch(text);
         }
     });
 }
 
-void CMainFrame::SetRelayHandlers(RelayHandlers handlers) { m_relayHandlers = std::move(handlers); }
+void CMainFrame::SetRelayHandlers(RelayHandlers handlers) { d->m_relayHandlers = std::move(handlers); }
 
 int CMainFrame::OnRelayFunctionKeyActionMsg(int key) {
     int answer = 1;
@@ -232,10 +232,10 @@ int CMainFrame::OnRelayFunctionKeyActionMsg(int key) {
         answer = 0;
         // Without the document's answer the protocol may not start.
         const std::int32_t canStart =
-            m_relayHandlers.canStartRun ? m_relayHandlers.canStartRun(doc) : std::int32_t{docrun::START_NO_AUTO_RUN};
+            d->m_relayHandlers.canStartRun ? d->m_relayHandlers.canStartRun(doc) : std::int32_t{docrun::START_NO_AUTO_RUN};
         const toolbar::RelayAction action = toolbar::RelayFunctionKey(key, canStart);
-        if (action != toolbar::RelayAction::None && m_relayHandlers.perform) {
-            m_relayHandlers.perform(doc, action);
+        if (action != toolbar::RelayAction::None && d->m_relayHandlers.perform) {
+            d->m_relayHandlers.perform(doc, action);
         }
     });
     return answer;

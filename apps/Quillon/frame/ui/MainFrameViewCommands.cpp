@@ -2,11 +2,11 @@
 // scale), the run that F5 in a parameter grid starts, and what the protocol windows hand the main
 // window (the end of a run, their activation).
 #include "compare/ui/ChildDiffFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "frame/ui/ChildFrame.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "jobs/ui/JobPane.h"
 #include "jobs/model/JobRecord.h"
-#include "frame/ui/MainFrame.h"
 #include "core/ui/PaneMessages.h"
 #include "compare/ui/SplittedProtocolView.h"
 #include "core/model/UserPreferences.h"
@@ -40,15 +40,15 @@ CSplittedProtocolView* activeComparison(QMdiArea* area) {
 void CMainFrame::InstallViewCommands() {
     // The selection style is one for every diagram and outlives the session.
     CGoView::SetLassoMode(CQNUserPreferences::GetInstance().GetStoredLassoMode());
-    m_commands->onCommand(toolbar::LassoSelect, [this] { OnToggleLassoSelect(); });
-    m_commands->onUpdate(toolbar::LassoSelect, [this](appframe::CommandUpdate& update) { OnUpdateLassoSelect(update); });
-    m_commands->onCommand(toolbar::Navigate, [this] { OnNavigate(); });
-    m_commands->onUpdate(toolbar::Navigate, [this](appframe::CommandUpdate& update) { OnUpdateNavigate(update); });
-    m_commands->onCommand(toolbar::FitToScreen, [this] { OnFitToScreen(); });
-    m_commands->onUpdate(toolbar::FitToScreen, [this](appframe::CommandUpdate& update) { OnUpdateFitToScreen(update); });
-    m_commands->onCommand(toolbar::ScaleDefault, [this] { OnScaleDefault(); });
-    m_commands->onUpdate(toolbar::ScaleDefault, [this](appframe::CommandUpdate& update) {
-        update.enable(GetActiveProtocolView() != nullptr || activeComparison(m_mdiArea) != nullptr);
+    d->m_commands->onCommand(toolbar::LassoSelect, [this] { OnToggleLassoSelect(); });
+    d->m_commands->onUpdate(toolbar::LassoSelect, [this](appframe::CommandUpdate& update) { OnUpdateLassoSelect(update); });
+    d->m_commands->onCommand(toolbar::Navigate, [this] { OnNavigate(); });
+    d->m_commands->onUpdate(toolbar::Navigate, [this](appframe::CommandUpdate& update) { OnUpdateNavigate(update); });
+    d->m_commands->onCommand(toolbar::FitToScreen, [this] { OnFitToScreen(); });
+    d->m_commands->onUpdate(toolbar::FitToScreen, [this](appframe::CommandUpdate& update) { OnUpdateFitToScreen(update); });
+    d->m_commands->onCommand(toolbar::ScaleDefault, [this] { OnScaleDefault(); });
+    d->m_commands->onUpdate(toolbar::ScaleDefault, [this](appframe::CommandUpdate& update) {
+        update.enable(GetActiveProtocolView() != nullptr || activeComparison(d->m_mdiArea) != nullptr);
     });
     // F5 from a grid is the protocol's own run command: asked as a run in either mode, since the
     // design-mode question would refuse every run outside design mode.
@@ -121,7 +121,7 @@ void CMainFrame::OnUpdateLassoSelect(appframe::CommandUpdate& update) {
 
 void CMainFrame::OnNavigate() {
     catchForWindow(kFrameClass, u"OnNavigate", [this] {
-        if (CSplittedProtocolView* comparison = activeComparison(m_mdiArea)) {
+        if (CSplittedProtocolView* comparison = activeComparison(d->m_mdiArea)) {
             comparison->Navigate();
             return;
         }
@@ -135,7 +135,7 @@ void CMainFrame::OnNavigate() {
 // stays enabled: it is also the way back.
 void CMainFrame::OnUpdateNavigate(appframe::CommandUpdate& update) {
     kestrel::guardedCatch(kFrameClass, u"OnUpdateNavigate", [&] {
-        if (activeComparison(m_mdiArea) != nullptr) {
+        if (activeComparison(d->m_mdiArea) != nullptr) {
             update.enable(true);
             update.setCheck(false);
             return;
@@ -154,7 +154,7 @@ void CMainFrame::OnUpdateNavigate(appframe::CommandUpdate& update) {
 
 void CMainFrame::OnFitToScreen() {
     catchForWindow(kFrameClass, u"OnFitToScreen", [this] {
-        if (CSplittedProtocolView* comparison = activeComparison(m_mdiArea)) {
+        if (CSplittedProtocolView* comparison = activeComparison(d->m_mdiArea)) {
             comparison->SetScaleToFitOrDefault(true);
         }
         if (CWyvNetView* view = scalableView(GetActiveProtocolView())) {
@@ -167,13 +167,13 @@ void CMainFrame::OnUpdateFitToScreen(appframe::CommandUpdate& update) {
     kestrel::guardedCatch(kFrameClass, u"OnUpdateFitToScreen", [&] {
         CWyvNetView* view = scalableView(GetActiveProtocolView());
         update.enable((view != nullptr && !view->GetWyvNetDoc()->IsEmptyDocument()) ||
-                      activeComparison(m_mdiArea) != nullptr);
+                      activeComparison(d->m_mdiArea) != nullptr);
     });
 }
 
 void CMainFrame::OnScaleDefault() {
     catchForWindow(kFrameClass, u"OnScaleDefault", [this] {
-        if (CSplittedProtocolView* comparison = activeComparison(m_mdiArea)) {
+        if (CSplittedProtocolView* comparison = activeComparison(d->m_mdiArea)) {
             comparison->SetScaleToFitOrDefault(false);
         }
         if (CWyvNetView* view = scalableView(GetActiveProtocolView())) {

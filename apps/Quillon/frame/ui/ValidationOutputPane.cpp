@@ -14,7 +14,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ValidationResults.h"
 #include "core/model/HtmlSanitizer.h"
-#include "document/ui/WyvNetDoc.h"
+#include "core/ui/ProtocolDocument.h"
 #include "view/ui/WyvNetView.h"
 #include "browser/ui/QNCefClient.h"
 #include "webview/BrowserView.h"
@@ -255,7 +255,7 @@ void CValidationOutputPane::ClearResults() {
 
 CProtocolNode* CValidationOutputPane::GetTopProtocolNode(CLinkNode* node) {
     return kestrel::guarded(kValidationPaneClass, u"GetTopProtocolNode", [&]() -> CProtocolNode* {
-        CWyvNetDoc* top = node != nullptr ? node->GetTopLevelDocument() : nullptr;
+        iProtocolDocument* top = node != nullptr ? node->GetTopLevelProtocolDoc() : nullptr;
         return top != nullptr ? top->GetRootNode() : nullptr;
     });
 }
@@ -271,9 +271,9 @@ CWyvNetView* CValidationOutputPane::GetProtocolView(CProtocolNode* node) const {
             return nullptr;
         }
         for (appframe::Document* document : templates.front()->documents()) {
-            auto* doc = dynamic_cast<CWyvNetDoc*>(document);
+            auto* doc = dynamic_cast<iProtocolDocument*>(document);
             if (doc != nullptr && doc->GetRootNode() == node) {
-                return doc->GetView();
+                return CWyvNetView::Of(doc);
             }
         }
         return nullptr;

@@ -35,7 +35,7 @@
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
+#include "core/ui/ProtocolDocument.h"
 #include "view/ui/WyvNetView.h"
 #include "connection/model/ServerConnection.h"
 
@@ -122,12 +122,12 @@ void CParamPropertyGridBase::OnMenuCommand(int command) {
 void CParamPropertyGridBase::OpenInterfaceBuilder(int mode) {
     Handle(u"OpenInterfaceBuilder", [&] {
         auto* node = dynamic_cast<CLinkGridNode*>(GetLinkNode());
-        CWyvNetDoc* doc = node != nullptr ? node->Node().GetWyvNetDoc() : nullptr;
+        iProtocolDocument* doc = node != nullptr ? node->Node().GetProtocolDoc() : nullptr;
         // The protocol a pane shows with nothing selected is its document's root, in no diagram.
         if (auto* root = node != nullptr ? dynamic_cast<CProtocolNode*>(&node->Node()) : nullptr; doc == nullptr && root != nullptr) {
-            doc = root->GetOwner();
+            doc = root->GetOwnerDoc();
         }
-        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        CWyvNetView* view = CWyvNetView::Of(doc);
         if (view == nullptr) {
             return;
         }

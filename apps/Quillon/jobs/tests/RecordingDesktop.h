@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "connection/model/ShellOpenHelper.h"
-#include "document/tests/DocumentFixture.h"
+#include "appframe/Text.h"
 
 namespace jobstest {
 
@@ -13,10 +13,12 @@ class RecordingDesktop : public iDesktopServices {
 public:
     bool IsHtmlFileType(const char16_t*) override { return false; }
     int Open(const char16_t* target) override {
-        opened.push_back(DocumentTest::narrow(kestrel::WideString(target)));
+        opened.push_back(appframe::toQString(kestrel::WideString(target)).toStdString());
         return 33;
     }
-    void ShowError(const kestrel::WideString& message) override { errors.push_back(DocumentTest::narrow(message)); }
+    void ShowError(const kestrel::WideString& message) override {
+        errors.push_back(appframe::toQString(message).toStdString());
+    }
 
     std::vector<std::string> opened;
     std::vector<std::string> errors;

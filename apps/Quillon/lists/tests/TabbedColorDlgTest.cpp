@@ -21,7 +21,8 @@
 #include "lists/ui/QNColors.h"
 #include "lists/ui/TabbedColorDlg.h"
 #include "shell/model/DialogUtils.h"
-#include "shell/ui/WyvNetApp.h"
+#include "core/tests/RecordingServices.h"
+#include "appframe/Application.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "webview/BrowserProfile.h"
@@ -37,7 +38,7 @@ int swatchOf(const char16_t* name) { return CQN_NamedColors::IndexToId(CQN_Named
 class ColourDialog : public testing::Test {
 protected:
     ColourDialog() {
-        application.SetBrowserProfile(&profile);
+        resources.profile = &profile;
         iEmbeddedPage::SetFactory(&CEmbeddedHtmlPage::Make);
         previousAnswerer = appframe::MessageBox::setAnswerer([this](QMessageBox& box) {
             boxes << box.text();
@@ -47,7 +48,7 @@ protected:
     ~ColourDialog() override {
         appframe::MessageBox::setAnswerer(previousAnswerer);
         iEmbeddedPage::SetFactory(nullptr);
-        application.SetBrowserProfile(nullptr);
+        resources.profile = nullptr;
     }
 
     // The dialog up, modeless, so that the test goes on while it is open.
@@ -89,7 +90,8 @@ protected:
     }
 
     webview::BrowserProfile profile;
-    CWyvNetApp application{QStringList{"quillon"}, QuillonCommandLine{}};
+    appframe::Application application{QStringList{"quillon"}};
+    coretest::ApplicationResources resources;
     appframe::MessageBox::Answerer previousAnswerer;
     QStringList boxes;
 };

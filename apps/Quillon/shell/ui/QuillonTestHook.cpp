@@ -2,6 +2,7 @@
 // the report of what the windows show and the actions a test asks of the running program (drops,
 // keys, menus, clicks), done as the window system and the user would do them.
 #include "shell/ui/QuillonTestHook.h"
+#include "shell/ui/WyvNetAppPrivate.h"
 
 #include <unistd.h>
 
@@ -92,7 +93,6 @@
 #include "browser/ui/AppCatalogPageView.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
-#include "shell/ui/WyvNetApp.h"
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
 #include "lists/ui/NamedColorsPage.h"
@@ -1155,9 +1155,9 @@ void CQuillonTestHook::WatchActions(const QDir& folder) {
     timer->start(50);
 }
 
-CMainFrame* CQuillonTestHook::frame() const { return m_app.m_mainFrame.get(); }
+CMainFrame* CQuillonTestHook::frame() const { return m_app.d->m_mainFrame.get(); }
 
-CWyvNetDocTemplateFactory* CQuillonTestHook::templates() const { return m_app.m_templates.get(); }
+CWyvNetDocTemplateFactory* CQuillonTestHook::templates() const { return m_app.d->m_templates.get(); }
 
 void CQuillonTestHook::StepEnded(const QString& name) {
     QFile file(hookFolder().filePath(QStringLiteral("shutdown.txt")));

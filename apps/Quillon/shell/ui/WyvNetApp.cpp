@@ -1,5 +1,5 @@
 // CWyvNetApp: the designer's application object.
-#include "shell/ui/WyvNetApp.h"
+#include "shell/ui/WyvNetAppPrivate.h"
 
 #include "dialogs/ui/SaveComponentDLG.h"
 #include "editors/ui/ExpressionDLG.h"
@@ -81,51 +81,51 @@ extern "C" void onTerminationSignal(int) {
 }  // namespace
 
 CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
-    : appframe::Application(std::move(arguments)),
-      m_commandLine(std::move(commandLine)),
-      m_publicFolder(installfolders::PublicFolderOf(appframe::toWideString(QCoreApplication::applicationFilePath()).c_str())),
-      m_iconImages(std::make_unique<CComponentIconImages>()),
-      m_icons(std::make_unique<CComponentIconMgr>(*m_iconImages, GetServerList())),
-      m_recentList(std::make_unique<CRecentProtocolList>(
-          appframe::RecentFileList::FirstRecentFileCommand, CQNRegistryKeys::GetInstance().GetMainKey().c_str(),
-          CRecentProtocolList::Section, CRecentProtocolList::EntryFormat, CRecentProtocolList::Size,
-          CRecentProtocolList::DisplayLength)),
-      m_autoParams(CAutoParameters::OnPrimaryServer([this] {
-          const appframe::UiDispatcher::Target target = m_mainWindowTarget;
-          if (target != 0) {
-              dispatcher().post(target, AutoParamsReady{});
-          }
-      })),
-      m_additionalServers(std::make_unique<CAdditionalServers>(GetServerList())) {
+    : appframe::Application(std::move(arguments)), d(std::make_unique<Private>()) {
+    d->m_commandLine = std::move(commandLine);
+    d->m_publicFolder = installfolders::PublicFolderOf(appframe::toWideString(QCoreApplication::applicationFilePath()).c_str());
+    d->m_iconImages = std::make_unique<CComponentIconImages>();
+    d->m_icons = std::make_unique<CComponentIconMgr>(*d->m_iconImages, GetServerList());
+    d->m_recentList = std::make_unique<CRecentProtocolList>(
+        appframe::RecentFileList::FirstRecentFileCommand, CQNRegistryKeys::GetInstance().GetMainKey().c_str(),
+        CRecentProtocolList::Section, CRecentProtocolList::EntryFormat, CRecentProtocolList::Size,
+        CRecentProtocolList::DisplayLength);
+    d->m_autoParams = CAutoParameters::OnPrimaryServer([this] {
+        const appframe::UiDispatcher::Target target = d->m_mainWindowTarget;
+        if (target != 0) {
+            dispatcher().post(target, AutoParamsReady{});
+        }
+    });
+    d->m_additionalServers = std::make_unique<CAdditionalServers>(GetServerList());
     std::set_terminate(&CWyvNetApp::OnTerminate);
     addStep("termination signals", [this] { watchTerminationSignals(); }, [this] { unwatchTerminationSignals(); });
     addProgramSteps();
     addStep(
         "connection user interface",
         [this] {
-            m_connectionUi = std::make_unique<CConnectionUiDispatcher>(dispatcher(), nullptr);
-            iConnectionUi::Set(m_connectionUi.get());
+            d->m_connectionUi = std::make_unique<CConnectionUiDispatcher>(dispatcher(), nullptr);
+            iConnectionUi::Set(d->m_connectionUi.get());
         },
         [this] {
             iConnectionUi::Set(nullptr);
-            m_connectionUi.reset();
+            d->m_connectionUi.reset();
         });
     addStep(
         "first server", [this] { connectFirstServer(); }, [this] { disconnectFirstServer(); });
     addStep(
         "main frame",
         [this] {
-            m_mainFrame = std::make_unique<CMainFrame>();
-            setMainWindow(m_mainFrame.get());
-            m_connectionUi->SetMainWindow(m_mainFrame.get());
-            m_mainFrame->ShowMainWindow();
+            d->m_mainFrame = std::make_unique<CMainFrame>();
+            setMainWindow(d->m_mainFrame.get());
+            d->m_connectionUi->SetMainWindow(d->m_mainFrame.get());
+            d->m_mainFrame->ShowMainWindow();
             CQNTestUtils::EndAndLog(u"ClientStartup", u"Frames created", true);
         },
         [this] {
-            if (m_connectionUi != nullptr) {
-                m_connectionUi->SetMainWindow(nullptr);
+            if (d->m_connectionUi != nullptr) {
+                d->m_connectionUi->SetMainWindow(nullptr);
             }
-            m_mainFrame.reset();
+            d->m_mainFrame.reset();
         });
     addStep("server list", [this] {
         connectServerList();
@@ -135,31 +135,31 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
     addStep("document templates", [this] { makeDocumentTemplates(); }, [this] {
         CHtmlPageHelper::SetDocTemplates(nullptr);
         CProtocolDiffHelper::SetDocTemplates(nullptr);
-        m_templates.reset();
+        d->m_templates.reset();
         InstallGridParameterServices(nullptr);
         CPrimaryServerData::Install(nullptr, nullptr);
-        m_gridServices.reset();
-        if (m_mainFrame != nullptr) {
-            m_mainFrame->SetServerFileAdapter(nullptr);
-            m_mainFrame->SetLocalFileUploader(nullptr);
+        d->m_gridServices.reset();
+        if (d->m_mainFrame != nullptr) {
+            d->m_mainFrame->SetServerFileAdapter(nullptr);
+            d->m_mainFrame->SetLocalFileUploader(nullptr);
         }
-        m_serverFileReader.reset();
+        d->m_serverFileReader.reset();
         griddialogs::SetGridDialogProvider(nullptr);
         SetFormatEditorDialogs({});
         CParamPropertyGridBase::SetMenuEnvironmentQuery(nullptr);
         CQN_NamedColors::SetButtonFaceSource(nullptr);
         iEmbeddedPage::SetFactory(nullptr);
         scheduleparametergrid::SetFactory(nullptr);
-        m_gridDialogs.reset();
+        d->m_gridDialogs.reset();
         CSaveComponentDLG::SetGenericSummarySource({});
         CSaveComponentDLG::SetPackageSource({});
         CSaveComponentDLG::SetTextEditor({});
         CSaveComponentDLG::SetHelpTextEditor({});
         SetNewFromTemplateWidgets(nullptr);
-        m_newFromTemplateWidgets.reset();
+        d->m_newFromTemplateWidgets.reset();
         CSaveComponentDLG::SetDatabaseFolders(nullptr);
         CQNTemplates::SetProtocolsTree(nullptr);
-        m_databaseFolders.reset();
+        d->m_databaseFolders.reset();
         CWyvNetView::SetDuplicateProtocolAsker(nullptr);
         CWyvNetView::SetQuickHelpShower(nullptr);
         CWyvNetView::SetInterfaceEditorOpener(nullptr);
@@ -169,8 +169,8 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
     addStep("start finished", [this] { finishStart(); });
 #ifdef QUILLON_TEST_HOOK
     addStep("test hook", [this] {
-        if (m_testHook != nullptr) {
-            QTimer::singleShot(0, m_testHook.get(), [this] { m_testHook->ReportReady(); });
+        if (d->m_testHook != nullptr) {
+            QTimer::singleShot(0, d->m_testHook.get(), [this] { d->m_testHook->ReportReady(); });
         }
     });
 #endif
@@ -196,8 +196,8 @@ void CWyvNetApp::watchTerminationSignals() {
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw kestrel::Exception(u"Unable to watch for termination requests (errno %d)", errno);
     }
-    m_signalNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
-    connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
+    d->m_signalNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+    connect(d->m_signalNotifier, &QSocketNotifier::activated, this, [this] {
         char bytes[16];
         while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
         }
@@ -215,7 +215,7 @@ void CWyvNetApp::watchTerminationSignals() {
 // shut-down. While the start is under way, the questions it asks end without an answer and the start
 // stops after its step; closing the main window instead would leave the start going on without it.
 void CWyvNetApp::OnTerminationRequest() {
-    m_terminationRequested = true;
+    d->m_terminationRequested = true;
     if (isStarting()) {
         // Neither OK nor Cancel: no question takes the end of the program for the user's No.
         for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -225,16 +225,16 @@ void CWyvNetApp::OnTerminationRequest() {
         }
         return;
     }
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->close();
+    if (d->m_mainFrame != nullptr) {
+        d->m_mainFrame->close();
     }
 }
 
 void CWyvNetApp::unwatchTerminationSignals() {
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGINT, SIG_DFL);
-    delete m_signalNotifier;
-    m_signalNotifier = nullptr;
+    delete d->m_signalNotifier;
+    d->m_signalNotifier = nullptr;
     for (int& fd : g_signalPipe) {
         if (fd >= 0) {
             ::close(fd);
@@ -248,8 +248,8 @@ void CWyvNetApp::addStep(const QString& name, std::function<void()> start, std::
     if (start) {
         start = [this, start = std::move(start)] {
             start();
-            if (m_terminationRequested) {
-                m_stopped = true;
+            if (d->m_terminationRequested) {
+                d->m_stopped = true;
                 throw kestrel::Exception(u"The start-up stopped");
             }
         };
@@ -271,3 +271,37 @@ void CWyvNetApp::addStep(const QString& name, std::function<void()> start, std::
 bool CWyvNetApp::GetRegisteredExecutable(kestrel::WideString& path) { return RegisteredExecutable::Get(path); }
 
 bool CWyvNetApp::OnDDECommand(const char16_t* /*command*/) { return false; }
+
+// ---- The accessors of the state.
+
+CMainFrame* CWyvNetApp::GetMainFrame() const { return d->m_mainFrame.get(); }
+
+const kestrel::WideString& CWyvNetApp::GetPublicFolder() const { return d->m_publicFolder; }
+
+CComponentIconMgr& CWyvNetApp::GetIconManager() { return *d->m_icons; }
+
+CComponentIconImages& CWyvNetApp::GetIconImages() { return *d->m_iconImages; }
+
+CComponentIconMgr* CWyvNetApp::GetComponentIcons() { return d->m_icons.get(); }
+
+CComponentLookups* CWyvNetApp::GetComponentLookups() { return d->m_lookups.get(); }
+
+void CWyvNetApp::SetServerExplorerPane(appframe::UiDispatcher::Target target) { d->m_serverExplorerTarget = target; }
+
+void CWyvNetApp::SetBrowserProfile(webview::BrowserProfile* profile) { d->m_browserProfile = profile; }
+
+webview::BrowserProfile* CWyvNetApp::GetBrowserProfile() const { return d->m_browserProfile; }
+
+CConnectionUiDispatcher& CWyvNetApp::GetConnectionUi() { return *d->m_connectionUi; }
+
+bool CWyvNetApp::HasConnectionUi() const { return d->m_connectionUi != nullptr; }
+
+CWyvNetDocTemplateFactory* CWyvNetApp::GetDocTemplateFactory() const { return d->m_templates.get(); }
+
+CAutoParameters& CWyvNetApp::GetAutoParameters() { return *d->m_autoParams; }
+
+CRecentProtocolList& CWyvNetApp::GetRecentFileList() { return *d->m_recentList; }
+
+CIntellisenseLists* CWyvNetApp::GetScriptLists() { return d->m_scriptLists.get(); }
+
+void CWyvNetApp::SetNewFromTemplateWidgets(iNewFromTemplate* widgets) { d->m_newFromTemplate = widgets; }

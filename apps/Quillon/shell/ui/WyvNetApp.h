@@ -3,10 +3,8 @@
 
 #include <memory>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <thread>
 
 #include "core/ui/ApplicationServices.h"
 #include "shell/model/CommandLine.h"
@@ -91,11 +89,11 @@ public:
     CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine);
     ~CWyvNetApp() override;
 
-    CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
+    CMainFrame* GetMainFrame() const;
     // The installation's folder of public files, found from the running program's file (the first
     // argument of a command line on Linux may be a bare name found through PATH): its help pages
     // are in "Help" there, and the program makes it its current directory once its main window is up.
-    const kestrel::WideString& GetPublicFolder() const { return m_publicFolder; }
+    const kestrel::WideString& GetPublicFolder() const;
 
     // ---- The program's start and end (WyvNetAppStartup.cpp). The steps of the whole program (the
     // temporary root, the settings check, the splash window, the first server with its dialogs and
@@ -122,22 +120,22 @@ public:
 
     // ---- The server list (entry 0 the primary) and the services that follow it.
     static CQNServerList& GetServerList();
-    CComponentIconMgr& GetIconManager() { return *m_icons; }
-    CComponentIconImages& GetIconImages() { return *m_iconImages; }
-    CComponentIconMgr* GetComponentIcons() override { return m_icons.get(); }
+    CComponentIconMgr& GetIconManager();
+    CComponentIconImages& GetIconImages();
+    CComponentIconMgr* GetComponentIcons() override;
     const appframe::ImageList* GetIconImageList() override;
-    CComponentLookups* GetComponentLookups() { return m_lookups.get(); }
+    CComponentLookups* GetComponentLookups();
     // The target of the server explorer pane for ServerListChanged (0: there is none). UI thread.
-    void SetServerExplorerPane(appframe::UiDispatcher::Target target) { m_serverExplorerTarget = target; }
+    void SetServerExplorerPane(appframe::UiDispatcher::Target target);
     // The browser's profile, whose cookie store takes the session's cookies (null: no browser).
-    void SetBrowserProfile(webview::BrowserProfile* profile) { m_browserProfile = profile; }
-    webview::BrowserProfile* GetBrowserProfile() const override { return m_browserProfile; }
+    void SetBrowserProfile(webview::BrowserProfile* profile);
+    webview::BrowserProfile* GetBrowserProfile() const override;
     // The reports of failures in the designer's handlers, and the document templates (null before
     // the main frame).
-    CConnectionUiDispatcher& GetConnectionUi() { return *m_connectionUi; }
-    bool HasConnectionUi() const { return m_connectionUi != nullptr; }
+    CConnectionUiDispatcher& GetConnectionUi();
+    bool HasConnectionUi() const;
     iDocumentTemplates* GetDocTemplates() const override;
-    CWyvNetDocTemplateFactory* GetDocTemplateFactory() const { return m_templates.get(); }
+    CWyvNetDocTemplateFactory* GetDocTemplateFactory() const;
 
     CQNServerConnection* GetServerConnectionFromEndpoint(const char16_t* endpoint);
     bool AddServer();
@@ -174,7 +172,7 @@ public:
     kestrel::Ptr<kestrel::iParameterCollection> GetAutoParamsCollection();
     bool FindAutoParams(const char16_t* key, kestrel::Array<kestrel::WideString>& names);
     void AddAutoParamsComponent(const kestrel::WideString& key, const kestrel::Array<kestrel::WideString>& names);
-    CAutoParameters& GetAutoParameters() { return *m_autoParams; }
+    CAutoParameters& GetAutoParameters();
 
     // ---- The recent protocols on the primary server (commands 57616 on of the main frame); they
     // do nothing before the start.
@@ -183,7 +181,7 @@ public:
     void OpenMRU(int index);
     void OpenMRU(const char16_t* path) override;
     void RunMainCommand(unsigned int id) override;
-    CRecentProtocolList& GetRecentFileList() { return *m_recentList; }
+    CRecentProtocolList& GetRecentFileList();
 
     // ---- What the server list and the recent protocols ask of the frame.
     bool HasMainWindow() override;
@@ -215,7 +213,7 @@ public:
     // The calculable properties and the KestrelScript lists follow the primary server.
     void ResetCalculablePropertyCache() override;
     void ResetExpressionIntel() override;
-    CIntellisenseLists* GetScriptLists() { return m_scriptLists.get(); }
+    CIntellisenseLists* GetScriptLists();
     // Copies the primary's session cookies into the browser's profile (an empty list is an index
     // error). Any thread.
     void UpdateCEFCookies() override;
@@ -272,7 +270,7 @@ public:
     void OpenComponentLink(const char16_t* link) override;
     // The widgets a new protocol from a template needs (the chooser, the new document); null: the
     // command does nothing. They outlive their use.
-    void SetNewFromTemplateWidgets(iNewFromTemplate* widgets) { m_newFromTemplate = widgets; }
+    void SetNewFromTemplateWidgets(iNewFromTemplate* widgets);
     void OnAppAbout();
     void OnOptions();
     void OnHelp() override;
@@ -332,53 +330,8 @@ private:
         CWyvNetApp* installed;
     };
     ServicesInstallation m_servicesInstallation{this};
-    QuillonCommandLine m_commandLine;
-    kestrel::WideString m_publicFolder;
-    bool m_program = false;   // InitInstance runs the program's own steps
-    bool m_stopped = false;   // the start-up ended without a message to show
-    bool m_scoresSaved = false;  // the usage scores are written once, at the first exit
-    bool m_terminationRequested = false;  // SIGTERM or SIGINT came: the program is to end
-    bool m_migrated = false;  // older settings were copied at this start
-    bool m_firstInstance = true;
-    kestrel::NamedObject* m_instanceMutex = nullptr;
-    std::thread m_cleanup;  // the temporary-file clean-up of the first instance, joined at the end
-    std::unique_ptr<ParameterUtilGridServices> m_gridServices;
-    std::unique_ptr<CGridDialogs> m_gridDialogs;
-    std::unique_ptr<iNewFromTemplate> m_newFromTemplateWidgets;
-    // The explorer's trees as the save dialog and the templates read them (the program only).
-    std::unique_ptr<CExplorerDatabaseFolders> m_databaseFolders;
-    std::unique_ptr<ServerFileReader> m_serverFileReader;
-    std::unique_ptr<CRecoveryHost> m_recoveryHost;
-    std::unique_ptr<CMainFrame> m_mainFrame;
-#ifdef QUILLON_TEST_HOOK
-    std::unique_ptr<CQuillonTestHook> m_testHook;  // while the environment names the hook's folder
-#endif
-    std::unique_ptr<CWyvNetDocTemplateFactory> m_templates;  // goes before the frame's area
-    std::unique_ptr<CConnectionUiDispatcher> m_connectionUi;
-    QSocketNotifier* m_signalNotifier = nullptr;
+    // The state of the window, its own to change (WyvNetAppPrivate.h).
+    struct Private;
+    std::unique_ptr<Private> d;
 
-    std::unique_ptr<CComponentIconImages> m_iconImages;
-    std::unique_ptr<CComponentIconMgr> m_icons;  // fills m_iconImages
-    std::unique_ptr<CComponentLookups> m_lookups;
-    std::unique_ptr<CIntellisenseLists> m_scriptLists;  // the script editors' words, of the primary
-    std::unique_ptr<CRecentProtocolList> m_recentList;
-    std::unique_ptr<CRecentProtocols> m_recent;
-    webview::BrowserProfile* m_browserProfile = nullptr;
-    // The program's own profile and document services (InitInstance only; tests give their own).
-    std::unique_ptr<webview::BrowserProfile> m_ownBrowserProfile;
-    // The connected servers' job, checkpoint and cache pages on the program's profile go through the
-    // designer's own client; goes before the profile.
-    std::unique_ptr<CQNCefProxyResourceHandler> m_browserForwarding;
-    std::unique_ptr<iWyvNetDocServices> m_docServices;
-    appframe::UiDispatcher::Target m_serverExplorerTarget = 0;
-    // The main window's target while it takes posts; read by the automatic-parameter loaders.
-    std::atomic<appframe::UiDispatcher::Target> m_mainWindowTarget{0};
-    // The help, its pages and the template widgets of the commands.
-    std::shared_ptr<CBrowserHelpPages> m_helpPages;
-    std::shared_ptr<CHelpConfiguration> m_help;
-    std::shared_ptr<SQLParserCache> m_sqlParsers;
-    iNewFromTemplate* m_newFromTemplate = nullptr;
-    // The workers last: destroyed first, they are joined before anything they use goes.
-    std::unique_ptr<CAutoParameters> m_autoParams;
-    std::unique_ptr<CAdditionalServers> m_additionalServers;
 };

@@ -1,6 +1,6 @@
 // CWyvNetApp: the commands of the application's menu (about, options, help, servers, the server home
 // page, new protocols from templates) and the help they reach.
-#include "shell/ui/WyvNetApp.h"
+#include "shell/ui/WyvNetAppPrivate.h"
 
 #include "dialogs/ui/AboutDlg.h"
 #include "shell/ui/AppCommands.h"
@@ -61,19 +61,19 @@ void CWyvNetApp::InstallApplicationCommands(appframe::CommandTable& commands) {
     commands.onCommand(kHelpCenter, [this] { OnHelp(); });
     commands.onUpdate(kHelpCenter, enable);
     commands.onCommand(kAddServer, [this] {
-        shellui::catchForUI(*m_connectionUi, kClass, u"OnAddserver", [this] { AddServer(); });
+        shellui::catchForUI(*d->m_connectionUi, kClass, u"OnAddserver", [this] { AddServer(); });
     });
     commands.onUpdate(kAddServer, enable);
     commands.onCommand(kChangeServer, [this] {
-        shellui::catchForUI(*m_connectionUi, kClass, u"OnChangeServer", [this] { ChangeServer(); });
+        shellui::catchForUI(*d->m_connectionUi, kClass, u"OnChangeServer", [this] { ChangeServer(); });
     });
     commands.onUpdate(kChangeServer, enable);
     commands.onUpdate(kEdit, enable);
     commands.onCommand(kServerHomePage, [this] { OnQNWebPage(); });
     commands.onUpdate(kServerHomePage, enable);
     commands.onCommand(kFileBrowser, [this] {
-        shellui::catchForUI(*m_connectionUi, kClass, u"OnFileBrowser", [this] {
-            SFD::OpenFileBrowser(GetServerList().GetServerConnection(0).get(), std::u16string(), false, m_mainFrame.get());
+        shellui::catchForUI(*d->m_connectionUi, kClass, u"OnFileBrowser", [this] {
+            SFD::OpenFileBrowser(GetServerList().GetServerConnection(0).get(), std::u16string(), false, d->m_mainFrame.get());
         });
     });
     commands.onUpdate(kFileBrowser, enable);
@@ -93,14 +93,14 @@ void CWyvNetApp::InstallApplicationCommands(appframe::CommandTable& commands) {
     });
     commands.onCommandRange(appframe::RecentFileList::FirstRecentFileCommand, appframe::RecentFileList::LastRecentFileCommand,
                             [this](appframe::CommandId id) {
-                                shellui::catchForUI(*m_connectionUi, kClass, u"OnOpenMRU", [&] {
-                                    if (m_recent != nullptr) {
-                                        m_recent->OpenMRU(static_cast<int>(id - appframe::RecentFileList::FirstRecentFileCommand));
+                                shellui::catchForUI(*d->m_connectionUi, kClass, u"OnOpenMRU", [&] {
+                                    if (d->m_recent != nullptr) {
+                                        d->m_recent->OpenMRU(static_cast<int>(id - appframe::RecentFileList::FirstRecentFileCommand));
                                     }
                                 });
                             });
-    if (m_mainFrame != nullptr) {
-        InstallApplicationMenus(m_mainFrame->GetMainMenu(), commands);
+    if (d->m_mainFrame != nullptr) {
+        InstallApplicationMenus(d->m_mainFrame->GetMainMenu(), commands);
     }
 }
 
@@ -113,7 +113,7 @@ void CWyvNetApp::InstallApplicationMenus(appframe::MainMenu& menu, appframe::Com
     // The recent protocols, listed anew each time the File menu opens.
     menu.addFiller(mg::FileRecent, appframe::RecentFileList::FirstRecentFileCommand,
                    appframe::RecentFileList::LastRecentFileCommand, [this, &commands] {
-                       return m_recentList != nullptr ? m_recentList->MenuItems(commands) : std::vector<QAction*>();
+                       return d->m_recentList != nullptr ? d->m_recentList->MenuItems(commands) : std::vector<QAction*>();
                    });
     menu.addItem(mg::ViewPages, as::WelcomePage);
     menu.addItem(mg::ToolsOptions, as::Options);
@@ -127,24 +127,24 @@ void CWyvNetApp::InstallApplicationMenus(appframe::MainMenu& menu, appframe::Com
 }
 
 CBrowserHelpPages& CWyvNetApp::GetHelpPages() {
-    if (!m_helpPages) {
-        m_helpPages = std::make_shared<CBrowserHelpPages>();
+    if (!d->m_helpPages) {
+        d->m_helpPages = std::make_shared<CBrowserHelpPages>();
     }
-    m_helpPages->SetProfile(m_browserProfile);
-    m_helpPages->SetParent(m_mainFrame.get());
-    return *m_helpPages;
+    d->m_helpPages->SetProfile(d->m_browserProfile);
+    d->m_helpPages->SetParent(d->m_mainFrame.get());
+    return *d->m_helpPages;
 }
 
 CHelpConfiguration& CWyvNetApp::GetHelp() {
-    if (!m_help) {
-        m_help = std::make_shared<CHelpConfiguration>(*m_connectionUi);
+    if (!d->m_help) {
+        d->m_help = std::make_shared<CHelpConfiguration>(*d->m_connectionUi);
         // The installed help pages.
-        kestrel::WideString folder = m_publicFolder;
+        kestrel::WideString folder = d->m_publicFolder;
         folder += u"/Help";
-        m_help->SetHelpFolder(folder.c_str());
+        d->m_help->SetHelpFolder(folder.c_str());
     }
-    m_help->SetHelpPages(&GetHelpPages());
-    return *m_help;
+    d->m_help->SetHelpPages(&GetHelpPages());
+    return *d->m_help;
 }
 
 void CWyvNetApp::DoHelp(int kind, const char16_t* topic, CQNServerConnection* connection, const char16_t* user) {
@@ -153,38 +153,38 @@ void CWyvNetApp::DoHelp(int kind, const char16_t* topic, CQNServerConnection* co
 
 void CWyvNetApp::OpenComponentLink(const char16_t* link) { GetHelp().OpenComponentLink(link); }
 
-void CWyvNetApp::OnFilePrintSetup() { printSetup(m_mainFrame.get()); }
+void CWyvNetApp::OnFilePrintSetup() { printSetup(d->m_mainFrame.get()); }
 
 void CWyvNetApp::OnAppAbout() {
-    CAboutDlg dialog(m_mainFrame.get());
+    CAboutDlg dialog(d->m_mainFrame.get());
     dialog.exec();
 }
 
 void CWyvNetApp::OnOptions() {
-    shellui::catchForUI(*m_connectionUi, kClass, u"OnOptions", [this] {
-        COptionsDlg dialog(m_mainFrame.get());
+    shellui::catchForUI(*d->m_connectionUi, kClass, u"OnOptions", [this] {
+        COptionsDlg dialog(d->m_mainFrame.get());
         const std::uint32_t changes = CQNUserPreferences::GetInstance().OnChangeUserPreferences(dialog, CGoView::IsLassoMode());
-        if (m_mainFrame) {
-            m_mainFrame->update();
-            m_mainFrame->repaint();
+        if (d->m_mainFrame) {
+            d->m_mainFrame->update();
+            d->m_mainFrame->repaint();
         }
         const appcommands::OptionsRedraw redraw = appcommands::RedrawOfOptions(changes);
         // A help pane that shows no component loads its empty page again (a slower network shows
         // the help another way).
-        if (redraw.helpPaneShowsNoComponent && m_mainFrame) {
-            auto* help = dynamic_cast<CParamHelpPane*>(m_mainFrame->GetWyvNetPane(WyvNetPanes::Help, 0));
+        if (redraw.helpPaneShowsNoComponent && d->m_mainFrame) {
+            auto* help = dynamic_cast<CParamHelpPane*>(d->m_mainFrame->GetWyvNetPane(WyvNetPanes::Help, 0));
             if (help != nullptr && help->GetHelpNode() == nullptr && !help->IsShowingComponentHelp()) {
                 help->SetLinkNode(nullptr);
             }
         }
-        if (redraw.jobsPaneRefresh && m_mainFrame) {
+        if (redraw.jobsPaneRefresh && d->m_mainFrame) {
             // A new job limit: the jobs beyond it are marked again.
-            if (auto* jobs = dynamic_cast<CJobPane*>(m_mainFrame->GetWyvNetPane(WyvNetPanes::Jobs, 0))) {
+            if (auto* jobs = dynamic_cast<CJobPane*>(d->m_mainFrame->GetWyvNetPane(WyvNetPanes::Jobs, 0))) {
                 jobs->PostToPane(CJobRecord::MarkJobsOverLimitMessage);
             }
         }
-        if (redraw.openDocuments && m_mainFrame) {
-            m_mainFrame->UpdateOpenDocs();
+        if (redraw.openDocuments && d->m_mainFrame) {
+            d->m_mainFrame->UpdateOpenDocs();
         }
     });
 }
@@ -194,7 +194,7 @@ void CWyvNetApp::OnHelp() { DoHelp(CHelpConfiguration::StartPage, u""); }
 void CWyvNetApp::OnShortcutKeys() { DoHelp(CHelpConfiguration::UserGuidePage, appcommands::kShortcutKeysTopic); }
 
 void CWyvNetApp::OnQNWebPage() {
-    shellui::catchForUI(*m_connectionUi, kClass, u"OnQNWebPage", [this] {
+    shellui::catchForUI(*d->m_connectionUi, kClass, u"OnQNWebPage", [this] {
         const kestrel::Ptr<CQNServerConnection> primary = GetServerList().GetServerConnection(0);
         kestrel::WideString root;
         {
@@ -210,9 +210,9 @@ void CWyvNetApp::OnQNWebPage() {
 }
 
 void CWyvNetApp::OnFileNewFromTemplate() {
-    shellui::catchForUI(*m_connectionUi, kClass, u"OnFileNewFromTemplate", [this] {
-        if (m_newFromTemplate != nullptr) {
-            appcommands::NewProtocolFromTemplate(*m_newFromTemplate);
+    shellui::catchForUI(*d->m_connectionUi, kClass, u"OnFileNewFromTemplate", [this] {
+        if (d->m_newFromTemplate != nullptr) {
+            appcommands::NewProtocolFromTemplate(*d->m_newFromTemplate);
         }
     });
 }

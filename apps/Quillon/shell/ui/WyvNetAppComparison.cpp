@@ -1,8 +1,8 @@
 // CWyvNetApp: the comparison of two protocols named on the command line.
 #include "compare/ui/ProtocolDiffHelper.h"
+#include "shell/ui/WyvNetAppPrivate.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/ui/WyvNetApp.h"
-#include "document/ui/WyvNetDoc.h"
+#include "document/ui/OpenRequestText.h"
 #include "connection/model/WyvNetUtils.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "appframe/OpenRequest.h"
@@ -21,7 +21,7 @@ kestrel::Ptr<kestrel::iComponentInfo> readProtocol(kestrel::CXMLReaderFunctions&
     kestrel::Ptr<kestrel::iFileContext> context;
     CWyvNetUtils::CreateFileContext(provider, context);
     // The session goes with an address of the connection's own server only.
-    if (CWyvNetDoc::RequestFromText(path.c_str()).kind() == appframe::OpenRequest::Kind::Url) {
+    if (OpenRequestFromText(path.c_str()).kind() == appframe::OpenRequest::Kind::Url) {
         CWyvNetUtils::SetSendSessionToOwnServer(context.get(), provider, path.c_str());
     }
     reader.SetContext(context.get());

@@ -1,5 +1,5 @@
 // CWyvNetApp: the welcome page and protocol search commands and the new empty protocol.
-#include "shell/ui/WyvNetApp.h"
+#include "shell/ui/WyvNetAppPrivate.h"
 
 #include <functional>
 
@@ -25,7 +25,7 @@ constexpr const char16_t* kClass = u"CWyvNetApp";
 }  // namespace
 
 void CWyvNetApp::InstallPageCommands(appframe::CommandTable& commands) {
-    CHtmlPageHelper::SetDocTemplates(m_templates.get());
+    CHtmlPageHelper::SetDocTemplates(d->m_templates.get());
     using namespace appcommands;
     commands.onCommand(kWelcomePage, [this] { OnWelcomePage(); });
     commands.onUpdate(kWelcomePage, [this](appframe::CommandUpdate& update) {
@@ -33,7 +33,7 @@ void CWyvNetApp::InstallPageCommands(appframe::CommandTable& commands) {
         // A failure leaves the command enabled and unchecked.
         bool shown = false;
         kestrel::guardedCatch(kClass, u"OnUpdateWelcomePage",
-                              [&] { shown = m_mainFrame != nullptr && CHtmlPageHelper::IsWelcomePageDisplayed(); });
+                              [&] { shown = d->m_mainFrame != nullptr && CHtmlPageHelper::IsWelcomePageDisplayed(); });
         update.setCheck(shown);
     });
     commands.onCommand(kFileNew, [this] { OnFileNew(); });
@@ -50,28 +50,28 @@ void CWyvNetApp::InstallAppCatalog(appframe::CommandTable& commands) {
         }
     });
     commands.onCommand(appcommands::kAppCatalog, [this] { OnAppCatalog(); });
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->SetAppCatalogSearch(
+    if (d->m_mainFrame != nullptr) {
+        d->m_mainFrame->SetAppCatalogSearch(
             [](const kestrel::WideString& text) { CAppCatalogHelper::GetInstance().RunAppCatalogSearch(text); });
     }
 }
 
 void CWyvNetApp::PreNotifyPanes(std::int32_t kind) {
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->PreNotifyPanes(kind);
+    if (d->m_mainFrame != nullptr) {
+        d->m_mainFrame->PreNotifyPanes(kind);
     }
 }
 
 void CWyvNetApp::UpdatePanes(std::int32_t kind) {
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->UpdatePanes(kind, 0);
+    if (d->m_mainFrame != nullptr) {
+        d->m_mainFrame->UpdatePanes(kind, 0);
     }
 }
 
 // The log-on user of the primary server changed (mode 1): the documents keep their server.
 void CWyvNetApp::SanitizeOpenDocs(CQNServerConnection* connection) {
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->SanitizeOpenDocs(1, connection);
+    if (d->m_mainFrame != nullptr) {
+        d->m_mainFrame->SanitizeOpenDocs(1, connection);
     }
 }
 
@@ -84,13 +84,13 @@ void CWyvNetApp::OnWelcomePage() {
 }
 
 void CWyvNetApp::OnFileNew() {
-    if (m_templates == nullptr) {
+    if (d->m_templates == nullptr) {
         return;
     }
-    appframe::DocumentTemplate* protocols = m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+    appframe::DocumentTemplate* protocols = d->m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
     protocols->OpenDocumentFile(appframe::OpenRequest(), true);
-    if (CQNUserPreferences::GetInstance().defaultToDesignMode && m_mainFrame != nullptr) {
-        if (CWyvNetDoc* active = m_mainFrame->GetActiveProtocolDocument()) {
+    if (CQNUserPreferences::GetInstance().defaultToDesignMode && d->m_mainFrame != nullptr) {
+        if (CWyvNetDoc* active = d->m_mainFrame->GetActiveProtocolDocument()) {
             active->ChangeWorkingMode(1, false, false);
         }
     }

@@ -1,5 +1,5 @@
 // CWyvNetApp: the server list, the services that follow the primary server, and the recent protocols.
-#include "shell/ui/WyvNetApp.h"
+#include "shell/ui/WyvNetAppPrivate.h"
 
 #include "browser/ui/BaseHtmlWnd.h"
 #include "core/model/ShellUI.h"
@@ -24,7 +24,7 @@
 #include "shell/ui/RecentProtocols.h"
 #include "core/model/RegistryKeys.h"
 #include "dialogs/ui/NewServerDlg.h"
-#include "document/ui/WyvNetDoc.h"
+#include "core/ui/ProtocolDocument.h"
 #include "explorer/model/ExplorerTreeModel.h"
 #include "explorer/model/XmlDBLoader.h"
 #include "explorer/ui/ExplorerPane.h"
@@ -53,55 +53,55 @@ constexpr const char16_t* kClass = u"CWyvNetApp";
 
 void CWyvNetApp::connectServerList() {
     CQNServerList& list = GetServerList();
-    m_lookups = std::make_unique<CComponentLookups>(*m_connectionUi);
-    list.SetComponentCaches(&m_lookups->Caches());
+    d->m_lookups = std::make_unique<CComponentLookups>(*d->m_connectionUi);
+    list.SetComponentCaches(&d->m_lookups->Caches());
     // The script editors read their words from whichever server is the primary when they ask.
-    m_scriptLists = std::make_unique<CIntellisenseLists>(PrimaryServerDataSource(), *m_connectionUi);
-    scriptwords::SetLists(m_scriptLists.get());
+    d->m_scriptLists = std::make_unique<CIntellisenseLists>(PrimaryServerDataSource(), *d->m_connectionUi);
+    scriptwords::SetLists(d->m_scriptLists.get());
     scriptwords::SetDeveloperRoleCheck([] { return IsDeveloperRole(CQNRegistryKeys::GetInstance()); });
-    list.SetShell(this, m_icons.get(), m_connectionUi.get());
-    m_icons->Initialize();
-    m_recentList->ReadList();
-    m_recent = std::make_unique<CRecentProtocols>(*m_recentList, *this, *m_connectionUi);
-    m_mainFrame->GetCommands().onCommandRange(
+    list.SetShell(this, d->m_icons.get(), d->m_connectionUi.get());
+    d->m_icons->Initialize();
+    d->m_recentList->ReadList();
+    d->m_recent = std::make_unique<CRecentProtocols>(*d->m_recentList, *this, *d->m_connectionUi);
+    d->m_mainFrame->GetCommands().onCommandRange(
         appframe::RecentFileList::FirstRecentFileCommand, appframe::RecentFileList::LastRecentFileCommand,
         [this](appframe::CommandId id) {
             OpenMRU(static_cast<int>(id - appframe::RecentFileList::FirstRecentFileCommand));
         });
     // A connection whose session key changed asks for the new session's cookies.
     const appframe::UiDispatcher::Target target = dispatcher().onPost<CConnectionUiDispatcher::BrowserCookiesChanged>(
-        m_mainFrame.get(), [this](CConnectionUiDispatcher::BrowserCookiesChanged&) {
+        d->m_mainFrame.get(), [this](CConnectionUiDispatcher::BrowserCookiesChanged&) {
             kestrel::guardedCatch(kClass, u"UpdateCEFCookies", [this] { UpdateCEFCookies(); });
         });
-    m_connectionUi->SetMainWindowTarget(target);
-    m_mainWindowTarget = target;
+    d->m_connectionUi->SetMainWindowTarget(target);
+    d->m_mainWindowTarget = target;
     // The further servers' worker tells the Network pane of each step it made.
-    m_serverExplorerTarget = dispatcher().onPost<ServerListChanged>(m_mainFrame.get(), [this](ServerListChanged&) {
-        if (m_mainFrame != nullptr) {
-            m_mainFrame->ExplorerServerConnectionsChanged();
+    d->m_serverExplorerTarget = dispatcher().onPost<ServerListChanged>(d->m_mainFrame.get(), [this](ServerListChanged&) {
+        if (d->m_mainFrame != nullptr) {
+            d->m_mainFrame->ExplorerServerConnectionsChanged();
         }
     });
     // The start's log-on came before the list had its frame, so its session has not reached the
     // browser yet: without it neither the server's pages nor the forwarded ones carry the session.
-    if (GetServerList().GetCount() > 0 && m_browserProfile != nullptr) {
+    if (GetServerList().GetCount() > 0 && d->m_browserProfile != nullptr) {
         kestrel::guardedCatch(kClass, u"UpdateCEFCookies", [this] { UpdateCEFCookies(); });
     }
 }
 
 void CWyvNetApp::disconnectServerList() {
-    m_additionalServers->Stop();
-    m_serverExplorerTarget = 0;
-    m_autoParams->WaitForLoaders();
+    d->m_additionalServers->Stop();
+    d->m_serverExplorerTarget = 0;
+    d->m_autoParams->WaitForLoaders();
     CQNServerList& list = GetServerList();
     list.SetShell(nullptr, nullptr, nullptr);
     list.SetComponentCaches(nullptr);
-    m_icons->UnloadImageList();
-    m_mainWindowTarget = 0;
-    m_recent.reset();
-    m_lookups.reset();
+    d->m_icons->UnloadImageList();
+    d->m_mainWindowTarget = 0;
+    d->m_recent.reset();
+    d->m_lookups.reset();
     scriptwords::SetLists(nullptr);
     scriptwords::SetDeveloperRoleCheck(nullptr);
-    m_scriptLists.reset();
+    d->m_scriptLists.reset();
     // The names were the server's; nothing may list them once it has gone.
     CCalculablePropertyCache::GetApplicationCache().Clear();
 }
@@ -109,8 +109,8 @@ void CWyvNetApp::disconnectServerList() {
 void CWyvNetApp::ResetCalculablePropertyCache() { CCalculablePropertyCache::GetApplicationCache().Clear(); }
 
 void CWyvNetApp::ResetExpressionIntel() {
-    if (m_scriptLists != nullptr) {
-        m_scriptLists->ResetExpressionIntel();
+    if (d->m_scriptLists != nullptr) {
+        d->m_scriptLists->ResetExpressionIntel();
     }
 }
 
@@ -190,34 +190,34 @@ void CWyvNetApp::ChangeAdminPrivileges(CQNServerConnection* connection, bool adm
 
 void CWyvNetApp::LoadAdditionalServers() {
     CAdditionalServers::PanePost post;
-    if (m_serverExplorerTarget != 0) {
-        post = [&dispatcher = dispatcher(), target = m_serverExplorerTarget] {
+    if (d->m_serverExplorerTarget != 0) {
+        post = [&dispatcher = dispatcher(), target = d->m_serverExplorerTarget] {
             dispatcher.post(target, ServerListChanged{});
         };
     }
-    m_additionalServers->LoadAdditionalServers(std::move(post));
+    d->m_additionalServers->LoadAdditionalServers(std::move(post));
 }
 
-void CWyvNetApp::WaitForAdditionalServers() { m_additionalServers->Wait(); }
+void CWyvNetApp::WaitForAdditionalServers() { d->m_additionalServers->Wait(); }
 
 // ---- The automatic parameters.
 
 bool CWyvNetApp::GetAutoParam(const char16_t* name, kestrel::Ptr<kestrel::iParameter>& parameter) {
-    return m_autoParams->GetAutoParam(name, parameter);
+    return d->m_autoParams->GetAutoParam(name, parameter);
 }
 kestrel::Ptr<kestrel::iParameterCollection> CWyvNetApp::GetAutoParamsCollection() {
-    return m_autoParams->GetAutoParamsCollection();
+    return d->m_autoParams->GetAutoParamsCollection();
 }
 bool CWyvNetApp::FindAutoParams(const char16_t* key, kestrel::Array<kestrel::WideString>& names) {
-    return m_autoParams->FindAutoParams(key, names);
+    return d->m_autoParams->FindAutoParams(key, names);
 }
 void CWyvNetApp::AddAutoParamsComponent(const kestrel::WideString& key,
                                         const kestrel::Array<kestrel::WideString>& names) {
-    m_autoParams->AddAutoParamsComponent(key, names);
+    d->m_autoParams->AddAutoParamsComponent(key, names);
 }
 void CWyvNetApp::SetPrimaryServer(CQNServerConnection* newPrimary, CQNServerConnection* /*oldPrimary*/, bool /*flag*/) {
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->SetPrimaryServer(newPrimary);
+    if (d->m_mainFrame != nullptr) {
+        d->m_mainFrame->SetPrimaryServer(newPrimary);
     }
 }
 void CWyvNetApp::LoadXmlDBStates(CQNServerConnection* connection) {
@@ -225,14 +225,14 @@ void CWyvNetApp::LoadXmlDBStates(CQNServerConnection* connection) {
 }
 void CWyvNetApp::ClearXmlDBStates() { CXmlDBLoader::GetInstance().Clear(); }
 void CWyvNetApp::ClearHelpConfigurationLoaded() {
-    if (m_help) {
-        m_help->ForgetConfiguration();
+    if (d->m_help) {
+        d->m_help->ForgetConfiguration();
     }
 }
 
 bool CWyvNetApp::HasExplorerPanes() {
-    return m_mainFrame != nullptr && m_mainFrame->GetExplorerPane(0) != nullptr &&
-           m_mainFrame->GetExplorerPane(3) != nullptr;
+    return d->m_mainFrame != nullptr && d->m_mainFrame->GetExplorerPane(0) != nullptr &&
+           d->m_mainFrame->GetExplorerPane(3) != nullptr;
 }
 
 // The trees themselves follow the primary at their next refresh; what names the user changes now.
@@ -240,103 +240,103 @@ void CWyvNetApp::ShowUserName(const kestrel::WideString& userName) {
     if (!HasExplorerPanes()) {
         return;
     }
-    iWyvNetCaptionPane* user = m_mainFrame->GetExplorerPane(0);
+    iWyvNetCaptionPane* user = d->m_mainFrame->GetExplorerPane(0);
     user->SetTitle(userName.c_str());
     user->SetCaption(userName.c_str());
-    if (QDockWidget* dock = m_mainFrame->GetDockablePane(WyvNetPanes::User)) {
+    if (QDockWidget* dock = d->m_mainFrame->GetDockablePane(WyvNetPanes::User)) {
         dock->setWindowTitle(appframe::toQString(userName));
     }
-    if (auto* all = dynamic_cast<CExplorerPane*>(m_mainFrame->GetExplorerPane(3))) {
+    if (auto* all = dynamic_cast<CExplorerPane*>(d->m_mainFrame->GetExplorerPane(3))) {
         all->GetTree().RenameUserRoot(userName);
     }
-    m_mainFrame->update();
+    d->m_mainFrame->update();
 }
 
 void CWyvNetApp::ResetJobPane() {
-    if (auto* jobs = dynamic_cast<CJobPane*>(m_mainFrame != nullptr ? m_mainFrame->GetWyvNetPane(WyvNetPanes::Jobs, 0) : nullptr)) {
+    if (auto* jobs = dynamic_cast<CJobPane*>(d->m_mainFrame != nullptr ? d->m_mainFrame->GetWyvNetPane(WyvNetPanes::Jobs, 0) : nullptr)) {
         jobs->Reset();
     }
 }
 
-void CWyvNetApp::SetAutoParamsInitialized(bool initialized) { m_autoParams->SetAutoParamsInitialized(initialized); }
+void CWyvNetApp::SetAutoParamsInitialized(bool initialized) { d->m_autoParams->SetAutoParamsInitialized(initialized); }
 // The components explorer, whose folders give the components of a folder key, is not built yet:
 // without it the map stays as it is.
-void CWyvNetApp::UpdateAutoParamsComponents() { m_autoParams->UpdateAutoParamsComponents({}); }
+void CWyvNetApp::UpdateAutoParamsComponents() { d->m_autoParams->UpdateAutoParamsComponents({}); }
 
 // ---- The recent protocols.
 
 void CWyvNetApp::AddMRU(const char16_t* path) {
-    if (m_recent != nullptr) {
-        m_recent->AddMRU(path);
+    if (d->m_recent != nullptr) {
+        d->m_recent->AddMRU(path);
     }
 }
 int CWyvNetApp::GetMRUsOnPrimServer(kestrel::Array<kestrel::WideString>& paths) {
-    return m_recent != nullptr ? m_recent->GetMRUsOnPrimServer(paths) : 0;
+    return d->m_recent != nullptr ? d->m_recent->GetMRUsOnPrimServer(paths) : 0;
 }
 void CWyvNetApp::OpenMRU(int index) {
-    if (m_recent != nullptr) {
-        m_recent->OpenMRU(index);
+    if (d->m_recent != nullptr) {
+        d->m_recent->OpenMRU(index);
     }
 }
 void CWyvNetApp::RunMainCommand(unsigned int id) {
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->GetCommands().execute(id);
+    if (d->m_mainFrame != nullptr) {
+        d->m_mainFrame->GetCommands().execute(id);
     }
 }
 
 void CWyvNetApp::OpenMRU(const char16_t* path) {
-    if (m_recent != nullptr) {
-        m_recent->OpenMRU(path);
+    if (d->m_recent != nullptr) {
+        d->m_recent->OpenMRU(path);
     }
 }
 
 // ---- The frame's answers.
 
-bool CWyvNetApp::HasMainWindow() { return m_mainFrame != nullptr; }
+bool CWyvNetApp::HasMainWindow() { return d->m_mainFrame != nullptr; }
 
 // The server list's changes reach the main window's Network pane.
 void CWyvNetApp::AddNewServer(std::int32_t index) {
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->AddNewServer(index);
+    if (d->m_mainFrame != nullptr) {
+        d->m_mainFrame->AddNewServer(index);
     }
 }
 void CWyvNetApp::ShowPane(std::int32_t paneId) {
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->ShowPane(paneId, true);
+    if (d->m_mainFrame != nullptr) {
+        d->m_mainFrame->ShowPane(paneId, true);
     }
 }
 void CWyvNetApp::RemoveExplorerServer(std::int32_t index) {
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->RemoveExplorerServer(index);
+    if (d->m_mainFrame != nullptr) {
+        d->m_mainFrame->RemoveExplorerServer(index);
     }
 }
 void CWyvNetApp::ResetServerExplorerPane() {
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->ResetServerExplorerPane();
+    if (d->m_mainFrame != nullptr) {
+        d->m_mainFrame->ResetServerExplorerPane();
     }
 }
 void CWyvNetApp::SwapServers(std::int32_t first, std::int32_t second) {
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->SwapServers(first, second);
+    if (d->m_mainFrame != nullptr) {
+        d->m_mainFrame->SwapServers(first, second);
     }
 }
 void CWyvNetApp::UpdateServerTree(std::int32_t index) {
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->UpdateServerTree(index);
+    if (d->m_mainFrame != nullptr) {
+        d->m_mainFrame->UpdateServerTree(index);
     }
 }
 
 void CWyvNetApp::ShowMessage(const kestrel::WideString& text, bool information) {
     appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok,
                          information ? appframe::MessageIcon::Information : appframe::MessageIcon::Error)
-        .exec(m_mainFrame.get());
+        .exec(d->m_mainFrame.get());
 }
 
 // The dialog in its add mode tests the server's compatibility itself; its verdict is the action it
 // found (0 refused, 1 compatible, 2 restricted). The server it shows as current is not refused here:
 // the list answers that one with its own "already connected" message.
 bool CWyvNetApp::ShowAddServerDialog(kestrel::WideString& endpoint, std::int32_t& verdict) {
-    CNewServerDlg dialog(false, m_mainFrame.get());
+    CNewServerDlg dialog(false, d->m_mainFrame.get());
     dialog.m_allowCurrentServer = true;
     dialog.m_clientVersion = CQNRegistryKeys::ProductVersion;
     if (dialog.DoModal() != CNewServerDlg::IDOK) {
@@ -351,7 +351,7 @@ bool CWyvNetApp::ShowAddServerDialog(kestrel::WideString& endpoint, std::int32_t
 // with its own verdict, which the list refuses) and has stored the server it accepted as the last
 // used one itself.
 bool CWyvNetApp::ShowChangeServerDialog(kestrel::WideString& endpoint, std::int32_t& verdict) {
-    CNewServerDlg dialog(true, m_mainFrame.get());
+    CNewServerDlg dialog(true, d->m_mainFrame.get());
     dialog.m_allowCurrentServer = true;
     dialog.m_clientVersion = CQNRegistryKeys::ProductVersion;
     if (dialog.DoModal() != CNewServerDlg::IDOK) {
@@ -365,9 +365,9 @@ bool CWyvNetApp::ShowChangeServerDialog(kestrel::WideString& endpoint, std::int3
 // A protocol that runs holds its server: while one does, the primary is not switched.
 bool CWyvNetApp::IsRunningJobs() {
     for (appframe::DocumentTemplate* documents :
-         m_mainFrame != nullptr ? m_mainFrame->GetDocumentTemplates() : std::vector<appframe::DocumentTemplate*>()) {
+         d->m_mainFrame != nullptr ? d->m_mainFrame->GetDocumentTemplates() : std::vector<appframe::DocumentTemplate*>()) {
         for (appframe::Document* document : documents->documents()) {
-            auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
+            auto* protocol = dynamic_cast<iProtocolDocument*>(document);
             if (protocol != nullptr && protocol->IsRunning()) {
                 return true;
             }
@@ -379,16 +379,16 @@ bool CWyvNetApp::IsRunningJobs() {
 void CWyvNetApp::UpdateCEFCookies() {
     kestrel::guarded(kClass, u"UpdateCEFCookies", [this] {
         const kestrel::Ptr<CQNServerConnection> primary = GetServerList().GetServerConnection(0);
-        CBrowserCookies::UpdateCEFCookies(*primary, m_browserProfile);
+        CBrowserCookies::UpdateCEFCookies(*primary, d->m_browserProfile);
     });
 }
 
 // The recent protocols are those the explorer's trees hold; one is opened as the explorer opens it.
 bool CWyvNetApp::ExplorerFindItemPath(const char16_t* path) {
-    return m_mainFrame != nullptr && m_mainFrame->ExplorerFindItemPath(path) != nullptr;
+    return d->m_mainFrame != nullptr && d->m_mainFrame->ExplorerFindItemPath(path) != nullptr;
 }
 void CWyvNetApp::ExplorerOpenItem(const char16_t* path) {
-    shellui::catchForUI(*m_connectionUi, kClass, u"ExplorerOpenItem", [&] {
+    shellui::catchForUI(*d->m_connectionUi, kClass, u"ExplorerOpenItem", [&] {
         kestrel::WideString error;
         if (CBaseHtmlWnd::OpenItemByPath(kestrel::WideString(path), error) == nullptr && !error.isEmpty()) {
             ShowMessage(error, false);
@@ -402,5 +402,5 @@ void CWyvNetApp::UpdateWelcomePage() {
 
 void CWyvNetApp::ShowMessage(const kestrel::WideString& text) {
     appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, appframe::MessageIcon::Information)
-        .exec(m_mainFrame.get());
+        .exec(d->m_mainFrame.get());
 }

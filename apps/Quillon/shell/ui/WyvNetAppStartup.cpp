@@ -2,7 +2,7 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QDrag>
 
-#include "shell/ui/WyvNetApp.h"
+#include "shell/ui/WyvNetAppPrivate.h"
 
 #include "connection/model/ConnectionDataSource.h"
 #include "editors/ui/ExpressionDLG.h"
@@ -429,17 +429,17 @@ RecordServices& recordServices() {
 // ---- The program's own steps, in the order they run before the connection's user interface.
 
 void CWyvNetApp::addProgramSteps() {
-    addStep("temporary root", [this] { if (m_program) startTemporaryRoot(); }, [this] { stopCleanup(); });
-    addStep("settings", [this] { if (m_program) startSettings(); });
-    addStep("splash window", [this] { if (m_program) startSplash(); }, [this] { CloseSplashWindow(); });
+    addStep("temporary root", [this] { if (d->m_program) startTemporaryRoot(); }, [this] { stopCleanup(); });
+    addStep("settings", [this] { if (d->m_program) startSettings(); });
+    addStep("splash window", [this] { if (d->m_program) startSplash(); }, [this] { CloseSplashWindow(); });
     addStep("temporary clean-up", [this] {
-        if (m_program && m_firstInstance) {
-            m_cleanup = std::thread([] { CClientTempFiles::CleanupAll(); });
+        if (d->m_program && d->m_firstInstance) {
+            d->m_cleanup = std::thread([] { CClientTempFiles::CleanupAll(); });
         }
     });
     // Before the log-on, whose session cookies the profile takes.
     addStep("browser profile", [this] { makeBrowserProfile(); }, [this] { releaseBrowserProfile(); });
-    addStep("explorer panes", [this] { if (m_program) installExplorerPanes(*this); }, [] {
+    addStep("explorer panes", [this] { if (d->m_program) installExplorerPanes(*this); }, [] {
         CMainFrame::SetExplorerPaneFactory(nullptr);
         CExplorerVersionCommands::SetVersionOpener(nullptr);
         CWyvNetView::SetSubDiffPaneOpener(nullptr);
@@ -453,38 +453,38 @@ void CWyvNetApp::startTemporaryRoot() {
     CClientTempFiles::InitializeVltDirectory(u"Quillon");
     // The desktop's registration: asked for on the command line it is all this run does.
     try {
-        ShellExtensions::RegisterExtensions(m_commandLine.registerChoice, kestrel::WideString(CQNRegistryKeys::ProductVersion),
+        ShellExtensions::RegisterExtensions(d->m_commandLine.registerChoice, kestrel::WideString(CQNRegistryKeys::ProductVersion),
                                             QCoreApplication::applicationFilePath().toStdString());
     } catch (kestrel::Exception& e) {
         e.appendMessage(u"%ls", u"CWyvNetApp::RegisterExtensions");
         ShowExceptionDialog(e);
     }
-    if (m_commandLine.registerChoice != QuillonCommandLine::Neither) {
-        m_stopped = true;
+    if (d->m_commandLine.registerChoice != QuillonCommandLine::Neither) {
+        d->m_stopped = true;
         throw kestrel::Exception(u"The start-up stopped");
     }
     // The first instance of the user holds the named mutex while it runs; a second one starts all
     // the same but leaves the shared temporary root alone.
     int created = 0;
-    m_instanceMutex = kestrel::ObtainAccessableMutex(1, u"Veltrane Process", 0, 0, &created);
-    m_firstInstance = m_instanceMutex != nullptr && created == 1;
+    d->m_instanceMutex = kestrel::ObtainAccessableMutex(1, u"Veltrane Process", 0, 0, &created);
+    d->m_firstInstance = d->m_instanceMutex != nullptr && created == 1;
 }
 
 void CWyvNetApp::stopCleanup() {
-    if (m_cleanup.joinable()) {
-        m_cleanup.join();
+    if (d->m_cleanup.joinable()) {
+        d->m_cleanup.join();
     }
-    if (m_instanceMutex != nullptr) {
-        if (m_firstInstance) {
-            kestrel::ReleaseNamedMutex(m_instanceMutex);
+    if (d->m_instanceMutex != nullptr) {
+        if (d->m_firstInstance) {
+            kestrel::ReleaseNamedMutex(d->m_instanceMutex);
         }
-        kestrel::CloseNamedHandle(m_instanceMutex);
-        m_instanceMutex = nullptr;
+        kestrel::CloseNamedHandle(d->m_instanceMutex);
+        d->m_instanceMutex = nullptr;
     }
 }
 
 void CWyvNetApp::startSettings() {
-    CheckVeltraneUserKey(CQNRegistryKeys::GetInstance(), m_migrated);
+    CheckVeltraneUserKey(CQNRegistryKeys::GetInstance(), d->m_migrated);
     // A developer's switch of the server configuration that the designer no longer honours.
     std::int32_t inProcess = 0;
     if (zqServerConfig::GetParameter(VLT_VLTDEVRUNINPROC, inProcess, 0, false) && inProcess != 0) {
@@ -509,14 +509,14 @@ void CWyvNetApp::CloseSplashWindow() {
 }
 
 void CWyvNetApp::connectFirstServer() {
-    if (!m_program || GetServerList().GetCount() > 0) {
+    if (!d->m_program || GetServerList().GetCount() > 0) {
         return;
     }
     CQNTestUtils::Start(kStartupTimer);
     CStartupDialogs dialogs(*this);
     CStartupConnection startup(GetServerList(), dialogs, kestrel::WideString(CQNRegistryKeys::ProductVersion));
-    if (!startup.Connect(m_commandLine, m_migrated)) {
-        m_stopped = true;
+    if (!startup.Connect(d->m_commandLine, d->m_migrated)) {
+        d->m_stopped = true;
         throw kestrel::Exception(u"The start-up stopped");
     }
     CQNTestUtils::EndAndLog(kStartupTimer, u"Active server connected", true);
@@ -524,7 +524,7 @@ void CWyvNetApp::connectFirstServer() {
 
 void CWyvNetApp::disconnectFirstServer() {
     CQNServerList& list = GetServerList();
-    if (m_program && list.GetCount() > 0) {
+    if (d->m_program && list.GetCount() > 0) {
         list.GetServerConnection(0)->ToggleServerStatusPolling(false);
         list.Clear();
     }
@@ -585,20 +585,20 @@ void CWyvNetApp::installSaveDialogSources() {
 }
 
 void CWyvNetApp::makeDocumentTemplates() {
-    m_gridServices = std::make_unique<ParameterUtilGridServices>();
-    InstallGridParameterServices(m_gridServices.get());
+    d->m_gridServices = std::make_unique<ParameterUtilGridServices>();
+    InstallGridParameterServices(d->m_gridServices.get());
     // The server's option lists (format types, fonts) are read from the primary server.
     InstallPrimaryServerData(&CClientErrorReport::Get());
     // Dropped local files are uploaded through the server file dialog; dropped server files are
     // read through the file service.
-    m_serverFileReader = std::make_unique<ServerFileReader>();
-    m_mainFrame->SetServerFileAdapter(m_serverFileReader.get());
-    m_mainFrame->SetLocalFileUploader([frame = m_mainFrame.get()](CQNServerConnection* server, const kestrel::WideString& path,
+    d->m_serverFileReader = std::make_unique<ServerFileReader>();
+    d->m_mainFrame->SetServerFileAdapter(d->m_serverFileReader.get());
+    d->m_mainFrame->SetLocalFileUploader([frame = d->m_mainFrame.get()](CQNServerConnection* server, const kestrel::WideString& path,
                                                             std::vector<kestrel::WideString>& uploaded) {
         return droppedfileupload::Upload(server, path, uploaded, frame);
     });
-    m_gridDialogs = std::make_unique<CGridDialogs>();
-    griddialogs::SetGridDialogProvider(m_gridDialogs.get());
+    d->m_gridDialogs = std::make_unique<CGridDialogs>();
+    griddialogs::SetGridDialogProvider(d->m_gridDialogs.get());
     InstallFormatEditorDialogs();
     CParamPropertyGridBase::SetMenuEnvironmentQuery(&GridMenuEnvironment);
     // The colour dialog's unnamed entry is the palette's button face; its picker page is an HTML control.
@@ -609,14 +609,14 @@ void CWyvNetApp::makeDocumentTemplates() {
     });
     iEmbeddedPage::SetFactory(&CEmbeddedHtmlPage::Make);
     installSaveDialogSources();
-    m_newFromTemplateWidgets = std::make_unique<CNewFromTemplateWidgets>(*this);
-    SetNewFromTemplateWidgets(m_newFromTemplateWidgets.get());
-    if (m_program) {
+    d->m_newFromTemplateWidgets = std::make_unique<CNewFromTemplateWidgets>(*this);
+    SetNewFromTemplateWidgets(d->m_newFromTemplateWidgets.get());
+    if (d->m_program) {
         // The templates are found in what the explorer's "Protocols" pane shows; the save and
         // select dialog browses the folders the explorer's panes show.
-        m_databaseFolders = std::make_unique<CExplorerDatabaseFolders>(*m_mainFrame);
-        CQNTemplates::SetProtocolsTree(m_databaseFolders.get());
-        CSaveComponentDLG::SetDatabaseFolders(m_databaseFolders.get());
+        d->m_databaseFolders = std::make_unique<CExplorerDatabaseFolders>(*d->m_mainFrame);
+        CQNTemplates::SetProtocolsTree(d->m_databaseFolders.get());
+        CSaveComponentDLG::SetDatabaseFolders(d->m_databaseFolders.get());
     }
     // The list cells' browse and expression buttons carry the parameter grids' glyphs.
     CListCtrlBase::SetButtonGlyphs(&ParameterUtil::Icon::Draw3DotsButtonIcon, &ParameterUtil::Icon::DrawExpressionIcon);
@@ -657,15 +657,15 @@ void CWyvNetApp::makeDocumentTemplates() {
     });
     // The expression dialog's scripting guide takes its addresses from the primary server's help.
     CExpressionDLG::SetHelpProxySource([this] { return &GetHelp().GetPrimaryHelpConfiguration(); });
-    m_templates = std::make_unique<CWyvNetDocTemplateFactory>(m_mainFrame->GetMdiArea());
-    CProtocolDiffHelper::SetDocTemplates(m_templates.get());
+    d->m_templates = std::make_unique<CWyvNetDocTemplateFactory>(d->m_mainFrame->GetMdiArea());
+    CProtocolDiffHelper::SetDocTemplates(d->m_templates.get());
     appframe::DocumentTemplate* protocols =
-        m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+        d->m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
     // The frame counts, closes and keeps the open protocols through the templates, and the
     // application's own commands stand in the frame's table beside the frame's.
-    m_mainFrame->SetDocumentTemplates([protocols] { return std::vector<appframe::DocumentTemplate*>{protocols}; });
-    InstallApplicationCommands(m_mainFrame->GetCommands());
-    if (m_program) {
+    d->m_mainFrame->SetDocumentTemplates([protocols] { return std::vector<appframe::DocumentTemplate*>{protocols}; });
+    InstallApplicationCommands(d->m_mainFrame->GetCommands());
+    if (d->m_program) {
         CProtocolValidator::SetEnvironment(std::make_shared<CValidationEnvironmentUi>());
     }
 }
@@ -674,11 +674,11 @@ void CWyvNetApp::makeDocumentTemplates() {
 // parameters through these services: they come once the server list stands, before any template
 // makes a document, and go after the templates have closed theirs.
 void CWyvNetApp::installDocumentServices() {
-    if (!m_program) {
+    if (!d->m_program) {
         return;
     }
-    m_docServices = std::make_unique<CWyvNetDocShellServices>(*m_lookups, m_autoParams.get());
-    iWyvNetDocServices::Set(m_docServices.get());
+    d->m_docServices = std::make_unique<CWyvNetDocShellServices>(*d->m_lookups, d->m_autoParams.get());
+    iWyvNetDocServices::Set(d->m_docServices.get());
     ComponentDefStruct::SetServices(&recordServices());
     // The utilities' information messages (a blocked action on a load-balanced server, missing
     // online help) reach the user as message boxes.
@@ -711,8 +711,8 @@ void CWyvNetApp::installDocumentServices() {
     });
     // A counted use moves the item in the search hits of its area's explorer pane.
     CHitScoreGenerator::GetInstance().SetPaneNotice([this](int paneIndex, const ComponentDefStruct& item) {
-        if (m_mainFrame != nullptr) {
-            if (iExplorerPaneLink* pane = m_mainFrame->GetExplorerRouting().GetPane(paneIndex)) {
+        if (d->m_mainFrame != nullptr) {
+            if (iExplorerPaneLink* pane = d->m_mainFrame->GetExplorerRouting().GetPane(paneIndex)) {
                 pane->OnHitScoreChanged(item);
             }
         }
@@ -720,7 +720,7 @@ void CWyvNetApp::installDocumentServices() {
 }
 
 void CWyvNetApp::removeDocumentServices() {
-    if (m_docServices != nullptr) {
+    if (d->m_docServices != nullptr) {
         CHitScoreGenerator::GetInstance().SetPaneNotice(nullptr);
         CSearchListBase::SetDragStarter(nullptr);
         CConfirmOverwriteDlg::SetIconSource(nullptr);
@@ -730,7 +730,7 @@ void CWyvNetApp::removeDocumentServices() {
         ComponentDefStruct::SetServices(nullptr);
         CWyvNetUtils::SetMessageUi(nullptr);
         iWyvNetDocServices::Set(nullptr);
-        m_docServices.reset();
+        d->m_docServices.reset();
     }
 }
 
@@ -738,14 +738,14 @@ void CWyvNetApp::removeDocumentServices() {
 // from the program's own resources. Made before the log-on (which gives it the session's cookies)
 // and the main frame (whose windows hold pages on it), so that it goes after them.
 void CWyvNetApp::makeBrowserProfile() {
-    if (!m_program) {
+    if (!d->m_program) {
         return;
     }
-    m_ownBrowserProfile = std::make_unique<webview::BrowserProfile>();
+    d->m_ownBrowserProfile = std::make_unique<webview::BrowserProfile>();
     // The server's pages are trusted as the service calls trust the server: an authority that
     // OpenSSL's variables name for them settles the engine's refusal of an unknown issuer.
-    m_ownBrowserProfile->setCertificateTrust(webview::CertificateTrust::fromOpenSslVariables());
-    CQNCefResHandlerFactory::RegisterSchemeHandler(*m_ownBrowserProfile, CQNCefResHandlerFactory::ProgramResources());
+    d->m_ownBrowserProfile->setCertificateTrust(webview::CertificateTrust::fromOpenSslVariables());
+    CQNCefResHandlerFactory::RegisterSchemeHandler(*d->m_ownBrowserProfile, CQNCefResHandlerFactory::ProgramResources());
     // The byte rules of forwarded pages are installed files: "byterep" in the installation root
     // (the program's folder without one), read when the first forwarded page comes.
     kestrel::WideString rules;
@@ -755,69 +755,69 @@ void CWyvNetApp::makeBrowserProfile() {
     }
     rules += u"/byterep";
     CQNCefByteReplacement::SetRuleFolder(rules.c_str());
-    m_browserForwarding = std::make_unique<CQNCefProxyResourceHandler>(*m_ownBrowserProfile);
-    SetBrowserProfile(m_ownBrowserProfile.get());
+    d->m_browserForwarding = std::make_unique<CQNCefProxyResourceHandler>(*d->m_ownBrowserProfile);
+    SetBrowserProfile(d->m_ownBrowserProfile.get());
 }
 
 void CWyvNetApp::releaseBrowserProfile() {
-    if (m_ownBrowserProfile != nullptr) {
+    if (d->m_ownBrowserProfile != nullptr) {
         SetBrowserProfile(nullptr);
-        m_browserForwarding.reset();
+        d->m_browserForwarding.reset();
         CQNCefByteReplacement::SetRuleFolder(nullptr);
-        m_ownBrowserProfile.reset();
+        d->m_ownBrowserProfile.reset();
     }
 }
 
 void CWyvNetApp::openInitialDocuments() {
-    if (!m_program) {
+    if (!d->m_program) {
         return;
     }
-    const bool comparing = !m_commandLine.compare1.isEmpty() && !m_commandLine.compare2.isEmpty();
+    const bool comparing = !d->m_commandLine.compare1.isEmpty() && !d->m_commandLine.compare2.isEmpty();
     kestrel::guarded(kClass, u"LoadInitialProtocols", [this, comparing] {
         appframe::DocumentTemplate* protocols =
-            m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+            d->m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
         QNClientState& state = QNClientState::GetInstance();
         // A recovered file opens as a dropped one does; without the window, through the template.
-        m_recoveryHost = std::make_unique<CRecoveryHost>([this, protocols](const kestrel::WideString& path) {
-            if (m_mainFrame != nullptr) {
-                return m_mainFrame->DropFile(path.c_str(), false, CMainFrame::NoDropPoint())
+        d->m_recoveryHost = std::make_unique<CRecoveryHost>([this, protocols](const kestrel::WideString& path) {
+            if (d->m_mainFrame != nullptr) {
+                return d->m_mainFrame->DropFile(path.c_str(), false, CMainFrame::NoDropPoint())
                            ? CWyvNetUtils::GetActiveWyvNetDoc()
                            : nullptr;
             }
             return dynamic_cast<CWyvNetDoc*>(
                 protocols->OpenDocumentFile(appframe::OpenRequest::localFile(appframe::toQString(path)), true));
         });
-        state.SetHost(m_recoveryHost.get());
+        state.SetHost(d->m_recoveryHost.get());
         CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
         preferences.Initialize();
         // The page needs the browser's profile; without it the page would be an empty window.
-        const bool welcomePage = !comparing && preferences.showStartUpPage && m_browserProfile != nullptr;
+        const bool welcomePage = !comparing && preferences.showStartUpPage && d->m_browserProfile != nullptr;
         if (welcomePage) {
             CHtmlPageHelper::ShowWelcomePage();
         }
         state.CreateSessionDirectory();
         // Two files compared open nothing else; what is edited afterwards is still saved for recovery.
         if (comparing) {
-            ShowComparison(m_commandLine.compare1, m_commandLine.compare2,
+            ShowComparison(d->m_commandLine.compare1, d->m_commandLine.compare2,
                            iWyvNetDocServices::Get().GetPrimaryServerConnection());
             return;
         }
         int opened = 0;
-        if (!m_commandLine.protocol.isEmpty()) {
+        if (!d->m_commandLine.protocol.isEmpty()) {
             // An absolute path names a file on this machine; anything else is a path in the database.
-            const QString named = appframe::toQString(m_commandLine.protocol);
+            const QString named = appframe::toQString(d->m_commandLine.protocol);
             const appframe::OpenRequest request = named.startsWith(QLatin1Char('/'))
                                                       ? appframe::OpenRequest::localFile(named)
                                                       : appframe::OpenRequest::databasePath(named);
             if (protocols->OpenDocumentFile(request, true) == nullptr) {
-                throw kestrel::Exception(u"Unable to open %ls", m_commandLine.protocol.c_str());
+                throw kestrel::Exception(u"Unable to open %ls", d->m_commandLine.protocol.c_str());
             }
             opened = 1;
         } else {
             kestrel::WideString messages;
             opened = state.Reconstruct(preferences.trackOpenDocs, messages);
             // The question ended for the program's end: nothing more opens.
-            if (m_terminationRequested) {
+            if (d->m_terminationRequested) {
                 return;
             }
             if (opened < 1 && welcomePage) {
@@ -843,13 +843,13 @@ bool CWyvNetApp::openNewProtocol(appframe::DocumentTemplate& protocols) {
 }
 
 void CWyvNetApp::finishStart() {
-    if (!m_program) {
+    if (!d->m_program) {
         return;
     }
     CloseSplashWindow();
     // What the user opens or saves by a relative name from now on is in the public folder; a
     // folder that cannot be entered (an installation without one) leaves the directory as it was.
-    const QString publicFolder = appframe::toQString(m_publicFolder);
+    const QString publicFolder = appframe::toQString(d->m_publicFolder);
     if (!publicFolder.isEmpty()) {
         QDir::setCurrent(publicFolder);
     }
@@ -859,11 +859,11 @@ void CWyvNetApp::finishStart() {
 
 void CWyvNetApp::saveOpenProtocols() {
     QNClientState* state = QNClientState::Find();
-    if (!m_program || state == nullptr || m_templates == nullptr) {
+    if (!d->m_program || state == nullptr || d->m_templates == nullptr) {
         return;
     }
     kestrel::guardedCatch(kClass, u"ExitInstance: Save sessions", [&] {
-        for (const auto& docTemplate : m_templates->GetTemplates()) {
+        for (const auto& docTemplate : d->m_templates->GetTemplates()) {
             for (appframe::Document* document : docTemplate->documents()) {
                 if (auto* protocol = dynamic_cast<CWyvNetDoc*>(document)) {
                     CDocumentStateSource source(protocol);
@@ -878,18 +878,18 @@ void CWyvNetApp::saveOpenProtocols() {
 // ---- Start and end.
 
 bool CWyvNetApp::InitInstance() {
-    m_program = true;
+    d->m_program = true;
 #ifdef QUILLON_TEST_HOOK
     if (std::getenv(CQuillonTestHook::FolderVariable) != nullptr) {
-        m_testHook = std::make_unique<CQuillonTestHook>(*this);
-        m_testHook->InstallAnswers();
+        d->m_testHook = std::make_unique<CQuillonTestHook>(*this);
+        d->m_testHook->InstallAnswers();
     }
 #endif
     try {
         start();
         return true;
     } catch (kestrel::Exception& e) {
-        if (!m_stopped) {
+        if (!d->m_stopped) {
             const char16_t* first = e.getErrorMessage(0);
             DoMessageBox(kestrel::WideString(first != nullptr ? first : u""));
         }
@@ -907,14 +907,14 @@ int CWyvNetApp::ExitInstance() {
         CProtocolValidator::SetEnvironment(nullptr);
     });
     kestrel::guardedCatch(kClass, u"ExitInstance: Save hit scores", [this] {
-        if (m_program && !m_scoresSaved) {
-            m_scoresSaved = true;
+        if (d->m_program && !d->m_scoresSaved) {
+            d->m_scoresSaved = true;
             CHitScoreGenerator::GetInstance().SaveHitScores();
         }
     });
     kestrel::guardedCatch(kClass, u"ExitInstance: Delete SQLParser Cache", [this] {
-        if (m_sqlParsers) {
-            m_sqlParsers->Clear();
+        if (d->m_sqlParsers) {
+            d->m_sqlParsers->Clear();
         }
     });
     shutDown();
@@ -925,7 +925,7 @@ int CWyvNetApp::Run() {
     if (!InitInstance()) {
         ExitInstance();
         // Ended on request while starting, as it would have ended once started.
-        return m_terminationRequested ? 0 : 1;
+        return d->m_terminationRequested ? 0 : 1;
     }
     const int code = QApplication::exec();
     ExitInstance();

@@ -1,6 +1,6 @@
 // CWyvNetApp: the application utilities: standardised texts, the clipboard, resource bytes, the SQL
 // parsers of the data sources.
-#include "shell/ui/WyvNetApp.h"
+#include "shell/ui/WyvNetAppPrivate.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QClipboard>
@@ -15,9 +15,9 @@
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 
-const appframe::ImageList* CWyvNetApp::GetIconImageList() { return m_iconImages != nullptr ? m_iconImages->GetImageList() : nullptr; }
+const appframe::ImageList* CWyvNetApp::GetIconImageList() { return d->m_iconImages != nullptr ? d->m_iconImages->GetImageList() : nullptr; }
 
-iDocumentTemplates* CWyvNetApp::GetDocTemplates() const { return m_templates.get(); }
+iDocumentTemplates* CWyvNetApp::GetDocTemplates() const { return d->m_templates.get(); }
 
 void CWyvNetApp::StandardizeForUI(kestrel::WideString& text) {
     kestrel::guardedCatch(u"CWyvNetApp", u"StandardizeForUI", [&] { UIText::StandardizeForUI(text); });
@@ -61,11 +61,11 @@ void CWyvNetApp::LoadResourceText(int number, const char16_t* type, kestrel::Wid
 SQLParser& CWyvNetApp::GetSQLParser(const CQNServerConnection& connection, const kestrel::WideString& first,
                                     const kestrel::WideString& second, const kestrel::WideString& third,
                                     const kestrel::WideString& fourth) {
-    if (!m_sqlParsers) {
-        m_sqlParsers = std::make_shared<SQLParserCache>();
+    if (!d->m_sqlParsers) {
+        d->m_sqlParsers = std::make_shared<SQLParserCache>();
     }
     kestrel::WideString identity = connection.GetDomain();
     identity += u"\\";
     identity += connection.GetUserName();
-    return m_sqlParsers->Get(identity, first, second, third, fourth);
+    return d->m_sqlParsers->Get(identity, first, second, third, fourth);
 }

@@ -2,7 +2,7 @@
 #include "view/ui/DiagramEditGraph.h"
 
 #include "nodes/ui/DiagramLinks.h"
-#include "document/ui/WyvNetDoc.h"
+#include "core/ui/ProtocolDocument.h"
 #include "nodes/ui/LinkNode.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
@@ -25,7 +25,7 @@ CLinkNode* nodeAt(CGoPort* port) {
     return own != nullptr ? own->GetNode() : nullptr;
 }
 
-std::vector<CLinkNode*> linkNodesOf(const CWyvNetDoc& doc) {
+std::vector<CLinkNode*> linkNodesOf(const iProtocolDocument& doc) {
     kestrel::Array<CLinkNode*> all;
     doc.GetLinkNodes(all);
     std::vector<CLinkNode*> nodes;
@@ -80,7 +80,7 @@ CDiagramEditGraph::CDiagramEditGraph(const std::vector<CLinkNode*>& nodes) : m_n
     }
 }
 
-CDiagramEditGraph::CDiagramEditGraph(const CWyvNetDoc& doc) : CDiagramEditGraph(linkNodesOf(doc)) {}
+CDiagramEditGraph::CDiagramEditGraph(const iProtocolDocument& doc) : CDiagramEditGraph(linkNodesOf(doc)) {}
 
 int CDiagramEditGraph::PipeNumberOf(const CGoLink* link) const {
     const auto found = m_numberOfLink.find(link);

@@ -9,14 +9,14 @@
 
 class CGoLink;
 class CLinkNode;
-class CWyvNetDoc;
+class iProtocolDocument;
 
 class CDiagramEditGraph {
 public:
     // The nodes in the order given and the pipes between them; pipes to nodes not given are left out.
     explicit CDiagramEditGraph(const std::vector<CLinkNode*>& nodes);
     // Every node of the document, in its order, and the pipes between them.
-    explicit CDiagramEditGraph(const CWyvNetDoc& doc);
+    explicit CDiagramEditGraph(const iProtocolDocument& doc);
 
     const CEditGraph& Graph() const { return m_graph; }
     CLinkNode* Node(int number) const { return m_nodes[static_cast<std::size_t>(number)]; }

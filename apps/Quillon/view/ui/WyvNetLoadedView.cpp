@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "connection/model/WyvNetUtils.h"
+#include "document/ui/OpenRequestText.h"
 #include "document/ui/WyvNetDoc.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/OpenRequest.h"
@@ -16,7 +17,7 @@ CWyvNetDoc* CWyvNetUtils::CreateNewWyvNetDoc(appframe::DocumentTemplate* docTemp
             return nullptr;
         }
         const appframe::OpenRequest request =
-            text == nullptr || text[0] == 0 ? appframe::OpenRequest() : CWyvNetDoc::RequestFromText(text);
+            text == nullptr || text[0] == 0 ? appframe::OpenRequest() : OpenRequestFromText(text);
         // The view class of the template is swapped for this one call, and set back however it ends.
         struct ViewClassSwap {
             appframe::DocumentTemplate& docs;

@@ -1,5 +1,5 @@
 // CWyvNetView: the view of a protocol document.
-#include "view/ui/WyvNetView.h"
+#include "view/ui/WyvNetViewPrivate.h"
 
 #include <map>
 #include <optional>
@@ -76,7 +76,7 @@ bool pipeOfLink(const CGoLink& link, PipeKey& key) {
 
 }  // namespace
 
-CWyvNetView::CWyvNetView() : CGoGridView(nullptr) {
+CWyvNetView::CWyvNetView() : CGoGridView(nullptr), d(std::make_unique<Private>()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(widget());
@@ -100,6 +100,10 @@ CWyvNetDoc* CWyvNetView::GetWyvNetDoc() const { return dynamic_cast<CWyvNetDoc*>
 iProtocolDocument* CWyvNetView::GetProtocolDoc() const { return GetWyvNetDoc(); }
 
 CWyvNetView* CWyvNetDoc::GetView() const { return views().empty() ? nullptr : dynamic_cast<CWyvNetView*>(views().front()); }
+
+CWyvNetView* CWyvNetView::Of(const iProtocolDocument* doc) {
+    return doc != nullptr ? dynamic_cast<CWyvNetView*>(doc->GetDiagramView()) : nullptr;
+}
 
 void CWyvNetView::ProtocolDocumentChanged(const ProtocolDocumentChange& change) {
     using Kind = ProtocolDocumentChange::Kind;
@@ -479,3 +483,45 @@ void CWyvNetView::DoDrawViewObjects(QPainter& painter, const GoRect& area) {
         RemoveAutoKestrelBanner();
     }
 }
+
+// ---- The accessors of the state.
+
+bool CWyvNetView::IsBirdsEyeViewActive() const { return d->m_birdsEyeActive; }
+
+QPoint CWyvNetView::GetContextPoint() const { return d->m_contextPoint; }
+
+void CWyvNetView::SetContextPoint(QPoint point) { d->m_contextPoint = point; }
+
+const kestrel::Array<kestrel::WideString>& CWyvNetView::GetReferenceErrorIds() const { return d->m_referenceErrorIds; }
+
+const kestrel::Array<kestrel::WideString>& CWyvNetView::GetReferenceErrorMessages() const { return d->m_referenceErrorMessages; }
+
+bool CWyvNetView::IsInMovingWatch() const { return d->m_watchMover != nullptr && d->m_watchMover->IsMoving(); }
+
+int CWyvNetView::GetCollapseCount() const { return d->m_collapseCount; }
+
+bool CWyvNetView::IsLabelEditingAllowed() const { return d->m_labelEditingAllowed; }
+
+void CWyvNetView::SetLabelEditingAllowed(bool allowed) { d->m_labelEditingAllowed = allowed; }
+
+bool CWyvNetView::IsPastingAtContextPoint() const { return d->m_pasteAtContextPoint; }
+
+CWyvNetDiffDoc* CWyvNetView::GetDiffDocument() const { return d->m_diffDocument; }
+
+void CWyvNetView::SetDiffDocument(CWyvNetDiffDoc* diff) { d->m_diffDocument = diff; }
+
+const CWyvNetView::DropFeedbackShown& CWyvNetView::GetDropFeedback() const { return d->m_dropFeedback; }
+
+void CWyvNetView::SetStatusTextSink(StatusTextSink sink) { d->m_statusTextSink = std::move(sink); }
+
+const kestrel::Array<CGoObject*>& CWyvNetView::GetFloatingObjects() const { return d->m_floatingObjects; }
+
+void CWyvNetView::SetHookedNote(CCommentNode* note) { d->m_hookedNote = note; }
+
+CCommentNode* CWyvNetView::GetHookedNote() const { return d->m_hookedNote; }
+
+bool CWyvNetView::IsPromptDone() const { return d->m_promptRule.IsDone(); }
+
+CDesignModeBanner* CWyvNetView::GetDesignModeBanner() const { return d->m_banner.get(); }
+
+void CWyvNetView::EndBirdsEyeViewHook() { d->m_birdsEyeActive = false; }

@@ -77,6 +77,8 @@ public:
 
     CWyvNetDoc* GetWyvNetDoc() const;
     iProtocolDocument* GetProtocolDoc() const override;
+    // The protocol view that shows the document, or null (none, or its view is another kind).
+    static CWyvNetView* Of(const iProtocolDocument* doc);
     CGoGridView* GetGoView() override { return this; }
     // Layout: AutoLayoutObjects; LayoutGrid: the grid of the root's automatic layout;
     // RecordCounts: UpdateRecordCounts.
@@ -144,7 +146,7 @@ public:
     // Starts the bird's-eye view when the whole diagram does not fit at the scale shown, or ends it;
     // true when it started.
     bool Navigate();
-    bool IsBirdsEyeViewActive() const { return m_birdsEyeActive; }
+    bool IsBirdsEyeViewActive() const;
 
     // ---- The hooked node (WyvNetViewSubprotocols.cpp): the node that the last right-click,
     // double-click or node command addressed. It is held by its serial number, so that a node
@@ -228,12 +230,12 @@ public:
     // The help of the selection: kind 0 and no topic unless one node is selected; a local shortcut
     // gives kind 2 and its page, any other node kind 1 and its GUID.
     virtual void GetHelpTypeAndTopic(int& kind, kestrel::WideString& topic) const;
-    QPoint GetContextPoint() const { return m_contextPoint; }
-    void SetContextPoint(QPoint point) { m_contextPoint = point; }
+    QPoint GetContextPoint() const;
+    void SetContextPoint(QPoint point);
 
     // ---- Broken references of the last drawing: the run-time ids and their messages.
-    const kestrel::Array<kestrel::WideString>& GetReferenceErrorIds() const { return m_referenceErrorIds; }
-    const kestrel::Array<kestrel::WideString>& GetReferenceErrorMessages() const { return m_referenceErrorMessages; }
+    const kestrel::Array<kestrel::WideString>& GetReferenceErrorIds() const;
+    const kestrel::Array<kestrel::WideString>& GetReferenceErrorMessages() const;
 
     // ---- Commands (WyvNetViewCommands.cpp): the view's handlers and update rules in a command
     // table; the view's items in the main window's menu and its keys on the main window's table
@@ -291,7 +293,7 @@ public:
     void OnToggleWatch();
     // The view's watch mover, made on first use; whether it is moving a watch now.
     CDataWatchMoveHelper& GetDataWatchMoveHelper();
-    bool IsInMovingWatch() const { return m_watchMover != nullptr && m_watchMover->IsMoving(); }
+    bool IsInMovingWatch() const;
     // A press on the glass of a numbered watch window starts the view's own gesture: dragged, the
     // watch leaves its node and goes, at the release, to the node under the pointer when that node
     // can take it (else back); a click without a move selects the node and shows its watch window.
@@ -377,7 +379,7 @@ public:
     // Whether every pipe across the selection's border can become one port of the new node.
     bool IsOKToCollapse() const;
     void OnUpdateCollapseSelected(appframe::CommandUpdate& update);
-    int GetCollapseCount() const { return m_collapseCount; }
+    int GetCollapseCount() const;
     // In a subprotocol's window: its nodes go back into the parent diagram in the node's place, as
     // the parent's undo step "Uncollapse"; from the parent diagram, the hooked subprotocol's window
     // does it. A subprotocol without nodes changes nothing.
@@ -395,8 +397,8 @@ public:
                                int portType, int& highestY, int& lowestY);
 
     // Whether a click on a selected node's label renames it in place.
-    bool IsLabelEditingAllowed() const { return m_labelEditingAllowed; }
-    void SetLabelEditingAllowed(bool allowed) { m_labelEditingAllowed = allowed; }
+    bool IsLabelEditingAllowed() const;
+    void SetLabelEditingAllowed(bool allowed);
 
     // ---- Pipe starts (WyvNetViewPipeStarts.cpp).
     void InstallPipeStartCommands(appframe::CommandTable& commands);
@@ -477,7 +479,7 @@ public:
     // Where the keyboard focus is, as the edit commands' update rules ask.
     int GetEditFocus() const;
     // Whether the paste in progress aims at the canvas menu's point.
-    bool IsPastingAtContextPoint() const { return m_pasteAtContextPoint; }
+    bool IsPastingAtContextPoint() const;
     // The nine protocol XML dumps (33691-33699): the root protocol's XML on the system clipboard.
     void OnDumpProtocolToClipboard(int command);
 
@@ -516,8 +518,8 @@ public:
     // its protocol database version or with another protocol, open while the member is set; the
     // comparison windows (iComparisonWindows) do the work. A subprotocol window's requests go to its
     // top-level window's view.
-    CWyvNetDiffDoc* GetDiffDocument() const { return m_diffDocument; }
-    void SetDiffDocument(CWyvNetDiffDoc* diff) { m_diffDocument = diff; }
+    CWyvNetDiffDoc* GetDiffDocument() const;
+    void SetDiffDocument(CWyvNetDiffDoc* diff);
     // Opens the comparison with other (null: the database version), or shows the open one; both
     // sides then select what this view has selected. Failures are reported and pass on.
     void CompareProtocols(kestrel::iComponentInfo* other);
@@ -573,10 +575,10 @@ public:
         int cursor = 0;
         QPoint point;
     };
-    const DropFeedbackShown& GetDropFeedback() const { return m_dropFeedback; }
+    const DropFeedbackShown& GetDropFeedback() const;
     // Where the drop decision's status text (" <--- ", " ---> ") goes; the main frame's pane 0.
     using StatusTextSink = std::function<void(const char16_t* text)>;
-    void SetStatusTextSink(StatusTextSink sink) { m_statusTextSink = std::move(sink); }
+    void SetStatusTextSink(StatusTextSink sink);
 
     // A pipe between the node and the other node (node -> other when other is the target).
     bool ConnectNewNode(CLinkNode* node, CLinkNode* other, bool otherIsTarget);
@@ -665,7 +667,7 @@ public:
     void EndFloatingObjectsEdits();
     // The index in the array, or -1 (also for null).
     int GetFloatingObjectIndex(const CGoObject* object) const;
-    const kestrel::Array<CGoObject*>& GetFloatingObjects() const { return m_floatingObjects; }
+    const kestrel::Array<CGoObject*>& GetFloatingObjects() const;
     // The topmost note at a document point, or null.
     CCommentNode* PickFloatingNote(QPoint documentPoint) const;
     // While the document shows its notes they are picked before the diagram and may be selected,
@@ -675,8 +677,8 @@ public:
     // The selected notes are destroyed (Delete).
     void DeleteSelectedNotes();
     // The note the last right-click addressed, forgotten when it goes.
-    void SetHookedNote(CCommentNode* note) override { m_hookedNote = note; }
-    CCommentNode* GetHookedNote() const { return m_hookedNote; }
+    void SetHookedNote(CCommentNode* note) override;
+    CCommentNode* GetHookedNote() const;
     // "Add Sticky Note" on the hooked node: the new note is at the point and its edit starts; the
     // note made, or null.
     CCommentNode* AddComment(QPoint documentPoint);
@@ -705,7 +707,7 @@ public:
     // The prompt of an empty diagram, grey in a 1700 x 100 box centred in the window; a window too
     // small for it, or a diagram that was not empty, keeps it away for the life of the view.
     void DrawDoSomethingPrompt(QPainter& painter);
-    bool IsPromptDone() const { return m_promptRule.IsDone(); }
+    bool IsPromptDone() const;
 
     // ---- Design mode (WyvNetViewDesign.cpp). An edit reports its change code and the nodes it
     // concerns to the document's design-mode dispatcher, the node map refreshed first; objects that
@@ -722,7 +724,7 @@ public:
     void ChangeDesignModeText();
     // At (-25, 0), the client's right edge + 50 wide, 68 high.
     void PositionDesignModeBanner();
-    CDesignModeBanner* GetDesignModeBanner() const { return m_banner.get(); }
+    CDesignModeBanner* GetDesignModeBanner() const;
     // Whether the banner shows for the document now.
     bool ShowsDesignModeBanner();
     // What a click on the banner's icon asks for: the design-mode quick help.
@@ -741,7 +743,7 @@ protected:
                             std::vector<CGoObject*>& order);
     void keepOrMakeLinks(NodeMap& map, std::vector<CGoObject*>& order);
     void DoDrawViewObjects(QPainter& painter, const GoRect& area) override;
-    void EndBirdsEyeViewHook() override { m_birdsEyeActive = false; }
+    void EndBirdsEyeViewHook() override;
 
     // The auto-save timer's interval for AutoSaveMinutes: 12 ms a minute up to 4, else 60 ms; 0
     // (no timer) for 0 or less.
@@ -753,24 +755,14 @@ private:
     void checkReferences(NodeMap& map);
     void showReferenceErrors();
     CWyvNetDoc* openSubprotocolWindow(CProtocolNode* node, bool visible);
-
-    CLinkNode* m_hookedNode = nullptr;
-    std::uint64_t m_hookedSerial = 0;
-    CWyvNetDiffDoc* m_diffDocument = nullptr;
-    bool m_reuseOpenSubprotocolWindow = true;
-    bool m_birdsEyeActive = false;
-    QPoint m_contextPoint;
-    kestrel::Array<kestrel::WideString> m_referenceErrorIds;
-    kestrel::Array<kestrel::WideString> m_referenceErrorMessages;
-    kestrel::Array<CGoObject*> m_floatingObjects;
-    CCommentNode* m_hookedNote = nullptr;
-    CCanvasPromptRule m_promptRule;
+    // The state of the window, its own to change (WyvNetViewPrivate.h).
+    struct Private;
+    std::unique_ptr<Private> d;
     // The lines from the shown notes to their nodes' icons, drawn by an item of the diagram's scene
     // that lies above the diagram's objects and below the notes (WyvNetViewNotes.cpp).
     friend class CNoteLinesItem;
     void drawConnectingLines(QPainter& painter);
     void showConnectingLines();
-    QPointer<QObject> m_noteLines;
 
     // Target 1 sets, 0 removes, -1 follows the first selected node.
     void setCheckpoints(int command, int target);
@@ -781,10 +773,6 @@ private:
     static void closeDocumentWindow(CWyvNetDoc& doc);
     void collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc& inside,
                        const std::function<void(kestrel::iComponentInfo*)>& declare);
-    int m_collapseCount = 0;
-    appframe::CommandTable* m_viewCommands = nullptr;
-    bool m_labelEditingAllowed = true;
-    bool m_pasteAtContextPoint = false;
     // One pasted component put into each of the pipes: fed by their sources (once a port), feeding
     // their targets from the port of the same kind; with automatic layout off the targets move
     // right, or the copy is centred in the gap.
@@ -800,38 +788,15 @@ private:
                   CGoLink* pickedLink);
     void placeInObjectOrder(CLinkNode* node, kestrel::Array<CLinkNode*>& left, kestrel::Array<CLinkNode*>& right);
     void protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice);
-    // The layout engine's layering rule and alternate flag, kept while "LayoutAlgorithm" names
-    // neither.
-    int m_layoutRule = 1;
-    bool m_layoutAlternate = true;
     void drawDropFeedback(QPainter& painter);
     void highlightDragPipes(const std::vector<CLink*>& links, bool& changed);
     void forgetDropScene();
     bool insertDroppedItem(const ComponentDefStruct& record, QPoint point);
-
-    DropFeedbackShown m_dropFeedback;
-    // The pointer's document point at the last drag event.
-    QPoint m_lastDragPoint;
-    // Set while a right drag's replace is followed by the move's own handling: the node already
-    // stands in the replaced node's place with its pipes, and wiring it again at the pointer would
-    // add pipes the user never asked for (a loop back into itself among them).
-    bool m_replacedByDrag = false;
-    // The drag under way opened its "Move" step (DoMoveSelection) that GeometryUpdatedSelection ends.
-    bool m_moveStepOpen = false;
     void openMoveStep(CWyvNetDoc& doc);
     void closeMoveStep();
-    StatusTextSink m_statusTextSink;
-    std::function<void()> m_findParent;
-    std::function<void()> m_interfaceBuilder;
-    int m_dropEffect = 0;
     // The nodes whose run an edit of the selection affects before it is deleted: those downstream
     // of the deleted nodes and pipes, else the neighbours of the deleted nodes.
     std::vector<CGoObject*> nodesAffectedByDelete();
-    std::unique_ptr<CDesignModeBanner> m_banner;
-    std::unique_ptr<CDataWatchMoveHelper> m_watchMover;
-    // The drop scene of the drag under way, and the pipes its feedback made bright; null between drags.
-    std::unique_ptr<CDragDropScene> m_dragScene;
-    std::vector<CLink*> m_dragBright;
     // The pressed watch glass's node (by its serial number), window id and client point.
     struct WatchPress {
         CLinkNode* node = nullptr;
@@ -839,7 +804,6 @@ private:
         int id = 0;
         QPoint client;
     };
-    WatchPress m_watchPress;
     // The watch drag's mouse moves and release; false when no glass was pressed.
     bool followWatchPress(int flags, QPoint client, QPoint document);
     bool finishWatchPress(int flags, QPoint client, QPoint document);

@@ -1,13 +1,13 @@
 // CWyvNetView: a component added from the explorer by command, into the active protocol window (or
 // a new one), after the last node or below the diagram.
 #include "core/ui/CurrentNode.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/MdiArea.h"
@@ -57,10 +57,10 @@ bool CWyvNetView::ShareAddedSubprotocol(CLinkNode* node, const ComponentDefStruc
     }
     kestrel::WideString message;
     message.format(VLT_InvalidRefMessage, (!item.name.isEmpty() ? item.name : item.guid).c_str());
-    m_referenceErrorIds.resize(0);
-    m_referenceErrorMessages.resize(0);
-    m_referenceErrorIds.add(subprotocol->GetRuntimeID());
-    m_referenceErrorMessages.add(message);
+    d->m_referenceErrorIds.resize(0);
+    d->m_referenceErrorMessages.resize(0);
+    d->m_referenceErrorIds.add(subprotocol->GetRuntimeID());
+    d->m_referenceErrorMessages.add(message);
     showReferenceErrors();
     return false;
 }

@@ -2,9 +2,9 @@
 #include <QtCore/QTimer>
 
 #include "core/model/UserPreferences.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "view/model/ViewRules.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "kestrelCore/Exception.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "view/model/DeleteHealing.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "view/model/PasteRules.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"

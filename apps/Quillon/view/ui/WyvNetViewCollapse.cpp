@@ -7,6 +7,7 @@
 #include <QtWidgets/QMdiSubWindow>
 
 #include "core/ui/WindowTabs.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "core/ui/CurrentNode.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "document/model/ClipboardContents.h"
@@ -23,7 +24,6 @@
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "nodes/ui/WatchWindowGuard.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/MessageBox.h"
@@ -401,13 +401,13 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     // The new subprotocol's window stays open behind this one.
     ActivateDocumentWindow(doc);
     doc->PostCheckPoint(CCollapseRules::CollapseStep);
-    ++m_collapseCount;
+    ++d->m_collapseCount;
     // The name is the node's own from now on, saved with it.
     kestrel::iPropertyCollection* parameters = sub->GetParameters();
     if (parameters != nullptr && parameters->find(VLT_ComponentDisplayName) == nullptr) {
         sub->GetComponentInfo()->setParameter(VLT_ComponentDisplayName, u"StringType", 0, u"", u"");
     }
-    sub->SetDisplayName(CCollapseRules::CollapsedDisplayName(sub->GetName(), m_collapseCount).c_str(), true);
+    sub->SetDisplayName(CCollapseRules::CollapsedDisplayName(sub->GetName(), d->m_collapseCount).c_str(), true);
     if (doc->IsInDesignMode()) {
         sub->OnChangeWorkingMode(true);
         sub->SetNodeStateAffected();

@@ -7,6 +7,7 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/DiagramMenus.h"
 #include "document/model/DocumentCommandRules.h"
 #include "core/model/MenuGroups.h"
@@ -16,7 +17,6 @@
 #include "view/model/ViewCommandRules.h"
 #include "nodes/ui/ViewCommands.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MainMenu.h"

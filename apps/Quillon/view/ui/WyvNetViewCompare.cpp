@@ -1,7 +1,7 @@
 // CWyvNetView: the comparison of the view's protocol, in a comparison window attached to the view,
 // which the comparison windows (iComparisonWindows) open, refresh and close.
 #include "core/ui/ComparisonWindows.h"
-#include "view/ui/WyvNetView.h"
+#include "view/ui/WyvNetViewPrivate.h"
 
 namespace {
 CWyvNetView::SubDiffPaneOpener& subDiffPaneOpener() {
@@ -35,7 +35,7 @@ void CWyvNetView::RefreshProtocolDiff(int mode, bool quiet, bool syncSelection) 
 void CWyvNetView::CloseProtocolDiff() { iComparisonWindows::Get().Close(*this); }
 
 void CWyvNetView::ClearDiffDocument(CWyvNetDiffDoc* doc) {
-    if (doc == m_diffDocument) {
-        m_diffDocument = nullptr;
+    if (doc == d->m_diffDocument) {
+        d->m_diffDocument = nullptr;
     }
 }

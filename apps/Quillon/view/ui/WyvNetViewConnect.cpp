@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "nodes/ui/DiagramLinks.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "view/ui/DragDropScene.h"
 #include "view/model/DropDecision.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -61,8 +61,8 @@ void CWyvNetView::FindBestLeftRightObjectsAndAction(CLinkNode* node, CGoObject* 
             ScrollToObject(node);
             SnapObject(node);
         }
-        if (decision.statusText != nullptr && m_statusTextSink) {
-            m_statusTextSink(decision.statusText);
+        if (decision.statusText != nullptr && d->m_statusTextSink) {
+            d->m_statusTextSink(decision.statusText);
         }
         for (const int index : decision.left) {
             left.add(scene.node(index));
@@ -85,26 +85,26 @@ void CWyvNetView::SetVisualFeedbackForDropOff(int mode, CGoObject* dropObject, Q
         }
         // Within a drag its scene is read once (again when the diagram changed under it); outside
         // one, afresh.
-        if (m_dragScene != nullptr && !m_dragScene->isOf(*doc)) {
+        if (d->m_dragScene != nullptr && !d->m_dragScene->isOf(*doc)) {
             BeginDropFeedback();
         }
         std::unique_ptr<CDragDropScene> fresh;
-        if (m_dragScene == nullptr) {
+        if (d->m_dragScene == nullptr) {
             fresh = std::make_unique<CDragDropScene>(*doc);
         }
-        CDragDropScene& scene = fresh != nullptr ? *fresh : *m_dragScene;
+        CDragDropScene& scene = fresh != nullptr ? *fresh : *d->m_dragScene;
         scene.readIconAgain(scene.indexOfNode(node));
         scene.markPipesNear(point);
         const DropPick pick = scene.pickOf(dropObject);
         const DropDecision decision = CDropDecision::Decide(scene.scene(), scene.indexOfNode(node), pick, point.x(),
                                                             point.y(), hasInput, hasOutput);
-        if (decision.statusText != nullptr && m_statusTextSink) {
-            m_statusTextSink(decision.statusText);
+        if (decision.statusText != nullptr && d->m_statusTextSink) {
+            d->m_statusTextSink(decision.statusText);
         }
         feedback = CDropDecision::FeedbackOf(decision.kind);
-        m_dropFeedback.feedback = feedback;
-        m_dropFeedback.cursor = mode == 1 ? CDropDecision::CursorOf(feedback) : 0;
-        m_dropFeedback.point = point;
+        d->m_dropFeedback.feedback = feedback;
+        d->m_dropFeedback.cursor = mode == 1 ? CDropDecision::CursorOf(feedback) : 0;
+        d->m_dropFeedback.point = point;
         std::vector<CLink*> cut;
         for (const int index : CDropDecision::PipesToHighlight(scene.scene(), decision, pick)) {
             cut.push_back(scene.pipe(index));
@@ -138,7 +138,7 @@ void CWyvNetView::HighlightDropAction(const std::vector<CLink*>& links, bool& ch
 // Within a drag only its own feedback makes pipes bright: those it made bright last time go plain,
 // and the walk over every object of the diagram is needed once, when the drag's scene was read.
 void CWyvNetView::highlightDragPipes(const std::vector<CLink*>& links, bool& changed) {
-    for (CLink* link : m_dragBright) {
+    for (CLink* link : d->m_dragBright) {
         if (std::find(links.begin(), links.end(), link) == links.end() && link->IsBright()) {
             link->SetBrightColor(false, true);
             changed = true;
@@ -150,7 +150,7 @@ void CWyvNetView::highlightDragPipes(const std::vector<CLink*>& links, bool& cha
             changed = true;
         }
     }
-    m_dragBright = links;
+    d->m_dragBright = links;
 }
 
 void CWyvNetView::BeginDropFeedback() {
@@ -162,20 +162,20 @@ void CWyvNetView::BeginDropFeedback() {
         }
         bool changed = false;
         HighlightDropAction({}, changed);
-        m_dragScene = std::make_unique<CDragDropScene>(*doc);
+        d->m_dragScene = std::make_unique<CDragDropScene>(*doc);
     });
 }
 
 void CWyvNetView::forgetDropScene() {
-    m_dragScene.reset();
-    m_dragBright.clear();
+    d->m_dragScene.reset();
+    d->m_dragBright.clear();
 }
 
 void CWyvNetView::ClearDropFeedback() {
     forgetDropScene();
     bool changed = false;
     HighlightDropAction({}, changed);
-    m_dropFeedback = DropFeedbackShown{};
+    d->m_dropFeedback = DropFeedbackShown{};
     widget()->update();
 }
 

@@ -5,6 +5,7 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "document/model/ClipboardContents.h"
 #include "view/ui/DiagramEditGraph.h"
 #include "nodes/ui/DiagramLinks.h"
@@ -18,7 +19,6 @@
 #include "document/model/ShortcutNode.h"
 #include "view/model/ViewCommandRules.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
@@ -185,7 +185,7 @@ void CWyvNetView::OnContextEditPaste() {
         ~AtPoint() { flag = false; }
         AtPoint(const AtPoint&) = delete;
         AtPoint& operator=(const AtPoint&) = delete;
-    } atPoint(m_pasteAtContextPoint);
+    } atPoint(d->m_pasteAtContextPoint);
     OnEditPaste();
 }
 
@@ -274,12 +274,12 @@ kestrel::Array<CGoObject*> CWyvNetView::PasteObjects(CClipboardContents& content
         if (anchor.node != nullptr) {
             target = CPasteRules::AnchorTarget(anchor.node->GetLocation().x(), anchor.node->GetLocation().y());
         }
-        const bool atContextPoint = m_pasteAtContextPoint;
+        const bool atContextPoint = d->m_pasteAtContextPoint;
         if (atContextPoint) {
-            anchor = anchorOf(doc->PickObjectNearestMe(nullptr, m_contextPoint, false, false));
+            anchor = anchorOf(doc->PickObjectNearestMe(nullptr, d->m_contextPoint, false, false));
             target = anchor.node != nullptr ? CPasteRules::AnchorTarget(anchor.node->GetLocation().x(), anchor.node->GetLocation().y())
-                                            : CPasteRules::Point{m_contextPoint.x(), m_contextPoint.y()};
-            m_contextPoint = QPoint();
+                                            : CPasteRules::Point{d->m_contextPoint.x(), d->m_contextPoint.y()};
+            d->m_contextPoint = QPoint();
             target = CPasteRules::ClampContextPoint(target);
         }
 

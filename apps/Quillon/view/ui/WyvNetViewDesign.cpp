@@ -6,13 +6,13 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "core/ui/CurrentNode.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "view/ui/DesignModeBanner.h"
 #include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "nodes/ui/WatchWindowGuard.h"
-#include "view/ui/WyvNetView.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -141,38 +141,38 @@ bool CWyvNetView::ShowsDesignModeBanner() {
 }
 
 void CWyvNetView::PositionDesignModeBanner() {
-    if (m_banner) {
+    if (d->m_banner) {
         const int right = GetClientRectLP().right;
-        m_banner->SetBoundingRect(GoRect::fromTopLeft(QPoint(CDesignModeBanner::kLeft, 0),
+        d->m_banner->SetBoundingRect(GoRect::fromTopLeft(QPoint(CDesignModeBanner::kLeft, 0),
                                                       QSize(right + CDesignModeBanner::kExtraWidth, CDesignModeBanner::kHeight)));
     }
 }
 
 void CWyvNetView::ChangeDesignModeText() {
     CWyvNetDoc* doc = GetWyvNetDoc();
-    if (!m_banner || doc == nullptr) {
+    if (!d->m_banner || doc == nullptr) {
         return;
     }
     const char16_t* text = doc->GetDMAutoRun() ? kAutoRunText : CDesignModeBannerRules::kBannerText;
-    if (!m_banner->GetComment().equalsNoCase(text)) {
-        m_banner->SetComment(text);
+    if (!d->m_banner->GetComment().equalsNoCase(text)) {
+        d->m_banner->SetComment(text);
     }
 }
 
 void CWyvNetView::DrawAutoKestrelBanner(QPainter& painter) {
     kestrel::guardedCatch(kDesignClass, u"DrawAutoKestrelBanner", [&] {
-        if (!m_banner) {
-            m_banner = std::make_unique<CDesignModeBanner>(this);
+        if (!d->m_banner) {
+            d->m_banner = std::make_unique<CDesignModeBanner>(this);
         }
         PositionDesignModeBanner();
         ChangeDesignModeText();
-        m_banner->Draw(painter);
+        d->m_banner->Draw(painter);
     });
 }
 
 void CWyvNetView::RemoveAutoKestrelBanner() {
-    if (m_banner) {
-        m_banner.reset();
+    if (d->m_banner) {
+        d->m_banner.reset();
         canvas().viewport()->update();
     }
 }
@@ -190,7 +190,7 @@ void CWyvNetView::OnShowDMQuickHelpMsg() {
 }
 
 bool CWyvNetView::DoMouseMove(int flags, QPoint client, QPoint document) {
-    if (m_banner && m_banner->DoMouseMove(document)) {
+    if (d->m_banner && d->m_banner->DoMouseMove(document)) {
         canvas().viewport()->update();
     }
     if (followWatchPress(flags, client, document)) {
@@ -202,7 +202,7 @@ bool CWyvNetView::DoMouseMove(int flags, QPoint client, QPoint document) {
 }
 
 void CWyvNetView::OnClickOnBackground(QPoint document) {
-    if (m_banner && m_banner->PtInObject(document) && m_banner->DoLButtonClick(document)) {
+    if (d->m_banner && d->m_banner->PtInObject(document) && d->m_banner->DoLButtonClick(document)) {
         OnShowDMQuickHelpMsg();
         return;
     }

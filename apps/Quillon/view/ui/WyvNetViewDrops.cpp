@@ -7,6 +7,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "core/ui/CurrentNode.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "document/model/DragFormats.h"
 #include "document/ui/DragMimeData.h"
@@ -15,7 +16,6 @@
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/MdiArea.h"
 #include "appframe/MessageBox.h"
@@ -93,23 +93,23 @@ CWyvNetView::FileDropSink CWyvNetView::SetFileDropSink(FileDropSink sink) {
 }
 
 Qt::DropAction CWyvNetView::OnDragEnter(const QMimeData& mime, Qt::KeyboardModifiers, QPoint) {
-    m_dropEffect = kDropEffectNone;
+    d->m_dropEffect = kDropEffectNone;
     kestrel::guardedCatch(kDropClass, u"OnDragEnter", [&] {
         const DragOffer offer = dropOfferOf(mime);
-        m_dropEffect = CDropEffectRules::EffectOnDragEnter(dropIsActiveView(this), IsTiledView(), offer,
+        d->m_dropEffect = CDropEffectRules::EffectOnDragEnter(dropIsActiveView(this), IsTiledView(), offer,
                                                            offer.treeElement ? dropRecordsOf(mime) : nullptr);
     });
-    return static_cast<Qt::DropAction>(m_dropEffect);
+    return static_cast<Qt::DropAction>(d->m_dropEffect);
 }
 
 Qt::DropAction CWyvNetView::OnDragOver(const QMimeData&, Qt::KeyboardModifiers, QPoint) {
-    return static_cast<Qt::DropAction>(m_dropEffect);
+    return static_cast<Qt::DropAction>(d->m_dropEffect);
 }
 
-void CWyvNetView::OnDragLeave() { m_dropEffect = kDropEffectNone; }
+void CWyvNetView::OnDragLeave() { d->m_dropEffect = kDropEffectNone; }
 
 bool CWyvNetView::OnDrop(const QMimeData& mime, Qt::DropAction, QPoint client) {
-    m_dropEffect = kDropEffectNone;
+    d->m_dropEffect = kDropEffectNone;
     kestrel::guardedCatch(kDropClass, u"OnDrop", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
         if (doc == nullptr || !dropIsActiveView(this)) {

@@ -3,10 +3,10 @@
 #include <QtGui/QGuiApplication>
 
 #include "view/model/PasteRules.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "view/model/ViewCommandRules.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "core/ui/PaneHost.h"
 #include "kestrelCore/CatchProtocol.h"
 

@@ -1,5 +1,5 @@
 // CWyvNetView: the run-error command of the diagram.
-#include "view/ui/WyvNetView.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "kestrelCore/CatchProtocol.h"

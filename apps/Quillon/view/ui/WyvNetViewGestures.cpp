@@ -9,6 +9,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "nodes/ui/MenuUtils.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "core/ui/CurrentNode.h"
 #include "view/model/BranchOrderSnapshot.h"
 #include "nodes/ui/DiagramLinks.h"
@@ -24,7 +25,6 @@
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/DragDropScene.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "diagram/GoLink.h"
@@ -170,7 +170,7 @@ void CWyvNetView::DoMoveSelection(QPoint client, QPoint document, int event, int
     kestrel::guarded(kGestureClass, u"DoMoveSelection", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
         auto* node = dynamic_cast<CLinkNode*>(GetDragObject());
-        m_lastDragPoint = document;
+        d->m_lastDragPoint = document;
         if (doc != nullptr && node != nullptr && event == GoEventMouseMove) {
             if (GetSelection()->GetCount() > 1) {
                 ClearDropFeedback();
@@ -180,12 +180,12 @@ void CWyvNetView::DoMoveSelection(QPoint client, QPoint document, int event, int
                 if (node->HasConnectedPorts()) {
                     mode = 0;
                 }
-                if (m_dragScene == nullptr || !m_dragScene->isOf(*doc)) {
+                if (d->m_dragScene == nullptr || !d->m_dragScene->isOf(*doc)) {
                     BeginDropFeedback();
                 }
                 CGoObject* dropObject =
-                    m_dragScene != nullptr
-                        ? doc->PickObjectNearestMe(node, document, false, false, m_dragScene->objectsNear(document))
+                    d->m_dragScene != nullptr
+                        ? doc->PickObjectNearestMe(node, document, false, false, d->m_dragScene->objectsNear(document))
                         : doc->PickObjectNearestMe(node, document, false, false);
                 int feedback = 0;
                 bool changed = false;
@@ -205,14 +205,14 @@ void CWyvNetView::DoMoveSelection(QPoint client, QPoint document, int event, int
 
 void CWyvNetView::openMoveStep(CWyvNetDoc& doc) {
     const CProtocolNode* root = doc.GetRootNode();
-    if (m_moveStepOpen || root == nullptr || !root->GetAutoLayout()) {
+    if (d->m_moveStepOpen || root == nullptr || !root->GetAutoLayout()) {
         return;
     }
-    m_moveStepOpen = doc.PreCheckPoint(kMoveStep, false);
+    d->m_moveStepOpen = doc.PreCheckPoint(kMoveStep, false);
 }
 
 void CWyvNetView::closeMoveStep() {
-    if (!std::exchange(m_moveStepOpen, false)) {
+    if (!std::exchange(d->m_moveStepOpen, false)) {
         return;
     }
     if (CWyvNetDoc* doc = GetWyvNetDoc()) {
@@ -246,9 +246,9 @@ bool CWyvNetView::DoLButtonUp(int flags, QPoint client, QPoint document) {
     if (finishWatchPress(flags, client, document)) {
         return true;
     }
-    m_lastDragPoint = document;
+    d->m_lastDragPoint = document;
     const bool handled = CGoGridView::DoLButtonUp(flags, client, document);
-    if (m_dropFeedback.feedback != 0 || m_dropFeedback.cursor != 0) {
+    if (d->m_dropFeedback.feedback != 0 || d->m_dropFeedback.cursor != 0) {
         ClearDropFeedback();
     }
     forgetDropScene();
@@ -298,9 +298,9 @@ bool CWyvNetView::DoRButtonUp(int flags, QPoint client, QPoint document) {
             iCurrentNode::Get().SetCurrent(node);
             affected.add(node);
         }
-        m_replacedByDrag = replaced;
+        d->m_replacedByDrag = replaced;
         GeometryUpdatedSelection();
-        m_replacedByDrag = false;
+        d->m_replacedByDrag = false;
         GetSelection()->RestoreSelectionHandles();
         if (replaced && affected.getSize() > 0) {
             UpdateDesignFeatures(kDesignModifiedComponent, affected);
@@ -327,7 +327,7 @@ void CWyvNetView::GeometryUpdatedSelection() {
     kestrel::guarded(kGestureClass, u"GeometryUpdatedSelection", [&] {
         // The drag's step ends with its handling, whatever it did: the selection has moved.
         const kestrel::OnFailure endStep([this] { closeMoveStep(); });
-        const bool inMoveStep = m_moveStepOpen;
+        const bool inMoveStep = d->m_moveStepOpen;
         CWyvNetDoc* doc = GetWyvNetDoc();
         CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
         if (root == nullptr || doc->IsRunning() || doc->IsDiffDocument()) {
@@ -374,10 +374,10 @@ void CWyvNetView::GeometryUpdatedSelection() {
                 points.GetComponentPoint(component, cx, cy);
             }
             bool autoConnected = false;
-            if (selected.size() == 1 && !m_replacedByDrag) {
-                CGoObject* dropObject = doc->PickObjectNearestMe(node, m_lastDragPoint, false, false);
+            if (selected.size() == 1 && !d->m_replacedByDrag) {
+                CGoObject* dropObject = doc->PickObjectNearestMe(node, d->m_lastDragPoint, false, false);
                 int kind = kDropNothing;
-                AutoConnectObject(node, dropObject, m_lastDragPoint, false, !inMoveStep, true, kind);
+                AutoConnectObject(node, dropObject, d->m_lastDragPoint, false, !inMoveStep, true, kind);
                 autoConnected = kind != kDropNothing;
             }
             // The icon's place stands for the node's, as the layout places icons.
@@ -459,7 +459,7 @@ void CWyvNetView::DoKeyMove(QPoint offset, int spot) {
             return;
         }
         // What the move connects to is decided at the mouse, as for a drag.
-        m_lastDragPoint = ClientToDoc(canvas().viewport()->mapFromGlobal(QCursor::pos()));
+        d->m_lastDragPoint = ClientToDoc(canvas().viewport()->mapFromGlobal(QCursor::pos()));
         AutoScroll(DocToClient(primary->GetSpotLocation(spot)));
         GetSelection()->DeleteHandles();
         MoveSelection(QPoint(startX, startY) - p + offset, QPoint(startX, startY) + offset, 0);
@@ -470,21 +470,21 @@ void CWyvNetView::DoKeyMove(QPoint offset, int spot) {
 }
 
 void CWyvNetView::SetDoubleClickHandlers(std::function<void()> findParent, std::function<void()> interfaceBuilder) {
-    m_findParent = std::move(findParent);
-    m_interfaceBuilder = std::move(interfaceBuilder);
+    d->m_findParent = std::move(findParent);
+    d->m_interfaceBuilder = std::move(interfaceBuilder);
 }
 
 bool CWyvNetView::DoLButtonDblClk(int flags, QPoint client, QPoint document) {
     const CWyvNetDoc* doc = GetWyvNetDoc();
     switch (CEditingRules::ForDoubleClick(doc != nullptr && doc->IsSubprotocolDocument(), static_cast<unsigned>(flags))) {
     case kDoubleClickFindParent:
-        if (m_findParent) {
-            m_findParent();
+        if (d->m_findParent) {
+            d->m_findParent();
         }
         return true;
     case kDoubleClickInterfaceBuilder:
-        if (m_interfaceBuilder) {
-            m_interfaceBuilder();
+        if (d->m_interfaceBuilder) {
+            d->m_interfaceBuilder();
         }
         return true;
     default:
@@ -495,13 +495,13 @@ bool CWyvNetView::DoLButtonDblClk(int flags, QPoint client, QPoint document) {
 // Qt sets no cursor per position while something is dragged: the drop's meaning is drawn beside
 // the pointer instead.
 void CWyvNetView::drawDropFeedback(QPainter& painter) {
-    const char* word = gestureFeedbackWord(m_dropFeedback.cursor != 0 ? m_dropFeedback.feedback : 0);
+    const char* word = gestureFeedbackWord(d->m_dropFeedback.cursor != 0 ? d->m_dropFeedback.feedback : 0);
     if (word == nullptr) {
         return;
     }
     painter.save();
     painter.setPen(QColor(0, 0, 255));
-    const QPointF at(m_dropFeedback.point.x() + 14, -m_dropFeedback.point.y() + 18);
+    const QPointF at(d->m_dropFeedback.point.x() + 14, -d->m_dropFeedback.point.y() + 18);
     painter.drawText(at, QString::fromLatin1(word));
     painter.restore();
 }

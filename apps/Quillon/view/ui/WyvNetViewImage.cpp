@@ -11,10 +11,9 @@
 #include <QtWidgets/QScrollBar>
 
 #include "view/model/ImageExportRules.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/LinkNode.h"
 #include "core/model/RegistryKeys.h"
-#include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/FileDialog.h"
 #include "diagram/GoDocument.h"

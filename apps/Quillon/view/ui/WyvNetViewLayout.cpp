@@ -8,6 +8,7 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "view/model/LayoutRules.h"
 #include "nodes/ui/LinkNode.h"
 #include "view/model/MoveMarkers.h"
@@ -15,7 +16,6 @@
 #include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
@@ -168,10 +168,10 @@ void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
     engine.SetLinesOfDisplayText(
         CLayoutRules::LinesOfLinkText(preferences.displayAllLinkText ? 1 : 0, preferences.numLinesOfLinkText));
     if (choice.setsRule) {
-        m_layoutRule = choice.layeringRule;
-        m_layoutAlternate = choice.alternate;
+        d->m_layoutRule = choice.layeringRule;
+        d->m_layoutAlternate = choice.alternate;
     }
-    engine.SetXPositionAlgorithm(static_cast<CProtocolUtils::XPositionRule>(m_layoutRule), m_layoutAlternate);
+    engine.SetXPositionAlgorithm(static_cast<CProtocolUtils::XPositionRule>(d->m_layoutRule), d->m_layoutAlternate);
     engine.SetConsiderStickyNotes(preferences.layoutConsiderStickyNotes);
     if (CLayoutRules::TakeClearOffsetsPending()) {
         if (engine.HasComponentOffset(protocol) && layoutAskClearOffsets(this)) {

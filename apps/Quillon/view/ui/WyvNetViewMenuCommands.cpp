@@ -2,9 +2,9 @@
 // display, the scale steps, the parent's window, the pipelines above or below the context point and
 // the save of the node a menu was opened on.
 #include "core/ui/WindowTabs.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"

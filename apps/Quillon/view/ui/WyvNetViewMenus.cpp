@@ -3,12 +3,12 @@
 #include <QtWidgets/QMenu>
 
 #include "nodes/ui/MenuUtils.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/DiagramMenus.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/NodeMenuTrimmers.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
@@ -50,7 +50,7 @@ bool CWyvNetView::PrepareContextMenu(QMenu* menu, const appframe::CommandTable& 
         if (sub || empty) {
             DiagramMenus::DeleteCommand(menu, commands, vc::CanvasCompare.id);
         } else {
-            setText(menu, commands, vc::CanvasCompare.id, m_diffDocument != nullptr ? "Recompare" : "Compare");
+            setText(menu, commands, vc::CanvasCompare.id, d->m_diffDocument != nullptr ? "Recompare" : "Compare");
         }
         if (!sub) {
             DiagramMenus::DeleteCommand(menu, commands, vc::CanvasBringParentToTop.id);

@@ -3,6 +3,7 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "view/model/NodeCommandRules.h"
@@ -10,7 +11,6 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"

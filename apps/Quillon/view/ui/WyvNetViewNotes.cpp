@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "lists/ui/TabbedColorDlg.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/CommentNode.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "nodes/model/StickyNoteStore.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
@@ -56,7 +56,7 @@ constexpr int kCustomColourCommand = viewcommands::NoteCustom.id;
 
 void CWyvNetView::AddFloatingObject(CGoObject* object) {
     if (object != nullptr && GetFloatingObjectIndex(object) < 0) {
-        m_floatingObjects.add(object);
+        d->m_floatingObjects.add(object);
         // A note shows while its document shows notes.
         const CWyvNetDoc* doc = GetWyvNetDoc();
         if (dynamic_cast<CCommentNode*>(object) != nullptr && doc != nullptr) {
@@ -68,14 +68,14 @@ void CWyvNetView::AddFloatingObject(CGoObject* object) {
 
 void CWyvNetView::showConnectingLines() {
     CGoDocument* document = GetDocument();
-    auto* lines = dynamic_cast<CNoteLinesItem*>(m_noteLines.data());
+    auto* lines = dynamic_cast<CNoteLinesItem*>(d->m_noteLines.data());
     if (document == nullptr || (lines != nullptr && lines->scene() == &document->scene())) {
         return;
     }
     delete lines;
     lines = new CNoteLinesItem(*this);
     document->scene().addItem(lines);
-    m_noteLines = lines;
+    d->m_noteLines = lines;
 }
 
 void CWyvNetView::OnStickyNotes() {
@@ -86,8 +86,8 @@ void CWyvNetView::OnStickyNotes() {
         }
         const bool show = !doc->AreStickyNotesShown();
         doc->SetStickyNotesShown(show);
-        for (std::uint32_t i = 0; i < m_floatingObjects.getSize(); ++i) {
-            if (auto* note = dynamic_cast<CCommentNode*>(m_floatingObjects[i])) {
+        for (std::uint32_t i = 0; i < d->m_floatingObjects.getSize(); ++i) {
+            if (auto* note = dynamic_cast<CCommentNode*>(d->m_floatingObjects[i])) {
                 if (!show) {
                     note->EndEdit(this);
                     GetSelection()->Unselect(note);
@@ -114,11 +114,11 @@ void CWyvNetView::ForgetFloatingObject(const CGoObject* object) {
     if (index >= 0) {
         // The kit hears of document objects that go, never of the view's own: a selected note
         // leaves the selection here.
-        GetSelection()->Unselect(m_floatingObjects[static_cast<std::uint32_t>(index)]);
-        m_floatingObjects.remove(static_cast<std::uint32_t>(index));
+        GetSelection()->Unselect(d->m_floatingObjects[static_cast<std::uint32_t>(index)]);
+        d->m_floatingObjects.remove(static_cast<std::uint32_t>(index));
     }
-    if (object != nullptr && object == m_hookedNote) {
-        m_hookedNote = nullptr;
+    if (object != nullptr && object == d->m_hookedNote) {
+        d->m_hookedNote = nullptr;
     }
 }
 
@@ -126,8 +126,8 @@ int CWyvNetView::GetFloatingObjectIndex(const CGoObject* object) const {
     if (object == nullptr) {
         return -1;
     }
-    for (std::uint32_t i = 0; i < m_floatingObjects.getSize(); ++i) {
-        if (m_floatingObjects[i] == object) {
+    for (std::uint32_t i = 0; i < d->m_floatingObjects.getSize(); ++i) {
+        if (d->m_floatingObjects[i] == object) {
             return static_cast<int>(i);
         }
     }
@@ -151,10 +151,10 @@ void CWyvNetView::AddFloatingObjects() {
 
 void CWyvNetView::DetachFloatingObjects() {
     kestrel::guarded(kClass, u"DetachFloatingObjects", [&] {
-        delete m_noteLines.data();
+        delete d->m_noteLines.data();
         // Each object leaves the array as it leaves the view.
-        while (m_floatingObjects.getSize() > 0) {
-            CGoObject* object = m_floatingObjects[m_floatingObjects.getSize() - 1];
+        while (d->m_floatingObjects.getSize() > 0) {
+            CGoObject* object = d->m_floatingObjects[d->m_floatingObjects.getSize() - 1];
             if (auto* note = dynamic_cast<CCommentNode*>(object)) {
                 note->SetView(nullptr);
             }
@@ -165,7 +165,7 @@ void CWyvNetView::DetachFloatingObjects() {
 
 void CWyvNetView::EndFloatingObjectsEdits() {
     kestrel::guardedCatch(kClass, u"EndFloatingObjectsEdits", [&] {
-        const kestrel::Array<CGoObject*> objects(m_floatingObjects);
+        const kestrel::Array<CGoObject*> objects(d->m_floatingObjects);
         for (std::uint32_t i = 0; i < objects.getSize(); ++i) {
             if (auto* note = dynamic_cast<CCommentNode*>(objects[i])) {
                 note->EndEdit(this);
@@ -175,8 +175,8 @@ void CWyvNetView::EndFloatingObjectsEdits() {
 }
 
 CCommentNode* CWyvNetView::PickFloatingNote(QPoint documentPoint) const {
-    for (std::uint32_t i = m_floatingObjects.getSize(); i > 0; --i) {
-        auto* note = dynamic_cast<CCommentNode*>(m_floatingObjects[i - 1]);
+    for (std::uint32_t i = d->m_floatingObjects.getSize(); i > 0; --i) {
+        auto* note = dynamic_cast<CCommentNode*>(d->m_floatingObjects[i - 1]);
         if (note != nullptr && note->IsVisible() && note->CGoObject::PtInObject(documentPoint)) {
             return note;
         }
@@ -217,8 +217,8 @@ void CWyvNetView::DeleteSelectedNotes() {
             if (note == nullptr || GetFloatingObjectIndex(note) < 0) {
                 continue;
             }
-            if (note == m_hookedNote) {
-                m_hookedNote = nullptr;
+            if (note == d->m_hookedNote) {
+                d->m_hookedNote = nullptr;
             }
             // The note leaves the selection, the view and its node as it goes; the node's stored
             // notes follow when the document updates its protocol.
@@ -257,12 +257,12 @@ CCommentNode* CWyvNetView::AddComment(QPoint documentPoint) {
 void CWyvNetView::SetCommentColor(std::uint32_t colour) {
     kestrel::guardedCatch(kClass, u"SetCommentColor", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
-        CCommentNode* note = m_hookedNote;
+        CCommentNode* note = d->m_hookedNote;
         if (doc == nullptr || note == nullptr || !doc->PreCheckPoint(kColourStep, true)) {
             return;
         }
         note->SetColor(colour);
-        m_hookedNote = nullptr;
+        d->m_hookedNote = nullptr;
         doc->SetModifiedFlag(true);
         doc->PostCheckPoint(kColourStep);
     });
@@ -271,11 +271,11 @@ void CWyvNetView::SetCommentColor(std::uint32_t colour) {
 // The designer's colour dialog, opened on the note's colour.
 void CWyvNetView::OnCommentColor() {
     kestrel::guardedCatch(kClass, u"OnCommentColor", [&] {
-        if (m_hookedNote == nullptr) {
+        if (d->m_hookedNote == nullptr) {
             return;
         }
         CWyvNetDoc* doc = GetWyvNetDoc();
-        CTabbedColorDlg dialog(doc != nullptr ? doc->GetServerConnection() : nullptr, m_hookedNote->GetColor(), widget());
+        CTabbedColorDlg dialog(doc != nullptr ? doc->GetServerConnection() : nullptr, d->m_hookedNote->GetColor(), widget());
         if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
             return;
         }
@@ -290,8 +290,8 @@ void CWyvNetView::drawConnectingLines(QPainter& painter) {
         if (IsPrinting()) {
             return;
         }
-        for (std::uint32_t i = 0; i < m_floatingObjects.getSize(); ++i) {
-            if (const auto* note = dynamic_cast<const CCommentNode*>(m_floatingObjects[i]); note != nullptr && note->IsVisible()) {
+        for (std::uint32_t i = 0; i < d->m_floatingObjects.getSize(); ++i) {
+            if (const auto* note = dynamic_cast<const CCommentNode*>(d->m_floatingObjects[i]); note != nullptr && note->IsVisible()) {
                 note->DoDrawConnectingLines(painter);
             }
         }
@@ -322,20 +322,20 @@ void CWyvNetView::InstallNoteCommands(appframe::CommandTable& commands) {
 
 void CWyvNetView::DrawDoSomethingPrompt(QPainter& painter) {
     kestrel::guardedCatch(kClass, u"DrawDoSomethingPrompt", [&] {
-        if (m_promptRule.IsDone()) {
+        if (d->m_promptRule.IsDone()) {
             return;
         }
         if (!IsShowingEmptyViewPrompt()) {
             CWyvNetDoc* doc = GetWyvNetDoc();
             if (doc != nullptr && !doc->IsEmptyDocument()) {
-                m_promptRule.SetDone();
+                d->m_promptRule.SetDone();
             }
             return;
         }
         const GoRect shown = GetClientRectLP();
         int x = 0;
         int y = 0;
-        if (!m_promptRule.Place(shown.left, shown.top, shown.right, shown.bottom, x, y)) {
+        if (!d->m_promptRule.Place(shown.left, shown.top, shown.right, shown.bottom, x, y)) {
             return;
         }
         const QRectF box(x, -y, CCanvasPromptRule::Width, CCanvasPromptRule::Height);

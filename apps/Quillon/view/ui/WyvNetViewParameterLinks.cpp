@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "nodes/ui/LinkNode.h"
-#include "view/ui/WyvNetView.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Constants.h"
 #include "kestrel/PropertyLookup.h"

@@ -4,6 +4,7 @@
 #include <QtGui/QGuiApplication>
 
 #include "nodes/model/AddOnKinds.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "nodes/ui/DiagramLinks.h"
 #include "jobs/model/FlowStatusData.h"
@@ -16,7 +17,6 @@
 #include "view/model/ViewCommandRules.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"

@@ -1,10 +1,10 @@
 // CWyvNetView: the references of a drawn protocol: shortcuts made again from the database, retired
 // GUIDs drawn as their successors, and those that cannot be as the protocol's errors.
 #include "jobs/model/FlowStatusData.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/model/NodeUtils.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/Exception.h"
 
@@ -45,8 +45,8 @@ bool containsLocation(const CFlowStatusData::Texts& locations, const kestrel::Wi
 }  // namespace
 
 void CWyvNetView::checkReferences(NodeMap& map) {
-    m_referenceErrorIds.resize(0);
-    m_referenceErrorMessages.resize(0);
+    d->m_referenceErrorIds.resize(0);
+    d->m_referenceErrorMessages.resize(0);
     kestrel::Array<CProtocolNode*> broken;
     for (auto entry = map.begin(); entry != map.end(); ++entry) {
         auto* node = dynamic_cast<CProtocolNode*>(entry->getValue());
@@ -63,15 +63,15 @@ void CWyvNetView::checkReferences(NodeMap& map) {
         }
     }
     for (std::uint32_t i = 0; i < broken.getSize(); ++i) {
-        m_referenceErrorIds.add(broken[i]->GetRuntimeID());
+        d->m_referenceErrorIds.add(broken[i]->GetRuntimeID());
         kestrel::WideString message;
         message.format(VLT_InvalidRefMessage, targetNameOf(broken[i]).c_str());
-        m_referenceErrorMessages.add(message);
+        d->m_referenceErrorMessages.add(message);
     }
 }
 
 void CWyvNetView::showReferenceErrors() {
-    if (m_referenceErrorIds.getSize() == 0) {
+    if (d->m_referenceErrorIds.getSize() == 0) {
         return;
     }
     CWyvNetDoc* doc = GetWyvNetDoc();
@@ -89,10 +89,10 @@ void CWyvNetView::showReferenceErrors() {
         CFlowStatusData::Texts messages;
         CFlowStatusData::Texts locations;
         status.GetErrors(messages, locations);
-        for (std::uint32_t i = 0; i < m_referenceErrorIds.getSize(); ++i) {
-            if (!containsLocation(locations, m_referenceErrorIds[i])) {
-                messages.add(m_referenceErrorMessages[i]);
-                locations.add(m_referenceErrorIds[i]);
+        for (std::uint32_t i = 0; i < d->m_referenceErrorIds.getSize(); ++i) {
+            if (!containsLocation(locations, d->m_referenceErrorIds[i])) {
+                messages.add(d->m_referenceErrorMessages[i]);
+                locations.add(d->m_referenceErrorIds[i]);
                 added = true;
             }
         }

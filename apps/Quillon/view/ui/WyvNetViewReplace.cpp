@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "nodes/ui/DiagramLinks.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "view/model/DropDecision.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -9,7 +10,6 @@
 #include "dialogs/ui/ReplaceComponentDlg.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "diagram/GoLink.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
@@ -125,7 +125,7 @@ bool CWyvNetView::ReplaceObject(CGoObject* dragged, QPoint point, kestrel::Array
             }
             int kind = kDropNothing;
             // Under automatic layout the drag's own step holds the replace.
-            replaced = AutoConnectObject(node, dropObject, point, true, !m_moveStepOpen, false, kind);
+            replaced = AutoConnectObject(node, dropObject, point, true, !d->m_moveStepOpen, false, kind);
         }
         AutoLayoutObjects();
         return replaced;

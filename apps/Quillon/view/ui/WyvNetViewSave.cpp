@@ -2,11 +2,11 @@
 #include <QtWidgets/QApplication>
 
 #include "core/ui/CurrentNode.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "connection/model/ServerConnection.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "diagram/GoSelection.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "nodes/ui/ProtocolNode.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "view/model/ViewRules.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/Exception.h"
 
@@ -63,15 +63,15 @@ bool CWyvNetView::Navigate() {
     if (IsEditingTextControl()) {
         return false;
     }
-    if (m_birdsEyeActive || IsBirdsEyeView()) {
+    if (d->m_birdsEyeActive || IsBirdsEyeView()) {
         EndBirdsEyeView(true);
-        m_birdsEyeActive = false;
+        d->m_birdsEyeActive = false;
         return false;
     }
     if (GetScaleToFit(kFitMargin) >= GetScale()) {
         return false;
     }
-    m_birdsEyeActive = true;
+    d->m_birdsEyeActive = true;
     DoBirdsEyeView(true, false);
     return true;
 }

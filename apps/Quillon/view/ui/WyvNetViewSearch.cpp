@@ -1,10 +1,10 @@
 // CWyvNetView: "Find in Protocol" and clearing its highlights, on the view's search document.
 #include "dialogs/ui/ClientErrorReport.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "document/ui/ProtocolSearchResults.h"
 #include "document/ui/UISearchDlg.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"

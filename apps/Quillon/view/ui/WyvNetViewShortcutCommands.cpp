@@ -3,6 +3,7 @@
 #include <QtGui/QGuiApplication>
 
 #include "core/ui/CurrentNode.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "nodes/ui/CommentNode.h"
 #include "nodes/ui/LinkNode.h"
@@ -13,7 +14,6 @@
 #include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"

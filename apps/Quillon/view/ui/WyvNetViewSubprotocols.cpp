@@ -5,6 +5,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "core/ui/WindowTabs.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "core/ui/CurrentNode.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "nodes/ui/ImportExportHelper.h"
@@ -14,7 +15,6 @@
 #include "view/model/ViewRules.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/MdiArea.h"
@@ -127,12 +127,12 @@ void CWyvNetView::ActivateDocumentWindow(CWyvNetDoc* doc) {
 }
 
 void CWyvNetView::SetHookedNode(CLinkNode* node) {
-    m_hookedNode = node;
-    m_hookedSerial = node != nullptr ? node->GetLiveSerial() : 0;
+    d->m_hookedNode = node;
+    d->m_hookedSerial = node != nullptr ? node->GetLiveSerial() : 0;
 }
 
 CLinkNode* CWyvNetView::GetHookedNode() const {
-    return m_hookedNode != nullptr && CLinkNode::IsLive(m_hookedNode, m_hookedSerial) ? m_hookedNode : nullptr;
+    return d->m_hookedNode != nullptr && CLinkNode::IsLive(d->m_hookedNode, d->m_hookedSerial) ? d->m_hookedNode : nullptr;
 }
 
 CProtocolNode* CWyvNetView::GetHookedProtocolNode(bool clear) {
@@ -243,9 +243,9 @@ void CWyvNetView::OnProtocolDocExport() {
 }
 
 void CWyvNetView::OpenSelectedSubProtocol(bool visible) {
-    m_reuseOpenSubprotocolWindow = false;
+    d->m_reuseOpenSubprotocolWindow = false;
     IconOpenNewProtocol(visible);
-    m_reuseOpenSubprotocolWindow = true;
+    d->m_reuseOpenSubprotocolWindow = true;
 }
 
 CWyvNetDoc* CWyvNetView::FindAndOpenSubprotocol(const char16_t* path, bool fromTop) {

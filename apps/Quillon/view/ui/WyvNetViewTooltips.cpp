@@ -1,11 +1,11 @@
 // CWyvNetView: the tooltips of the diagram's add-on images, pipe starters, process times, node
 // icons and the design-mode banner.
 #include "view/ui/DesignModeBanner.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/LinkNodeProcessData.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "nodes/ui/PipeStarter.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 

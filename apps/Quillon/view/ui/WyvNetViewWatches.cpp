@@ -5,6 +5,7 @@
 #include <QtWidgets/QMdiArea>
 
 #include "core/ui/PaneHost.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "nodes/model/DataWatchRules.h"
 #include "nodes/ui/LinkNode.h"
@@ -13,7 +14,6 @@
 #include "nodes/ui/WatchWindowGuard.h"
 #include "document/ui/WyvNetDoc.h"
 #include "core/ui/WyvNetPane.h"
-#include "view/ui/WyvNetView.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
@@ -63,10 +63,10 @@ void CWyvNetView::InstallWatchCommands(appframe::CommandTable& commands) {
 }
 
 CDataWatchMoveHelper& CWyvNetView::GetDataWatchMoveHelper() {
-    if (m_watchMover == nullptr) {
-        m_watchMover = std::make_unique<CDataWatchMoveHelper>(this);
+    if (d->m_watchMover == nullptr) {
+        d->m_watchMover = std::make_unique<CDataWatchMoveHelper>(this);
     }
-    return *m_watchMover;
+    return *d->m_watchMover;
 }
 
 void CWyvNetView::SetDataWatch(bool on, int id) {
@@ -183,18 +183,18 @@ bool CWyvNetView::DoLButtonDown(int flags, QPoint client, QPoint document) {
         return CGoGridView::DoLButtonDown(flags, client, document);
     }
     GetDataWatchMoveHelper().CachePrevSelection();
-    m_watchPress.node = glass->GetNode();
-    m_watchPress.serial = glass->GetNode()->GetLiveSerial();
-    m_watchPress.id = glass->GetParameter();
-    m_watchPress.client = client;
+    d->m_watchPress.node = glass->GetNode();
+    d->m_watchPress.serial = glass->GetNode()->GetLiveSerial();
+    d->m_watchPress.id = glass->GetParameter();
+    d->m_watchPress.client = client;
     return true;
 }
 
 bool CWyvNetView::followWatchPress(int flags, QPoint client, QPoint document) {
-    if (m_watchPress.node == nullptr) {
+    if (d->m_watchPress.node == nullptr) {
         return false;
     }
-    if (!IsInMovingWatch() && (client - m_watchPress.client).manhattanLength() < QApplication::startDragDistance()) {
+    if (!IsInMovingWatch() && (client - d->m_watchPress.client).manhattanLength() < QApplication::startDragDistance()) {
         return true;
     }
     catchForWindow(kClass, u"DoMoveSelection", [&] { DoMoveDataWatch(client, document, GoEventMouseMove, flags); });
@@ -202,11 +202,11 @@ bool CWyvNetView::followWatchPress(int flags, QPoint client, QPoint document) {
 }
 
 bool CWyvNetView::finishWatchPress(int flags, QPoint client, QPoint document) {
-    if (m_watchPress.node == nullptr) {
+    if (d->m_watchPress.node == nullptr) {
         return false;
     }
-    const WatchPress press = m_watchPress;
-    m_watchPress = WatchPress();
+    const WatchPress press = d->m_watchPress;
+    d->m_watchPress = WatchPress();
     catchForWindow(kClass, u"DoLButtonUp", [&] {
         if (IsInMovingWatch()) {
             DoMoveDataWatch(client, document, GoEventLButtonUp, flags);
@@ -232,11 +232,11 @@ void CWyvNetView::DoMoveDataWatch(QPoint client, QPoint document, int event, int
             return;
         }
         if (!mover.IsMoving() && event != GoEventLButtonUp) {
-            if (!CLinkNode::IsLive(m_watchPress.node, m_watchPress.serial)) {
+            if (!CLinkNode::IsLive(d->m_watchPress.node, d->m_watchPress.serial)) {
                 return;
             }
-            mover.Reactivate(m_watchPress.id);
-            mover.StartMoving(m_watchPress.node);
+            mover.Reactivate(d->m_watchPress.id);
+            mover.StartMoving(d->m_watchPress.node);
         }
         auto* target = dynamic_cast<CLinkNode*>(doc->GetPickedObjectInDocument(document, false));
         const bool takes =

@@ -1,0 +1,46 @@
+// CWyvNetView::Private: the state of CWyvNetView, which only its own files see.
+#pragma once
+
+#include "view/ui/WyvNetView.h"
+
+struct CWyvNetView::Private {
+    CLinkNode* m_hookedNode = nullptr;
+    std::uint64_t m_hookedSerial = 0;
+    CWyvNetDiffDoc* m_diffDocument = nullptr;
+    bool m_reuseOpenSubprotocolWindow = true;
+    bool m_birdsEyeActive = false;
+    QPoint m_contextPoint;
+    kestrel::Array<kestrel::WideString> m_referenceErrorIds;
+    kestrel::Array<kestrel::WideString> m_referenceErrorMessages;
+    kestrel::Array<CGoObject*> m_floatingObjects;
+    CCommentNode* m_hookedNote = nullptr;
+    CCanvasPromptRule m_promptRule;
+    QPointer<QObject> m_noteLines;
+    int m_collapseCount = 0;
+    appframe::CommandTable* m_viewCommands = nullptr;
+    bool m_labelEditingAllowed = true;
+    bool m_pasteAtContextPoint = false;
+    // The layout engine's layering rule and alternate flag, kept while "LayoutAlgorithm" names
+    // neither.
+    int m_layoutRule = 1;
+    bool m_layoutAlternate = true;
+    DropFeedbackShown m_dropFeedback;
+    // The pointer's document point at the last drag event.
+    QPoint m_lastDragPoint;
+    // Set while a right drag's replace is followed by the move's own handling: the node already
+    // stands in the replaced node's place with its pipes, and wiring it again at the pointer would
+    // add pipes the user never asked for (a loop back into itself among them).
+    bool m_replacedByDrag = false;
+    // The drag under way opened its "Move" step (DoMoveSelection) that GeometryUpdatedSelection ends.
+    bool m_moveStepOpen = false;
+    StatusTextSink m_statusTextSink;
+    std::function<void()> m_findParent;
+    std::function<void()> m_interfaceBuilder;
+    int m_dropEffect = 0;
+    std::unique_ptr<CDesignModeBanner> m_banner;
+    std::unique_ptr<CDataWatchMoveHelper> m_watchMover;
+    // The drop scene of the drag under way, and the pipes its feedback made bright; null between drags.
+    std::unique_ptr<CDragDropScene> m_dragScene;
+    std::vector<CLink*> m_dragBright;
+    WatchPress m_watchPress;
+};
