@@ -20,7 +20,6 @@
 #include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "diagram/GoPort.h"
 #include "diagram/GoText.h"
 #include "kestrel/iComponentInfo.h"

@@ -4,7 +4,6 @@
 #include "core/model/UserPreferences.h"
 #include "view/ui/WyvNetViewPrivate.h"
 #include "view/model/ViewRules.h"
-#include "document/ui/WyvNetDoc.h"
 #include "kestrelCore/Exception.h"
 
 namespace {

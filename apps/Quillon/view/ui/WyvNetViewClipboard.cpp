@@ -9,7 +9,6 @@
 #include "nodes/ui/LinkNode.h"
 #include "view/model/PasteRules.h"
 #include "nodes/model/ProtocolDesigner.h"
-#include "document/ui/WyvNetDoc.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -21,7 +21,6 @@
 #include "nodes/model/NodeText.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "nodes/ui/WatchWindowGuard.h"
 #include "appframe/CommandUpdate.h"

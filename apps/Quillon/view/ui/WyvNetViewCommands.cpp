@@ -16,7 +16,6 @@
 #include "connection/model/ServerConnection.h"
 #include "view/model/ViewCommandRules.h"
 #include "nodes/ui/ViewCommands.h"
-#include "document/ui/WyvNetDoc.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MainMenu.h"

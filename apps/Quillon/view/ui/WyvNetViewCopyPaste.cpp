@@ -18,7 +18,6 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "document/model/ShortcutNode.h"
 #include "view/model/ViewCommandRules.h"
-#include "document/ui/WyvNetDoc.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"

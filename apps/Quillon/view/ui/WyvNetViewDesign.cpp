@@ -11,7 +11,6 @@
 #include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "nodes/ui/WatchWindowGuard.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"

@@ -15,7 +15,6 @@
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/MdiArea.h"
 #include "appframe/MessageBox.h"

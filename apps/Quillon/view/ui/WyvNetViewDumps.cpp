@@ -6,7 +6,6 @@
 #include "view/ui/WyvNetViewPrivate.h"
 #include "view/model/ViewCommandRules.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "core/ui/PaneHost.h"
 #include "kestrelCore/CatchProtocol.h"
 

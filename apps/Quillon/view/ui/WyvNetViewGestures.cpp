@@ -22,7 +22,6 @@
 #include "view/model/MoveMarkers.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "view/ui/DragDropScene.h"
 #include "connection/model/WyvNetUtils.h"
 #include "appframe/MessageBox.h"

@@ -14,7 +14,6 @@
 #include "view/model/MoveMarkers.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "core/model/UserPreferences.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MessageBox.h"

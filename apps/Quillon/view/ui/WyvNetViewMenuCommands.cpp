@@ -4,7 +4,6 @@
 #include "core/ui/WindowTabs.h"
 #include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"

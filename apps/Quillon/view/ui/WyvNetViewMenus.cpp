@@ -8,7 +8,6 @@
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/NodeMenuTrimmers.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"

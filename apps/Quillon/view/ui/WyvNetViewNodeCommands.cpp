@@ -9,7 +9,6 @@
 #include "view/model/NodeCommandRules.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"

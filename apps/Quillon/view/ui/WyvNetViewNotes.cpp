@@ -13,7 +13,6 @@
 #include "nodes/ui/CommentNode.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "nodes/model/StickyNoteStore.h"
 #include "nodes/ui/ViewCommands.h"

@@ -15,7 +15,6 @@
 #include "nodes/ui/PipeStarter.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "view/model/ViewCommandRules.h"
-#include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"

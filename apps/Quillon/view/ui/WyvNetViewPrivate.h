@@ -1,6 +1,9 @@
-// CWyvNetView::Private: the state of CWyvNetView, which only its own files see.
+// CWyvNetView::Private: the state of CWyvNetView, which only its own files see. The view's own
+// files work on their protocol document's class itself, so it is included here once for them all;
+// every other file reaches the document through iProtocolDocument.
 #pragma once
 
+#include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
 
 struct CWyvNetView::Private {

@@ -4,7 +4,6 @@
 #include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/model/NodeUtils.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/Exception.h"
 

@@ -8,7 +8,6 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "dialogs/ui/ReplaceComponentDlg.h"
-#include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "diagram/GoLink.h"
 #include "kestrel/iComponentInfo.h"

@@ -5,7 +5,6 @@
 #include "view/ui/WyvNetViewPrivate.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "connection/model/ServerConnection.h"
-#include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "diagram/GoSelection.h"
 

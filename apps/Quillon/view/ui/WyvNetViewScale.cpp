@@ -4,7 +4,6 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "view/ui/WyvNetViewPrivate.h"
 #include "view/model/ViewRules.h"
-#include "document/ui/WyvNetDoc.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/Exception.h"
 

@@ -3,7 +3,6 @@
 #include "view/ui/WyvNetViewPrivate.h"
 #include "document/ui/ProtocolSearchResults.h"
 #include "document/ui/UISearchDlg.h"
-#include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"

@@ -13,7 +13,6 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/ProtocolSearchResults.h"
 #include "view/model/ViewRules.h"
-#include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/DocumentTemplate.h"

@@ -12,7 +12,6 @@
 #include "nodes/ui/NodeBitmap.h"
 #include "nodes/model/AddOnKinds.h"
 #include "nodes/ui/WatchWindowGuard.h"
-#include "document/ui/WyvNetDoc.h"
 #include "core/ui/WyvNetPane.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/ChildFrame.h"
