@@ -26,6 +26,7 @@ public:
         return count;
     }
     bool sendAll(const std::string&) override { return true; }
+    void endSending() override {}
 
 private:
     const std::string& m_bytes;

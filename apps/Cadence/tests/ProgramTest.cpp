@@ -938,7 +938,9 @@ TEST_F(CadenceUnderFaults, AnUnansweredHandshakeIsNotTriedAgain) {
 }
 
 // A reply that cannot be read as the answer, at the log-on, the launch or the results, ends the
-// run with what was wrong with it; the same at a poll is a server out of reach for that poll.
+// run with what was wrong with it; the same at a poll is a server out of reach for that poll. Over
+// TLS a reply cut short ends with the server's close of the TLS session, whose TCP end may come
+// later: it is still a cut reply, never a time-out.
 TEST_F(CadenceUnderFaults, AnUnreadableReplyNamesItsCause) {
     using standin::Fault;
     using Kind = Fault::Kind;
@@ -955,27 +957,37 @@ TEST_F(CadenceUnderFaults, AnUnreadableReplyNamesItsCause) {
         {Fault::of(Kind::notHttp), notHttp},
         {other, wrongShape},
     };
-    for (const char* call : {"Login", "LaunchJobFromXML", "GetJobResults2", "GetJobStatus"}) {
-        for (const Case& c : faults) {
-            SCOPED_TRACE(std::string(call) + ": " + c.shown + " (" + std::to_string(static_cast<int>(c.fault.kind)) +
-                         ")");
-            serve();
-            // Enough for every attempt of a call that is tried again. A poll is not tried again but
-            // waits longer after each failure, so three failed polls in a row show it well enough.
-            const bool poll = std::string(call) == "GetJobStatus";
-            const int count = poll ? 3 : 20;
-            server->inject(c.fault.on(call), count);
-            const Finished r = run({"Demo.xml", "-server", server->url(), "-user", "ann", "-password", "pw",
-                                    "-polltime", "100", "-results"});
-            if (poll) {
-                EXPECT_EQ(r.code, 0) << r.output;
-                EXPECT_GT(calls("GetJobStatus").size(), static_cast<std::size_t>(count)) << r.output;
-                EXPECT_EQ(calls("ReleaseJob").size(), 1u) << r.output;
-                continue;
+    const standin::TlsMaterial material;
+    material.writeCaFile((folder / "ca.pem").string());
+    for (const bool tls : {false, true}) {
+        for (const char* call : {"Login", "LaunchJobFromXML", "GetJobResults2", "GetJobStatus"}) {
+            for (const Case& c : faults) {
+                SCOPED_TRACE(std::string(tls ? "TLS, " : "") + call + ": " + c.shown + " (" +
+                             std::to_string(static_cast<int>(c.fault.kind)) + ")");
+                serve();
+                if (tls) {
+                    server->useTls(material.trusted());
+                    ::setenv("SSL_CERT_FILE", (folder / "ca.pem").c_str(), 1);
+                }
+                // Enough for every attempt of a call that is tried again. A poll is not tried again but
+                // waits longer after each failure, so three failed polls in a row show it well enough.
+                const bool poll = std::string(call) == "GetJobStatus";
+                const int count = poll ? 3 : 20;
+                server->inject(c.fault.on(call), count);
+                const Finished r = run({"Demo.xml", "-server", server->url(), "-user", "ann", "-password", "pw",
+                                        "-polltime", "100", "-results"});
+                ::unsetenv("SSL_CERT_FILE");
+                if (poll) {
+                    EXPECT_EQ(r.code, 0) << r.output;
+                    EXPECT_GT(calls("GetJobStatus").size(), static_cast<std::size_t>(count)) << r.output;
+                    EXPECT_EQ(calls("ReleaseJob").size(), 1u) << r.output;
+                    continue;
+                }
+                EXPECT_EQ(r.code, 1) << r.output;
+                EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
+                EXPECT_EQ(r.output.find("SOAP Error code"), std::string::npos) << r.output;
+                EXPECT_EQ(r.output.find("timed out"), std::string::npos) << r.output;
             }
-            EXPECT_EQ(r.code, 1) << r.output;
-            EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
-            EXPECT_EQ(r.output.find("SOAP Error code"), std::string::npos) << r.output;
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -394,8 +395,28 @@ int socketSend(soap* context, const char* bytes, std::size_t length) {
     return state.librarySend(context, bytes, length);
 }
 
+// Whether a read that ended without bytes was a silent server rather than the end of the
+// connection. The library ends both alike. A TLS peer's close arrives as its close notice, the TCP
+// end only some microseconds later; a plain peer's as something to read (the end itself). Only a
+// read that waited out the whole receive time-out with neither in sight was silent.
+bool readWasSilent(soap* context, std::chrono::steady_clock::duration waited) {
+    if (context->recv_timeout <= 0 || !soap_valid_socket(context->socket)) {
+        return false;
+    }
+    if (context->ssl != nullptr && (SSL_get_shutdown(context->ssl) & SSL_RECEIVED_SHUTDOWN) != 0) {
+        return false;
+    }
+    // The library's wait is a poll with the time-out, which a timer may end a little early.
+    if (waited + std::chrono::milliseconds(50) < std::chrono::seconds(context->recv_timeout)) {
+        return false;
+    }
+    pollfd waiting{context->socket, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) == 0;
+}
+
 std::size_t socketReceive(soap* context, char* buffer, std::size_t size) {
     TransportState& state = stateOf(context);
+    const auto started = std::chrono::steady_clock::now();
     const std::size_t count = state.libraryReceive(context, buffer, size);
     if (count > 0 && debugOn(kProxyDebug)) {
         const char* format = context->ssl != nullptr ? "stdsoap2::frecv: SSL_read returning %i: %hs"
@@ -408,11 +429,8 @@ std::size_t socketReceive(soap* context, char* buffer, std::size_t size) {
         state.replyNotHttp = std::memcmp(buffer, kStatusLineStart, compared) != 0;
     }
     state.replyBytes += count;
-    if (count == 0 && context->recv_timeout > 0 && soap_valid_socket(context->socket)) {
-        // The library ends a read the same way for a closed connection and for a silent one; a
-        // socket with nothing to read, not even the end of the connection, was silent.
-        pollfd waiting{context->socket, POLLIN, 0};
-        state.timedOut = ::poll(&waiting, 1, 0) == 0;
+    if (count == 0) {
+        state.timedOut = readWasSilent(context, std::chrono::steady_clock::now() - started);
     }
     return count;
 }

@@ -35,6 +35,7 @@ public:
         }
         return true;
     }
+    void endSending() override { ::shutdown(m_socket, SHUT_WR); }
 
 private:
     int m_socket;
@@ -45,7 +46,7 @@ class Tls : public Channel {
 public:
     Tls(int socket, SSL* ssl, std::chrono::milliseconds limit) : m_socket(socket), m_ssl(ssl), m_limit(limit) {}
     ~Tls() override {
-        SSL_shutdown(m_ssl);
+        endSending();
         SSL_free(m_ssl);
     }
     std::size_t receive(char* buffer, std::size_t size) override {
@@ -59,11 +60,19 @@ public:
         std::size_t n = 0;
         return bytes.empty() || SSL_write_ex(m_ssl, bytes.data(), bytes.size(), &n) == 1;
     }
+    // The close notice once: a second shutdown would wait for the client's own notice.
+    void endSending() override {
+        if (!m_ended) {
+            m_ended = true;
+            SSL_shutdown(m_ssl);
+        }
+    }
 
 private:
     int m_socket;
     SSL* m_ssl;
     std::chrono::milliseconds m_limit;
+    bool m_ended = false;
 };
 
 }  // namespace

@@ -18,6 +18,10 @@ public:
     virtual std::size_t receive(char* buffer, std::size_t size) = 0;
     // All of the bytes; false when the peer has gone.
     virtual bool sendAll(const std::string& bytes) = 0;
+    // Ends what this side sends as a closing server does: TLS with its close notice, plain TCP with
+    // its end. The connection itself stays open until its owner closes it, so that a client sees
+    // the close before the connection goes.
+    virtual void endSending() = 0;
 };
 
 // The plain connection; the channel does not own it.

@@ -346,7 +346,11 @@ bool StandIn::answer(Channel& channel, int connection, int number, HttpRequest& 
                 break;
             case Fault::Kind::truncated: {
                 const std::string whole = httpResponse({200, faultEnvelope("cut short")});
+                // The close is seen before the connection goes: over TLS the close notice comes
+                // well before the connection's end, as from a server that closes its session first.
                 channel.sendAll(whole.substr(0, whole.size() / 2));
+                channel.endSending();
+                holdSilent(connection);
                 return false;
             }
             case Fault::Kind::notXml:

@@ -39,7 +39,8 @@ struct Fault {
         drop,        // the connection is closed once the request is read
         soapFault,   // a server fault with the given detail
         httpStatus,  // the status with an HTML page
-        truncated,   // half of an answer, then the connection closes
+        truncated,   // half of an answer, then the close of what the server sends; the connection
+                     // itself goes when the client closes it
         notXml,      // an answer whose body is not XML
         delay,       // the true answer, after the delay
         scripted,    // the given content of "SOAP-ENV:Body" instead of the true answer
