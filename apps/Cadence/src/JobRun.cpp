@@ -7,13 +7,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <ostream>
-#include <thread>
 
 #include "CadenceText.h"
 #include "Farwire2/FileSoap.h"
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RunnerSoap.h"
+#include "Farwire2/TickClock.h"
 #include "PollSchedule.h"
 #include "Results.h"
 #include "connection/model/ScriptComponentDispatcher.h"
@@ -75,13 +76,19 @@ volatile std::sig_atomic_t g_interruption = 0;
 
 extern "C" void noteInterruption(int signal) { g_interruption = signal; }
 
-// Waits the pause in short steps, so that an interruption is seen soon.
-void pauseUnlessInterrupted(std::chrono::milliseconds pause) {
-    const auto until = std::chrono::steady_clock::now() + pause;
-    while (Interruption() == 0 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-            std::chrono::milliseconds(50), until - std::chrono::steady_clock::now()));
+// Waits the pause on the clock in short steps, so that an interruption is seen soon.
+void pauseUnlessInterrupted(Farwire2::TickClock& clock, std::chrono::milliseconds pause) {
+    const std::uint32_t start = clock.now();
+    const auto length = static_cast<std::uint32_t>(pause.count());
+    for (std::uint32_t waited = 0; Interruption() == 0 && waited < length; waited = clock.now() - start) {
+        clock.sleep(std::min<std::uint32_t>(50, length - waited));
     }
+}
+
+// A limit in the clock's milliseconds; one beyond its range is the longest it can measure.
+std::uint32_t clockSpan(std::chrono::milliseconds limit) {
+    const auto longest = static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max() / 2);
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(limit.count(), 0, longest));
 }
 
 void throwIfInterrupted() {
@@ -162,8 +169,18 @@ bool RunThatProtocol(CLocatorSoap& locator, CRunnerSoap& runner, bool gui,
         runner.SetJobId(jobId.c_str());
         dispatcher.SetSession(locator.GetSessionID(), serverAddressOf(runner).c_str());
         PollSchedule schedule(std::max(std::chrono::milliseconds(pollTime), kShortestPause), longestPause);
-        std::chrono::steady_clock::time_point unreachableSince{};
+        Farwire2::TickClock& clock = runner.clock();
+        const std::uint32_t limit = clockSpan(unreachableLimit);
+        std::uint32_t unreachableSince = 0;
         bool unreachable = false;
+        // Out of reach since the first failure in a row for the whole limit: the run gives up.
+        const auto pastTheLimit = [&] { return unreachable && clock.now() - unreachableSince >= limit; };
+        const auto giveUp = [&] {
+            errors.add(kestrel::WideString(u"Unable to contact the server"));
+            // The report and the release still ask the server, briefly.
+            runner.LimitReceiveTimeout(kClosingTimeoutSeconds);
+            return false;
+        };
         int status = 0;
         for (;;) {
             if (kestrel::util::isDone(static_cast<kestrel::JobStatus>(status))) {
@@ -178,16 +195,13 @@ bool RunThatProtocol(CLocatorSoap& locator, CRunnerSoap& runner, bool gui,
             throwIfInterrupted();
             if (status == kUnreachable) {
                 // A server out of reach is asked again, but not for ever.
-                const auto now = std::chrono::steady_clock::now();
                 schedule.noteFailure();
                 if (!unreachable) {
                     unreachable = true;
-                    unreachableSince = now;
-                } else if (now - unreachableSince >= unreachableLimit) {
-                    errors.add(kestrel::WideString(u"Unable to contact the server"));
-                    // The report and the release still ask the server, briefly.
-                    runner.LimitReceiveTimeout(kClosingTimeoutSeconds);
-                    return false;
+                    unreachableSince = clock.now();
+                }
+                if (pastTheLimit()) {
+                    return giveUp();
                 }
             } else {
                 unreachable = false;
@@ -213,8 +227,17 @@ bool RunThatProtocol(CLocatorSoap& locator, CRunnerSoap& runner, bool gui,
                 return false;
             }
             if (!kestrel::util::isDone(static_cast<kestrel::JobStatus>(status))) {
-                pauseUnlessInterrupted(schedule.nextPause());
+                std::chrono::milliseconds pause = schedule.nextPause();
+                if (unreachable) {
+                    // No pause runs past the limit: the run gives up at it, not a pause later.
+                    const std::uint32_t left = limit - (clock.now() - unreachableSince);
+                    pause = std::min(pause, std::chrono::milliseconds(left));
+                }
+                pauseUnlessInterrupted(clock, pause);
                 throwIfInterrupted();
+                if (pastTheLimit()) {
+                    return giveUp();
+                }
             }
         }
     });

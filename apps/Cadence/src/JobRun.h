@@ -61,7 +61,8 @@ std::chrono::milliseconds UnreachablePauseLimit();
 // ended without errors (or the run left after the launch); the errors to print go to errors. The
 // job's id goes to out as soon as the launch answers. An interruption ends the polling with an
 // exception; a server out of reach past the limit leaves the runner with a short receive time-out.
-// While the server is out of reach, the pauses grow up to the longest pause (PollSchedule).
+// While the server is out of reach, the pauses grow up to the longest pause (PollSchedule), and none
+// runs past the limit. Time and pauses are the runner's clock (CRunnerSoap::SetClock).
 bool RunThatProtocol(CLocatorSoap& locator, CRunnerSoap& runner, bool gui, const kestrel::Array<unsigned char>& protocol,
                      const kestrel::Array<unsigned char>& options, kestrel::Array<kestrel::WideString>& errors,
                      kestrel::Array<kestrel::WideString>& errorDetails, kestrel::WideString& jobId, int pollTime,

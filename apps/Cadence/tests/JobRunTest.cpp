@@ -1,5 +1,6 @@
 // The job's polling against the stand-in: the statuses that end it, a debug request, a server out
-// of reach for longer than the limit, and the release by the holder.
+// of reach for longer than the limit (on a clock whose pauses pass at once), and the release by the
+// holder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "CadenceText.h"
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RunnerSoap.h"
+#include "Farwire2/TickClock.h"
 #include "JobRun.h"
 #include "StandIn/StandIn.h"
 #include "kestrel/Constants.h"
@@ -132,6 +134,33 @@ TEST_F(CadenceJobRun, AServerOutOfReachIsAskedLessOften) {
         EXPECT_GE(count("GetJobStatus"), 2u);
         holder.reset();
     }
+}
+
+// A clock whose pauses pass at once: time moves only by them.
+class PauseClock : public Farwire2::TickClock {
+public:
+    std::uint32_t now() override { return m_now; }
+    void sleep(std::uint32_t milliseconds) override { m_now += milliseconds; }
+
+private:
+    std::uint32_t m_now = 0;
+};
+
+// With a limit of a minute the run gives up at the minute after the first failure, not at the end
+// of the pause that would pass it: the pauses of 0.2 to 25.6 s end at 51 s, and the next is cut from
+// 30 s to 9 s, after which no further poll is made.
+TEST_F(CadenceJobRun, TheRunGivesUpAtTheLimitNotAPauseLater) {
+    serve("[13]");
+    PauseClock clock;
+    holder->runner().SetClock(&clock);
+    EXPECT_FALSE(cadence::RunThatProtocol(*locator, holder->runner(), false, protocol, options, errors, details,
+                                          holder->jobId, 100, kestrel::WideString(u"ann"), false,
+                                          std::chrono::minutes(1), std::chrono::seconds(30)));
+    ASSERT_EQ(errors.getSize(), 1u);
+    EXPECT_EQ(utf8(errors[0]), "Unable to contact the server");
+    EXPECT_EQ(clock.now(), 60000u);
+    EXPECT_EQ(count("GetJobStatus"), 9u);
+    holder->runner().SetClock(nullptr);
 }
 
 // After giving up on a server out of reach, the release that closes the run waits only briefly for a

@@ -93,8 +93,10 @@ public:
     const char16_t* GetPoolId() const;
 
     // The tick count and pause of polling and repeated calls; none is the machine's own clock.
-    // The clock is not owned and must outlive its use.
+    // The clock is not owned and must outlive its use. Callers that poll through the client pause
+    // on the same clock.
     void SetClock(Farwire2::TickClock* clock);
+    Farwire2::TickClock& clock() const;
 
     // Launch and job control.
     void LaunchJob(const char16_t* jobIdHint, const char16_t* protocolName,
@@ -166,8 +168,6 @@ protected:
     // pool id as "__PoolId" when there is one.
     void BuildParameterList(soap* context, const kestrel::iPropertyCollection* parameters,
                             NameValuePairArray& list) const;
-
-    Farwire2::TickClock& clock() const;
 
 private:
     // The endpoint step of the launches: an empty endpoint is first asked of the locator service.
