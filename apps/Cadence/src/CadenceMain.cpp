@@ -1,5 +1,6 @@
 // cadence: runs one protocol on a protocol server from the command line, end to end. Everything
-// goes to standard output; the exit code is 0 for a successful run and 1 for every failure.
+// goes to standard output; the exit code is 0 for a successful run and 1 for every failure. A
+// failure shows its cause; -verbose shows its whole record.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "CadenceText.h"
 #include "core/model/ClientTempFiles.h"
 #include "CommandLine.h"
+#include "FailureText.h"
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RemoteWrapperUI.h"
 #include "Farwire2/RunnerSoap.h"
@@ -40,28 +42,14 @@ namespace {
 
 using cadence::utf8;
 
-// Writes the whole text with write(2), the one output a signal handler may make.
-void writeAll(const char* text) {
-    for (std::size_t left = std::strlen(text); left > 0;) {
-        const ssize_t written = ::write(STDOUT_FILENO, text, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        text += written;
-        left -= static_cast<std::size_t>(written);
-    }
-}
+// Set once the command line is read; the fault reporter reads it.
+volatile bool g_verbose = false;
 
 // A processor fault ends the program as the main handler would have reported it. This runs inside
 // the signal handler, so it only writes: what the program printed before is out already, since
 // standard output is unbuffered.
 void reportFault(const char* message) {
-    writeAll("ERROR: kestrel::Exception in Main\n\t");
-    writeAll(message);
-    writeAll("\n");
+    cadence::WriteFaultText(message, g_verbose);
     ::_exit(1);
 }
 
@@ -74,9 +62,6 @@ void reportFault(const char* message) {
     return true;
 }();
 
-void printException(std::ostream& out, kestrel::Exception& e) {
-    out << "ERROR: kestrel::Exception in Main\n\t" << utf8(e.getErrorMessageBlock(u"\n")) << "\n";
-}
 
 // The client temporary folder of client-side components: the process's own root (a braced GUID in
 // the user's private temporary folder), made private for the run and removed with what it holds at
@@ -145,7 +130,7 @@ int run(cadence::RunSettings& settings, std::ostream& out) {
                         settings.integrated, userInfo, error, out)) {
         out << "Failed to login as user " << (settings.user.isEmpty() ? std::string("<unknown>") : utf8(settings.user))
             << " to the server at " << utf8(endpoint) << "\n"
-            << utf8(error) << "\n";
+            << (settings.verbose ? utf8(error) : cadence::CauseText(error)) << "\n";
         return 1;
     }
     // The password has served its purpose; it is not kept for the rest of the run.
@@ -198,7 +183,7 @@ int run(cadence::RunSettings& settings, std::ostream& out) {
                 // Releasing the job would lose its results: it stays on the server, where they can
                 // still be fetched.
                 holder.keepJob();
-                printException(out, e);
+                cadence::PrintFailure(out, e, settings.verbose);
                 out << "The job " << utf8(holder.jobId)
                     << " was not released: its results stay on the server; fetch them from the job list of the "
                        "designer, then release the job there\n";
@@ -234,11 +219,13 @@ int main(int argc, char** argv) {
             pointers.push_back(argument.c_str());
         }
         const cadence::CParseCmdLine line(static_cast<int>(pointers.size()), pointers.data());
+        settings.verbose = cadence::AsksVerbose(line);
+        g_verbose = settings.verbose;
         if (!cadence::ApplyOptions(line, settings, out)) {
             return 1;
         }
     } catch (kestrel::Exception& e) {
-        printException(out, e);
+        cadence::PrintFailure(out, e, settings.verbose);
         return 1;
     }
     if (settings.protocolName.isEmpty()) {
@@ -254,7 +241,7 @@ int main(int argc, char** argv) {
         code = run(settings, out);
     } catch (kestrel::Exception& e) {
         if (cadence::Interruption() == 0) {
-            printException(out, e);
+            cadence::PrintFailure(out, e, settings.verbose);
         }
         code = 1;
     } catch (...) {

@@ -182,6 +182,12 @@ bool ApplyOptions(const CParseCmdLine& line, RunSettings& settings, std::ostream
         } else if (name == u"results") {
             settings.results = true;
             settings.resultsPath = value;
+        } else if (name == u"verbose") {
+            // The option takes no value: what follows it is the protocol name.
+            settings.verbose = true;
+            if (!value.isEmpty()) {
+                settings.protocolName = value;
+            }
         } else if (name == u"?" || name == u"h") {
             PrintUsage(out);
             return false;
@@ -191,6 +197,15 @@ bool ApplyOptions(const CParseCmdLine& line, RunSettings& settings, std::ostream
         }
     }
     return true;
+}
+
+bool AsksVerbose(const CParseCmdLine& line) {
+    for (std::uint32_t i = 0; i < line.names.getSize(); ++i) {
+        if (line.names[i] == u"verbose") {
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {

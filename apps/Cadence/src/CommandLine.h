@@ -46,6 +46,9 @@ struct RunSettings {
     kestrel::WideString resultsPath;
     bool gui = false;
     int closingDelay = -1;
+    // -verbose: a failure shows its whole record (the frames of the error log too), not its cause
+    // alone.
+    bool verbose = false;
 };
 
 // "Illegal argument: " with the text (when not null) and a line end, then the usage lines.
@@ -58,6 +61,9 @@ kestrel::WideString ShownArgument(const kestrel::WideString& name);
 // or an unknown option): the run ends with exit code 1. A malformed -d, -p or -P value prints the
 // usage with its message and throws a kestrel::Exception holding the same message.
 bool ApplyOptions(const CParseCmdLine& line, RunSettings& settings, std::ostream& out);
+// Whether the command line asks for -verbose anywhere: known before the option loop, so that a
+// failure of the loop itself is shown as asked.
+bool AsksVerbose(const CParseCmdLine& line);
 
 // Overwrites the value of every -password argument in place with zero bytes, so that other users
 // of the machine cannot read it from the process's command line once it has been parsed.

@@ -34,6 +34,7 @@ constexpr int kClientComponentRequest = 3;
 constexpr int kDebugRequest = 11;
 constexpr int kDoneWithErrors = 7;
 constexpr int kUnreachable = 13;
+constexpr const char16_t* kUnreadableStatus = u"Unable to read the job's status from the server: ";
 // The shortest pause between two status requests: a poll time of 0 would ask without pause.
 constexpr std::chrono::milliseconds kShortestPause{10};
 
@@ -176,7 +177,13 @@ bool RunThatProtocol(CLocatorSoap& locator, CRunnerSoap& runner, bool gui,
         // Out of reach since the first failure in a row for the whole limit: the run gives up.
         const auto pastTheLimit = [&] { return unreachable && clock.now() - unreachableSince >= limit; };
         const auto giveUp = [&] {
-            errors.add(kestrel::WideString(u"Unable to contact the server"));
+            // A server that kept replying, but with nothing readable, was reached all along.
+            kestrel::WideString error(u"Unable to contact the server");
+            if (const kestrel::WideString& fault = runner.GetStatusReplyFault(); !fault.isEmpty()) {
+                error = kUnreadableStatus;
+                error += fault;
+            }
+            errors.add(error);
             // The report and the release still ask the server, briefly.
             runner.LimitReceiveTimeout(kClosingTimeoutSeconds);
             return false;

@@ -107,17 +107,25 @@ TEST_F(CadenceJobRun, AServerBackInTimeGoesOn) {
 
 // A server out of reach is asked less and less often: over a limit of 1.2 s with a poll time of
 // 100 ms, the growing pauses (0.2, 0.4 and 0.8 s) leave room for four requests where a steady poll
-// time would make some twelve. Machine load only spaces them further apart.
+// time would make some twelve. Machine load only spaces them further apart. The run then says why:
+// out of reach, or replies that could not be read.
 TEST_F(CadenceJobRun, AServerOutOfReachIsAskedLessOften) {
     using standin::Fault;
+    const std::string outOfReach = "Unable to contact the server";
+    const std::string unreadable = "Unable to read the job's status from the server: ";
     const struct {
         const char* name;
         const char* statuses;
         std::optional<Fault> fault;
+        std::string error;
     } cases[] = {
-        {"the server says the job's server is out of reach", "[13]", std::nullopt},
-        {"every poll meets HTTP 503", "[2]", Fault::httpError(503).on("GetJobStatus")},
-        {"every poll's connection is dropped", "[2]", Fault::of(Fault::Kind::drop).on("GetJobStatus")},
+        {"the server says the job's server is out of reach", "[13]", std::nullopt, outOfReach},
+        {"every poll meets HTTP 503", "[2]", Fault::httpError(503).on("GetJobStatus"),
+         unreadable + "The server answered HTTP 503 (Service unavailable)"},
+        {"every poll's reply is of another shape", "[2]",
+         Fault::reply("<vlt:SomethingElseResponse><x>1</x></vlt:SomethingElseResponse>").on("GetJobStatus"),
+         unreadable + "The server's reply was not the expected message"},
+        {"every poll's connection is dropped", "[2]", Fault::of(Fault::Kind::drop).on("GetJobStatus"), outOfReach},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,7 +137,7 @@ TEST_F(CadenceJobRun, AServerOutOfReachIsAskedLessOften) {
                                               holder->jobId, 100, kestrel::WideString(u"ann"), false,
                                               std::chrono::milliseconds(1200), std::chrono::seconds(30)));
         ASSERT_EQ(errors.getSize(), 1u);
-        EXPECT_EQ(utf8(errors[0]), "Unable to contact the server");
+        EXPECT_EQ(utf8(errors[0]), c.error);
         EXPECT_LE(count("GetJobStatus"), 4u);
         EXPECT_GE(count("GetJobStatus"), 2u);
         holder.reset();

@@ -255,7 +255,7 @@ TEST_F(CadenceProgram, CommandLinesThatEndBeforeAnyServer) {
         {{}, "Illegal argument: Missing protocol name\n" + usage()},
         {{"-h"}, usage()},
         {{"-p", "=x"}, "Illegal argument: Expecting format 'param=value': =x\n" + usage() +
-                           "ERROR: kestrel::Exception in Main\n\tExpecting format 'param=value': =x\n"},
+                           "ERROR: Expecting format 'param=value': =x\n"},
     };
     for (const auto& c : cases) {
         const Finished r = run(c.arguments);
@@ -733,7 +733,7 @@ TEST_F(CadenceProgram, AProcessorFaultShowsWhatWasPrintedAndTheFault) {
                            {std::string("LD_PRELOAD=") + CADENCE_FAULT_INJECTOR, "ASAN_OPTIONS=" + sanitizer});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.output, "Sending job to 127.0.0.1:" + std::to_string(server->port()) +
-                            "\nJob ID: JOB-1\nERROR: kestrel::Exception in Main\n\tMemory access violation error\n");
+                            "\nJob ID: JOB-1\nERROR: Memory access violation error\n");
     EXPECT_EQ(calls("LaunchJobFromXML").size(), 1u);
 }
 
@@ -800,7 +800,7 @@ TEST_F(CadenceUnderFaults, EachFaultEndsInTimeWithItsReason) {
         // A SOAP fault is the server's answer: the run ends with its reason, and the job is released.
         {"a poll meets a server fault",
          [](standin::StandIn& s) { s.inject(Fault::serverFault("No such job").on("GetJobStatus")); }, {}, 1,
-         "\tNo such job\nSOAP Faultcode: SOAP-ENV:Server", 15, {"LaunchJobFromXML", "ReleaseJob"}},
+         "ERROR: No such job\n", 15, {"LaunchJobFromXML", "ReleaseJob"}},
         // Results that cannot be written are found before the launch...
         {"results under a missing folder", [](standin::StandIn&) {}, {"-results", "missing/out.xml"}, 1,
          "Unable to write the results to missing/out.xml: No such file or directory", 10, {}},
@@ -992,6 +992,68 @@ TEST_F(CadenceUnderFaults, AnUnreadableReplyNamesItsCause) {
     }
 }
 
+// A failure ends the run with its cause, as the server or the program words it, from its first
+// console line on: no frames of the catch protocol, no SOAP record, no web server's page. The
+// error log keeps the frames, and -verbose shows them on the console too.
+TEST_F(CadenceUnderFaults, AFailureSaysItsCauseWithoutInternals) {
+    using standin::Fault;
+    const std::string notReleased = "The job JOB-1 was not released: its results stay on the server; fetch them from "
+                                    "the job list of the designer, then release the job there\n";
+    const struct Case {
+        const char* name;
+        const char* call;
+        Fault fault;
+        std::string failure;  // from the failure's first line to the end; {endpoint} is the locator's
+    } cases[] = {
+        {"the settings meet HTTP 503", "GetConfigurationSettings", Fault::httpError(503),
+         "Failed to login as user ann to the server at {endpoint}\nUnable to read the server's settings.\n"
+         "The server answered HTTP 503 (Service unavailable)\n"},
+        {"the log-on meets HTTP 503", "Login", Fault::httpError(503),
+         "Failed to login as user ann to the server at {endpoint}\nThe server answered HTTP 503 (Service unavailable)\n"},
+        // The server's own words, each of its lines.
+        {"the launch meets a server fault", "LaunchJobFromXML", Fault::serverFault("Launch refused\nTry again later"),
+         "ERROR: Launch refused\nTry again later\n"},
+        {"the launch meets HTTP 500", "LaunchJobFromXML", Fault::httpError(500),
+         "ERROR: The server answered HTTP 500 (Internal server error)\n"},
+        {"the results meet a server fault", "GetJobResults2", Fault::serverFault("No results"),
+         "ERROR: No results\n" + notReleased},
+        {"the results' reply is cut", "GetJobResults2", Fault::of(Fault::Kind::truncated),
+         "ERROR: The server's reply was cut off\n" + notReleased},
+        {"a poll meets a server fault", "GetJobStatus", Fault::serverFault("No such job"), "ERROR: No such job\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve();
+        server->inject(c.fault.on(c.call), 100);
+        const Finished r = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-results"});
+        EXPECT_EQ(r.code, 1) << r.output;
+        std::string failure = c.failure;
+        const std::size_t at = failure.find("{endpoint}");
+        if (at != std::string::npos) {
+            failure.replace(at, 10, serverText() + "/veltrane/locator");
+        }
+        std::size_t first = r.output.find("ERROR: ");
+        first = first != std::string::npos ? first : r.output.find("Failed to login");
+        ASSERT_NE(first, std::string::npos) << r.output;
+        EXPECT_EQ(r.output.substr(first), failure);
+    }
+    // The frames are in the error log, and with -verbose on the console.
+    std::string log;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "state")) {
+        log += contentOf(entry.path());
+    }
+    EXPECT_NE(log.find("RunThatProtocol: Quillon exception rethrown"), std::string::npos);
+    serve();
+    server->inject(Fault::serverFault("Launch refused").on("LaunchJobFromXML"), 100);
+    const Finished verbose = run({"-verbose", "Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw"});
+    EXPECT_EQ(verbose.code, 1);
+    EXPECT_NE(verbose.output.find("ERROR: kestrel::Exception in Main\n\tLaunch refused\nSOAP Faultcode: "),
+              std::string::npos)
+        << verbose.output;
+    EXPECT_NE(verbose.output.find("\nRunThatProtocol: Quillon exception rethrown\n"), std::string::npos)
+        << verbose.output;
+}
+
 // A misspelt password option shows its name, never its value, on the console or in the process's
 // command line.
 TEST_F(CadenceUnderFaults, APasswordInAMisspeltOptionIsNeverShown) {
@@ -1047,9 +1109,9 @@ TEST_F(CadenceUnderFaults, SettingsThatCannotBeReadStopTheRunBeforeTheLogOn) {
         Fault fault;
         std::string reason;
     } cases[] = {
-        {"HTTP 503", Fault::httpError(503), "503"},
+        {"HTTP 503", Fault::httpError(503), "The server answered HTTP 503 (Service unavailable)"},
         {"a server fault", Fault::serverFault("Configuration store offline"), "Configuration store offline"},
-        {"a reply that is not XML", Fault::of(Fault::Kind::notXml), "soap_call_vlt__GetConfigurationSettings() failed"},
+        {"a reply that is not XML", Fault::of(Fault::Kind::notXml), "The server's reply was cut off"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

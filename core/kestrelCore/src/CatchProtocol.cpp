@@ -1,5 +1,6 @@
 // The catch protocol: the operations with which every method records, ends or passes on an error.
 #include <exception>
+#include <string_view>
 
 #include "kestrel/Throw.h"
 #include "kestrelCore/Exception.h"
@@ -22,7 +23,26 @@ const char16_t* const kexDestructorSevereThrown = u"%ls::~%ls: Severe error thro
 
 namespace {
 const char16_t* const kUnableToFormat = u"(unable to format message)";
+
+// What each frame format above ends with after the place it names.
+const std::u16string_view kFrameEndings[] = {
+    u": Quillon exception rethrown", u": Severe error thrown",        u": Quillon exception caught",
+    u": Severe error caught",        u": Quillon exception suppressed", u": Severe error suppressed",
+};
 }  // namespace
+
+bool isFrameMessage(const char16_t* text) {
+    if (text == nullptr) {
+        return false;
+    }
+    const std::u16string_view message(text);
+    for (const std::u16string_view ending : kFrameEndings) {
+        if (message.size() > ending.size() && message.ends_with(ending)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void Exception::appendCaughtClass(const char16_t* cls, const char16_t* method) {
     appendMessage(kexCatchClassKestrel, cls, method);

@@ -271,6 +271,25 @@ const char16_t* Exception::getErrorMessageBlock(const char16_t* separator) {
     return m_wideBlock.c_str();
 }
 
+const char16_t* Exception::getCauseMessageBlock(const char16_t* separator) {
+    m_wideBlock = u"";
+    bool first = true;
+    for (std::size_t i = 0; i < entryCount(); ++i) {
+        if (isFrameMessage(messageAt(i))) {
+            continue;
+        }
+        if (!first && separator != nullptr) {
+            m_wideBlock += separator;
+        }
+        m_wideBlock += messageAt(i);
+        first = false;
+    }
+    if (first && entryCount() > 0) {
+        m_wideBlock = messageAt(0);
+    }
+    return m_wideBlock.c_str();
+}
+
 const char* Exception::getCharErrorMessageBlock(const char* separator) {
     try {
         std::string block;

@@ -91,6 +91,35 @@ TEST_F(CatchProtocol, StackOfPassingErrorReadsLikeACallTrace) {
     }
 }
 
+// What the user reads of an error leaves out the frames: its own messages in order, or, for an
+// error of frames alone (a foreign fault), the first of them.
+TEST_F(CatchProtocol, TheCauseOfAnErrorLeavesOutItsFrames) {
+    try {
+        guarded(u"B", u"g", [] {
+            Exception e(u"M 1");
+            e.appendMessage(u"line 2 names its place: at the end");
+            e.appendCaughtAndThrownClass(u"C", u"k");
+            e.appendMessage(u"M 3");
+            throw e;
+        });
+    } catch (Exception& e) {
+        EXPECT_EQ(std::u16string(e.getCauseMessageBlock(u"|")), u"M 1|line 2 names its place: at the end|M 3");
+    }
+    try {
+        guarded(u"A", u"f", [] { Exception::throwSevereClass(u"C", u"k"); });
+    } catch (Exception& e) {
+        EXPECT_EQ(std::u16string(e.getCauseMessageBlock(u"|")), u"C::k: Severe error thrown");
+    }
+    for (const char16_t* frame : {u"A::f: Quillon exception rethrown", u"where: Severe error caught",
+                                  u"A::~A: Quillon exception suppressed"}) {
+        EXPECT_TRUE(kestrel::isFrameMessage(frame)) << kestrel::test::narrow(frame);
+    }
+    for (const char16_t* cause : {u"Quillon exception rethrown", u"The file is not XML", u""}) {
+        EXPECT_FALSE(kestrel::isFrameMessage(cause)) << kestrel::test::narrow(cause);
+    }
+    EXPECT_FALSE(kestrel::isFrameMessage(nullptr));
+}
+
 // An error kind that counts the copies made of it.
 class CountedCopies : public Exception {
 public:

@@ -300,16 +300,23 @@ void CRunnerSoap::GetJobStatus(const char16_t* jobId, int& status) {
                                                        const_cast<char*>(job.c_str()), answer);
                 },
                 [&] { answered = true; }, options);
+            m_statusReplyFault = u"";
             if (answered) {
                 status = answer;
                 return;
             }
             if (unanswered(m_soapStruct->m_soap)) {
                 status = kUnreachable;
+                if (Farwire2::replyFaultOf(m_soapStruct->m_soap) != Farwire2::ReplyFault::none) {
+                    kestrel::Array<kestrel::WideString> lines;
+                    Farwire2::faultDetailLines(m_soapStruct->m_soap, lines);
+                    m_statusReplyFault = lines.getSize() > 0 ? lines[0] : kestrel::WideString(u"");
+                }
                 return;
             }
             throw SoapException(u"soap_call_vlt__GetJobStatus() failed", m_soapStruct->m_soap);
         } catch (SoapServerNotConnectedException&) {
+            m_statusReplyFault = u"";
             status = kUnreachable;
         }
     });

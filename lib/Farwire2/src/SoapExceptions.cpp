@@ -1,6 +1,8 @@
 // The three exceptions of the server's services and the reading of a fault's detail lines.
 #include "Farwire2/SoapExceptions.h"
 
+#include <string_view>
+
 #include "kestrel/Constants.h"
 #include "kestrel/TextEscaping.h"
 #include "kestrelCore/TextLists.h"
@@ -57,6 +59,17 @@ void faultDetailLines(const soap* context, kestrel::Array<kestrel::WideString>& 
     kestrel::util::splitString(wide.c_str(), VLT_Soap_ErrorDelimiter, lines);
 }
 
+const char16_t* const kFaultStringPrefix = u"SOAP Faultstring: ";
+
+bool isFaultRecordMessage(const char16_t* text) {
+    if (text == nullptr) {
+        return false;
+    }
+    const std::u16string_view line(text);
+    return line.starts_with(u"SOAP Faultcode: ") || line.starts_with(kFaultStringPrefix) ||
+           line.starts_with(u"SOAP Error code: ") || (line.starts_with(u"soap_call_") && line.ends_with(u"() failed"));
+}
+
 }  // namespace Farwire2
 
 SoapException::SoapException(const char16_t* text, const soap* context) {
@@ -72,7 +85,7 @@ SoapException::SoapException(const char16_t* text, const soap* context) {
             const char* code = faultCode(context);
             appendMessage(u"SOAP Faultcode: %hs. Error code: %d", code != nullptr ? code : "", context->error);
             if (const char* string = faultString(context)) {
-                appendMessage(u"SOAP Faultstring: %hs", string);
+                appendMessage(u"%ls%hs", Farwire2::kFaultStringPrefix, string);
             }
         }
     }

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "Farwire2/CallStop.h"
@@ -78,6 +79,12 @@ struct TransportState {
     // were no HTTP status line.
     std::size_t replyBytes = 0;
     bool replyNotHttp = false;
+    // The last connection of the socket road could not be made: the host name did not resolve, or
+    // the connection itself failed, with the system's reason. A host name that does not resolve now
+    // will not resolve 200 ms later either.
+    bool connectFailed = false;
+    bool hostUnknown = false;
+    std::string connectReason;
     // The stop of the wrapper's calls, or null.
     Farwire2::CallStop* stop = nullptr;
 };
@@ -326,6 +333,24 @@ void trace(soap* context, const char* format, const char* bytes, std::size_t len
     }
 }
 
+// "The server answered HTTP 503 (Service unavailable)": the status with its meaning, where it is one
+// a server commonly gives.
+std::string httpStatusText(int status) {
+    static const std::map<int, const char*> kMeanings = {
+        {301, "Moved permanently"},     {302, "Found elsewhere"},       {307, "Temporary redirect"},
+        {400, "Bad request"},           {401, "Unauthorized"},          {403, "Forbidden"},
+        {404, "Not found"},             {405, "Method not allowed"},    {407, "Proxy authentication required"},
+        {408, "Request timeout"},       {413, "Request too large"},     {429, "Too many requests"},
+        {500, "Internal server error"}, {501, "Not implemented"},       {502, "Bad gateway"},
+        {503, "Service unavailable"},   {504, "Gateway timeout"},
+    };
+    std::string text = "The server answered HTTP " + std::to_string(status);
+    if (const auto found = kMeanings.find(status); found != kMeanings.end()) {
+        text += std::string(" (") + found->second + ")";
+    }
+    return text;
+}
+
 // ---- The socket road
 
 // The library ends a TLS handshake that waited out its time-out with a transport error and this
@@ -345,6 +370,25 @@ int handshakeWaitSeconds(const soap* context) {
     return std::max({context->connect_timeout, context->recv_timeout, context->send_timeout, 0});
 }
 
+// The library names a connection it could not make by the step that failed ("connect failed in
+// tcp_connect()", "getaddrinfo failed in tcp_connect()") and the system's reason; the step is
+// noted, the reason kept for the user.
+void noteConnectFailure(soap* context, TransportState& state) {
+    if (context->error != SOAP_TCP_ERROR) {
+        return;
+    }
+    kestrel::Array<kestrel::WideString> lines;
+    Farwire2::faultDetailLines(context, lines);
+    const std::u16string_view step = lines.getSize() > 0 && lines[0].c_str() != nullptr ? lines[0].c_str() : u"";
+    if (!step.ends_with(u" in tcp_connect()") || step.starts_with(u"SSL")) {
+        return;
+    }
+    state.connectFailed = true;
+    state.hostUnknown = step.starts_with(u"getaddrinfo failed") || step.starts_with(u"get host by name failed");
+    const char* const* reason = soap_faultstring(context);
+    state.connectReason = reason != nullptr && *reason != nullptr ? *reason : "";
+}
+
 SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, int port) {
     TransportState& state = stateOf(context);
     kestrel::Exception::debug(kProxyDebug, "stdsoap2::tcp_connect: endpoint = %hs, host = %hs, port = %i",
@@ -353,6 +397,9 @@ SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, in
     state.handshakeTimedOut = false;
     state.replyBytes = 0;
     state.replyNotHttp = false;
+    state.connectFailed = false;
+    state.hostUnknown = false;
+    state.connectReason.clear();
     if (stopRequested(state)) {
         return refuseStoppedCall(context);
     }
@@ -375,10 +422,12 @@ SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, in
             return socket;
         }
         if (context->errnum != EADDRINUSE) {
+            noteConnectFailure(context, state);
             return socket;
         }
         if (attempt == kAddressInUseAttempts) {
             soap_set_receiver_error(context, "Connect failed", "connect failed in tcp_connect()", SOAP_TCP_ERROR);
+            noteConnectFailure(context, state);
             return SOAP_INVALID_SOCKET;
         }
     }
@@ -758,16 +807,8 @@ bool failureIsFinal(const soap* context) {
         return true;
     }
     const auto* state = static_cast<const TransportState*>(soap_lookup_plugin(const_cast<soap*>(context), kPluginId));
-    if (state != nullptr && (state->timedOut || state->handshakeTimedOut || stopRequested(*state))) {
-        return true;
-    }
-    // A host name that does not resolve now will not resolve 200 ms later.
-    if (context->error != SOAP_TCP_ERROR) {
-        return false;
-    }
-    kestrel::Array<kestrel::WideString> lines;
-    faultDetailLines(context, lines);
-    return lines.getSize() > 0 && lines[0] == u"get host by name failed in tcp_connect()";
+    return state != nullptr &&
+           (state->timedOut || state->handshakeTimedOut || state->hostUnknown || stopRequested(*state));
 }
 
 void nameTransportFailure(soap* context) {
@@ -796,10 +837,24 @@ void nameTransportFailure(soap* context) {
         *soap_faultcode(context) = "SOAP-ENV:Server";
         return;
     }
+    if (state != nullptr && state->connectFailed && context->error == SOAP_TCP_ERROR) {
+        const std::string detail = std::string(state->hostUnknown ? "The server's host name cannot be found"
+                                                                  : "Unable to connect to the server") +
+                                   (state->connectReason.empty() ? "" : ": " + state->connectReason);
+        soap_set_receiver_error(context, "Connect failed", soap_strdup(context, detail.c_str()), context->error);
+        *soap_faultcode(context) = "SOAP-ENV:Server";
+        return;
+    }
     const char* reason = nullptr;
+    std::string status;
     switch (replyFaultOf(context)) {
         case ReplyFault::none:
             return;
+        case ReplyFault::httpStatus:
+            // The body of such an answer is the web server's page, which says nothing more.
+            status = httpStatusText(context->error);
+            reason = status.c_str();
+            break;
         case ReplyFault::notHttp:
             reason = "The server did not answer with HTTP";
             break;
@@ -810,7 +865,7 @@ void nameTransportFailure(soap* context) {
             reason = "The server's reply was not the expected message";
             break;
     }
-    soap_set_receiver_error(context, "Unreadable reply", reason, context->error);
+    soap_set_receiver_error(context, "Unreadable reply", soap_strdup(context, reason), context->error);
     *soap_faultcode(context) = "SOAP-ENV:Server";
 }
 
@@ -827,6 +882,10 @@ ReplyFault replyFaultOf(const soap* context) {
     if ((context->error >= 200 && context->error < 300) ||
         (context->error == SOAP_EOF && state != nullptr && state->replyBytes > 0)) {
         return ReplyFault::cutOff;
+    }
+    // The library names an answer under another HTTP status by the status.
+    if (context->error >= 300 && context->error < 600) {
+        return ReplyFault::httpStatus;
     }
     // Well-formed XML of another shape than the operation's answer, under a success status.
     const int error = context->error;

@@ -44,8 +44,9 @@ inline constexpr const char* kStoppedNarrowText = "The call was stopped before t
 void nameTransportFailure(soap* context);
 // What was wrong with a reply that could not be read as the call's answer: bytes that are no HTTP
 // reply, a reply cut short (or a body that is no XML), well-formed XML of another shape than the
-// answer; none for a failure of another kind (the server's own fault among them).
-enum class ReplyFault { none, notHttp, cutOff, unexpected };
+// answer, an HTTP status that is no success and carries no SOAP fault; none for a failure of
+// another kind (the server's own fault among them).
+enum class ReplyFault { none, notHttp, cutOff, unexpected, httpStatus };
 ReplyFault replyFaultOf(const soap* context);
 // Shortens the context's receive and send time-outs to at most the given seconds.
 void limitReceiveTimeout(soap* context, int seconds);

@@ -211,7 +211,7 @@ void CWyvNetDoc::openFromXml(const kestrel::WideString& path, bool address) {
     try {
         reader->ReadXMLFromFile(path.c_str(), object, false);
     } catch (kestrel::Exception& e) {
-        showOpenMessage(kestrel::WideString(e.getErrorMessageBlock(u"\n")));
+        showOpenMessage(kestrel::WideString(e.getCauseMessageBlock(u"\n")));
         kestrel::WideString text(u"Unable to read file ");
         text += path;
         showOpenMessage(text);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,16 @@ protected:
         doc->GetTopCommand(step, redo, stepDoc);
         return narrow(step);
     }
+    // The error box says what failed; the frames the error passed on its way are for the error log.
+    static bool holdsFrames(const std::string& box) {
+        std::istringstream lines(box);
+        for (std::string line; std::getline(lines, line);) {
+            if (kestrel::isFrameMessage(appframe::toWideString(QString::fromStdString(line)).c_str())) {
+                return true;
+            }
+        }
+        return false;
+    }
     bool boxed(const std::string& text) const {
         for (const std::string& box : boxes) {
             if (box.find(text) != std::string::npos) {
@@ -225,6 +236,9 @@ TEST_F(MainFrameDropFile, AFileThatFailsIsReportedByNameAndTheRestStillOpen) {
     EXPECT_TRUE(boxed("Unable to read file " + broken.string())) << "the reader's reason follows the file's name";
     EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1) << "only the protocol opened";
     EXPECT_EQ(boxes.size(), 2u);
+    for (const std::string& box : boxes) {
+        EXPECT_FALSE(holdsFrames(box)) << box;
+    }
 }
 
 TEST_F(MainFrameDropFile, ServerFilesOnANodeAreAppendedAndElsewhereMakeAReaderOfTheirExtension) {
@@ -480,6 +494,7 @@ TEST_F(MainFrameDropFile, DroppedContentsOpenAndUnreadableContentsSayWhy) {
     EXPECT_FALSE(frame.DropBytes(garbage));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.front().rfind("Unable to Parse XML: ", 0), 0u) << boxes.front();
+    EXPECT_FALSE(holdsFrames(boxes.front())) << boxes.front();
     EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
 }
 

@@ -98,7 +98,7 @@ void readDroppedXml(const char16_t* path, kestrel::Ptr<kestrel::CountedObject>& 
     } catch (kestrel::Exception& e) {
         // Several files may be dropped at once: the report says which one could not be read.
         const kestrel::WideString text =
-            CDropFileRules::UnreadableFileText(path, kestrel::WideString(e.getErrorMessageBlock(u"\n")).c_str());
+            CDropFileRules::UnreadableFileText(path, kestrel::WideString(e.getCauseMessageBlock(u"\n")).c_str());
         throw kestrel::Exception(kestrel::PlainText(text.c_str()));
     }
 }
@@ -187,7 +187,7 @@ bool CMainFrame::DropFile(const char16_t* path, bool serverFile, QPoint point) {
                 d->m_serverFiles->ReadFile(path, bytes);
             } catch (kestrel::Exception& e) {
                 showDropMessage(this, CDropFileRules::UnreadableFileText(
-                                          path, kestrel::WideString(e.getErrorMessageBlock(u"\n")).c_str()));
+                                          path, kestrel::WideString(e.getCauseMessageBlock(u"\n")).c_str()));
                 return;
             }
             used = DropBytes(bytes);
@@ -221,7 +221,7 @@ bool CMainFrame::DropBytes(const kestrel::Array<unsigned char>& bytes) {
             reader->ReadXMLFromBuffer(bytes, object, false, true, nullptr);
         } catch (kestrel::Exception& e) {
             kestrel::WideString text(CDropFileRules::ParseErrorPrefix);
-            text += kestrel::WideString(e.getErrorMessageBlock(u"\n"));
+            text += kestrel::WideString(e.getCauseMessageBlock(u"\n"));
             showDropMessage(this, text);
             return;
         }

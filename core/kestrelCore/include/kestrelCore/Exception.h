@@ -38,6 +38,10 @@ extern const char16_t* const kexDestructorSevereThrown;     // "%ls::~%ls: Sever
 // The first message of an error whose own message could not be kept for lack of memory; the
 // error keeps it without allocating.
 extern const char16_t* const kexMessageNotKept;
+// Whether a message is a frame: a line of the catch protocol above ("...: Quillon exception
+// rethrown", "...: Severe error caught" and the like), which says where an error went rather than
+// what failed. A null text is none.
+bool isFrameMessage(const char16_t* text);
 
 class Exception {
 public:
@@ -100,6 +104,9 @@ public:
     // The message of entry `index`; an empty text when out of range.
     const char16_t* getErrorMessage(unsigned int index) const;
     const char16_t* getErrorMessageBlock(const char16_t* separator);
+    // The same without the frames (isFrameMessage): what the user reads of the error. An error of
+    // frames alone gives its first message.
+    const char16_t* getCauseMessageBlock(const char16_t* separator);
     const char* getCharErrorMessageBlock(const char* separator);
     void dumpStack(std::vector<WideString>& messages, std::vector<WideString>& locations,
                    bool clearAfter);

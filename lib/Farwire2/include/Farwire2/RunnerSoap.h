@@ -120,6 +120,10 @@ public:
     void StopJob(const char16_t* jobId);
     void ReleaseJob(const char16_t* jobId);
     void ReleaseJobLater(const char16_t* jobId, int timeToWait);
+    // Why the last status request that answered "out of reach" by itself got no answer it could
+    // read although the server replied (an HTTP status that is no success, a reply cut short, of
+    // another shape or no HTTP at all); empty when no server replied, and after an answer.
+    const kestrel::WideString& GetStatusReplyFault() const { return m_statusReplyFault; }
 
     // Errors, statistics, results and checkpoints.
     void GetJobErrors(const char16_t* jobId, kestrel::Array<kestrel::WideString>& errors,
@@ -182,4 +186,5 @@ private:
     // The reader of the statistics documents, made at the first poll and kept for the next: the
     // client is lent to one thread at a time, and every read starts afresh.
     kestrel::ObjPtr<kestrel::Object> m_statisticsReader;
+    kestrel::WideString m_statusReplyFault;
 };

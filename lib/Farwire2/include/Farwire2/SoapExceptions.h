@@ -48,4 +48,10 @@ namespace Farwire2 {
 // decoded, as UTF-16, split at "\n". Empty without a fault, a detail or its text.
 void faultDetailLines(const soap* context, kestrel::Array<kestrel::WideString>& lines);
 
+// The entries of a SoapException that record the SOAP library's view of a failure rather than the
+// server's words: "SOAP Faultcode: ...", "SOAP Faultstring: ...", "SOAP Error code: ..." and the
+// stub's failure text ("soap_call_vlt__<Operation>() failed"). A null text is none.
+extern const char16_t* const kFaultStringPrefix;  // "SOAP Faultstring: "
+bool isFaultRecordMessage(const char16_t* text);
+
 }  // namespace Farwire2
