@@ -342,6 +342,20 @@ TEST_F(QuillonProgram, TheLogOnTestPassesWithTheSessionAndFailsWithThreeLines) {
     EXPECT_EQ(contentOf(log), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<result>\n\t<authn>fail</authn>\n</result>\n");
 }
 
+// Without a secret store the password the log-on test saves is kept nowhere: the log-on passed,
+// but standard error says what the log-on dialog says and the program ends with a failure.
+TEST_F(QuillonProgram, TheLogOnTestWithoutASecretStoreSaysSoAndFails) {
+    extraEnvironment = {"DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string()};
+    const std::string log = (folder / "log.xml").string();
+    start({"-authenztest", "-server", serverText(), "-user", "u", "-password", "p", "-output", log});
+    EXPECT_EQ(waitForExit(std::chrono::seconds(60)), 1) << output();
+    EXPECT_NE(output().find("The password cannot be saved: no secret store of the desktop answers (the Secret Service "
+                            "on the session bus). You will be asked for it at the next log-on.\n"),
+              std::string::npos)
+        << output();
+    EXPECT_NE(contentOf(log).find("<authn>pass</authn>"), std::string::npos) << "the log-on itself went through";
+}
+
 TEST_F(QuillonProgram, ADeadServerWithItsDialogCancelledEndsTheStart) {
     const standin::RefusingPort refusing;
     const std::string dead = "127.0.0.1:" + std::to_string(refusing.port());

@@ -31,4 +31,7 @@ struct LoginUserInfo {
     bool compareUser = false;  // read only by the application's change of user
     // The next failed attempt shows no message; the flag is then cleared, and so it is by the dialog.
     bool quietFirstFailure = false;
+    // Set by a log-on that went through when the password it was to save was kept nowhere (no
+    // secret store answered).
+    bool passwordNotSaved = false;
 };

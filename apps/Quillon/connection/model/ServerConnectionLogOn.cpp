@@ -410,7 +410,8 @@ std::int32_t CQNServerConnection::Authenticate(LoginUserInfo& request, WideStrin
             const bool kept = CQNServerLoginMonitor::SaveUserInfoRegistry(
                 request.server.c_str(), keepTyped ? fullUser.c_str() : request.userName.c_str(),
                 request.savePassword ? request.password.c_str() : u"", request.domain.c_str());
-            // Levels 0 and 1 show nothing, as for a failure.
+            request.passwordNotSaved = !kept;
+            // Levels 0 and 1 show nothing, as for a failure; the caller may say it its own way.
             if (!kept && request.interactionLevel >= 2) {
                 TellPasswordNotSaved();
             }

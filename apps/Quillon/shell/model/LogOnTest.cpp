@@ -6,6 +6,7 @@
 
 #include "shell/model/CommandLine.h"
 #include "Farwire2/LocatorSoap.h"
+#include "connection/model/LogOnTexts.h"
 #include "connection/model/LoginUserInfo.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -165,7 +166,9 @@ void WriteFail(std::ostream& log) { log << "<result>\n\t<authn>fail</authn>\n</r
 
 }  // namespace LogOnTest
 
-std::ostream& TestArguments(std::ofstream& log, const CQNCommandLineInfo& info, std::ostream& console) {
+std::ostream& TestArguments(std::ofstream& log, const CQNCommandLineInfo& info, std::ostream& console,
+                            std::ostream& errors, bool& notSaved) {
+    notSaved = false;
     const LogOnTestOptions options = LogOnTestOptions::Read(info);
     log.open(utf8(options.output), std::ios::out | std::ios::trunc | std::ios::binary);
     console << LogOnTest::ConsoleIntroduction(options) << std::flush;
@@ -190,6 +193,10 @@ std::ostream& TestArguments(std::ofstream& log, const CQNCommandLineInfo& info, 
     kestrel::WideString error;
     if (connection->SetUpServerVars(error, request, false) == CQNServerConnection::StateLoggedOn) {
         LogOnTest::WritePass(log, readSession(*connection));
+        if (request.passwordNotSaved) {
+            notSaved = true;
+            errors << utf8(kestrel::WideString(LogOnTexts::PasswordNotSavedText())) << "\n" << std::flush;
+        }
     } else {
         console << "Failed: " << utf8(error) << "\n" << std::flush;
         LogOnTest::WriteFail(log);

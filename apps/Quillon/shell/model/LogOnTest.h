@@ -52,6 +52,9 @@ void WriteFail(std::ostream& log);
 // Runs the test: the console lines, the log-on to the options' server with their credentials
 // (never a dialog unless the server requires one), and the result in the log file, which it opens
 // (replacing a file of that name; a file that cannot be opened leaves the console as the only
-// result). The verdict is on the console and in the file, not in an exit status. A failure to
-// make or initialise the connection or to read the session passes on to the caller.
-std::ostream& TestArguments(std::ofstream& log, const CQNCommandLineInfo& info, std::ostream& console);
+// result). The verdict is on the console and in the file. A password that the log-on was to save
+// and that no secret store took is said on the errors stream, as the log-on dialog says it, and
+// notSaved is set: the program then ends with a failure code. A failure to make or initialise the
+// connection or to read the session passes on to the caller.
+std::ostream& TestArguments(std::ofstream& log, const CQNCommandLineInfo& info, std::ostream& console,
+                            std::ostream& errors, bool& notSaved);

@@ -39,7 +39,11 @@ protected:
         }
         std::ofstream log;
         std::ostringstream console;
-        TestArguments(log, CQNCommandLineInfo::Parse(wide), console);
+        std::ostringstream errors;
+        bool notSaved = true;
+        TestArguments(log, CQNCommandLineInfo::Parse(wide), console, errors, notSaved);
+        EXPECT_FALSE(notSaved) << "the tests' secret store takes the password";
+        EXPECT_EQ(errors.str(), "");
         return console.str();
     }
     std::string logPath() const { return (std::filesystem::path(m_temp.path()) / "log.xml").string(); }

@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
         // The log-on test opens no window: its lines go to the console and its result to a file.
         if (commandLine.logOnTest) {
             std::ofstream log;
-            TestArguments(log, info, std::cout);
-            return 0;
+            bool notSaved = false;
+            TestArguments(log, info, std::cout, std::cerr, notSaved);
+            return notSaved ? 1 : 0;
         }
     } catch (kestrel::Exception& e) {
         const QString text = appframe::toQString(e.getErrorMessageBlock(u"\n"));
