@@ -64,13 +64,26 @@ int statsDecimal(const kestrel::WideString& text) {
     return value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
-// The value after "key: " when the line starts with the key, exactly as written.
+// The unit after the character that starts at the unit: a character beyond U+FFFF is two units.
+std::uint32_t afterCharacter(const kestrel::WideString& text, std::uint32_t at) {
+    const char16_t* units = text.c_str();
+    const bool pair = at + 1 < text.getLength() && units[at] >= 0xD800 && units[at] <= 0xDBFF &&
+                      units[at + 1] >= 0xDC00 && units[at + 1] <= 0xDFFF;
+    return at + (pair ? 2 : 1);
+}
+
+// The value after "key: " when the line starts with the key, exactly as written. The two
+// characters after the key are skipped whatever they are, as characters: a value never starts
+// inside a surrogate pair.
 bool statsValueOf(const kestrel::WideString& line, const char16_t* key, kestrel::WideString& value) {
     const kestrel::WideString name(key);
     if (line.find(key) != 0) {
         return false;
     }
-    const std::uint32_t start = name.getLength() + 2;
+    std::uint32_t start = name.getLength();
+    for (int skipped = 0; skipped < 2 && start < line.getLength(); ++skipped) {
+        start = afterCharacter(line, start);
+    }
     value = kestrel::WideString(u"");
     if (start < line.getLength()) {
         line.mid(start, line.getLength() - start, value);

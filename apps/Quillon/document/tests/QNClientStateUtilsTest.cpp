@@ -187,6 +187,13 @@ TEST(QNClientStateUtils, ReadsStatsKeysOnlyAtTheStartOfALine) {
     EXPECT_EQ(sparse.flag, 2);
     EXPECT_TRUE(sparse.jobId.isEmpty());
     EXPECT_EQ(readStats("Version: 99999999999\n").version, 2147483647);
+
+    // The value starts two characters after the key, a character beyond U+FFFF being one: never
+    // inside a surrogate pair (U+7541D is F1 B5 90 9D in UTF-8, two units in the record).
+    const CQNStatsRecord paired = readStats("Job IDW\xF1\xB5\x90\x9D\n");
+    EXPECT_EQ(paired.jobId.getLength(), 0u) << "nothing is left after the two characters";
+    const CQNStatsRecord kept = readStats("Job ID:\xF1\xB5\x90\x9Dz\xF1\xB5\x90\x9D\n");
+    EXPECT_EQ(std::u16string(kept.jobId.c_str()), u"z\U0007541D");
 }
 
 TEST(QNClientStateUtils, StatsReaderFailsCleanlyWhenAllocationsFail) {
