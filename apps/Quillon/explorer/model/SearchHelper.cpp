@@ -1,6 +1,7 @@
 // CSearchHelper: tokens of the search text and their matching against an item's texts.
 #include "explorer/model/SearchHelper.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <string_view>
 
@@ -249,6 +250,12 @@ bool CSearchHelper::IsRefineSearch(const kestrel::WideString& previous, const ke
     if (previous.isEmpty()) {
         return true;
     }
+    // A phrase still open in the previous text ("data) is matched as its words with the quote;
+    // closed, it means the phrase: its hits are no subset of the open text's.
+    const std::u16string_view before(previous.c_str(), previous.getLength());
+    if (std::count(before.begin(), before.end(), u'"') % 2 != 0) {
+        return false;
+    }
     return text.getLength() >= previous.getLength() &&
-           std::u16string_view(text.c_str(), previous.getLength()) == std::u16string_view(previous.c_str());
+           std::u16string_view(text.c_str(), previous.getLength()) == before;
 }

@@ -52,7 +52,8 @@ public:
     static bool FindMatch(std::u16string_view target, const SearchToken& token, bool& atStart);
     // Every character but the ASCII letters and digits.
     static bool IsSearchWhitespace(char16_t c);
-    // The new text only extends the previous one (case counts); an empty previous text counts.
+    // The new text only extends the previous one (case counts); an empty previous text counts. A
+    // previous text that leaves a quoted phrase open does not: closing it changes what it matches.
     static bool IsRefineSearch(const kestrel::WideString& previous, const kestrel::WideString& text);
 
 private:

@@ -139,6 +139,8 @@ TEST(SearchMatching, RefinementOnlyExtendsThePreviousText) {
     } cases[] = {
         {u"exp", u"expo", true}, {u"exp", u"Expo", false}, {u"exp", u"ex", false},
         {u"", u"e", true},       {u"exp", u"", false},     {u"exp", u"exp", true},
+        // An open phrase matches its quote: its hits are no ground to narrow the closed phrase's.
+        {u"\"", u"\" set\"", false}, {u"\"data", u"\"data set\"", false}, {u"\"a b\"", u"\"a b\" c", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CSearchHelper::IsRefineSearch(WideString(c.previous), WideString(c.text)), c.refines);

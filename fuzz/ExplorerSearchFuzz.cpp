@@ -1,0 +1,69 @@
+// Fuzz harness: the text typed into the explorer's search box, split into tokens and matched
+// against an item. Every token is a piece of the text; a hit with every token in the name finds
+// each token in the name; and a text that only extends the previous one (the narrowing of the
+// last hits as the user types) never makes a hit of an item that the previous text missed.
+//
+// Option byte: bit 0 hidden items take part, bit 1 every other text is searched, bit 2 the server
+// is among the other texts, bit 3 UTF-16LE texts. Then, each up to a 0 byte: the search text, the
+// previous text, the item's name, description, path and owner.
+#include <string>
+
+#include "FuzzSupport.h"
+#include "connection/model/ComponentDefStruct.h"
+#include "explorer/model/SearchHelper.h"
+
+namespace {
+
+kestrel::WideString textOf(vltfuzz::Input& input, bool utf16) {
+    return kestrel::WideString(vltfuzz::wideText(input.takeUntilZero(), utf16).c_str());
+}
+
+std::u16string unitsOf(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    vltfuzz::Input input(data, size);
+    const unsigned char mode = input.takeByte();
+    const bool utf16 = (mode & 8) != 0;
+    const kestrel::WideString text = textOf(input, utf16);
+    const kestrel::WideString previous = textOf(input, utf16);
+    ComponentDefStruct item;
+    item.name = textOf(input, utf16);
+    item.comment = textOf(input, utf16);
+    item.path = textOf(input, utf16);
+    item.owner = textOf(input, utf16).c_str();
+    vltfuzz::refusedIsFine([&] {
+        const bool hidden = (mode & 1) != 0;
+        const bool allTexts = (mode & 2) != 0;
+        const bool server = (mode & 4) != 0;
+        CSearchHelper helper(text, hidden, allTexts, server);
+        const std::u16string typed = unitsOf(text);
+        for (const SearchToken& token : helper.GetTokens()) {
+            if (typed.find(token.text) == std::u16string::npos) {
+                __builtin_trap();
+            }
+        }
+        SearchHitInfo info;
+        const bool hit = helper.IsSearchHit(&item, info);
+        if (hit && info.allInName) {
+            std::u16string name;
+            std::u16string other;
+            helper.PrepareSearchTargets(&item, name, other);
+            for (const SearchToken& token : helper.GetTokens()) {
+                bool atStart = false;
+                if (!CSearchHelper::FindMatch(name, token, atStart)) {
+                    __builtin_trap();
+                }
+            }
+        }
+        if (hit && CSearchHelper::IsRefineSearch(previous, text)) {
+            CSearchHelper before(previous, hidden, allTexts, server);
+            SearchHitInfo earlier;
+            if (!before.IsSearchHit(&item, earlier)) {
+                __builtin_trap();
+            }
+        }
+    });
+    return 0;
+}
