@@ -37,6 +37,7 @@
 #include "zqbaseclient/InProcMonitor.h"
 #include "zqbaseclient/LocatorEndpointIdentity.h"
 #include "zqbaseclient/SoapUtils.h"
+#include "zqcore/ProgramArguments.h"
 
 namespace {
 
@@ -52,6 +53,12 @@ void reportFault(const char* message) {
     cadence::WriteFaultText(message, g_verbose);
     ::_exit(1);
 }
+
+// The process's first step, before the libraries' static initialisers: glibc calls the entries of
+// the program's pre-initialiser array with the arguments, and the passwords among them are kept and
+// blanked there, so that other users of the machine see them at most while the loader runs.
+void takeArgumentsEarly(int argc, char** argv, char**) { zqProgramArguments::TakeEarly(argc, argv, &cadence::IsOptionArgument); }
+[[gnu::section(".preinit_array"), gnu::used]] void (*const kTakeArgumentsEarly)(int, char**, char**) = &takeArgumentsEarly;
 
 [[maybe_unused]] const bool faultsReported = [] {
     // Unbuffered before anything is written: no printed text waits in a buffer when a fault ends
@@ -200,8 +207,7 @@ int run(cadence::RunSettings& settings, std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // First: a password given on the command line is readable by every user of the machine in the
-    // process's command line until it is blanked there.
+    // The arguments as given; their passwords were blanked before any static initialiser ran.
     const std::vector<std::string> arguments = cadence::TakeArguments(argc, argv);
     std::ostream& out = std::cout;
     // "--version" anywhere prints the version and ends; it can be no other option's value, since a

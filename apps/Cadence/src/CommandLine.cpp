@@ -9,6 +9,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/NumberText.h"
 #include "kestrelCore/Unicode.h"
+#include "zqcore/ProgramArguments.h"
 
 namespace cadence {
 namespace {
@@ -78,9 +79,9 @@ const char16_t* const kUsage[] = {
     u"",
 };
 
-const char* const kOptionNames[] = {"d",     "p",   "P",     "polltime",        "server",    "user",   "password",
-                                    "sid",   "gui", "results", "exitAfterLaunch", "anonymous", "SPNEGO", "?",
-                                    "h"};
+const char* const kOptionNames[] = {"d",       "p",   "P",       "polltime",        "server",    "user",
+                                    "password", "sid", "gui",     "results",         "anonymous", "SPNEGO",
+                                    "verbose",  "?",   "h",       "exitAfterLaunch"};
 
 // An option begins with "-", or with "/" followed by the name of an option. On Linux an absolute
 // path begins with "/" too, so a slash that names no option starts a path, not an option.
@@ -208,50 +209,20 @@ bool AsksVerbose(const CParseCmdLine& line) {
     return false;
 }
 
-namespace {
-
-// A misspelt password option such as "-password=secret" or "-pwd:secret" carries its value in its
-// name: an argument that names a password never shows what follows its "=" or ":".
-bool namesPassword(const std::string& text) {
-    std::string folded;
-    for (const char c : text) {
-        folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return folded.find("pass") != std::string::npos || folded.find("pwd") != std::string::npos;
-}
-
-std::size_t secretStart(const std::string& text) {
-    const std::size_t separator = text.find_first_of("=:");
-    if (separator == std::string::npos || !namesPassword(text.substr(0, separator))) {
-        return std::string::npos;
-    }
-    return separator + 1;
-}
-
-}  // namespace
-
 kestrel::WideString ShownArgument(const kestrel::WideString& name) {
-    const std::string text = utf8(name);
-    const std::size_t start = secretStart(text);
-    return start == std::string::npos ? name : wide(text.substr(0, start) + "***");
+    return wide(zqProgramArguments::ShownName(utf8(name)));
 }
 
-void BlankPasswordArguments(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (const std::size_t start = secretStart(argv[i]); isOption(argv[i]) && start != std::string::npos) {
-            std::memset(argv[i] + start, 0, std::strlen(argv[i] + start));
-        }
-    }
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (isOption(argv[i]) && std::strcmp(argv[i] + 1, "password") == 0 && !isOption(argv[i + 1])) {
-            std::memset(argv[i + 1], 0, std::strlen(argv[i + 1]));
-            ++i;
-        }
-    }
-}
+bool IsOptionArgument(const char* argument) { return isOption(argument); }
+
+void BlankPasswordArguments(int argc, char** argv) { zqProgramArguments::Blank(argc, argv, &IsOptionArgument); }
 
 std::vector<std::string> TakeArguments(int argc, char** argv) {
-    std::vector<std::string> arguments(argv, argv + argc);
+    std::vector<std::string> arguments;
+    if (zqProgramArguments::Taken(arguments)) {
+        return arguments;
+    }
+    arguments.assign(argv, argv + argc);
     BlankPasswordArguments(argc, argv);
     return arguments;
 }

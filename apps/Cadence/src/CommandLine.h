@@ -65,11 +65,14 @@ bool ApplyOptions(const CParseCmdLine& line, RunSettings& settings, std::ostream
 // failure of the loop itself is shown as asked.
 bool AsksVerbose(const CParseCmdLine& line);
 
-// Overwrites the value of every -password argument in place with zero bytes, so that other users
-// of the machine cannot read it from the process's command line once it has been parsed.
+// Whether an argument is an option: "-" and a name, or "/" and the name of an option (an absolute
+// path begins with "/" too).
+bool IsOptionArgument(const char* argument);
+// Overwrites every password of the arguments in place with zero bytes (zqProgramArguments::Blank),
+// so that other users of the machine cannot read it from the process's command line.
 void BlankPasswordArguments(int argc, char** argv);
-// The arguments, copied for the parse, with the passwords then blanked in the process's own
-// command line: the first step of the program, before anything else can run.
+// The arguments as given: those that the program's pre-initialiser kept before it blanked the
+// passwords (CadenceMain.cpp), else a copy made here before they are blanked.
 std::vector<std::string> TakeArguments(int argc, char** argv);
 
 }  // namespace cadence

@@ -1,23 +1,19 @@
-// Preloaded into a program by its tests: the first time the program unsets PERL5LIB (the step that
-// follows the blanking of passwords in cadence's main), the process's command line as other users
-// see it in /proc is copied to the file that ARGUMENT_PROBE_OUTPUT names.
-#include <dlfcn.h>
+// Preloaded into a program by its tests: when the program's libraries are initialised (this
+// library's own initialiser, which runs before the program's main routine and beside the other
+// libraries' static initialisers), the process's command line as other users see it in /proc is
+// copied to the file that ARGUMENT_PROBE_OUTPUT names.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
-bool g_copied = false;
-
-void copyCommandLine() {
+[[gnu::constructor]] void copyCommandLine() {
     const char* target = std::getenv("ARGUMENT_PROBE_OUTPUT");
-    if (target == nullptr || g_copied) {
+    if (target == nullptr) {
         return;
     }
-    g_copied = true;
     const int from = ::open("/proc/self/cmdline", O_RDONLY);
     const int to = ::open(target, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     char buffer[4096];
@@ -33,12 +29,3 @@ void copyCommandLine() {
 }
 
 }  // namespace
-
-extern "C" int unsetenv(const char* name) {
-    if (std::strcmp(name, "PERL5LIB") == 0) {
-        copyCommandLine();
-    }
-    using Unset = int (*)(const char*);
-    static const Unset next = reinterpret_cast<Unset>(::dlsym(RTLD_NEXT, "unsetenv"));
-    return next != nullptr ? next(name) : -1;
-}

@@ -1145,21 +1145,29 @@ TEST_F(CadenceUnderFaults, AnEmptyPasswordAtThePromptIsRefused) {
     EXPECT_TRUE(calls("Login").empty());
 }
 
-// A password given on the command line is blanked there by the program's first step: the process's
-// command line, as other users read it, is copied by a preloaded probe at the step that follows.
-TEST_F(CadenceUnderFaults, ThePasswordIsBlankedBeforeTheProgramDoesAnythingElse) {
+// A password given on the command line, in every spelling the command line takes, is blanked there
+// before the program's libraries are initialised: a preloaded probe copies the process's command
+// line, as other users read it, from its own initialiser.
+TEST_F(CadenceUnderFaults, ThePasswordIsBlankedBeforeTheLibrariesAreInitialised) {
     std::string sanitizer = "verify_asan_link_order=0";
     if (const char* given = std::getenv("ASAN_OPTIONS"); given != nullptr && given[0] != '\0') {
         sanitizer = std::string(given) + ":" + sanitizer;
     }
     const std::string copied = (folder / "cmdline").string();
-    const Finished r = run({"Demo.xml", "-password", "hunter2x", "-h"}, "",
+    const Finished r = run({"Demo.xml", "-password", "hunter2x", "/password", "hunter3y", "-password=hunter4z",
+                            "-pwd:hunter5w", "-h"},
+                           "",
                            {std::string("LD_PRELOAD=") + CADENCE_ARGUMENT_PROBE, "ASAN_OPTIONS=" + sanitizer,
                             "ARGUMENT_PROBE_OUTPUT=" + copied});
     EXPECT_EQ(r.code, 1) << r.output;
     const std::string seen = contentOf(copied);
     EXPECT_NE(seen.find(std::string("Demo.xml\0-password\0", 19)), std::string::npos) << "the probe saw the program";
-    EXPECT_EQ(seen.find("hunter2x"), std::string::npos);
+    for (const char* secret : {"hunter2x", "hunter3y", "hunter4z", "hunter5w"}) {
+        EXPECT_EQ(seen.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(r.output.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_NE(seen.find("/password"), std::string::npos);
+    EXPECT_NE(seen.find("-pwd:"), std::string::npos);
 }
 
 // A damaged settings file is moved aside, the run goes on with the defaults, and the user is told

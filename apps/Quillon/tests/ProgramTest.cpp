@@ -342,6 +342,26 @@ TEST_F(QuillonProgram, TheLogOnTestPassesWithTheSessionAndFailsWithThreeLines) {
     EXPECT_EQ(contentOf(log), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<result>\n\t<authn>fail</authn>\n</result>\n");
 }
 
+// A password on the command line, in either spelling, is blanked before the designer's libraries
+// are initialised (Qt's take some 50 ms), as a probe preloaded into the program sees the command
+// line from its own initialiser; the usage error never shows a password either.
+TEST_F(QuillonProgram, ThePasswordIsBlankedBeforeTheLibrariesAreInitialised) {
+    const std::string copied = (folder / "cmdline").string();
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    extraEnvironment = {std::string("LD_PRELOAD=") + QUILLON_ARGUMENT_PROBE, "ARGUMENT_PROBE_OUTPUT=" + copied,
+                        std::string("ASAN_OPTIONS=") + (asan != nullptr && *asan != 0 ? std::string(asan) + ":" : "") +
+                            "new_delete_type_mismatch=0:verify_asan_link_order=0"};
+    start({"-password=hunter4z", "-password", "hunter2x"});
+    EXPECT_EQ(waitForExit(std::chrono::seconds(60)), 2) << output();
+    const std::string seen = contentOf(copied);
+    EXPECT_NE(seen.find("-password"), std::string::npos) << "the probe saw the program";
+    for (const char* secret : {"hunter2x", "hunter4z"}) {
+        EXPECT_EQ(seen.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(output().find(secret), std::string::npos) << output();
+    }
+    EXPECT_NE(output().find("Invalid option: 'password=***'"), std::string::npos) << output();
+}
+
 // Without a secret store the password the log-on test saves is kept nowhere: the log-on passed,
 // but standard error says what the log-on dialog says and the program ends with a failure.
 TEST_F(QuillonProgram, TheLogOnTestWithoutASecretStoreSaysSoAndFails) {

@@ -17,6 +17,7 @@
 #include "kestrelCore/Unicode.h"
 #include "kestrelCore/UrlCoding.h"
 #include "zqbaseclient/LocatorEndpointIdentity.h"
+#include "zqcore/ProgramArguments.h"
 
 namespace {
 
@@ -121,12 +122,23 @@ std::u16string currentFolder() {
     return std::u16string(folder.c_str() != nullptr ? folder.c_str() : u"");
 }
 
+// An option as the usage error may show it: never a password it carries after "=" or ":".
+kestrel::WideString shownOption(const char16_t* option) {
+    kestrel::NarrowString bytes;
+    kestrel::util::ConvertStringtoUTF8(option, bytes, -1, false);
+    kestrel::WideString shown;
+    const std::string name(bytes.c_str() != nullptr ? bytes.c_str() : "");
+    kestrel::util::ConvertUTF8toString(shown, zqProgramArguments::ShownName(name).c_str(), -1, false, false);
+    return shown;
+}
+
 [[noreturn]] void throwUsage(const char16_t* option, const char16_t* reason = nullptr) {
     kestrel::WideString text;
     if (reason != nullptr) {
         text = reason;
     }
-    text += QuillonCommandLine::BuildUsageText(option);
+    const kestrel::WideString shown = option != nullptr ? shownOption(option) : kestrel::WideString();
+    text += QuillonCommandLine::BuildUsageText(option != nullptr ? shown.c_str() : nullptr);
     throw kestrel::Exception(u"%ls", text.c_str());
 }
 
@@ -296,12 +308,14 @@ kestrel::WideString QuillonCommandLine::BuildUsageText(const char16_t* option) {
     return text;
 }
 
+bool IsProgramOption(const char* argument) { return argument != nullptr && argument[0] == '-'; }
+
 std::vector<std::string> TakeProgramArguments(int argc, char** argv) {
-    std::vector<std::string> arguments(argv, argv + argc);
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-password") == 0) {
-            std::memset(argv[i + 1], 0, std::strlen(argv[i + 1]));
-        }
+    std::vector<std::string> arguments;
+    if (zqProgramArguments::Taken(arguments)) {
+        return arguments;
     }
+    arguments.assign(argv, argv + argc);
+    zqProgramArguments::Blank(argc, argv, &IsProgramOption);
     return arguments;
 }

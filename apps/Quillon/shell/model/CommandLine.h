@@ -35,9 +35,11 @@ private:
     bool m_fromLink = false;
 };
 
-// The program's arguments (its name first), copied for the rest of the start, with the value after
-// every "-password" then overwritten in place with zero bytes: every user of the machine can read
-// a process's arguments, so the designer's first step removes the log-on test's password there.
+// Whether an argument is an option of the designer: "-" marks one.
+bool IsProgramOption(const char* argument);
+// The program's arguments (its name first) as given: those that its pre-initialiser kept before it
+// blanked the passwords in place (shell/ui/QuillonMain.cpp), else a copy made here before they are
+// blanked. Every user of the machine can read a process's arguments.
 std::vector<std::string> TakeProgramArguments(int argc, char** argv);
 
 // What the command line asks of the designer, read in order: "authenztest" ends the reading at

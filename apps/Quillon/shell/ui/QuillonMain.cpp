@@ -16,10 +16,21 @@
 #include "appframe/Text.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ProductVersion.h"
+#include "zqcore/ProgramArguments.h"
+
+namespace {
+
+// The process's first step, before the libraries' static initialisers (Qt's among them): glibc
+// calls the entries of the program's pre-initialiser array with the arguments, and the passwords
+// among them are kept and blanked there, so that other users of the machine see them at most while
+// the loader runs.
+void takeArgumentsEarly(int argc, char** argv, char**) { zqProgramArguments::TakeEarly(argc, argv, &IsProgramOption); }
+[[gnu::section(".preinit_array"), gnu::used]] void (*const kTakeArgumentsEarly)(int, char**, char**) = &takeArgumentsEarly;
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    // First: a password given to the log-on test is readable in the process's arguments, which
-    // every user of the machine can list, until it is blanked there.
+    // The arguments as given; their passwords were blanked before any static initialiser ran.
     const std::vector<std::string> given = TakeProgramArguments(argc, argv);
     // Started as one of the browser engine's renderers, the designer refuses to run.
     if (CQNBrowserEngine::RefusesProcess(std::vector<std::string>(given.begin() + 1, given.end()))) {
