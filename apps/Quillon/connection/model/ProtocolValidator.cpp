@@ -2,6 +2,8 @@
 // the components its messages point to.
 #include "connection/model/ProtocolValidator.h"
 
+#include "connection/model/ComponentClasses.h"
+
 #include <mutex>
 
 #include "connection/model/ValidationWorker.h"
@@ -376,6 +378,9 @@ int CProtocolValidator::DoValidation(CQNServerConnection* connection, const char
     if (!cancelled && validated.get() == nullptr) {
         validated = environment->ReadValidatedObject(connection, xmlBytes);
     }
+    if (!cancelled && action == CValidationResults::ActionValidate && connection != nullptr) {
+        ReportUnknownClasses(*connection, validated.get(), *m_results->GetLastValidation());
+    }
     FillInComponentNames(validated.get());
     PostValidationResult(showMessage);
     if (m_results->IsCancelled()) {
@@ -384,6 +389,58 @@ int CProtocolValidator::DoValidation(CQNServerConnection* connection, const char
     }
     environment->SetStatusText(u"Finished protocol validation");
     return m_results->GetLastValidation()->status;
+}
+
+// ---- Components of classes the server does not have
+
+namespace {
+
+// Deeper protocols than this are not walked: a protocol read from a file may nest without end.
+constexpr int kMostNesting = 64;
+
+// Every component below the protocol whose class the server lacks, at its path of local ids.
+void unknownClassItems(CQNServerConnection& connection, kestrel::iProtocolInfo& protocol, const std::u16string& prefix,
+                       int depth, ValidationRun& run) {
+    const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>& components = protocol.getComponents();
+    for (std::uint32_t i = 0; i < components.getSize(); ++i) {
+        kestrel::iComponentInfo* component = components[i].get();
+        if (component == nullptr) {
+            continue;
+        }
+        std::u16string location = prefix;
+        for (const char c : std::to_string(component->getLocalID(false))) {
+            location += static_cast<char16_t>(c);
+        }
+        kestrel::WideString className;
+        if (const char* name = component->getClassName()) {
+            className = name;
+        }
+        if (connection.LacksComponentClass(className.c_str())) {
+            run.AddItem(CComponentClasses::UnknownClassText(className.c_str()).c_str(), 0, location.c_str(), u"");
+        }
+        // A protocol nests components of its own, each at its path.
+        if (kestrel::iProtocolInfo* inner = subprotocolOf(component); inner != nullptr && depth < kMostNesting) {
+            unknownClassItems(connection, *inner, location + u":", depth + 1, run);
+        }
+    }
+}
+
+}  // namespace
+
+void CProtocolValidator::ReportUnknownClasses(CQNServerConnection& connection, kestrel::iComponentInfo* validated,
+                                              ValidationRun& run) {
+    kestrel::guardedCatch(kValidatorClass, u"ReportUnknownClasses", [&] {
+        kestrel::iProtocolInfo* protocol = subprotocolOf(validated);
+        if (protocol == nullptr) {
+            return;
+        }
+        const std::uint32_t before = run.GetItemCount();
+        unknownClassItems(connection, *protocol, u"", 0, run);
+        // The server would run none of them: the protocol fails, whatever its rules said.
+        if (run.GetItemCount() > before) {
+            run.status = ResultFailed;
+        }
+    });
 }
 
 // ---- Names and the pane

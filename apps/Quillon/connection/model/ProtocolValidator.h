@@ -98,6 +98,10 @@ public:
                                             kestrel::WideString& name);
     // The names of the last run's items from the validated object (null: none known).
     void FillInComponentNames(kestrel::iComponentInfo* validated);
+    // The explicit validation's items for the components of the validated protocol whose class the
+    // server has none of (CComponentClasses::UnknownClassText, as errors at their local-id paths);
+    // such a protocol fails.
+    void ReportUnknownClasses(CQNServerConnection& connection, kestrel::iComponentInfo* validated, ValidationRun& run);
 
 protected:
     int DoValidation(CQNServerConnection* connection, const char16_t* path, int action,

@@ -1,6 +1,8 @@
 // CQNServerConnection: the designer's handle on one protocol server.
 #include "connection/model/ServerConnection.h"
 
+#include "connection/model/ComponentClasses.h"
+
 #include <unistd.h>
 
 #include <type_traits>
@@ -9,12 +11,14 @@
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RunnerSoap.h"
 #include "Farwire2/XmldbSoap.h"
+#include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnectionStatusView.h"
 #include "connection/model/ServerStatusUpdater.h"
 #include "connection/model/WyvNetUtils.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"
 #include "kestrel/HostInfo.h"
+#include "kestrel/iComponentInfo.h"
 #include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ListParsing.h"
@@ -108,6 +112,7 @@ CQNServerConnection::CQNServerConnection()
       m_statusView(std::make_unique<StatusView>(*this)),
       m_statusUpdater(std::make_unique<CServerStatusUpdater>()),
       m_validator(kestrel::ObjectDeallocator<CProtocolValidator>::allocate()),
+      m_componentClasses(std::make_unique<CComponentClasses>()),
       m_permissionSet(kBuckets) {
     kestrel::guarded(kClass, u"CQNServerConnection", [&] {
         for (const char16_t* name : kGlobalNames) {
@@ -155,6 +160,7 @@ CQNServerConnection::CQNServerConnection(const CQNServerConnection& other)
       m_statusView(std::make_unique<StatusView>(*this)),
       m_statusUpdater(std::make_unique<CServerStatusUpdater>()),
       m_validator(kestrel::ObjectDeallocator<CProtocolValidator>::allocate()),
+      m_componentClasses(std::make_unique<CComponentClasses>()),
       m_permissionSet(kBuckets),
       m_userPermissions(other.m_userPermissions),
       m_packageEditors(other.m_packageEditors),
@@ -187,6 +193,49 @@ CQNServerConnection::~CQNServerConnection() {
             }
         }
     });
+}
+
+namespace {
+
+// The component database of a logged-on connection, through loans of its database client.
+class ClassesOnConnection : public iComponentClassSource {
+public:
+    explicit ClassesOnConnection(CQNServerConnection& connection) : m_connection(connection) {}
+    void FolderNames(const kestrel::WideString& folder, kestrel::Array<kestrel::WideString>& names) override {
+        const RemoteXmldbHolder database(&m_connection);
+        database->GetFolderNames(folder.c_str(), names);
+    }
+    void ComponentNames(const kestrel::WideString& folder, kestrel::Array<kestrel::WideString>& names) override {
+        const RemoteXmldbHolder database(&m_connection);
+        database->GetComponentNames(folder.c_str(), names);
+    }
+    bool ClassOf(const kestrel::WideString& path, kestrel::WideString& className) override {
+        const RemoteXmldbHolder database(&m_connection);
+        int version = -1;
+        kestrel::Ptr<kestrel::iComponentInfo> component;
+        if (!database->GetComponentInfo(path.c_str(), version, true, component, 0, false, false) ||
+            component.get() == nullptr) {
+            return false;
+        }
+        className = u"";
+        if (const char* name = component->getClassName()) {
+            className = name;
+        }
+        return true;
+    }
+
+private:
+    CQNServerConnection& m_connection;
+};
+
+}  // namespace
+
+bool CQNServerConnection::LacksComponentClass(const char16_t* className) {
+    if (GetState() != StateLoggedOn) {
+        return false;
+    }
+    ClassesOnConnection source(*this);
+    return m_componentClasses->Ask(className, source) == CComponentClasses::Answer::Unknown;
 }
 
 void CQNServerConnection::Initialize(const char16_t* endpoint) {

@@ -26,6 +26,7 @@ class CFileSoap;
 class CHttp;
 class CLocatorSoap;
 class CServerStatusUpdater;
+class CComponentClasses;
 struct ComponentDefStruct;
 struct LoginUserInfo;
 class CRunnerSoap;
@@ -249,6 +250,10 @@ class CQNServerConnection : public kestrel::iComponentInfoProvider {
     const Texts& GetApplicationGlobalValues() const { return m_globalValues; }
 
     CProtocolValidator& GetValidator() { return *m_validator; }
+    // True when the server surely has no component of the class (CComponentClasses): its component
+    // database is read for that at the first question after each log-on. False while not logged on
+    // and when the database could not be read whole.
+    bool LacksComponentClass(const char16_t* className);
     CPublicationEndpoints& GetPublicationEndpoints() { return m_publicationEndpoints; }
 
     // For checks of the loans and the pools: the locator's owner thread and loan count, and each
@@ -321,6 +326,7 @@ private:
     // The rewrite of the scheduled tasks; joined before the connection goes.
     std::thread m_scheduledTasksThread;
     kestrel::MemPtr<CProtocolValidator> m_validator;
+    std::unique_ptr<CComponentClasses> m_componentClasses;
     kestrel::Ptr<kestrel::iPropertyCollection> m_customParameters;
     kestrel::HashMap<kestrel::WideString, bool> m_permissionSet;
     CQNUserPermissions m_userPermissions;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "connection/model/ClientCompatibility.h"
+#include "connection/model/ComponentClasses.h"
 #include "connection/model/ConnectionUi.h"
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/TestSoap.h"
@@ -16,6 +17,7 @@
 #include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
+#include "connection/model/ComponentClasses.h"
 #include "connection/model/ServerConnectionStatusView.h"
 #include "core/model/ServerLoginMonitor.h"
 #include "connection/model/ServerStatusUpdater.h"
@@ -423,6 +425,7 @@ std::int32_t CQNServerConnection::Authenticate(LoginUserInfo& request, WideStrin
         m_domain = request.domain;
         m_adminMode = false;
         m_validator->Reset();
+        m_componentClasses->Reset();
 
         if (!locator->IsInLoadBalancer()) {
             if (credentialsTyped) {

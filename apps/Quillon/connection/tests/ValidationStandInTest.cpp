@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "connection/model/ProtocolValidator.h"
+#include "Xylem/ProtocolInfo.h"
+#include "Xylem/ComponentInfo.h"
 #include "connection/tests/StandInConnection.h"
 #include "connection/tests/ValidationDoubles.h"
 #include "connection/model/ValidationOnConnection.h"
@@ -141,6 +143,55 @@ TEST_F(ValidationStandInCancelled, AJobTheServerCancelledFailsTheValidation) {
     EXPECT_EQ(text16(run.GetItem(0).message), u"Validation job canceled.");
     EXPECT_EQ(run.GetItem(0).severity, 2);
     EXPECT_EQ(environment->errorMessages.size(), 1u);
+}
+
+// The explicit validation reports every component of a class that the server's component database
+// holds none of, at its path, and the protocol fails; the node and its parameters stay as they are.
+class ValidationStandInClasses : public ValidationStandIn {
+protected:
+    ValidationStandInClasses() : ValidationStandIn(classesScenario()) {}
+    static standin::Scenario classesScenario() {
+        standin::Scenario scenario = validationScenario({6}, {{"Result", {"ActionAllowed"}}});
+        scenario.methods += ";GetComponentNames;GetFolderNames;GetComponentTopLevelXML";
+        standin::Component filter;
+        filter.versions = {{1, "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"Keep\"/></vlt:data>"}};
+        scenario.database.components["Components/Filters/Keep"] = filter;
+        return scenario;
+    }
+};
+
+TEST_F(ValidationStandInClasses, AComponentOfAClassTheServerLacksFailsTheValidation) {
+    connection->SetState(CQNServerConnection::StateLoggedOn);
+    const auto part = [](const char16_t* name, int id, const char* className) {
+        kestrel::Ptr<kestrel::CComponentInfo> made(kestrel::CComponentInfo::newInstance());
+        made->setName(name);
+        made->setLocalID(id);
+        made->setClassName(className);
+        return made;
+    };
+    kestrel::Ptr<kestrel::CProtocolInfo> root(kestrel::CProtocolInfo::newInstance());
+    kestrel::Ptr<kestrel::CProtocolInfo> inner(kestrel::CProtocolInfo::newInstance());
+    inner->setName(u"Inner");
+    inner->setLocalID(2);
+    inner->setClassName("Veltrane.Protocol.1");
+    inner->addComponent(part(u"Deep", 5, "NoSuchClassQ7").get(), false);
+    root->addComponent(part(u"Keep", 1, "Veltrane.Filter").get(), false);
+    root->addComponent(part(u"Odd", 3, "NoSuchClassQ7").get(), false);
+    root->addComponent(inner.get(), false);
+    environment->validatedObject = kestrel::Ptr<kestrel::iComponentInfo>(root.get());
+
+    CProtocolValidator& validator = connection->GetValidator();
+    EXPECT_EQ(validator.Validate(connection.get(), u"dropped.qnxml", 3, bytes, true), CProtocolValidator::ResultFailed);
+    const ValidationRun& run = validator.GetResults()->GetValidation(0);
+    ASSERT_EQ(run.GetItemCount(), 2u);
+    const std::u16string said = u"The server has no component of class \"NoSuchClassQ7\"";
+    EXPECT_EQ(text16(run.GetItem(0).message), said);
+    EXPECT_EQ(text16(run.GetItem(0).location), u"3");
+    EXPECT_EQ(text16(run.GetItem(0).componentName), u"Odd");
+    EXPECT_EQ(run.GetItem(0).severity, 0);
+    EXPECT_EQ(text16(run.GetItem(1).location), u"2:5");
+    EXPECT_EQ(text16(run.GetItem(1).componentName), u"Inner\\Deep");
+    EXPECT_EQ(root->getComponents().getSize(), 3u) << "nothing is taken out";
 }
 
 }  // namespace

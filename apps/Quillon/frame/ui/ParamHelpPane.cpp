@@ -15,6 +15,7 @@
 #include "view/ui/WyvNetView.h"
 #include "core/ui/PaneMessages.h"
 #include "grids/ui/PropertyGridItems.h"
+#include "connection/model/ComponentClasses.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
@@ -24,6 +25,7 @@
 #include "appframe/Text.h"
 #include "appframe/UiDispatcher.h"
 #include "kestrel/Constants.h"
+#include "kestrel/TextEscaping.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -322,6 +324,16 @@ void CParamHelpPane::InternalLoadComponentHelp() {
         CLinkNode* node = LiveNode();
         kestrel::iPropertyCollection* parameters = node != nullptr ? node->GetParameters() : nullptr;
         view->LoadComponentHelp(ServerRoot().c_str(), parameters != nullptr ? parameters->find(VLT_ComponentHelp) : nullptr);
+        // A component the server cannot run says so above whatever help it carries.
+        if (node != nullptr && node->IsOfUnknownClass()) {
+            kestrel::WideString notice = CComponentClasses::UnknownClassText(node->GetBuilderClassName().c_str());
+            kestrel::util::HTMLValueEncode(notice);
+            kestrel::WideString page(u"<p><b>");
+            page += notice;
+            page += u".</b> The component and its parameters are kept as they were read.</p>";
+            page += view->GetHelpText();
+            view->ShowHelpText(page);
+        }
     });
 }
 

@@ -169,6 +169,9 @@ public:
     // Whether the server explorer has the node's GUID (a retired one mapped to its successor); with
     // skipGeneric the generic protocol and subprotocol GUIDs count as absent.
     bool IsComponentInExplorer(bool skipGeneric) const;
+    // The node's server surely has no component of the node's class: the node and its parameters
+    // stay as they were read, and its tooltip and the Help pane say so.
+    bool IsOfUnknownClass() const;
 
     // ---- Parameters. The check turns the icon red at the first visible, invalid parameter whose
     // scripts may run.

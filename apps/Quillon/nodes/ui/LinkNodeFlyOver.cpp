@@ -1,4 +1,6 @@
 // CLinkNode: the texts shown when the pointer rests on a node's icon.
+#include "connection/model/ComponentClasses.h"
+#include "connection/model/ServerConnection.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/NodeBitmap.h"
@@ -23,18 +25,32 @@ kestrel::WideString trimmedAtEnd(const kestrel::WideString& text) {
 
 }  // namespace
 
+bool CLinkNode::IsOfUnknownClass() const {
+    return kestrel::guarded(kClass, u"IsOfUnknownClass", [&] {
+        return m_connection.get() != nullptr && m_connection->LacksComponentClass(GetBuilderClassName().c_str());
+    });
+}
+
 kestrel::WideString CLinkNode::GetFlyOverHelp() const {
     return kestrel::guarded(kClass, u"GetFlyOverHelp", [&] {
         const kestrel::iPropertyCollection* parameters = GetParameters();
-        if (parameters == nullptr) {
-            return kestrel::WideString(u"");
+        kestrel::WideString help(u"");
+        if (parameters != nullptr && parameters->find(VLT_ComponentHelp) != nullptr) {
+            kestrel::Array<kestrel::WideString> texts;
+            NodeText::ListOf(parameters, VLT_ComponentHelp, texts);
+            help = texts.getSize() >= 2 ? trimmedAtEnd(texts[1]) : kestrel::WideString(u"");
+        } else if (parameters != nullptr) {
+            help = trimmedAtEnd(NodeText::TextOf(parameters, VLT_ComponentComment));
         }
-        if (parameters->find(VLT_ComponentHelp) != nullptr) {
-            kestrel::Array<kestrel::WideString> help;
-            NodeText::ListOf(parameters, VLT_ComponentHelp, help);
-            return help.getSize() >= 2 ? trimmedAtEnd(help[1]) : kestrel::WideString(u"");
+        if (!IsOfUnknownClass()) {
+            return help;
         }
-        return trimmedAtEnd(NodeText::TextOf(parameters, VLT_ComponentComment));
+        kestrel::WideString text = CComponentClasses::UnknownClassText(GetBuilderClassName().c_str());
+        if (!help.isEmpty()) {
+            text += u"\n\n";
+            text += help;
+        }
+        return text;
     });
 }
 
