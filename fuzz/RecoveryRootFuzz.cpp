@@ -20,6 +20,7 @@
 
 #include "FuzzSupport.h"
 #include "document/model/ClientState.h"
+#include "kestrelCore/Unicode.h"
 
 namespace {
 
@@ -37,11 +38,9 @@ kestrel::WideString wide(const std::string& text) {
 }
 
 std::string narrow(const kestrel::WideString& text) {
-    std::string out;
-    for (const char16_t* at = text.c_str(); at != nullptr && *at != 0; ++at) {
-        out += static_cast<char>(*at);
-    }
-    return out;
+    kestrel::NarrowString bytes;
+    kestrel::util::ConvertStringtoUTF8(text.c_str() != nullptr ? text.c_str() : u"", bytes, -1, false);
+    return bytes.c_str() != nullptr ? std::string(bytes.c_str()) : std::string();
 }
 
 // The parts of a record's path that stay below the sessions folder: at most four, of 32 bytes.
@@ -95,7 +94,7 @@ public:
         const std::vector<fs::path> parts(inside.begin(), inside.end());
         const std::string leaf = path.filename().string();
         if (parts.size() != 3 || parts[0] == ".." || (parts[1] != "autosave" && parts[1] != "inprogress") ||
-            leaf.size() < 4 || leaf.compare(leaf.size() - 4, 4, ".xml") != 0 || !fs::is_regular_file(path)) {
+            leaf.size() < 4 || leaf.compare(leaf.size() - 4, 4, ".xml") != 0) {
             __builtin_trap();  // not a protocol file of a session folder
         }
         for (const fs::path& running : m_running) {

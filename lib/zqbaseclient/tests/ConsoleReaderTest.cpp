@@ -112,6 +112,16 @@ TEST(ConsoleReader, ATextFileInMemoryReadsAsTheFileDoes) {
     EXPECT_EQ(empty.GetPosition(), 0);
 }
 
+// A zero byte in a line hides nothing after it: the line still ends its entry, as a reader of the
+// file's bytes (the Debug Messages pane, which reads a copy once it ends with a whole entry) sees.
+TEST(ConsoleReader, AZeroByteInALineHidesNoEndOfEntry) {
+    const char bytes[] = "<Entry>\nMessage\tfirst\r\0x</Entry>\nComponentID\t12:3\n</Entry>\n";
+    CConsoleReader reader(zqMemoryStringFile(bytes, sizeof bytes - 1), 0);
+    const std::vector<std::u16string> read = readAll(reader);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].find(u"ComponentID"), std::u16string::npos) << "the entry ended at the zero's line";
+}
+
 TEST(ConsoleReader, AMissingFileIsAClosedReader) {
     CConsoleReader reader(u"/nonexistent/folder/VeltraneConsoleFile.console", 10);
     CConsoleEntry entry;

@@ -68,6 +68,9 @@ bool zqDirectoryIterator::Next(zqDirectoryItem& item) {
             type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
         }
         item.name = utf16(name);
+        if (utf8(item.name.c_str()) != name) {
+            continue;  // its wide form would name another entry, or none
+        }
         item.isDirectory = type == DT_DIR;
         item.isLink = type == DT_LNK;
         return true;

@@ -62,6 +62,13 @@ void setLine(kestrel::WideString& line, kestrel::Array<char16_t>& units) {
     if (units.getSize() > 0 && units[units.getSize() - 1] == u'\r') {
         units.resize(units.getSize() - 1);
     }
+    // A line of text ends at its first zero unit: a zero in the file reads as U+FFFD, as bytes
+    // that do not decode do, so that the rest of its line is not lost.
+    for (std::uint32_t i = 0; i < units.getSize(); ++i) {
+        if (units[i] == 0) {
+            units[i] = kReplacement;
+        }
+    }
     line.assign(units.getSize() > 0 ? &units[0] : u"", units.getSize());
 }
 

@@ -67,6 +67,21 @@ TEST_F(DirectoryIterator, WildCardFilesGiveFullPathsOfFilesOnly) {
     EXPECT_EQ(names, (std::vector<std::string>{m_temp.pathOf(".hidden.txt"), m_temp.pathOf("a.txt")}));
 }
 
+// A name that is not UTF-8 has no wide form that names it: it is passed over rather than given as
+// another name (a wide path of it would name its folder).
+TEST_F(DirectoryIterator, ANameThatIsNotUtf8IsPassedOver) {
+    std::ofstream(m_temp.path() / "\xff\xfe" "1_A.txt") << "x";
+    std::ofstream(m_temp.path() / "caf\xc3\xa9.txt") << "x";
+    std::vector<kestrel::WideString> paths;
+    ASSERT_TRUE(zqDirectoryIterator::GetWildCardFiles(kestrel::test::widen(m_temp.pathOf("*.txt")).c_str(), paths));
+    std::set<std::u16string> leaves;
+    for (const kestrel::WideString& path : paths) {
+        const std::u16string text(path.c_str());
+        leaves.insert(text.substr(text.rfind(u'/') + 1));
+    }
+    EXPECT_EQ(leaves, (std::set<std::u16string>{u".hidden.txt", u"a.txt", u"caf\u00e9.txt"}));
+}
+
 TEST_F(DirectoryIterator, MissingFolderOrLinkInPlaceOfTheFolderCannotBeListed) {
     zqDirectoryIterator listing;
     EXPECT_FALSE(listing.Open(kestrel::test::widen(m_temp.pathOf("missing/*.*")).c_str()));

@@ -58,6 +58,9 @@ TEST(StringReader, DecodesByTheByteOrderMarkElseUtf8) {
         // Bytes that are not UTF-8 read as U+FFFD each, and the next byte is read afresh.
         {"\xC3(\xFF\xE2\x82", {u"\uFFFD(\uFFFD\uFFFD\uFFFD", u"<end>"}},
         {"\xED\xA0\x80", {u"\uFFFD\uFFFD\uFFFD", u"<end>"}},  // an encoded surrogate
+        // A zero reads as U+FFFD too: a line's text would end at it, and the rest would be lost.
+        {"a\0b\nc"s, {u"a\uFFFDb", u"c", u"<end>"}},
+        {"\xFF\xFE" "a\0\0\0b\0"s, {u"a\uFFFDb", u"<end>"}},
     };
     for (const auto& each : cases) {
         EXPECT_EQ(linesOf(each.bytes), each.lines) << each.bytes;

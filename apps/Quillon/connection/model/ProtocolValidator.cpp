@@ -2,10 +2,10 @@
 // the components its messages point to.
 #include "connection/model/ProtocolValidator.h"
 
-#include "connection/model/ComponentClasses.h"
-
 #include <mutex>
 
+#include "connection/model/ComponentClasses.h"
+#include "connection/model/ServerConnection.h"
 #include "connection/model/ValidationWorker.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/Constants.h"

@@ -1,8 +1,6 @@
 // CQNServerConnection: the designer's handle on one protocol server.
 #include "connection/model/ServerConnection.h"
 
-#include "connection/model/ComponentClasses.h"
-
 #include <unistd.h>
 
 #include <type_traits>
@@ -11,6 +9,7 @@
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RunnerSoap.h"
 #include "Farwire2/XmldbSoap.h"
+#include "connection/model/ComponentClasses.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnectionStatusView.h"
 #include "connection/model/ServerStatusUpdater.h"

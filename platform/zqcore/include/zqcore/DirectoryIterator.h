@@ -29,7 +29,8 @@ public:
 
     // Starts a listing after closing any open one; false when the folder cannot be read.
     bool Open(const char16_t* pattern);
-    // The next matching entry, in the order the file system gives them; false at the end.
+    // The next matching entry, in the order the file system gives them; false at the end. An entry
+    // whose name is not UTF-8 is passed over: no path of the system's wide text can name it.
     bool Next(zqDirectoryItem& item);
     void Close();
 

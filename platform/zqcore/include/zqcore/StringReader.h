@@ -11,9 +11,10 @@
 class zqMemoryStringFile;
 
 // The file is opened at the first read. A byte-order mark chooses UTF-8, UTF-16 LE or UTF-16 BE;
-// without one the text is UTF-8. Bytes that do not decode read as U+FFFD. A line ends at a line
-// feed, which with a carriage return before it is not part of the line. Positions are byte offsets
-// in the file, 64 bits wide. Not shared between threads.
+// without one the text is UTF-8. Bytes that do not decode, and zero units (which would end a line's
+// text), read as U+FFFD. A line ends at a line feed, which with a carriage return before it is not
+// part of the line. Positions are byte offsets in the file, 64 bits wide. Not shared between
+// threads.
 class zqStringReader {
 public:
     zqStringReader() = default;
