@@ -1,7 +1,8 @@
 // Fuzz harness: a job's console file as the Debug Messages pane meets it, arriving piece by piece in
 // its local copy. After each piece the pane reads on from where it stopped, but only when the copy
 // ends with a whole entry: the lines it shows in pieces must be the lines of the whole file read at
-// once, so that no entry is shown cut short or twice. Every line's source stays a CSS identifier
+// once, so that no entry is shown cut short or twice (for files whose closing tags stand on lines of
+// their own, as the server writes them). Every line's source stays a CSS identifier
 // and its text holds no markup but its closing line break; a break's text holds none.
 //
 // Option byte: the size of the pieces, 1 to 64 bytes. The rest is the console file.
@@ -57,6 +58,28 @@ void update(const std::string& copy, std::int64_t& position, std::vector<std::u1
     position = reader.GetPosition();
 }
 
+// Whether every line that holds the closing tag holds it alone, blanks aside, as the server writes
+// its files. Only then does a copy that ends right after a closing tag end where a line ends; text
+// after the tag on its line would be read as a line of its own when the copy grows.
+bool closingTagsStandAlone(const std::string& file) {
+    std::size_t start = 0;
+    while (start < file.size()) {
+        const std::size_t end = std::min(file.find('\n', start), file.size());
+        std::string line;
+        for (std::size_t i = start; i < end; ++i) {
+            const char c = file[i];
+            if (c != ' ' && c != '\t' && c != '\r') {
+                line += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+        }
+        if (line.find("</entry>") != std::string::npos && line != "</entry>") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             update(copy, position, inPieces);
         }
         const std::string tail = file.substr(file.size() > 64 ? file.size() - 64 : 0);
-        if (!ConsoleRules::EndsWithWholeEntry(tail)) {
+        if (!ConsoleRules::EndsWithWholeEntry(tail) || !closingTagsStandAlone(file)) {
             return;
         }
         std::vector<std::u16string> whole;

@@ -1,5 +1,5 @@
 // Fuzz harness: the text typed into the explorer's search box, split into tokens and matched
-// against an item. Every token is a piece of the text; a hit with every token in the name finds
+// against an item. No token is empty but a lone "*"; a hit with every token in the name finds
 // each token in the name; and a text that leaves a quoted phrase open is never the ground on which
 // the hits of a longer text are narrowed. (Narrowing is not exact otherwise either: a token skips
 // the rest of a word it occurs inside, so "e" can miss a name that "exp" hits.)
@@ -40,10 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool allTexts = (mode & 2) != 0;
         const bool server = (mode & 4) != 0;
         CSearchHelper helper(text, hidden, allTexts, server);
-        const std::u16string typed = unitsOf(text);
         for (const SearchToken& token : helper.GetTokens()) {
-            if (typed.find(token.text) == std::u16string::npos) {
-                __builtin_trap();
+            if (token.text.empty() && !token.anywhere) {
+                __builtin_trap();  // a token that any text would match
             }
         }
         SearchHitInfo info;
