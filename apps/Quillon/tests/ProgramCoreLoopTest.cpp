@@ -25,6 +25,21 @@ fs::path writeLoopProtocol(const fs::path& folder) {
     return file;
 }
 
+// The database's components of the classes the local protocol uses, so the server has each class
+// the protocol's nodes are of.
+void addReaderAndWriter(standin::StandIn& server) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    const std::pair<const char*, const char*> offered[] = {
+        {"Reader", "{D0000000-0000-0000-0000-0000000C0001}"}, {"Writer", "{D0000000-0000-0000-0000-0000000C0002}"}};
+    for (const auto& [name, guid] : offered) {
+        standin::Component& component = server.scenario().database.components[std::string("Components/") + name];
+        component.guid = guid;
+        component.versions[1] = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                            "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.") +
+                                name + "\"><vlt:component name=\"" + name + "\" version=\"2\"/></vlt:data>";
+    }
+}
+
 // The newest stored version of the database component at the path; empty when there is none.
 std::string storedVersion(standin::StandIn& server, const std::string& path) {
     std::lock_guard<std::mutex> guard(server.stateLock());
@@ -71,6 +86,7 @@ void scriptValidationAndRuns(standin::StandIn& server) {
 
 TEST_F(QuillonProgram, TheUsersCoreLoopFromOpeningAFileToRecoveringItsSavedProtocol) {
     addNestedProtocol(*server);
+    addReaderAndWriter(*server);
     scriptValidationAndRuns(*server);
     {
         std::lock_guard<std::mutex> guard(server->stateLock());
