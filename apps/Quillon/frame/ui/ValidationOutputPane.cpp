@@ -143,6 +143,7 @@ void CValidationOutputView::OnDocumentComplete(const kestrel::WideString& url) {
             Write(*shown);
             m_shown = shown;
         }
+        m_written = true;
     });
 }
 
@@ -172,7 +173,7 @@ QStringList CValidationOutputView::Lines() {
         if (!text->has_value()) {
             break;
         }
-        if (text->value() == QLatin1String("not loaded")) {
+        if (!m_written || text->value() == QLatin1String("not loaded")) {
             QApplication::processEvents(QEventLoop::AllEvents, 100);
             continue;
         }

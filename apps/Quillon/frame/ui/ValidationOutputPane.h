@@ -52,6 +52,8 @@ private:
     void Write(const validationreport::Report& report);
 
     std::optional<validationreport::Report> m_shown;
+    // The page has loaded and been written: before, the page may stand parsed but still empty.
+    bool m_written = false;
 };
 
 // Pane 35504. The validator shows it (SetVisible), hands it the validated node and then the
