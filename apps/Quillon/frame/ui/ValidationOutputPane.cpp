@@ -161,10 +161,13 @@ QStringList CValidationOutputView::Lines() {
     if (view == nullptr) {
         return {QStringLiteral("no page")};
     }
-    // A page still loading is asked again until it has loaded.
+    // A page still loading is asked again until it has loaded. Whether it was written is taken
+    // when it is asked: the events that wait for the answer may complete the page meanwhile, and
+    // an answer from before its writes would read as an empty report.
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < kValidationLinesWaitMs) {
+        const bool written = m_written;
         auto text = std::make_shared<std::optional<QString>>();
         view->page()->runJavaScript(QString::fromUtf8(kLinesScript), [text](const QVariant& value) { *text = value.toString(); });
         while (!text->has_value() && waited.elapsed() < kValidationLinesWaitMs) {
@@ -173,7 +176,7 @@ QStringList CValidationOutputView::Lines() {
         if (!text->has_value()) {
             break;
         }
-        if (!m_written || text->value() == QLatin1String("not loaded")) {
+        if (!written || text->value() == QLatin1String("not loaded")) {
             QApplication::processEvents(QEventLoop::AllEvents, 100);
             continue;
         }
