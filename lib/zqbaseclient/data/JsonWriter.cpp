@@ -20,6 +20,7 @@
 #include "kestrelCore/NumberText.h"
 #include "kestrelCore/PageReads.h"
 #include "kestrelCore/Unicode.h"
+#include "zqcore/File.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -59,33 +60,34 @@ constexpr std::array<char16_t, 200> kDigitPairs = [] {
 }();
 
 // The decimal text of the integer at the end of text, terminated; answers where it begins. The
-// digits are written from the end of the buffer backwards, straight as wide characters.
-template <class Integer>
-const char16_t* integerText(Integer number, char16_t (&text)[kIntegerTextSize]) {
+// digits are written from the end of the buffer backwards, straight as the characters the run
+// takes.
+template <class Integer, class Char>
+const Char* integerText(Integer number, Char (&text)[kIntegerTextSize]) {
     bool negative = false;
     if constexpr (std::is_signed_v<Integer>) {
         negative = number < 0;
     }
     // The magnitude unsigned, so that the most negative number has one too.
     std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
-    char16_t* at = text + kIntegerTextSize - 1;
+    Char* at = text + kIntegerTextSize - 1;
     *at = 0;
     while (magnitude >= 100) {
         const std::uint32_t pair = magnitude % 100;
         magnitude /= 100;
         at -= 2;
-        at[0] = kDigitPairs[2 * pair];
-        at[1] = kDigitPairs[2 * pair + 1];
+        at[0] = static_cast<Char>(kDigitPairs[2 * pair]);
+        at[1] = static_cast<Char>(kDigitPairs[2 * pair + 1]);
     }
     if (magnitude >= 10) {
         at -= 2;
-        at[0] = kDigitPairs[2 * magnitude];
-        at[1] = kDigitPairs[2 * magnitude + 1];
+        at[0] = static_cast<Char>(kDigitPairs[2 * magnitude]);
+        at[1] = static_cast<Char>(kDigitPairs[2 * magnitude + 1]);
     } else {
-        *--at = static_cast<char16_t>(u'0' + magnitude);
+        *--at = static_cast<Char>('0' + magnitude);
     }
     if (negative) {
-        *--at = u'-';
+        *--at = '-';
     }
     return at;
 }
@@ -101,6 +103,18 @@ std::size_t widenNumber(const char* narrow, char16_t* wide, std::size_t& point) 
         wide[length] = static_cast<unsigned char>(narrow[length]);
     }
     wide[length] = 0;
+    return length;
+}
+
+// The length of the terminated number text; point receives the place of its first ".", if it has
+// one. Byte by byte: the text was just written, and a wide load of it would wait for those stores.
+std::size_t measureNumber(const char* narrow, std::size_t& point) {
+    std::size_t length = 0;
+    for (; narrow[length] != 0; ++length) {
+        if (narrow[length] == '.' && point == kNumberBufferSize) {
+            point = length;
+        }
+    }
     return length;
 }
 
@@ -267,6 +281,21 @@ __attribute__((no_sanitize_address)) unsigned plainOfEight(const char16_t* units
     }
     return plainBeyondAscii(eight, special);
 }
+
+// As plainOfEight, for the plain printable ASCII units alone, stored as their bytes (eight bytes
+// are stored, of which only those counted count): a plain unit beyond ASCII ends the count too.
+__attribute__((no_sanitize_address)) unsigned plainAsciiOfEight(const char16_t* units, char* out) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(eight, eight));
+    __m128i special = _mm_or_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16(u'"')),
+                                   _mm_cmpeq_epi16(eight, _mm_set1_epi16(u'\\')));
+    special = _mm_or_si128(special, _mm_cmpeq_epi16(eight, _mm_set1_epi16(u'/')));
+    // The bit above the eight units' mask bits stops the count at 8.
+    const unsigned notPlainAscii =
+        (static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, inRange(eight, 0x20, 0x5F)))) ^ 0xFFFFu) |
+        0x10000u;
+    return static_cast<unsigned>(__builtin_ctz(notPlainAscii)) / 2;
+}
 #endif
 
 // Copies count units. The texts written as they stand are mostly numbers and words of a few
@@ -297,16 +326,162 @@ __attribute__((no_sanitize_address)) unsigned plainOfEight(const char16_t* units
     }
 }
 
-// Characters are gathered and handed to writeString in runs, so that a long text, or all that one
-// call of the writer writes, costs a few writes of the output instead of one per character.
+// The runs' units, kept as the sink takes them. A wide store keeps UTF-16 units and hands each
+// run to writeString. A UTF-8 store keeps the bytes of the same units, encoded as they are
+// gathered, and hands each run to writeUtf8: a sink that stores UTF-8 then makes no second pass
+// over the run, and above all does not read the run back with wide loads right after it was
+// stored piece by piece, which waits until those stores have reached the cache (about what a short
+// run costs to write).
+class WideStore {
+public:
+    static constexpr std::size_t kSize = 256;
+
+    explicit WideStore(CJsonWriter::Writer& output) : m_output(output) {}
+    CJsonWriter::Writer& output() { return m_output; }
+    // Each stores at the run's unit count, at.
+    void put(std::size_t at, char16_t unit) { m_units[at] = unit; }
+    void putPair(std::size_t at, char16_t high, char16_t low) {
+        m_units[at] = high;
+        m_units[at + 1] = low;
+    }
+#if defined(__SSE2__)
+    // plainOfEight into the run.
+    unsigned copyPlainOfEight(std::size_t at, const char16_t* units) { return plainOfEight(units, m_units + at); }
+#endif
+    // Gives back the last units that a step of eight stored past the run's room: none are kept
+    // beyond the count.
+    void cutBack(std::size_t) {}
+    void putText(std::size_t at, const char16_t* text, std::size_t length) { copyUnits(m_units + at, text, length); }
+    void putAscii(std::size_t at, const char* text, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) {
+            m_units[at + i] = static_cast<unsigned char>(text[i]);
+        }
+    }
+    void hand(std::size_t length) {
+        m_units[length] = 0;
+        m_output.writeString(m_units);
+    }
+
+private:
+    // Room past the run for the last of copyPlainOfEight's eight-unit stores.
+    static constexpr std::size_t kSpare = 8;
+    CJsonWriter::Writer& m_output;
+    char16_t m_units[kSize + kSpare];
+};
+
+// The UTF-8 form of a unit as the file's own text writes encode it, a lone half of a pair as '?';
+// answers the end of its bytes.
+char* encodeUnit(char16_t unit, char* out) {
+    if (unit < 0x80) {
+        *out = static_cast<char>(unit);
+        return out + 1;
+    }
+    if (unit < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (unit >> 6));
+        out[1] = static_cast<char>(0x80 | (unit & 0x3F));
+        return out + 2;
+    }
+    if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+        *out = '?';
+        return out + 1;
+    }
+    out[0] = static_cast<char>(0xE0 | (unit >> 12));
+    out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (unit & 0x3F));
+    return out + 3;
+}
+
+// A surrogate pair's character, in four bytes.
+char* encodePair(char16_t high, char16_t low, char* out) {
+    const std::uint32_t code = 0x10000u + ((static_cast<std::uint32_t>(high) - 0xD800u) << 10) +
+                               (static_cast<std::uint32_t>(low) - 0xDC00u);
+    out[0] = static_cast<char>(0xF0 | (code >> 18));
+    out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (code & 0x3F));
+    return out + 4;
+}
+
+// The bytes follow one another, so a UTF-8 store needs no unit count. They go straight into the
+// room the sink lends when it has some, and into the store's own bytes when it has none.
+class Utf8Store {
+public:
+    static constexpr std::size_t kSize = WideStore::kSize;
+
+    explicit Utf8Store(CJsonWriter::Writer& output) : m_output(output) {}
+    CJsonWriter::Writer& output() { return m_output; }
+    // Where the run's bytes go, asked of the sink before the first of them, and after each hand.
+    void begin() {
+        if (m_begin == nullptr) {
+            char* const lent = m_output.utf8Room(kRoom);
+            m_begin = lent != nullptr ? lent : m_bytes;
+            m_end = m_begin;
+        }
+    }
+    void put(std::size_t, char16_t unit) { m_end = encodeUnit(unit, m_end); }
+    void putPair(std::size_t, char16_t high, char16_t low) { m_end = encodePair(high, low, m_end); }
+#if defined(__SSE2__)
+    // Only the plain ASCII units of the eight (plainAsciiOfEight): a plain unit beyond ASCII is
+    // left to putText's encoding, one at a time.
+    unsigned copyPlainOfEight(std::size_t, const char16_t* units) {
+        const unsigned plain = plainAsciiOfEight(units, m_end);
+        m_end += plain;
+        return plain;
+    }
+#endif
+    // The units a step stored past the room are ASCII, a byte each.
+    void cutBack(std::size_t units) { m_end -= units; }
+    // The text's units, a pair of it as one character.
+    void putText(std::size_t, const char16_t* text, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) {
+            if (isHighSurrogate(text[i]) && i + 1 < length && isLowSurrogate(text[i + 1])) {
+                m_end = encodePair(text[i], text[i + 1], m_end);
+                ++i;
+            } else {
+                m_end = encodeUnit(text[i], m_end);
+            }
+        }
+    }
+    void putAscii(std::size_t, const char* text, std::size_t length) {
+        std::memcpy(m_end, text, length);
+        m_end += length;
+    }
+    void hand(std::size_t) {
+        if (m_begin == m_bytes) {
+            m_output.writeUtf8(m_bytes, static_cast<std::size_t>(m_end - m_bytes));
+        } else {
+            m_output.commitUtf8(m_end);
+        }
+        m_begin = nullptr;
+    }
+
+private:
+    // Three bytes for each unit of a full run (a pair takes four for its two units), and room past
+    // it for the last of copyPlainOfEight's eight-byte stores.
+    static constexpr std::size_t kRoom = 3 * kSize + 8;
+    CJsonWriter::Writer& m_output;
+    char* m_begin = nullptr;
+    char* m_end = nullptr;
+    char m_bytes[kRoom];
+};
+
+// A wide store has its units at hand from the start.
+inline void beginStore(WideStore&) {}
+inline void beginStore(Utf8Store& store) { store.begin(); }
+
+// Characters are gathered and handed to the sink in runs, so that a long text, or all that one
+// call of the writer writes, costs a few writes of the output instead of one per character. Runs
+// are counted in units, so that both stores cut the same pieces.
+template <class Store>
 class RunBuffer {
 public:
-    explicit RunBuffer(CJsonWriter::Writer& output) : m_output(output) {}
+    explicit RunBuffer(CJsonWriter::Writer& output) : m_store(output) {}
     void add(char16_t unit) {
         if (m_length + 1 == kSize) {
             flush();
         }
-        m_units[m_length++] = unit;
+        beginStore(m_store);
+        m_store.put(m_length++, unit);
     }
     // Copies the units from units on for as long as each is plain (isPlain) and the run has room,
     // and answers the first unit not copied. A full run is handed out first, as add would hand it
@@ -316,46 +491,53 @@ public:
         if (m_length + 1 == kSize) {
             flush();
         }
-        char16_t* const out = m_units + m_length;
+        beginStore(m_store);
         const std::size_t room = kSize - 1 - m_length;
         std::size_t taken = 0;
+        while (taken != room) {
 #if defined(__SSE2__)
-        // Each step stores eight units, of which only those taken count; the run's spare room
-        // holds what a step stores past its end.
-        while (taken < room && eightInOnePage(units + taken)) {
-            const unsigned plain = plainOfEight(units + taken, out + taken);
-            taken += plain;
-            if (plain < 8) {
-                // The unit after the plain ones is not plain: nothing for the loop below.
-                taken = std::min(taken, room);
-                m_length += taken;
-                return units + taken;
+            // Each step stores eight units, of which only those taken count; the run's spare room
+            // holds what a step stores past its end. A step that stops short leaves the unit after
+            // its plain ones to the test below.
+            while (taken < room && eightInOnePage(units + taken)) {
+                const unsigned plain = m_store.copyPlainOfEight(m_length + taken, units + taken);
+                taken += plain;
+                if (plain < 8) {
+                    break;
+                }
             }
-        }
-        taken = std::min(taken, room);
+            if (taken >= room) {
+                m_store.cutBack(taken - room);
+                taken = room;
+                break;
+            }
 #endif
-        while (taken != room && isPlain(units[taken])) {
-            out[taken] = units[taken];
+            if (!isPlain(units[taken])) {
+                break;
+            }
+            m_store.putText(m_length + taken, units + taken, 1);
             ++taken;
         }
         m_length += taken;
         return units + taken;
     }
-    // The two halves of a surrogate pair go out in one text: a text that ended between them
+    // The two halves of a surrogate pair go out in one piece: a piece that ended between them
     // would leave each half alone, without a character in UTF-8.
     void addPair(char16_t high, char16_t low) {
         if (m_length + 2 >= kSize) {
             flush();
         }
-        m_units[m_length++] = high;
-        m_units[m_length++] = low;
+        beginStore(m_store);
+        m_store.putPair(m_length, high, low);
+        m_length += 2;
     }
     // An escape sequence of length units: ASCII, so it may go out in any piece. Stored at once
     // when it fits the run, else unit by unit, which cuts it where adding each unit would.
     void escape(const char16_t* text, std::size_t length) {
         if (m_length + length < kSize) {
+            beginStore(m_store);
             for (std::size_t i = 0; i < length; ++i) {
-                m_units[m_length + i] = text[i];
+                m_store.put(m_length + i, text[i]);
             }
             m_length += length;
             return;
@@ -369,30 +551,57 @@ public:
     void addText(const char16_t* text, std::size_t length) {
         if (m_length + length >= kSize) {
             flush();
-            m_output.writeString(text);
+            m_store.output().writeString(text);
             return;
         }
-        copyUnits(m_units + m_length, text, length);
+        beginStore(m_store);
+        m_store.putText(m_length, text, length);
+        m_length += length;
+    }
+    // The same for an ASCII text of length bytes (a number's), which is shorter than a run.
+    void addAscii(const char* text, std::size_t length) {
+        if (m_length + length >= kSize) {
+            flush();
+            beginStore(m_store);
+            m_store.putAscii(0, text, length);
+            m_length = length;
+            flush();
+            return;
+        }
+        beginStore(m_store);
+        m_store.putAscii(m_length, text, length);
         m_length += length;
     }
     void flush() {
         if (m_length > 0) {
-            m_units[m_length] = 0;
-            m_output.writeString(m_units);
+            m_store.hand(m_length);
             m_length = 0;
         }
     }
 
 private:
-    static constexpr std::size_t kSize = 256;
-    // Room past the run for the last of addPlain's eight-unit stores.
-    static constexpr std::size_t kSpare = 8;
-    CJsonWriter::Writer& m_output;
-    char16_t m_units[kSize + kSpare];
+    static constexpr std::size_t kSize = Store::kSize;
+    Store m_store;
     std::size_t m_length = 0;
 };
 
-void writeUnicodeEscape(RunBuffer& run, char16_t unit) {
+using WideRun = RunBuffer<WideStore>;
+using Utf8Run = RunBuffer<Utf8Store>;
+
+// A run of the store the sink takes, handed to body (which flushes it).
+template <class Body>
+[[gnu::always_inline]] inline void withRun(CJsonWriter::Writer& output, bool utf8, Body&& body) {
+    if (utf8) {
+        Utf8Run run(output);
+        body(run);
+    } else {
+        WideRun run(output);
+        body(run);
+    }
+}
+
+template <class Run>
+void writeUnicodeEscape(Run& run, char16_t unit) {
     static constexpr char kHex[] = "0123456789abcdef";
     const char16_t escape[] = {u'\\', u'u', char16_t(kHex[(unit >> 12) & 0xF]), char16_t(kHex[(unit >> 8) & 0xF]),
                                char16_t(kHex[(unit >> 4) & 0xF]), char16_t(kHex[unit & 0xF])};
@@ -401,7 +610,8 @@ void writeUnicodeEscape(RunBuffer& run, char16_t unit) {
 
 // The text as a JSON string body into the run, between quotation marks when quote is set. Inline
 // in each caller, so that a text of plain units, as most keys and values are, costs no call.
-[[gnu::always_inline]] inline void quoteInto(RunBuffer& run, const char16_t* text, bool quote);
+template <class Run>
+[[gnu::always_inline]] inline void quoteInto(Run& run, const char16_t* text, bool quote);
 
 }  // namespace
 
@@ -409,17 +619,31 @@ void writeUnicodeEscape(RunBuffer& run, char16_t unit) {
 
 CJsonWriter::Writer::~Writer() = default;
 
+bool CJsonWriter::Writer::takesUtf8() const { return false; }
+
+char* CJsonWriter::Writer::utf8Room(std::size_t) { return nullptr; }
+
+void CJsonWriter::Writer::commitUtf8(char*) {}
+
+void CJsonWriter::Writer::writeUtf8(const char* bytes, std::size_t count) {
+    kestrel::WideString text;
+    kestrel::util::ConvertUTF8toString(text, bytes, static_cast<int>(count), true, false);
+    writeString(text.c_str() != nullptr ? text.c_str() : u"");
+}
+
 void CJsonWriter::Writer::writeQuoted(const char16_t* text, bool quote) {
-    RunBuffer run(*this);
-    quoteInto(run, text, quote);
-    run.flush();
+    withRun(*this, takesUtf8(), [&](auto& run) {
+        quoteInto(run, text, quote);
+        run.flush();
+    });
 }
 
 namespace {
 
 // The rest of a text from at, the first unit that the plain copy left, to its end: escapes, pairs
 // and the plain runs between them. Out of line, as most texts need none of it.
-[[gnu::noinline]] void quoteRest(RunBuffer& run, const char16_t* text, const char16_t* at) {
+template <class Run>
+[[gnu::noinline]] void quoteRest(Run& run, const char16_t* text, const char16_t* at) {
     while (*at != 0) {
         const char16_t unit = *at;
         if (isPlain(unit)) {
@@ -451,7 +675,8 @@ namespace {
     }
 }
 
-void quoteInto(RunBuffer& run, const char16_t* text, bool quote) {
+template <class Run>
+void quoteInto(Run& run, const char16_t* text, bool quote) {
     if (text == nullptr || *text == 0) {
         if (quote) {
             run.escape(u"\"\"", 2);
@@ -480,6 +705,7 @@ CJsonWriter::CJsonWriter(Writer* output, const char16_t* name) {
         fail(kInvalidNullOutput);
     }
     m_output = output;
+    m_utf8 = output->takesUtf8();
     if (name != nullptr && *name != 0) {
         // The writer owns its output from construction on, also when construction fails.
         kestrel::OnFailure deleteOutput([this] { delete m_output; });
@@ -532,22 +758,23 @@ CJsonWriter& CJsonWriter::array() {
 CJsonWriter& CJsonWriter::key(const char16_t* name) {
     // The run stands in this frame rather than the guarded body's: a body with a frame of that
     // size is called instead of being compiled into the method.
-    RunBuffer run(*m_output);
-    writing(u"key", [&] {
-        if (name == nullptr || *name == 0) {
-            fail(kEmptyKey);
-        }
-        if (m_mode != ModeKey) {
-            fail(kMisplacedKey);
-        }
-        if (m_comma) {
-            run.add(u',');
-        }
-        quoteInto(run, name, true);
-        run.add(u':');
-        run.flush();
-        m_comma = false;
-        m_mode = ModeObject;
+    withRun(*m_output, m_utf8, [&](auto& run) {
+        writing(u"key", [&] {
+            if (name == nullptr || *name == 0) {
+                fail(kEmptyKey);
+            }
+            if (m_mode != ModeKey) {
+                fail(kMisplacedKey);
+            }
+            if (m_comma) {
+                run.add(u',');
+            }
+            quoteInto(run, name, true);
+            run.add(u':');
+            run.flush();
+            m_comma = false;
+            m_mode = ModeObject;
+        });
     });
     return *this;
 }
@@ -578,8 +805,18 @@ CJsonWriter& CJsonWriter::value(double number) {
         // The bytes that widenShortNumber reads past the terminator have a value.
         char narrow[kNumberBufferSize] = {};
         kestrel::util::doubleToString(number, narrow, sizeof narrow, kestrel::util::FormatJson);
-        char16_t wide[kNumberBufferSize];
         std::size_t point = kNumberBufferSize;
+        if (m_utf8) {
+            // The bytes go as they are: measured one by one, as they were just written.
+            std::size_t length = measureNumber(narrow, point);
+            if (!keepsItsDecimalPlace(narrow, point, m_strictDecimalPlace)) {
+                fixUpDoubles(narrow, sizeof narrow, m_strictDecimalPlace);
+                length = measureNumber(narrow, point);
+            }
+            appendAscii(narrow, length);
+            return;
+        }
+        char16_t wide[kNumberBufferSize];
         std::size_t length = widenShortNumber(narrow, wide, point);
         // Most texts have their decimal place already, and fixUpDoubles would only read them.
         if (!keepsItsDecimalPlace(narrow, point, m_strictDecimalPlace)) {
@@ -591,17 +828,26 @@ CJsonWriter& CJsonWriter::value(double number) {
     return *this;
 }
 
-CJsonWriter& CJsonWriter::value(std::int32_t number) {
+template <class Integer>
+void CJsonWriter::appendInteger(Integer number) {
+    if (m_utf8) {
+        char text[kIntegerTextSize];
+        const char* digits = integerText(number, text);
+        appendAscii(digits, static_cast<std::size_t>(text + kIntegerTextSize - 1 - digits));
+        return;
+    }
     char16_t text[kIntegerTextSize];
     const char16_t* digits = integerText(number, text);
     append(digits, static_cast<std::size_t>(text + kIntegerTextSize - 1 - digits), false);
+}
+
+CJsonWriter& CJsonWriter::value(std::int32_t number) {
+    appendInteger(number);
     return *this;
 }
 
 CJsonWriter& CJsonWriter::value(std::uint32_t number) {
-    char16_t text[kIntegerTextSize];
-    const char16_t* digits = integerText(number, text);
-    append(digits, static_cast<std::size_t>(text + kIntegerTextSize - 1 - digits), false);
+    appendInteger(number);
     return *this;
 }
 
@@ -631,33 +877,46 @@ void CJsonWriter::append(const char16_t* text, bool quote) {
 }
 
 void CJsonWriter::append(const char16_t* text, std::size_t length, bool quote) {
-    // The body is compiled into the catch frame rather than called from it: nearly every value
-    // passes here, and GCC would call a body of this size.
-    writing(u"append", [&]() __attribute__((always_inline)) {
-        if (text == nullptr) {
-            fail(kEmptyValue);
-        }
-        if (m_mode != ModeArray && m_mode != ModeObject) {
-            fail(kValueOutOfSequence);
-        }
-        RunBuffer run(*m_output);
-        // The pending new line is taken in place here and in end, not through takePendingNewLine:
-        // a call of a member of the library goes through its symbol table and is not inlined.
-        if (m_comma && m_mode == ModeArray) {
-            run.add(u',');
-            if (std::exchange(m_newLinePending, false)) {
-                run.add(u'\n');
-            }
-        }
+    if (text == nullptr) {
+        writing(u"append", [] { fail(kEmptyValue); });
+    }
+    appendPiece([&](auto& run) {
         if (quote) {
             quoteInto(run, text, true);
         } else {
             run.addText(text, length);
         }
-        if (std::exchange(m_newLinePending, false)) {
-            run.add(u'\n');
+    });
+}
+
+void CJsonWriter::appendAscii(const char* text, std::size_t length) {
+    appendPiece([&](auto& run) { run.addAscii(text, length); });
+}
+
+template <class Put>
+void CJsonWriter::appendPiece(Put&& put) {
+    // The body is compiled into the catch frame rather than called from it: nearly every value
+    // passes here, and GCC would call a body of this size.
+    writing(u"append", [&]() __attribute__((always_inline)) {
+        if (m_mode != ModeArray && m_mode != ModeObject) {
+            fail(kValueOutOfSequence);
         }
-        run.flush();
+        withRun(*m_output, m_utf8, [&](auto& run) {
+            // The pending new line is taken in place here and in end, not through
+            // takePendingNewLine: a call of a member of the library goes through its symbol table
+            // and is not inlined.
+            if (m_comma && m_mode == ModeArray) {
+                run.add(u',');
+                if (std::exchange(m_newLinePending, false)) {
+                    run.add(u'\n');
+                }
+            }
+            put(run);
+            if (std::exchange(m_newLinePending, false)) {
+                run.add(u'\n');
+            }
+            run.flush();
+        });
         if (m_mode == ModeObject) {
             m_mode = ModeKey;
         }
@@ -666,22 +925,23 @@ void CJsonWriter::append(const char16_t* text, std::size_t length, bool quote) {
 }
 
 void CJsonWriter::end(Mode mode, char16_t closing) {
-    RunBuffer run(*m_output);  // in this frame, as in key
-    writing(u"end", [&] {
-        if (m_mode != mode) {
-            fail(mode == ModeKey ? kMisplacedEndObject : kMisplacedEndArray);
-        }
-        pop(mode);
-        if (std::exchange(m_newLinePending, false)) {
-            run.add(u'\n');
-        }
-        run.add(closing);
-        if (m_mode == ModeDone && m_varOpen) {
-            run.add(u';');
-            m_varOpen = false;
-        }
-        run.flush();
-        m_comma = true;
+    withRun(*m_output, m_utf8, [&](auto& run) {  // in this frame, as in key
+        writing(u"end", [&] {
+            if (m_mode != mode) {
+                fail(mode == ModeKey ? kMisplacedEndObject : kMisplacedEndArray);
+            }
+            pop(mode);
+            if (std::exchange(m_newLinePending, false)) {
+                run.add(u'\n');
+            }
+            run.add(closing);
+            if (m_mode == ModeDone && m_varOpen) {
+                run.add(u';');
+                m_varOpen = false;
+            }
+            run.flush();
+            m_comma = true;
+        });
     });
 }
 
@@ -753,8 +1013,18 @@ void CJsonWriter::fixUpDoubles(char* buffer, std::size_t size, bool strict) {
 
 // ---- CJsonFileWriter
 
+CJsonFileWriter::CJsonFileWriter(kestrel::iFileInterface* file) : m_file(file), m_utf8File(dynamic_cast<zqFile*>(file)) {}
+
 CJsonFileWriter::~CJsonFileWriter() = default;
 
 void CJsonFileWriter::writeChar(char16_t unit) { m_file->WriteChar(unit); }
 
 void CJsonFileWriter::writeString(const char16_t* text) { m_file->WriteString(text); }
+
+bool CJsonFileWriter::takesUtf8() const { return m_utf8File != nullptr; }
+
+void CJsonFileWriter::writeUtf8(const char* bytes, std::size_t count) { m_utf8File->WriteUtf8(bytes, count); }
+
+char* CJsonFileWriter::utf8Room(std::size_t bytes) { return m_utf8File->Utf8Room(bytes); }
+
+void CJsonFileWriter::commitUtf8(char* end) { m_utf8File->CommitUtf8(end); }

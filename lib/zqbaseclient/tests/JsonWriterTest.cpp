@@ -597,6 +597,46 @@ TEST(JsonFileWriter, LongTextsKeepTheirSurrogatePairsWhole) {
     EXPECT_EQ(memoryFileText(file), "[" + expected + "]");
 }
 
+// A file takes the writer's pieces as UTF-8, encoded as they are gathered: whatever the calls,
+// it holds the UTF-8 of what a text sink receives from the same calls. Every kind of unit stands
+// at every place around the edge of a run, the raw texts hold pairs and lone halves, and the
+// document is longer than the file's buffer, so that pieces also meet its end.
+TEST(JsonFileWriter, AFileHoldsTheUtf8OfWhatATextSinkReceives) {
+    const char16_t kinds[] = {u'"',   u'\\', u'/',    u'<',    u'\n',   0x01,   0x7F,   0x9F,  0xA0,
+                              0xE9,   0x7FF,  0x800,  0x2028, 0x20AC, 0xD7FF, 0xE000, 0xFFFD, 0xFFFF};
+    const auto calls = [&](CJsonWriter& w) {
+        w.object();
+        for (std::size_t before = 244; before < 262; ++before) {
+            for (const char16_t kind : kinds) {
+                std::u16string text(before, u'a');
+                text += kind;
+                text += u"/b\xD83D\xDE00" u"c\xD800" u"d\xDC00";
+                w.key(text.c_str()).value(text.c_str());
+            }
+            std::u16string pairs(before, u'p');
+            pairs += u"\xD83D\xDE00";
+            w.key(u"raw").array().value(pairs.c_str(), false).value(u"\xD800", false).value(u"\xDBFF\xDFFFz", false);
+            w.writeNewLine().value(static_cast<double>(before) / 7).value(-1e300).value(std::int32_t{-2147483647 - 1});
+            w.value(std::uint32_t{4294967295u}).value(before % 2 == 0).endArray();
+        }
+        w.endObject();
+    };
+    std::u16string text;
+    {
+        CJsonWriter writer(new StringSink(text), u"doc");
+        calls(writer);
+    }
+    zqFile file;
+    file.OpenMemory();
+    CJsonWriter* writer = JsonUtilities::CreateJsonWriter(&file, u"doc");
+    calls(*writer);
+    JsonUtilities::DestroyJsonWriter(writer);
+    file.Flush();
+    const std::string bytes = memoryFileText(file);
+    ASSERT_GT(bytes.size(), 65536u);
+    EXPECT_EQ(bytes, utf8(text));
+}
+
 TEST(JsonFileWriter, ANullFileIsRefused) {
     try {
         JsonUtilities::CreateJsonWriter(nullptr, nullptr);

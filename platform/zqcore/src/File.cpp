@@ -791,6 +791,30 @@ void zqFile::writeUnit(char16_t unit) {
     });
 }
 
+void zqFile::WriteUtf8(const char* bytes, std::size_t count) {
+    kestrel::guarded(kClass, u"WriteUtf8", [&] {
+        if (count == 0) {
+            return;
+        }
+        // The first character meets a waiting first half unit by unit, as the units of a text do:
+        // a character beyond the plane is two of them.
+        if (m_pendingHighSurrogate != 0) {
+            const auto* const lead = reinterpret_cast<const unsigned char*>(bytes);
+            const std::size_t length = std::min(static_cast<std::size_t>(std::max(sequenceLength(lead[0]), 1)), count);
+            const std::uint32_t code = decodeSequence(lead, static_cast<int>(length));
+            if (code > 0xFFFF) {
+                writeUnit(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+                writeUnit(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+            } else {
+                writeUnit(static_cast<char16_t>(code));
+            }
+            bytes += length;
+            count -= length;
+        }
+        writeBytes(bytes, count);
+    });
+}
+
 void zqFile::WriteString(const char* text) {
     kestrel::guarded(kClass, u"WriteString", [&] {
         if (text != nullptr) {

@@ -16,6 +16,7 @@
 
 #include "kestrel/ByteArrayStreamValue.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/Unicode.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelCoreTestSupport/TextAtReadableEnd.h"
@@ -183,6 +184,57 @@ TEST(MemoryFile, AFirstHalfWrittenAloneIsJoinedByTheTextWrittenAfterIt) {
         out.GetMemoryBytes(bytes);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize()), row.bytes) << row.why;
     }
+}
+
+// UTF-8 bytes of whole characters are written as WriteString writes the text they encode, also
+// after a first half that waits; room straight in the stream's buffer is lent only while no half
+// waits and the file is open, and what is put there is written once committed.
+TEST(MemoryFile, Utf8BytesAreWrittenAsTheTextTheyEncode) {
+    const char16_t high = 0xD83D;
+    const char16_t low = 0xDE00;
+    const std::u16string texts[] = {u"ab", u"\u00E9", u"\u20AC!", std::u16string{high, low} + u"c", u""};
+    const auto written = [&](const std::u16string& text, bool halfWaits, bool asUtf8) {
+        zqFile out;
+        out.OpenMemory();
+        out.WriteChar(u'{');
+        if (halfWaits) {
+            out.WriteChar(high);
+        }
+        if (asUtf8) {
+            kestrel::NarrowString bytes;
+            kestrel::util::ConvertStringtoUTF8(text.c_str(), bytes, -1, false);
+            out.WriteUtf8(bytes.c_str(), bytes.getLength());
+        } else {
+            out.WriteString(text.c_str());
+        }
+        if (halfWaits && text.empty()) {
+            out.WriteChar(low);
+        }
+        out.WriteChar(u'}');
+        kestrel::Array<unsigned char> bytes;
+        out.GetMemoryBytes(bytes);
+        return std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize());
+    };
+    for (const std::u16string& text : texts) {
+        for (const bool halfWaits : {false, true}) {
+            EXPECT_EQ(written(text, halfWaits, true), written(text, halfWaits, false))
+                << text.size() << " units, a half waiting: " << halfWaits;
+        }
+    }
+
+    zqFile out;
+    EXPECT_EQ(out.Utf8Room(1), nullptr) << "a closed file";
+    out.OpenMemory();
+    out.WriteChar(high);
+    EXPECT_EQ(out.Utf8Room(1), nullptr) << "a half waiting";
+    out.WriteChar(low);
+    char* room = out.Utf8Room(4);
+    ASSERT_NE(room, nullptr);
+    std::memcpy(room, "xyz?", 4);
+    out.CommitUtf8(room + 3);
+    kestrel::Array<unsigned char> bytes;
+    out.GetMemoryBytes(bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize()), "\xF0\x9F\x98\x80xyz");
 }
 
 // A write that starts inside the bytes and ends past them writes over what it meets and adds the

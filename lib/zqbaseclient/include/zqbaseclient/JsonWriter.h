@@ -7,6 +7,8 @@
 
 #include "kestrel/Array.h"
 
+class zqFile;
+
 namespace kestrel {
 class Value;
 struct iDataRecord;
@@ -39,6 +41,20 @@ public:
         virtual ~Writer();
         virtual void writeChar(char16_t unit) = 0;
         virtual void writeString(const char16_t* text) = 0;
+        // Whether the sink takes the writer's pieces as UTF-8 bytes rather than as texts
+        // (writeString): the writer then encodes each piece as it gathers it, straight into room
+        // that the sink lends (utf8Room, then commitUtf8 where the piece ends) or, where it lends
+        // none, into bytes of its own that it hands to writeUtf8. A text too long for a piece
+        // still comes through writeString. False here.
+        virtual bool takesUtf8() const;
+        // At least `bytes` bytes of room for one piece, which stays the writer's until it commits
+        // it; nothing else is written to the sink meanwhile. Null (here always) for none now.
+        virtual char* utf8Room(std::size_t bytes);
+        // The piece put into the room lent ends at end. Nothing here.
+        virtual void commitUtf8(char* end);
+        // A piece of whole characters as UTF-8 bytes, not terminated. Here the bytes are decoded
+        // and handed to writeString.
+        virtual void writeUtf8(const char* bytes, std::size_t count);
 
         // The text as a JSON string body, between quotation marks when quote is set. Every
         // character a reader could take for something else is escaped: control characters,
@@ -80,6 +96,13 @@ private:
     void append(const char16_t* text, bool quote);
     // The same for a text whose length is known (not read when quote is set).
     void append(const char16_t* text, std::size_t length, bool quote);
+    // An ASCII text (a number's) of length bytes, as it stands.
+    void appendAscii(const char* text, std::size_t length);
+    template <class Integer>
+    void appendInteger(Integer number);
+    // One value's piece: its separator, what put puts into the run, a pending line feed.
+    template <class Put>
+    void appendPiece(Put&& put);
     void end(Mode mode, char16_t closing);
     void push(bool isObject);
     void pop(Mode mode);
@@ -96,20 +119,30 @@ private:
     // One entry per open container, innermost last: true for an object, false for an array.
     kestrel::Stack<bool> m_nesting;
     Writer* m_output = nullptr;
+    // Whether the output takes its pieces as UTF-8 (Writer::takesUtf8), asked once.
+    bool m_utf8 = false;
     bool m_strictDecimalPlace = false;
 };
 
 // The sink over a file that it does not own: characters and texts go to the file's own writes,
-// which choose the bytes (UTF-8 for zqFile).
+// which choose the bytes (UTF-8 for zqFile). A zqFile takes the pieces as UTF-8 bytes, in room of
+// its stream's buffer (zqFile::Utf8Room) or through WriteUtf8, as its text writes would write
+// their text.
 class CJsonFileWriter : public CJsonWriter::Writer {
 public:
-    explicit CJsonFileWriter(kestrel::iFileInterface* file) : m_file(file) {}
+    explicit CJsonFileWriter(kestrel::iFileInterface* file);
     ~CJsonFileWriter() override;
     void writeChar(char16_t unit) override;
     void writeString(const char16_t* text) override;
+    bool takesUtf8() const override;
+    char* utf8Room(std::size_t bytes) override;
+    void commitUtf8(char* end) override;
+    void writeUtf8(const char* bytes, std::size_t count) override;
 
 private:
     kestrel::iFileInterface* m_file;
+    // The file when it is a zqFile.
+    zqFile* m_utf8File;
 };
 
 namespace JsonUtilities {

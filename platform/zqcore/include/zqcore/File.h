@@ -178,6 +178,22 @@ public:
     }
     // The bytes as they are.
     void WriteString(const char* text) override;
+    // UTF-8 bytes of whole characters (not terminated), written as WriteString writes the text they
+    // encode: as they are, after a first half of a pair that WriteChar left waiting.
+    void WriteUtf8(const char* bytes, std::size_t count);
+    // Room straight in the stream's buffer for a writer that encodes its text as UTF-8 itself: at
+    // least `bytes` bytes from the address answered, into which the writer puts whole characters
+    // and then ends them with CommitUtf8, before anything else is written to the file. Null when
+    // there is no such room now (a first half waiting, the buffer near its end, a closed file):
+    // WriteUtf8 then takes the bytes.
+    char* Utf8Room(std::size_t bytes) {
+        std::FILE* const f = m_charStream;
+        char* const out = f->_IO_write_ptr;
+        return reinterpret_cast<std::uintptr_t>(out) + bytes <= reinterpret_cast<std::uintptr_t>(f->_IO_write_end) ? out
+                                                                                                                   : nullptr;
+    }
+    // The bytes put from Utf8Room's address up to end are written.
+    void CommitUtf8(char* end) { m_charStream->_IO_write_ptr = end; }
     std::uint32_t Write(const void* data, std::uint32_t count) override;
     std::uint32_t Read(void* buffer, std::uint32_t count) override;
     void Flush() override;
