@@ -102,6 +102,10 @@ void BooleanArrayValue::appendValue(const Value& value) {
     });
 }
 
+void BooleanArrayValue::appendValueFromXMLText(const WideString& text, const WideString&) {
+    guarded(kClass, u"appendValueFromXMLText", [&] { m_array.add(StringValue::booleanOf(text.c_str())); });
+}
+
 void BooleanArrayValue::insertValue(std::uint32_t index, const Value& value) {
     guarded(kClass, u"insertValue", [&] { m_array.insertAt(index, value.getBoolean()); });
 }

@@ -109,4 +109,6 @@ void BooleanValue::registerConverters() {
     static const FunctionConverter<BooleanValue, DoubleArrayValue, &scalarToDoubleArray<BooleanValue>> toDoubleArray;
 }
 
+void BooleanValue::setFromXMLText(const WideString& text, const WideString&) { m_value = StringValue::booleanOf(text.c_str()); }
+
 }  // namespace kestrel

@@ -108,6 +108,10 @@ void DoubleArrayValue::appendValue(const Value& value) {
     });
 }
 
+void DoubleArrayValue::appendValueFromXMLText(const WideString& text, const WideString&) {
+    guarded(kClass, u"appendValueFromXMLText", [&] { m_array.add(StringValue::doubleOf(text.c_str())); });
+}
+
 void DoubleArrayValue::insertValue(std::uint32_t index, const Value& value) {
     guarded(kClass, u"insertValue", [&] { m_array.insertAt(index, value.getDouble()); });
 }

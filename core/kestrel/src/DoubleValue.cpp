@@ -5,6 +5,7 @@
 
 #include "kestrel/ByteStream.h"
 #include "kestrel/DoubleArrayValue.h"
+#include "kestrel/StringValue.h"
 #include "kestrelCore/NumberText.h"
 #include "DoubleSteps.h"
 #include "ScalarConversions.h"
@@ -116,5 +117,7 @@ void DoubleValue::registerConverters() {
     static const FunctionConverter<DoubleValue, BooleanArrayValue, &scalarToBooleanArray<DoubleValue>> toBooleanArray;
     static const FunctionConverter<DoubleValue, DoubleArrayValue, &scalarToDoubleArray<DoubleValue>> toDoubleArray;
 }
+
+void DoubleValue::setFromXMLText(const WideString& text, const WideString&) { m_value = StringValue::doubleOf(text.c_str()); }
 
 }  // namespace kestrel

@@ -138,6 +138,10 @@ void IntegerArrayValue::appendValue(const Value& value) {
     });
 }
 
+void IntegerArrayValue::appendValueFromXMLText(const WideString& text, const WideString&) {
+    guarded(kClass, u"appendValueFromXMLText", [&] { m_array.add(StringValue::integerOf(text.c_str())); });
+}
+
 void IntegerArrayValue::insertValue(std::uint32_t index, const Value& value) {
     guarded(kClass, u"insertValue", [&] { m_array.insertAt(index, value.getInteger()); });
 }

@@ -5,6 +5,7 @@
 
 #include "kestrel/ByteStream.h"
 #include "kestrel/IntegerArrayValue.h"
+#include "kestrel/StringValue.h"
 #include "ScalarConversions.h"
 
 namespace kestrel {
@@ -135,5 +136,7 @@ void IntegerValue::registerConverters() {
     static const FunctionConverter<IntegerValue, BooleanArrayValue, &scalarToBooleanArray<IntegerValue>> toBooleanArray;
     static const FunctionConverter<IntegerValue, DoubleArrayValue, &scalarToDoubleArray<IntegerValue>> toDoubleArray;
 }
+
+void IntegerValue::setFromXMLText(const WideString& text, const WideString&) { m_value = StringValue::integerOf(text.c_str()); }
 
 }  // namespace kestrel

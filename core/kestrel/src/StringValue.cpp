@@ -72,15 +72,21 @@ std::uint64_t StringValue::hash() const {
     return h;
 }
 
-int StringValue::getInteger() const { return util::stringToInteger(m_text.c_str(), nullptr, true); }
+int StringValue::integerOf(const char16_t* text) { return util::stringToInteger(text, nullptr, true); }
 
-bool StringValue::getBoolean() const { return util::stringToBoolean(m_text.c_str()); }
+double StringValue::doubleOf(const char16_t* text) { return util::stringToDouble(text); }
+
+bool StringValue::booleanOf(const char16_t* text) { return util::stringToBoolean(text); }
+
+int StringValue::getInteger() const { return integerOf(m_text.c_str()); }
+
+bool StringValue::getBoolean() const { return booleanOf(m_text.c_str()); }
 
 Value* StringValue::cloneValue() const {
     return guarded(u"StringValue", u"cloneValue", [&]() -> Value* { return m_class().takeCopy(*this); });
 }
 
-double StringValue::getDouble() const { return util::stringToDouble(m_text.c_str()); }
+double StringValue::getDouble() const { return doubleOf(m_text.c_str()); }
 
 void StringValue::getString(WideString& out) const {
     guarded(u"StringValue", u"getString", [&] { out = m_text; });

@@ -4,12 +4,16 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 
+#include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteValue.h"
+#include "kestrel/DoubleArrayValue.h"
 #include "kestrel/DoubleValue.h"
+#include "kestrel/IntegerArrayValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/ObjPtr.h"
@@ -336,6 +340,52 @@ TEST(ScalarValues, XmlTextIsTheTextFormAndReadsBackThroughText) {
     EXPECT_TRUE(IntegerValue(-5).getXMLText(text, type));
     EXPECT_EQ(textOf(text), u"-5");
     EXPECT_EQ(textOf(type), u"");
+}
+
+// Numbers and truths read their XML text themselves, and arrays of them each element: every text
+// reads as a text value's conversion reads it (the general way, through a text value).
+TEST(ScalarValues, NumbersAndTruthsReadXmlTextAsTheConversionFromTextDoes) {
+    const char16_t* const texts[] = {u" 42 ", u"-7x",  u"",      u"1e3", u"abc", u"+5",  u"0x10",       u" 3.5e2",
+                                     u"Yes",  u"no",   u"TRUE",  u"nan", u"1.5", u"-0",  u"2147483648", u"\t9\n"};
+    const auto same = [](const Value& a, const Value& b) { return a.compare(b) == 0 && a.hash() == b.hash(); };
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        const WideString xml(texts[i]);
+        IntegerValue integerRead;
+        IntegerValue integerConverted;
+        integerRead.setFromXMLText(xml, WideString());
+        integerConverted.Value::setFromXMLText(xml, WideString());
+        EXPECT_TRUE(same(integerRead, integerConverted)) << "text " << i;
+        DoubleValue doubleRead;
+        DoubleValue doubleConverted;
+        doubleRead.setFromXMLText(xml, WideString());
+        doubleConverted.Value::setFromXMLText(xml, WideString());
+        EXPECT_TRUE(same(doubleRead, doubleConverted) || (std::isnan(doubleRead.getDouble()) && std::isnan(doubleConverted.getDouble())))
+            << "text " << i;
+        BooleanValue truthRead;
+        BooleanValue truthConverted;
+        truthRead.setFromXMLText(xml, WideString());
+        truthConverted.Value::setFromXMLText(xml, WideString());
+        EXPECT_TRUE(same(truthRead, truthConverted)) << "text " << i;
+
+        IntegerArrayValue integers;
+        IntegerArrayValue integersConverted;
+        DoubleArrayValue doubles;
+        DoubleArrayValue doublesConverted;
+        BooleanArrayValue truths;
+        BooleanArrayValue truthsConverted;
+        for (int twice = 0; twice < 2; ++twice) {
+            integers.appendValueFromXMLText(xml, WideString());
+            integersConverted.ArrayValue::appendValueFromXMLText(xml, WideString());
+            doubles.appendValueFromXMLText(xml, WideString());
+            doublesConverted.ArrayValue::appendValueFromXMLText(xml, WideString());
+            truths.appendValueFromXMLText(xml, WideString());
+            truthsConverted.ArrayValue::appendValueFromXMLText(xml, WideString());
+        }
+        EXPECT_TRUE(same(integers, integersConverted)) << "text " << i;
+        ASSERT_EQ(doubles.getSize(), 2u);
+        EXPECT_TRUE(same(doubles, doublesConverted) || std::isnan(doubles.getIthDouble(0))) << "text " << i;
+        EXPECT_TRUE(same(truths, truthsConverted)) << "text " << i;
+    }
 }
 
 // ---- Integer arithmetic

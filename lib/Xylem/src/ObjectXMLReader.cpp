@@ -106,6 +106,29 @@ void valueClassOf(const WideString& type, WideString& className) {
     className.append(rest.data(), static_cast<std::uint32_t>(rest.size()));
 }
 
+// newValue for a value class named by a type text (valueClassOf), found as cls: the class name is
+// made only for the failures that name it.
+Value* newValueOfType(Class* cls, const WideString& type) {
+    if (cls != nullptr) {
+        ObjPtr<Object> made(cls->newInstance());
+        if (auto* value = part<Value>(made.get())) {
+            made.release();
+            return value;
+        }
+    }
+    WideString className;
+    valueClassOf(type, className);
+    return newValue(cls, className, WideString());
+}
+
+// A new property takes the value itself where the collection is the library's own.
+iProperty* defineTaking(iPropertyCollection& collection, const WideString& name, ObjPtr<Value>& value) {
+    if (auto* plain = static_cast<CPropertyCollection*>(collection.findAs(CPropertyCollection::Tag()))) {
+        return plain->defineTaking(name.c_str(), value, 0);
+    }
+    return collection.define(name.c_str(), *value, 0);
+}
+
 const WideString& requiredAttribute(const XMLHandlerState& state, const XMLHandlerState::Level& level,
                                     const char16_t* name, const char16_t* message) {
     const WideString* value = state.findAttribute(level, name);
@@ -167,20 +190,37 @@ const WideString* XMLHandlerState::findAttribute(const Level& at, std::u16string
 
 // ---- CBaseXMLHandler
 
+void CBaseXMLHandler::remember(std::vector<BoundClass>& known, std::uint32_t& next, const WideString& name, Class* cls) {
+    constexpr std::uint32_t kRemembered = 8;
+    if (known.size() < kRemembered) {
+        known.push_back(BoundClass{name, cls});
+    } else {
+        known[next] = BoundClass{name, cls};
+        next = (next + 1) % kRemembered;
+    }
+}
+
 Class* CBaseXMLHandler::findBoundClass(const WideString& name) {
     for (const BoundClass& known : m_boundClasses) {
         if (same(known.name, view(name))) {
             return known.cls;
         }
     }
-    constexpr std::uint32_t kRemembered = 8;
     Class* const cls = lookUpBoundClass(name);
-    if (m_boundClasses.size() < kRemembered) {
-        m_boundClasses.push_back(BoundClass{name, cls});
-    } else {
-        m_boundClasses[m_nextBoundClass] = BoundClass{name, cls};
-        m_nextBoundClass = (m_nextBoundClass + 1) % kRemembered;
+    remember(m_boundClasses, m_nextBoundClass, name, cls);
+    return cls;
+}
+
+Class* CBaseXMLHandler::findValueClass(const WideString& type) {
+    for (const BoundClass& known : m_valueClasses) {
+        if (same(known.name, view(type))) {
+            return known.cls;
+        }
     }
+    WideString className;
+    valueClassOf(type, className);
+    Class* const cls = findBoundClass(className);
+    remember(m_valueClasses, m_nextValueClass, type, cls);
     return cls;
 }
 
@@ -356,14 +396,13 @@ void CBaseXMLHandler::HandleStartProperty(XMLHandlerState& state) {
             flags |= kEncryptedFlag;
         }
         const WideString& type = requiredAttribute(state, level, u"xsi:type", u"xsi:type attribute not defined!");
-        WideString className;
-        valueClassOf(type, className);
+        Class* const cls = findValueClass(type);
         iPropertyCollection* collection = state.level >= 1 ? collectionOf(state.parentObject()) : nullptr;
         if (collection == nullptr) {
             throw NotImplementedException(u"CBaseXMLHandler::HandleStartProperty");
         }
-        ObjPtr<Value> value(newValue(findBoundClass(className), className, WideString()));
-        iProperty* property = collection->define(name.c_str(), *value, 0);
+        ObjPtr<Value> value(newValueOfType(cls, type));
+        iProperty* property = defineTaking(*collection, name, value);
         for (std::uint32_t i = 0; i < level.attributeCount; ++i) {
             const XMLHandlerState::Attribute& attribute = level.attributes[i];
             if (!isOneOf(attribute.name.c_str(), {u"name", u"readonly", u"xmlflag", u"encrypt", u"xsi:type"})) {
@@ -577,10 +616,8 @@ void CBaseXMLHandler::HandleStartKeyOrItem(XMLHandlerState& state) {
             throw Exception(u"%ls can only stand inside b:entry", level.name.c_str());
         }
         const WideString& type = requiredAttribute(state, level, u"xsi:type", u"xsi:type attribute not defined!");
-        WideString className;
-        valueClassOf(type, className);
         Ptr<CProperty> property(CProperty::newInstance());
-        property->AttachValue(newValue(findBoundClass(className), className, WideString()));
+        property->AttachValue(newValueOfType(findValueClass(type), type));
         level.keep = static_cast<iProperty*>(property.get());
         level.object = static_cast<iProperty*>(property.get());
     });
@@ -609,6 +646,17 @@ void CBaseXMLHandler::HandleEndEntry(XMLHandlerState& state) {
 // ---- CCentralXMLHandler
 
 namespace {
+
+// A name into its text, converted only when its bytes differ from those the text was converted
+// from before, which bytes holds (none while the text holds no converted name).
+void convertName(const char* name, std::string& bytes, WideString& text) {
+    if (!bytes.empty() && std::strcmp(name, bytes.c_str()) == 0) {
+        return;
+    }
+    bytes.clear();
+    util::ConvertUTF8toString(text, name, -1, true, false);
+    bytes = name;
+}
 
 // Once a callback has failed, expat may still report the end of the element it was in (an empty
 // element's end comes with its start): nothing more is taken from that document. A catch, which
@@ -738,15 +786,16 @@ void CCentralXMLHandler::OnStartElement(const char* name, const char** attribute
             }
             ++m_state.level;
             XMLHandlerState::Level& level = m_state.current();
-            util::ConvertUTF8toString(level.name, name, -1, true, false);
+            convertName(name, level.nameBytes, level.name);
             const WideString& element = level.name;
             std::uint32_t count = 0;
             for (const char** attribute = attributes; attribute[0] != nullptr; attribute += 2, ++count) {
                 if (level.attributes.size() <= count) {
                     level.attributes.emplace_back();
                 }
-                util::ConvertUTF8toString(level.attributes[count].name, attribute[0], -1, true, false);
-                util::ConvertUTF8toString(level.attributes[count].value, attribute[1], -1, true, false);
+                XMLHandlerState::Attribute& held = level.attributes[count];
+                convertName(attribute[0], held.nameBytes, held.name);
+                util::ConvertUTF8toString(held.value, attribute[1], -1, true, false);
                 level.attributeCount = count + 1;
             }
             if (m_state.level == 1 && m_root.get() != nullptr && m_handler.CanHandleElement(element.c_str()) &&

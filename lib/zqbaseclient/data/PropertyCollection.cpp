@@ -302,6 +302,18 @@ iProperty* CPropertyCollection::define(const char16_t* name, const Value& value,
     });
 }
 
+iProperty* CPropertyCollection::defineTaking(const char16_t* name, kestrel::ObjPtr<Value>& value, std::uint32_t options) {
+    return guarded(kClass, u"define(value)", [&] {
+        return defineWith(
+            name, options,
+            [&](iPropertyCollection& list, const char16_t* leaf, std::uint32_t flags) {
+                return list.define(leaf, *value, flags);
+            },
+            [&](const char16_t* newName) { return m_data->MakeNewPropertyWithAttachedValue(newName, value); },
+            [&](CProperty& present) { present.setValue(*value); });
+    });
+}
+
 iProperty* CPropertyCollection::define(const char16_t* name, std::uint32_t options) {
     return guarded(kClass, u"define", [&] {
         return defineWith(

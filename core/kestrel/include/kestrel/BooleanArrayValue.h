@@ -48,6 +48,9 @@ class BooleanArrayValue : public ArrayValueImpl<bool, DefaultComparator<bool>> {
     // ---- ArrayValue
     // Each element taken with getBoolean, getIthBoolean or getBooleanAt.
     void appendValue(const Value& value) override;
+    // An element read from the text as a text value converts it (StringValue::booleanOf), without
+    // making an element value first.
+    void appendValueFromXMLText(const WideString& text, const WideString& typeName) override;
     void insertValue(std::uint32_t index, const Value& value) override;
     // 1.0 or 0.0.
     double getIthDouble(std::uint32_t index) const override;

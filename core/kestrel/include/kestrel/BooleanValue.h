@@ -39,6 +39,9 @@ class BooleanValue final : public Value {
     void getArray(Array<bool>& out) const override;
     const ClassTag& getArrayValueType() const override;
     void assignToSameClass(Value& target) const override;
+    // The text as a text value converts it (StringValue::booleanOf), without making one and looking
+    // the conversion up.
+    void setFromXMLText(const WideString& text, const WideString& typeName) override;
     // Against another boolean value: false before true. Any other class: by class name.
     int compare(const Value& other) const override;
     // False.

@@ -51,6 +51,9 @@ class DoubleArrayValue : public ArrayValueImpl<double, DoubleComparator> {
     // ---- ArrayValue
     // Each element taken with getDouble, getIthDouble or getDoubleAt.
     void appendValue(const Value& value) override;
+    // An element read from the text as a text value converts it (StringValue::doubleOf), without
+    // making an element value first.
+    void appendValueFromXMLText(const WideString& text, const WideString& typeName) override;
     void insertValue(std::uint32_t index, const Value& value) override;
     double getIthDouble(std::uint32_t index) const override;
     // Truncated toward zero; NaN and numbers outside the int range give -2147483648.

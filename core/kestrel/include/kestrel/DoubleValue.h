@@ -41,6 +41,9 @@ class DoubleValue final : public Value {
     void getArray(Array<bool>& out) const override;
     const ClassTag& getArrayValueType() const override;
     void assignToSameClass(Value& target) const override;
+    // The text as a text value converts it (StringValue::doubleOf), without making one and looking
+    // the conversion up.
+    void setFromXMLText(const WideString& text, const WideString& typeName) override;
     // Against another double value: 0 when equal, -1 when less, else 1 (so a NaN on either side
     // gives 1). Any other class gives 1.
     int compare(const Value& other) const override;

@@ -53,6 +53,9 @@ class IntegerArrayValue : public ArrayValueImpl<int, DefaultComparator<int>> {
     // ---- ArrayValue
     // Each element taken with getInteger, getIthInteger or getIntegerAt.
     void appendValue(const Value& value) override;
+    // An element read from the text as a text value converts it (StringValue::integerOf), without
+    // making an element value first.
+    void appendValueFromXMLText(const WideString& text, const WideString& typeName) override;
     void insertValue(std::uint32_t index, const Value& value) override;
     double getIthDouble(std::uint32_t index) const override;
     int getIthInteger(std::uint32_t index) const override;

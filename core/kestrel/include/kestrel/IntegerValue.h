@@ -45,6 +45,9 @@ class IntegerValue : public Value {
     void getArray(Array<bool>& out) const override;
     const ClassTag& getArrayValueType() const override;
     void assignToSameClass(Value& target) const override;
+    // The text as a text value converts it (StringValue::integerOf), without making one and looking
+    // the conversion up.
+    void setFromXMLText(const WideString& text, const WideString& typeName) override;
     // Against another integer value: signed order. Any other class: by class name.
     int compare(const Value& other) const override;
     // 0.

@@ -35,6 +35,11 @@ class StringValue final : public Value {
 
     // The text read as an int, a bool or a double; unreadable text gives 0, false or 0.0.
     int getInteger() const override;
+    // The same readings of any text (a null text reads as unreadable): the one reading of a text
+    // as a number or a truth, which the number and truth values also take their XML text by.
+    static int integerOf(const char16_t* text);
+    static double doubleOf(const char16_t* text);
+    static bool booleanOf(const char16_t* text);
     bool getBoolean() const override;
     Value* cloneValue() const override;
     double getDouble() const override;

@@ -25,9 +25,15 @@ struct XMLHandlerState {
     struct Attribute {
         WideString name;
         WideString value;
+        // The UTF-8 bytes name was converted from: the elements of a level mostly have the
+        // attribute names of the one before.
+        std::string nameBytes;
     };
     struct Level {
         WideString name;
+        // The UTF-8 bytes name was converted from: the elements of a level mostly have the name of
+        // the one before.
+        std::string nameBytes;
         // The first attributeCount entries are the element's; the rest are kept for reuse.
         std::vector<Attribute> attributes;
         std::uint32_t attributeCount = 0;
@@ -73,6 +79,8 @@ public:
     void ForgetClasses() {
         m_boundClasses.clear();
         m_nextBoundClass = 0;
+        m_valueClasses.clear();
+        m_nextValueClass = 0;
     }
 
 private:
@@ -95,13 +103,20 @@ private:
     // classes over and over (a property's value class, a node's element name): the last ones
     // asked are remembered, so that a name is looked up in the tag table once.
     Class* findBoundClass(const WideString& name);
+    // The bound value class that a property's type text ("b:integervalue") names, or null;
+    // remembered by the type's text, so that the class name is not made again for each property.
+    Class* findValueClass(const WideString& type);
 
     struct BoundClass {
         WideString name;
         Class* cls = nullptr;
     };
+    // Remembers the name's class among the last ones asked.
+    static void remember(std::vector<BoundClass>& known, std::uint32_t& next, const WideString& name, Class* cls);
     std::vector<BoundClass> m_boundClasses;
     std::uint32_t m_nextBoundClass = 0;
+    std::vector<BoundClass> m_valueClasses;
+    std::uint32_t m_nextValueClass = 0;
     bool m_allowDecrypt = false;
 };
 

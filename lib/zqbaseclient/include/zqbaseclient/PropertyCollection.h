@@ -9,6 +9,7 @@
 #include "kestrel/BaseString.h"
 #include "kestrel/Class.h"
 #include "kestrel/ClassTag.h"
+#include "kestrel/ObjPtr.h"
 #include "kestrel/Object.h"
 #include "kestrel/ReferenceSets.h"
 #include "kestrel/iProperty.h"
@@ -64,6 +65,9 @@ class CPropertyCollection : public kestrel::iPropertyCollection, public kestrel:
     kestrel::iProperty* define(const char16_t* name, double value, std::uint32_t options) override;
     kestrel::iProperty* define(const char16_t* name, const char16_t* value, std::uint32_t options) override;
     kestrel::iProperty* define(const char16_t* name, const kestrel::Value& value, std::uint32_t options) override;
+    // The same, a new property taking over the held value itself (the holder is then empty) instead
+    // of a copy; a property already there takes a copy, and the holder keeps the value.
+    kestrel::iProperty* defineTaking(const char16_t* name, kestrel::ObjPtr<kestrel::Value>& value, std::uint32_t options);
     // A new property with a null value; throws "Property %ls already exists\n" for a held name.
     kestrel::iProperty* define(const char16_t* name, std::uint32_t options) override;
     void rename(const char16_t* oldName, const char16_t* newName) override;
