@@ -7,6 +7,8 @@
 #include "RecordReadScratch.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,22 @@ using parameter_text::kExpressionFlag;
 // Passes the old shared copy back and answers the table's copy of text.
 const char16_t* intern(const char16_t* text, const char16_t* previous) {
     return zqUniqueStrings::GetUniqueString(text, previous, nullptr);
+}
+
+// intern for a text read, which the last record read mostly carried too: its copy, remembered in
+// last, is then held again through the copy.
+const char16_t* internRead(const kestrel::WideString& text, const char16_t* previous, parameter_read::HeldText& last) {
+    if (const char16_t* known = last.copyOf(text)) {
+        const char16_t* const taken = zqUniqueStrings::HoldAgain(known);
+        zqUniqueStrings::ReleaseHeld(previous);
+        return taken;
+    }
+    const char16_t* const taken = intern(text.c_str(), previous);
+    if (taken != nullptr) {
+        // The copy's own length: the table keeps a text up to its first zero unit.
+        last.remember(taken, static_cast<std::uint32_t>(std::char_traits<char16_t>::length(taken)));
+    }
+    return taken;
 }
 
 // The copy is the table's and this parameter holds it, so the hold goes back through the copy
@@ -1017,6 +1035,23 @@ namespace {
 thread_local Scratch* t_lentScratch = nullptr;
 }  // namespace
 
+HeldText::~HeldText() { zqUniqueStrings::ReleaseHeld(m_copy); }
+
+const char16_t* HeldText::copyOf(const kestrel::WideString& text) const {
+    const char16_t* const units = text.c_str();
+    if (m_copy == nullptr || units == nullptr || text.getLength() != m_length ||
+        std::memcmp(units, m_copy, std::size_t{m_length} * sizeof(char16_t)) != 0) {
+        return nullptr;
+    }
+    return m_copy;
+}
+
+void HeldText::remember(const char16_t* copy, std::uint32_t length) {
+    const char16_t* const taken = zqUniqueStrings::HoldAgain(copy);
+    zqUniqueStrings::ReleaseHeld(std::exchange(m_copy, taken));
+    m_length = length;
+}
+
 ScratchLoan::ScratchLoan(Scratch& scratch) : m_previous(t_lentScratch) { t_lentScratch = &scratch; }
 
 ScratchLoan::~ScratchLoan() { t_lentScratch = m_previous; }
@@ -1160,9 +1195,9 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         parameter_read::Scratch& scratch = lent != nullptr ? *lent : own;
         WideString& text = scratch.text;
         in.readString(text);
-        m_help = intern(text.c_str(), m_help);
+        m_help = internRead(text, m_help, scratch.help);
         in.readString(text);
-        m_type = intern(text.c_str(), m_type);
+        m_type = internRead(text, m_type, scratch.type);
         in.readString(m_guid);
         in.readInt(m_flags);
         readRareText(in, &RareFields::validationScript);

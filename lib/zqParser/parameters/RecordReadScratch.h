@@ -12,6 +12,26 @@ class CLegalValueList;
 
 namespace parameter_read {
 
+// The unique-string table's copy of a text read last, on which the scratch holds a hold of its own
+// while it remembers it: records in a row mostly carry the help and type texts of the one before,
+// and the next record then takes its hold through the copy, without a look into the table.
+class HeldText {
+public:
+    HeldText() = default;
+    HeldText(const HeldText&) = delete;
+    HeldText& operator=(const HeldText&) = delete;
+    ~HeldText();
+
+    // The copy remembered when it is the text's, else null.
+    const char16_t* copyOf(const kestrel::WideString& text) const;
+    // Remembers copy, the table's copy of a text of that many units.
+    void remember(const char16_t* copy, std::uint32_t length);
+
+private:
+    const char16_t* m_copy = nullptr;
+    std::uint32_t m_length = 0;
+};
+
 // Help and type texts on their way into the unique-string table, tag-reference texts on their way
 // into their slots, static legal values on their way to their shared list. Each use ends before
 // anything else is read, so a record read inside another (the properties of a state) may use the
@@ -24,6 +44,9 @@ struct Scratch {
     // The shared list the last record with static legal values took: records in a row often hold
     // the same list, which is then taken again without a look into the process-wide table.
     std::shared_ptr<const CLegalValueList> lastLegalValues;
+    // The help and type texts of the last record.
+    HeldText help;
+    HeldText type;
     // The records read under the loan whose parameter holds no member afterwards: records carry
     // none, so a collection whose every slot is one of them starts its member index knowing them.
     std::uint32_t recordsWithoutMembers = 0;
