@@ -268,7 +268,8 @@ void printRatios(const bench::RatioReporter& reporter) {
                     *copy / *stream);
         bench::ratioRow(std::string("stream write+read of a million ") + names[kind] + ": share of memcpy",
                         *copy / *stream, "");
-        const auto array = reporter.value("BM_ArrayValue/" + std::to_string(kind));
+        // BM_ArrayValue/2 is of small integers, not of these texts.
+        const auto array = kind < 2 ? reporter.value("BM_ArrayValue/" + std::to_string(kind)) : std::nullopt;
         if (array) {
             std::printf("%9s: %8.3f ms / memcpy %7.3f ms = %6.3f (as one array value)\n", names[kind],
                         *array * 1e3, *copy * 1e3, *copy / *array);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -762,6 +763,58 @@ iByteOutputStream& iByteOutputStream::writeDouble(double value) {
 
 namespace {
 
+// `count` integers coded one after another into room for the longest form of each; answers the end.
+unsigned char* encodeEachInt(unsigned char* p, const std::int32_t* values, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        p += encodeIntInBlock(p, values[i]);
+    }
+    return p;
+}
+
+// As encodeEachInt, but eight that all take the one-byte form, or all the form with a
+// byte, go at once: small counts, codes and indexes come in runs of one form. Eight of mixed forms
+// go one at a time, the first four of them before the next eight are tried.
+unsigned char* encodeInts(unsigned char* p, const std::int32_t* values, std::uint32_t count) {
+    std::uint32_t i = 0;
+#if defined(__SSE2__)
+    while (count - i >= 8) {
+        // A wider first value starts no run: not worth the look at the eight.
+        if (static_cast<std::uint32_t>(values[i]) - INT8_MIN > UINT8_MAX) {
+            p = encodeEachInt(p, values + i, 4);
+            i += 4;
+            continue;
+        }
+        // Saturated to 16 bits, a value outside that range stays outside both forms.
+        const __m128i lanes = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i + 4)));
+        const auto inRange = [&](std::int16_t below, std::int16_t above) {
+            return _mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpgt_epi16(lanes, _mm_set1_epi16(below)), _mm_cmplt_epi16(lanes, _mm_set1_epi16(above))));
+        };
+        const int oneByte = inRange(-17, 16);
+        if (oneByte == 0xFFFF) {
+            // The value shifted left by two, in the low byte of its 16-bit lane, packed to bytes.
+            const __m128i shifted = _mm_and_si128(_mm_slli_epi16(lanes, 2), _mm_set1_epi16(0x00FF));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(shifted, shifted));
+            p += 8;
+            i += 8;
+            continue;
+        }
+        if (oneByte == 0 && inRange(INT8_MIN - 1, INT8_MAX + 1) == 0xFFFF) {
+            // The marker, then the value's byte: one little-endian 16-bit lane each.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                             _mm_or_si128(_mm_slli_epi16(lanes, 8), _mm_set1_epi16(kIntAsByte)));
+            p += 16;
+            i += 8;
+            continue;
+        }
+        p = encodeEachInt(p, values + i, 4);
+        i += 4;
+    }
+#endif
+    return encodeEachInt(p, values + i, count - i);
+}
+
 // The values from `first` on, as many as the direct bytes surely hold in their longest form, encoded
 // straight into them; what the longest forms did not use is given back. Answers the next value.
 template <class T>
@@ -774,8 +827,12 @@ std::uint32_t encodeInPlace(Array<unsigned char>& bytes, const T* values, std::u
     const std::uint32_t reserved = n * longest;
     unsigned char* const start = bytes.appendInPlace(reserved);
     unsigned char* p = start;
-    for (std::uint32_t i = first; i < first + n; ++i) {
-        p += encode(p, values[i]);
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+        p = encodeInts(p, values + first, n);
+    } else {
+        for (std::uint32_t i = first; i < first + n; ++i) {
+            p += encode(p, values[i]);
+        }
     }
     bytes.resize(bytes.getSize() - (reserved - static_cast<std::uint32_t>(p - start)));
     return first + n;
@@ -907,32 +964,87 @@ iByteInputStream& iByteInputStream::readDouble(double& value) {
     return *this;
 }
 
+namespace {
+
+// One compact integer from bytes that hold its longest form; answers the byte after it.
+const unsigned char* decodeInt(const unsigned char* p, std::int32_t& value) {
+    const unsigned char header = p[0];
+    switch (header) {
+    case kIntAsByte:
+        value = static_cast<std::int8_t>(p[1]);
+        return p + 2;
+    case kIntAsShort:
+        value = static_cast<std::int16_t>(loadLittleEndian<std::uint16_t>(p + 1));
+        return p + 3;
+    case kIntAsInt:
+        value = static_cast<std::int32_t>(loadLittleEndian<std::uint32_t>(p + 1));
+        return p + 5;
+    default:
+        value = static_cast<std::int8_t>(header) >> 2;
+        return p + 1;
+    }
+}
+
+#if defined(__SSE2__)
+// The four 16-bit lanes of `lanes` from `half` on (0 or 4), sign-extended into values.
+template <int half>
+void storeWidened(std::int32_t* values, __m128i lanes) {
+    const __m128i doubled = half == 0 ? _mm_unpacklo_epi16(lanes, lanes) : _mm_unpackhi_epi16(lanes, lanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values), _mm_srai_epi32(doubled, 16));
+}
+
+// Eight values from the eight bytes at p when they are eight one-byte forms (no byte is a marker),
+// or from the sixteen when they are eight forms with a byte (each lane's low byte the marker);
+// answers the byte after them, or null when the bytes hold neither.
+const unsigned char* decodeIntRun(const unsigned char* p, std::int32_t* values) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i markers =
+        _mm_andnot_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(-4)), zero));
+    if ((_mm_movemask_epi8(markers) & 0xFF) == 0) {
+        // Each byte twice in a 16-bit lane: shifted right by ten, it is the byte's signed value
+        // shifted right by two.
+        const __m128i lanes = _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 10);
+        storeWidened<0>(values, lanes);
+        storeWidened<4>(values + 4, lanes);
+        return p + 8;
+    }
+    const __m128i lowBytes = _mm_and_si128(bytes, _mm_set1_epi16(0x00FF));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(lowBytes, _mm_set1_epi16(kIntAsByte))) == 0xFFFF) {
+        const __m128i lanes = _mm_srai_epi16(bytes, 8);
+        storeWidened<0>(values, lanes);
+        storeWidened<4>(values + 4, lanes);
+        return p + 16;
+    }
+    return nullptr;
+}
+#endif
+
+}  // namespace
+
 iByteInputStream& iByteInputStream::readInts(std::int32_t* values, std::uint32_t count) {
     std::uint32_t i = 0;
     if (m_windowData != nullptr && windowRemaining() >= kLongestInt) {
-        // Every value read here has its longest form in the window, so none can fail.
+        // Every value read here has its longest form in the window, so none can fail. As the writer
+        // does, eight of one form go at once, and four one at a time where the forms are mixed.
         const unsigned char* p = m_windowCursor;
+#if defined(__SSE2__)
+        // Twenty bytes: the sixteen a run looks at, and the longest forms of four values.
+        while (count - i >= 8 && m_windowEnd - p >= 20) {
+            const bool wideFirst = p[0] == kIntAsShort || p[0] == kIntAsInt;
+            if (const unsigned char* const next = wideFirst ? nullptr : decodeIntRun(p, values + i)) {
+                p = next;
+                i += 8;
+                continue;
+            }
+            for (const std::uint32_t end = i + 4; i < end; ++i) {
+                p = decodeInt(p, values[i]);
+            }
+        }
+#endif
         const unsigned char* const last = m_windowEnd - kLongestInt;
         for (; i < count && p <= last; ++i) {
-            const unsigned char header = p[0];
-            switch (header) {
-            case kIntAsByte:
-                values[i] = static_cast<std::int8_t>(p[1]);
-                p += 2;
-                break;
-            case kIntAsShort:
-                values[i] = static_cast<std::int16_t>(loadLittleEndian<std::uint16_t>(p + 1));
-                p += 3;
-                break;
-            case kIntAsInt:
-                values[i] = static_cast<std::int32_t>(loadLittleEndian<std::uint32_t>(p + 1));
-                p += 5;
-                break;
-            default:
-                values[i] = static_cast<std::int8_t>(header) >> 2;
-                p += 1;
-                break;
-            }
+            p = decodeInt(p, values[i]);
         }
         m_windowCursor = p;
     }

@@ -92,6 +92,141 @@ TEST(StreamCoding, IntegerHeadersIgnoreTheirLowBits) {
     }
 }
 
+// Integers read one at a time until the first failure, with its text (or "" when none failed).
+std::pair<std::vector<std::int32_t>, std::u16string> integersOneByOne(iByteInputStream& in, std::size_t count) {
+    std::vector<std::int32_t> values;
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::int32_t value = 0;
+            in.readInt(value);
+            values.push_back(value);
+        }
+    } catch (const Exception& e) {
+        return {values, messageOf(e)};
+    }
+    return {values, u""};
+}
+
+// As integersOneByOne through the bulk reader, which fills its slots as it goes.
+std::pair<std::vector<std::int32_t>, std::u16string> integersInBulk(iByteInputStream& in, std::size_t count) {
+    constexpr std::int32_t kUnread = 0x5A5A5A5A;
+    std::vector<std::int32_t> slots(count, kUnread);
+    std::u16string failure;
+    try {
+        in.readInts(slots.data(), static_cast<std::uint32_t>(count));
+    } catch (const Exception& e) {
+        failure = messageOf(e);
+    }
+    const auto read = failure.empty() ? slots.end() : std::find(slots.begin(), slots.end(), kUnread);
+    return {std::vector<std::int32_t>(slots.begin(), read), failure};
+}
+
+TEST(StreamCoding, BulkIntegersAreThoseOfOneAtATimeInRunsOfEveryForm) {
+    // One value of each form, at both ends of its range.
+    const std::int32_t oneByte[] = {0, 15, -16, 7};
+    const std::int32_t withByte[] = {16, -17, 127, -128, 99};
+    const std::int32_t wider[] = {128, -129, 32767, -32768, 32768, INT32_MIN, INT32_MAX};
+    const auto run = [](const std::int32_t* forms, std::size_t kinds, std::size_t length, std::size_t shift) {
+        std::vector<std::int32_t> values;
+        for (std::size_t i = 0; i < length; ++i) {
+            values.push_back(forms[(i + shift) % kinds]);
+        }
+        return values;
+    };
+    struct Row {
+        std::vector<std::int32_t> values;
+        const char* proves;
+    };
+    std::vector<Row> rows;
+    // Runs of one form about the eight that go at once, and runs of one form that break off.
+    for (const std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 40u}) {
+        rows.push_back({run(oneByte, 4, length, 0), "a run of one-byte forms"});
+        rows.push_back({run(withByte, 5, length, 0), "a run of forms with a byte"});
+        for (const std::int32_t other : {wider[0], wider[5], oneByte[1], withByte[1]}) {
+            for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+                std::vector<std::int32_t> one = run(oneByte, 4, length, 1);
+                one[at] = other;
+                rows.push_back({one, "a one-byte run broken by another form"});
+                std::vector<std::int32_t> two = run(withByte, 5, length, 2);
+                two[at] = other;
+                rows.push_back({two, "a run with a byte broken by another form"});
+            }
+        }
+    }
+    // Runs of each form in turn, as a column of small counts holds them, and every form at random.
+    std::vector<std::int32_t> turns;
+    for (std::int32_t i = 0; i < 1000; ++i) {
+        turns.push_back(i % 100);
+    }
+    rows.push_back({turns, "runs of sixteen one-byte forms between runs of 84 with a byte"});
+    std::vector<std::int32_t> mixed;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 1000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const std::size_t pick = (seed >> 8) % 16;
+        mixed.push_back(pick < 4 ? oneByte[pick] : pick < 9 ? withByte[pick - 4] : wider[pick - 9]);
+    }
+    rows.push_back({mixed, "every form at random"});
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.proves << ", " << row.values.size() << " values");
+        VectorOutput each(2);
+        for (const std::int32_t value : row.values) {
+            each.writeInt(value);
+        }
+        // Straight into the stream's bytes, with room for some values or none, and through a stream.
+        for (const std::uint32_t room : {0u, 9u, 64u, 100000u}) {
+            ArrayOutput direct(2, room);
+            direct.writeInts(row.values.data(), static_cast<std::uint32_t>(row.values.size()));
+            EXPECT_EQ(hexOf(direct.bytes()), hexOf(each.m_bytes)) << "room " << room;
+        }
+        VectorOutput through(2);
+        through.writeInts(row.values.data(), static_cast<std::uint32_t>(row.values.size()));
+        EXPECT_EQ(hexOf(through.m_bytes), hexOf(each.m_bytes));
+
+        // Read back from a window that ends after the values, inside the last of them, and before.
+        const Bytes& bytes = each.m_bytes;
+        for (std::size_t cut = 0; cut <= 24 && cut <= bytes.size(); ++cut) {
+            const Bytes window(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
+            SCOPED_TRACE(testing::Message() << cut << " bytes cut off");
+            VectorInput plain(window, 2);
+            WindowInput bulk(window, 2);
+            const auto expected = integersOneByOne(plain, row.values.size());
+            EXPECT_EQ(integersInBulk(bulk, row.values.size()), expected);
+            if (cut == 0) {
+                EXPECT_EQ(expected.first, row.values);
+            }
+        }
+    }
+}
+
+TEST(StreamCoding, BulkIntegerReadsTakeTheFormsOtherWritersMake) {
+    // Every header but a marker is a one-byte form, whatever its low bits; a form with a byte may hold
+    // what one byte would, markers among them.
+    struct Row {
+        const char* bytes;
+        std::vector<std::int32_t> values;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {"01 01 01 02 01 03 01 00 01 FF 01 04 01 10 01 80", {1, 2, 3, 0, -1, 4, 16, -128}, "markers as the byte of a form"},
+        {"05 FF 7D 06 07 80 00 FD", {1, -1, 31, 1, 1, -32, 0, -1}, "headers with low bits set"},
+        {"01 05 01 01 01 02 01 03 01 00 01 FF 01 04 01 10 03 07 00 00 00", {5, 1, 2, 3, 0, -1, 4, 16, 7},
+         "a run with a byte followed by a longer form"},
+        {"04 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 04", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         "a run with a byte that starts one byte on"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        Bytes bytes = bytesOf(row.bytes);
+        // Bytes after the values, so that a window of sixteen reaches them.
+        const Bytes after = bytesOf("01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01");
+        bytes.insert(bytes.end(), after.begin(), after.end());
+        WindowInput bulk(bytes, 2);
+        EXPECT_EQ(integersInBulk(bulk, row.values.size()), std::make_pair(row.values, std::u16string()));
+    }
+}
+
 // ---- Doubles
 
 TEST(StreamCoding, DoublesTakeTheShortestForm) {

@@ -92,17 +92,21 @@ void readEachArrayElement(iByteInputStream& in, Array<T>& elements, std::uint32_
     }
 }
 
-// Numbers go a block at a time through the bulk reader where the stream surely holds the whole
-// block, even in the longest form, so that it cannot fail inside the block; the rest one at a time.
+// Numbers go a block at a time through the bulk reader, each block as long as the stream surely
+// holds even in the longest form, so that it cannot fail inside the block; what is left when not one
+// more surely fits goes one at a time.
 template <class T>
 void readNumberElements(iByteInputStream& in, Array<T>& elements, std::uint32_t count, std::uint32_t longest,
                         iByteInputStream& (iByteInputStream::*readBlock)(T*, std::uint32_t)) {
     constexpr std::uint32_t kBlock = 4096;
     std::uint32_t done = 0;
     while (done < count) {
-        const std::uint32_t block = std::min(count - done, kBlock);
         const std::int64_t remaining = in.bytesRemaining();
-        if (remaining == iByteInputStream::kUnknownRemaining || remaining < std::int64_t{block} * longest) {
+        const std::uint32_t block =
+            remaining == iByteInputStream::kUnknownRemaining
+                ? 0
+                : static_cast<std::uint32_t>(std::min<std::int64_t>(std::min(count - done, kBlock), remaining / longest));
+        if (block == 0) {
             readEachArrayElement(in, elements, count - done);
             return;
         }
