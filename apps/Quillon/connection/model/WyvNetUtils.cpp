@@ -162,6 +162,9 @@ std::int64_t CWyvNetUtils::GetExpirationSecondsFromDelay(const char16_t* amount,
         const std::int64_t n = kestrel::util::stringToInt64(amount);
         kestrel::DateTimeValue when;
         when.setToLocalDateTime();
+        // The delay is measured from the same instant it is added to: a clock read again here
+        // could have passed a second and made a day 86,399 seconds.
+        const double start = when.getSecondsSince1970();
         const auto is = [&](const char16_t* name) { return unit != nullptr && kestrel::compareNoCase(unit, name) == 0; };
         const double count = static_cast<double>(n);
         if (is(u"Seconds")) {
@@ -179,7 +182,7 @@ std::int64_t CWyvNetUtils::GetExpirationSecondsFromDelay(const char16_t* amount,
         } else if (is(u"Years")) {
             when.addYears(static_cast<int>(n));
         }
-        return static_cast<std::int64_t>(when.getSecondsSince1970() - static_cast<double>(std::time(nullptr)));
+        return static_cast<std::int64_t>(when.getSecondsSince1970() - start);
     });
 }
 
