@@ -60,6 +60,7 @@
 #include "serverfiles/ui/SFDFileBrowser.h"
 #include "serverfiles/ui/SFDQtText.h"
 #include "shell/ui/BrowserHelpPages.h"
+#include "shell/ui/TestHookKeys.h"
 #include "dialogs/controls/HistoryComboBox.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "jobs/ui/JobControl.h"
@@ -75,6 +76,7 @@
 #include "webview/BrowserView.h"
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -1484,6 +1486,91 @@ QString CQuillonTestHook::Modeless(const QString&) {
     return shown.isEmpty() ? QStringLiteral("none") : shown.join(QStringLiteral("; "));
 }
 
+namespace {
+
+// The windows a user sees: every top-level window shown but menus and tooltips.
+QList<QWidget*> shownWindows() {
+    QList<QWidget*> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && type != Qt::Popup && type != Qt::ToolTip) {
+            windows.append(window);
+        }
+    }
+    return windows;
+}
+
+QString windowName(const QWidget& window) {
+    return window.windowTitle().isEmpty() ? QString::fromUtf8(window.metaObject()->className()) : window.windowTitle();
+}
+
+}  // namespace
+
+// For each window shown, every key bound twice where both bindings work: "<window>: <key> (<what> |
+// <what>)", the windows separated by "; ", or "none".
+QString CQuillonTestHook::KeyClashes(const QString&) {
+    QStringList clashes;
+    for (const QWidget* window : shownWindows()) {
+        const QStringList own = testhook::KeyClashes(testhook::KeyBindings(*window));
+        if (!own.isEmpty()) {
+            clashes.append(windowName(*window) + QStringLiteral(": ") + own.join(QStringLiteral(", ")));
+        }
+    }
+    return clashes.isEmpty() ? QStringLiteral("none") : clashes.join(QStringLiteral("; "));
+}
+
+// The window shown with that title closed as its title bar's close button closes it.
+QString CQuillonTestHook::CloseWindow(const QString& title) {
+    for (QWidget* window : shownWindows()) {
+        if (window->windowTitle() == title) {
+            window->close();
+            QApplication::processEvents();
+            return window->isVisible() ? QStringLiteral("still open") : QStringLiteral("closed");
+        }
+    }
+    return QStringLiteral("no window");
+}
+
+// The widgets of the main window that have a native window of their own, by class and name: a
+// main window whose pages the GPU draws paints only into its own window, none of its parts'.
+QString CQuillonTestHook::NativeWindows(const QString&) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    QStringList native;
+    for (const QWidget* widget : frame()->findChildren<QWidget*>()) {
+        if (!widget->isWindow() && widget->internalWinId() != 0) {
+            native.append(QString::fromUtf8(widget->metaObject()->className()) +
+                          (widget->objectName().isEmpty() ? QString() : QLatin1Char(' ') + widget->objectName()));
+        }
+    }
+    return native.isEmpty() ? QStringLiteral("none") : native.join(QStringLiteral(", "));
+}
+
+// What the screen shows where the docked pane of the id lies: "painted" when its picture holds
+// more than one colour, "blank" when it is of one colour.
+QString CQuillonTestHook::ScreenPane(const QString& id) {
+    QDockWidget* dock = frame() != nullptr ? frame()->GetDockablePane(id.toInt()) : nullptr;
+    if (dock == nullptr || !dock->isVisible() || dock->screen() == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    QApplication::processEvents();
+    const QRect area(dock->mapToGlobal(QPoint(0, 0)), dock->size());
+    const QImage picture = dock->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    if (picture.isNull()) {
+        return QStringLiteral("no picture");
+    }
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != first) {
+                return QStringLiteral("painted");
+            }
+        }
+    }
+    return QStringLiteral("blank");
+}
+
 QString CQuillonTestHook::Tabs(const QString&) {
     if (frame() == nullptr) {
         return QStringLiteral("no window");
@@ -2185,6 +2272,16 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::KeyTable},
         {"menukeys", ": a line in the log: every menu item that shows a key, beside the keys bound to its command",
          &CQuillonTestHook::MenuKeys},
+        {"keyclashes", ": a line in the log: for each window shown, every key bound twice where both bindings work",
+         &CQuillonTestHook::KeyClashes},
+        {"closewindow", "<title>: the window shown with that title closed as its title bar's close button closes it",
+         &CQuillonTestHook::CloseWindow},
+        {"nativewindows", ": a line in the log: the parts of the main window that have a native window of their own "
+                          "(\"none\" when it draws them all in its own)",
+         &CQuillonTestHook::NativeWindows},
+        {"screenpane", "<id>: a line in the log: \"painted\" when what the screen shows of the docked pane holds more "
+                       "than one colour, else \"blank\"",
+         &CQuillonTestHook::ScreenPane},
         {"pane", "<id>: a line in the log: whether the pane is shown, and the lines it lists (for a pane that shows a "
                  "page, the lines of the page's visible text)",
          &CQuillonTestHook::Pane},

@@ -105,6 +105,10 @@ private:
     QString Unreachable(const QString&);
     QString KeyTable(const QString&);
     QString MenuKeys(const QString&);
+    QString KeyClashes(const QString&);
+    QString CloseWindow(const QString& title);
+    QString NativeWindows(const QString&);
+    QString ScreenPane(const QString& id);
     QString Pane(const QString& id);
     QString Expand(const QString& argument);
     QString Search(const QString& argument);
