@@ -50,6 +50,7 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWidget>
+#include <QtWidgets/QWidgetAction>
 
 #include "compare/ui/ChildDiffFrame.h"
 #include "compare/ui/SplittedProtocolView.h"
@@ -1506,6 +1507,48 @@ QString windowName(const QWidget& window) {
 
 }  // namespace
 
+// The main window's control of that name: a widget, or the first widget a bar made for a control
+// action of that name; null when there is none.
+QWidget* CQuillonTestHook::ControlNamed(const QString& name) const {
+    if (frame() == nullptr) {
+        return nullptr;
+    }
+    if (auto* widget = frame()->findChild<QWidget*>(name)) {
+        return widget;
+    }
+    auto* control = frame()->findChild<QWidgetAction*>(name);
+    for (const QToolBar* bar : frame()->findChildren<QToolBar*>()) {
+        if (QWidget* widget = control != nullptr ? bar->widgetForAction(control) : nullptr) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+QString CQuillonTestHook::Tooltip(const QString& name) {
+    QApplication::processEvents();
+    const QWidget* control = ControlNamed(name);
+    return control == nullptr ? QStringLiteral("no control") : control->toolTip();
+}
+
+QString CQuillonTestHook::ControlClick(const QString& name) {
+    QWidget* control = ControlNamed(name);
+    if (control == nullptr || !control->isVisible()) {
+        return QStringLiteral("no control");
+    }
+    // The window system gives a click's focus to a control that takes it; an event sent in the
+    // program does not, so the hook does, first.
+    control->activateWindow();
+    if ((control->focusPolicy() & Qt::ClickFocus) != 0) {
+        control->setFocus(Qt::MouseFocusReason);
+    }
+    const QPoint centre = control->rect().center();
+    sendMouse(control, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::NoModifier);
+    sendMouse(control, QEvent::MouseButtonRelease, centre, Qt::NoButton, Qt::NoModifier);
+    QApplication::processEvents();
+    return QApplication::focusWidget() == control ? QStringLiteral("focused") : QStringLiteral("clicked");
+}
+
 // For each window shown, every key bound twice where both bindings work: "<window>: <key> (<what> |
 // <what>)", the windows separated by "; ", or "none".
 QString CQuillonTestHook::KeyClashes(const QString&) {
@@ -2123,7 +2166,21 @@ QString CQuillonTestHook::SearchPage(const QString&) {
     if (window == nullptr) {
         return QStringLiteral("no page");
     }
-    return PageLines(window).join(QStringLiteral(" / "));
+    // What the page's search box holds, which its visible text leaves out.
+    QString box;
+    if (webview::BrowserView* browser = window->GetClient() != nullptr ? window->GetClient()->GetBrowser() : nullptr) {
+        auto value = std::make_shared<std::optional<QString>>();
+        browser->page()->runJavaScript(QStringLiteral("(function() { var b = document.querySelector('input[type=text]');"
+                                                      " return b ? b.value : ''; })()"),
+                                       [value](const QVariant& answer) { *value = answer.toString(); });
+        QElapsedTimer waited;
+        waited.start();
+        while (!value->has_value() && waited.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        box = value->value_or(QString());
+    }
+    return QStringLiteral("box: ") + box + QStringLiteral(" / ") + PageLines(window).join(QStringLiteral(" / "));
 }
 
 // The item of a Jobs pane row's menu chosen; the command runs once the hook has answered.
@@ -2276,6 +2333,10 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::KeyClashes},
         {"closewindow", "<title>: the window shown with that title closed as its title bar's close button closes it",
          &CQuillonTestHook::CloseWindow},
+        {"tooltip", "<name>: a line in the log: the tooltip of the main window's control of that name (a toolbar "
+                    "control's edit by its action's name)",
+         &CQuillonTestHook::Tooltip},
+        {"controlclick", "<name>: a left click into the main window's control of that name", &CQuillonTestHook::ControlClick},
         {"nativewindows", ": a line in the log: the parts of the main window that have a native window of their own "
                           "(\"none\" when it draws them all in its own)",
          &CQuillonTestHook::NativeWindows},
@@ -2295,7 +2356,8 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::Banner},
         {"favdrop", "<path>|<guid>: the designer's drag of the database item dropped on the favourites bar's end",
          &CQuillonTestHook::FavDrop},
-        {"searchpage", ": a line in the log: the visible text of the \"Search\" page's lines (\"no page\" without one)",
+        {"searchpage", ": a line in the log: what the \"Search\" page's search box holds (\"box: <text>\"), then the "
+                       "visible text of its lines (\"no page\" without one)",
          &CQuillonTestHook::SearchPage},
         {"jobmenu", "<row name>|<item>: a right click on the Jobs pane's row and the item chosen (\"no item\" when the "
                     "row has none or it is greyed)",

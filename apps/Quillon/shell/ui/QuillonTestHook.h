@@ -17,6 +17,7 @@ class CWyvNetDoc;
 class CWyvNetDocTemplateFactory;
 class CWyvNetView;
 class QDir;
+class QWidget;
 
 // Made by the application when the environment names the hook's folder (FolderVariable); lives on
 // the UI thread as long as the application.
@@ -109,6 +110,9 @@ private:
     QString CloseWindow(const QString& title);
     QString NativeWindows(const QString&);
     QString ScreenPane(const QString& id);
+    QWidget* ControlNamed(const QString& name) const;
+    QString Tooltip(const QString& name);
+    QString ControlClick(const QString& name);
     QString Pane(const QString& id);
     QString Expand(const QString& argument);
     QString Search(const QString& argument);
