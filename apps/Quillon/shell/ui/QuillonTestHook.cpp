@@ -1549,6 +1549,24 @@ QString CQuillonTestHook::ControlClick(const QString& name) {
     return QApplication::focusWidget() == control ? QStringLiteral("focused") : QStringLiteral("clicked");
 }
 
+// Each favourites bar button as "<name>=<image index> icon" ("no icon" when it shows none), the
+// buttons separated by ", ".
+QString CQuillonTestHook::FavImages(const QString&) {
+    const CFavToolB* bar = frame() != nullptr ? frame()->GetFavToolBar() : nullptr;
+    if (bar == nullptr) {
+        return QStringLiteral("no bar");
+    }
+    QApplication::processEvents();
+    QStringList buttons;
+    for (int i = 0; i < bar->GetButtonCount(); ++i) {
+        const QToolButton* button = bar->GetButton(i);
+        const bool drawn = button != nullptr && !button->icon().isNull();
+        buttons.append(appframe::toQString(bar->GetButtonText(i)) + QLatin1Char('=') + QString::number(bar->GetButtonImage(i)) +
+                       (drawn ? QStringLiteral(" icon") : QStringLiteral(" no icon")));
+    }
+    return buttons.join(QStringLiteral(", "));
+}
+
 // For each window shown, every key bound twice where both bindings work: "<window>: <key> (<what> |
 // <what>)", the windows separated by "; ", or "none".
 QString CQuillonTestHook::KeyClashes(const QString&) {
@@ -1651,13 +1669,20 @@ QString CQuillonTestHook::FavDrop(const QString& argument) {
     }
     const QString path = argument.section('|', 0, 0);
     ComponentDefStruct record;
-    record.path = appframe::toWideString(path);
-    record.name = appframe::toWideString(path.section('/', -1));
-    record.guid = appframe::toWideString(argument.section('|', 1));
-    record.isProtocol = path.startsWith(QLatin1String("Protocols/"));
-    record.databaseItem = 1;
-    // The item comes from the primary server's database, as the explorer's items do.
-    record.connection = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+    // The explorer's own record, its icon with it, as its drag carries it; else one made here.
+    QString treePath = path;
+    treePath.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (const ComponentDefStruct* known = frame()->ExplorerFindItemPath(appframe::toWideString(treePath).c_str())) {
+        record = *known;
+    } else {
+        record.path = appframe::toWideString(path);
+        record.name = appframe::toWideString(path.section('/', -1));
+        record.guid = appframe::toWideString(argument.section('|', 1));
+        record.isProtocol = path.startsWith(QLatin1String("Protocols/"));
+        record.databaseItem = 1;
+        // The item comes from the primary server's database, as the explorer's items do.
+        record.connection = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+    }
     const kestrel::WideString token = CDragItemRegistry::Instance().Register({record});
     QMimeData data;
     data.setData(appframe::toQString(dragformats::TreeElementType()), appframe::toQString(token).toUtf8());
@@ -2333,6 +2358,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::KeyClashes},
         {"closewindow", "<title>: the window shown with that title closed as its title bar's close button closes it",
          &CQuillonTestHook::CloseWindow},
+        {"favimages", ": a line in the log: each favourites bar button's name, the index of its image and whether it "
+                      "shows an icon",
+         &CQuillonTestHook::FavImages},
         {"tooltip", "<name>: a line in the log: the tooltip of the main window's control of that name (a toolbar "
                     "control's edit by its action's name)",
          &CQuillonTestHook::Tooltip},

@@ -112,6 +112,7 @@ private:
     QString ScreenPane(const QString& id);
     QWidget* ControlNamed(const QString& name) const;
     QString Tooltip(const QString& name);
+    QString FavImages(const QString&);
     QString ControlClick(const QString& name);
     QString Pane(const QString& id);
     QString Expand(const QString& argument);
