@@ -658,6 +658,40 @@ QString pipesOf(CWyvNetDoc& doc) {
     return pipes.join(' ');
 }
 
+// Which way a stroke's segment from a to b heads: "right", "left", "up" or "down" (y grows upwards).
+QString headingOf(QPoint a, QPoint b) {
+    if (a.x() != b.x()) {
+        return a.x() < b.x() ? QStringLiteral("right") : QStringLiteral("left");
+    }
+    return a.y() < b.y() ? QStringLiteral("up") : QStringLiteral("down");
+}
+
+// Each pipe of the document as "A>B" (or "A!>B") with the way its stroke leaves its output port and
+// the way it comes into the input port: "A>B out right, in right" for a pipe that leaves its node
+// on the outputs' side and comes into the next from the inputs' side.
+QString pipeWaysOf(CWyvNetDoc& doc) {
+    QStringList pipes;
+    kestrel::Array<CLinkNode*> list;
+    doc.GetLinkNodes(list);
+    for (std::uint32_t i = 0; i < list.getSize(); ++i) {
+        for (const int type : {CPort::PassPort, CPort::FailPort}) {
+            CPort* port = list[i]->GetPort(type);
+            for (const CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>()) {
+                auto* to = dynamic_cast<CPort*>(link->GetToPort());
+                const std::vector<QPoint>& points = link->GetPoints();
+                if (link->GetFromPort() != port || to == nullptr || to->GetNode() == nullptr || points.size() < 2) {
+                    continue;
+                }
+                pipes.append(appframe::toQString(list[i]->GetName()) + (type == CPort::PassPort ? ">" : "!>") +
+                             appframe::toQString(to->GetNode()->GetName()) + QStringLiteral(" out ") +
+                             headingOf(points[0], points[1]) + QStringLiteral(", in ") +
+                             headingOf(points[points.size() - 2], points.back()));
+            }
+        }
+    }
+    return pipes.join(QStringLiteral("; "));
+}
+
 // The Parameters pane's grid, or null while the pane is not made.
 CParamPropertyGridBase* parametersGrid(CMainFrame& frame) {
     auto* pane = dynamic_cast<CParamPaneBase*>(frame.GetWyvNetPane(WyvNetPanes::Parameters, 0));
@@ -1380,6 +1414,10 @@ QString CQuillonTestHook::Open(const QString& path) {
 
 QString CQuillonTestHook::Pipes(const QString&) {
     return activeDocument() != nullptr ? pipesOf(*activeDocument()) : QStringLiteral("no protocol");
+}
+
+QString CQuillonTestHook::PipeWays(const QString&) {
+    return activeDocument() != nullptr ? pipeWaysOf(*activeDocument()) : QStringLiteral("no protocol");
 }
 
 QString CQuillonTestHook::Selection(const QString&) {
@@ -2310,6 +2348,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"open", "<path>: the database protocol opened as the explorer opens it (asking when it is open already)",
          &CQuillonTestHook::Open},
         {"pipes", ": a line in the log: the active protocol's pipes (\"A>B\" pass, \"A!>B\" fail)", &CQuillonTestHook::Pipes},
+        {"pipeways", ": a line in the log: each pipe of the active protocol with the way its stroke leaves its output "
+                     "port and comes into its input port (\"A>B out right, in right\")",
+         &CQuillonTestHook::PipeWays},
         {"selection", ": a line in the log: the selected nodes of the active protocol window by name",
          &CQuillonTestHook::Selection},
         {"place", "<node>: a line in the log: the node's top-left corner in the diagram", &CQuillonTestHook::Place},

@@ -82,6 +82,7 @@ private:
     QString Select(const QString& nodes);
     QString Open(const QString& path);
     QString Pipes(const QString&);
+    QString PipeWays(const QString&);
     QString Selection(const QString&);
     QString Place(const QString& node);
     QString Window(const QString& title);
