@@ -227,6 +227,11 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
+    // Every dialog the test met binds each key once where it works: a key bound twice runs nothing.
+    void TearDown() override {
+        EXPECT_EQ(contentOf(folder / "hook" / "keyclashes.txt"), "") << "keys bound twice in a dialog";
+    }
+
     std::string serverText() const { return "127.0.0.1:" + std::to_string(server->port()); }
 
     // Starts the program with the arguments, offscreen, its settings, state, temporary files and

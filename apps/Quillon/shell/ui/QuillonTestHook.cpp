@@ -718,6 +718,22 @@ QString typeIntoRow(CParamPropertyGridBase& grid, const QString& caption, const 
     return QStringLiteral("typed");
 }
 
+// A dialog that binds a key twice where both bindings work (Qt then runs neither) is written to
+// "keyclashes.txt" with those keys: "<class>: <key> (<what> | <what>)"; the program tests read it
+// for every dialog they meet, as "keyclashes" reads the windows shown.
+void keepKeyClashes(const QDialog& dialog) {
+    const QStringList clashes = testhook::KeyClashes(testhook::KeyBindings(dialog));
+    if (clashes.isEmpty()) {
+        return;
+    }
+    QFile file(hookFolder().filePath(QStringLiteral("keyclashes.txt")));
+    if (file.open(QIODevice::Append)) {
+        file.write((QString::fromUtf8(dialog.metaObject()->className()) + QStringLiteral(": ") +
+                    clashes.join(QStringLiteral(", ")) + QLatin1Char('\n'))
+                       .toUtf8());
+    }
+}
+
 // A modeless dialog that opened is recorded once, with its title and the texts of its fields; one
 // named among the accepted is answered with OK, as a modal one is. Others stay open, as the program
 // keeps them beside its windows.
@@ -731,6 +747,7 @@ void answerModeless(const std::function<void(const QString&)>& record, const QSt
         }
         answered.append(QPointer<QDialog>(dialog));
         testhook::KeepDialog(hookFolder(), *dialog);
+        keepKeyClashes(*dialog);
         const QString name = QString::fromUtf8(dialog->metaObject()->className());
         QStringList fields{dialog->windowTitle()};
         for (const QTextEdit* edit : dialog->findChildren<QTextEdit*>()) {
@@ -941,6 +958,7 @@ void CQuillonTestHook::InstallAnswers() {
                 return;
             }
             testhook::KeepDialog(hookFolder(), *dialog);
+            keepKeyClashes(*dialog);
         }
         // A progress dialog closes itself when its work ends; cancelling it would cancel the work,
         // which no user asked for. It is recorded once.

@@ -26,6 +26,8 @@ QString nameOf(const QAction& action) {
     return text.isEmpty() ? action.objectName() : text;
 }
 
+// An action's keys count whether it is enabled now or not: it may be enabled at the same time as
+// another of the same key.
 void addAction(std::vector<KeyBinding>& bindings, std::set<const QAction*>& seen, const QAction& action,
                const QWidget& widget) {
     if (!seen.insert(&action).second) {
@@ -62,9 +64,14 @@ bool reachesInto(const KeyBinding& a, const KeyBinding& b) {
 std::vector<KeyBinding> KeyBindings(const QWidget& window) {
     std::vector<KeyBinding> bindings;
     std::set<const QAction*> seen;
+    // Qt takes the keys of a widget only while it is shown and enabled (a file view's keys while
+    // that view is the one shown); the items of a menu bar's menus work while the bar is shown.
+    const auto works = [&window](const QWidget& widget) {
+        return widget.window() == &window && widget.isVisible() && widget.isEnabled();
+    };
     QList<const QWidget*> widgets{&window};
     for (const QWidget* child : window.findChildren<QWidget*>()) {
-        if (child->window() == &window) {
+        if (works(*child)) {
             widgets.append(child);
         }
     }
@@ -86,9 +93,13 @@ std::vector<KeyBinding> KeyBindings(const QWidget& window) {
     }
     for (const QShortcut* shortcut : window.findChildren<QShortcut*>()) {
         const auto* owner = qobject_cast<const QWidget*>(shortcut->parent());
-        if (owner != nullptr && owner->window() == &window) {
+        if (owner != nullptr && works(*owner)) {
+            // A shortcut without a name is named by the widget that holds it.
+            const QString what = !shortcut->objectName().isEmpty() ? shortcut->objectName()
+                                 : !owner->objectName().isEmpty() ? owner->objectName()
+                                                                  : QString::fromUtf8(owner->metaObject()->className());
             for (const QKeySequence& key : shortcut->keys()) {
-                bindings.push_back({key, reachOf(shortcut->context()), owner, shortcut->objectName()});
+                bindings.push_back({key, reachOf(shortcut->context()), owner, what});
             }
         }
     }

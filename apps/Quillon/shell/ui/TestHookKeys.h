@@ -23,8 +23,9 @@ struct KeyBinding {
     QString what;
 };
 
-// Every key of the window's own widgets (those drawn in it, not in windows of their own): the keys
-// of their actions and shortcuts, of the items of its menu bar's menus, and its menu bar's mnemonics.
+// Every key of the window's own widgets that Qt takes keys from (those drawn in it, not in windows
+// of their own, shown and enabled): the keys of their actions and shortcuts, of the items of its
+// menu bar's menus, and its menu bar's mnemonics.
 std::vector<KeyBinding> KeyBindings(const QWidget& window);
 
 // Each key that two of the bindings hold where both work, as "<key> (<what> | <what>)"; Qt runs
