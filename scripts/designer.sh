@@ -50,8 +50,9 @@ unset SSL_CERT_DIR
 # The dev build is sanitized; the browser engine frees some of its own objects with a size of their
 # base class, which the address sanitizer would stop the designer for when a page closes.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0
-# Fontconfig and the browser engine keep their caches until the process ends, on purpose.
-printf 'leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\n' > "$work/lsan.supp"
+# Fontconfig, the browser engine and its certificate database keep their caches until the process
+# ends, on purpose.
+printf 'leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\nleak:libnss3.so\n' > "$work/lsan.supp"
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 echo "designer: the stand-in listens on 127.0.0.1:$port; log on as demo with the password demo"
 status=0

@@ -37,6 +37,8 @@ PACKAGES=(
   qt6-base-dev
   qt6-webengine-dev
   qt6-webchannel-dev
+  # The browser engine's certificate database, which the embedded browser lends authorities to.
+  libnss3-dev
   libqscintilla2-qt6-dev
   fonts-dejavu-core
   xvfb

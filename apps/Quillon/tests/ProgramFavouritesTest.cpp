@@ -34,12 +34,16 @@ TEST_F(QuillonProgram, ComponentsAndProtocolsDroppedOnTheFavouritesBarStayThereA
     const std::string demo = "favdrop Protocols/Demo|{D0000000-0000-0000-0000-000000000001}";
     EXPECT_EQ(act({sorter, demo}), sorter + ": dropped\n" + demo + ": dropped\n") << messages();
     EXPECT_EQ(hookFile("favorites.txt"), before + "Sorter\nDemo\n") << messages();
+    const std::string images = act({"favimages"});
     keepPicture("mainwindow-favourites.png");
 
     stop();
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(hookFile("favorites.txt"), before + "Sorter\nDemo\n") << "the store kept both";
+    // Each button shows its item's icon again.
+    EXPECT_EQ(act({"favimages"}), images);
+    EXPECT_EQ(images.find("no icon"), std::string::npos) << images;
 
     // The buttons after the "Most Used" folder open what they stand for: the protocol in its own
     // window, the component into the protocol in front.

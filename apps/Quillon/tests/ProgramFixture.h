@@ -210,9 +210,10 @@ protected:
             std::filesystem::create_directories(folder / sub);
         }
         std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
-        // Fontconfig and the browser engine keep their caches until the process ends, on purpose;
-        // the leak check of the sanitizer build is told so.
-        std::ofstream(folder / "lsan.supp") << "leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\n";
+        // Fontconfig, the browser engine and the engine's certificate database (which the program
+        // opens for the engine when it lends it the trusted authorities) keep their caches until
+        // the process ends, on purpose; the leak check of the sanitizer build is told so.
+        std::ofstream(folder / "lsan.supp") << "leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\nleak:libnss3.so\n";
         server = std::make_unique<standin::StandIn>(scenario());
         server->useTls(material.trusted());
         material.writeCaFile((folder / "ca.pem").string());
@@ -224,6 +225,11 @@ protected:
         }
         server.reset();
         std::filesystem::remove_all(folder);
+    }
+
+    // Every dialog the test met binds each key once where it works: a key bound twice runs nothing.
+    void TearDown() override {
+        EXPECT_EQ(contentOf(folder / "hook" / "keyclashes.txt"), "") << "keys bound twice in a dialog";
     }
 
     std::string serverText() const { return "127.0.0.1:" + std::to_string(server->port()); }

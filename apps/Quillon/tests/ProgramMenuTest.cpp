@@ -1,6 +1,7 @@
 // The program's commands as a user reaches them: every command with a handler is reached by a menu
 // item, a toolbar button, a key, a context menu or a status pane, no menu item waits for a handler
-// that does not exist, and every key a spec names, or a menu shows, runs its command.
+// that does not exist, every key a spec names, or a menu shows, runs its command, and no window
+// binds a key twice.
 #include "tests/ProgramFixture.h"
 
 using namespace programtest;
@@ -54,5 +55,22 @@ TEST_F(QuillonProgram, EveryHandledCommandIsReachedAndEveryKeyRunsItsCommand) {
         const std::string bound = "|" + row.substr(slash + 3) + "|";
         EXPECT_NE(bound.find("|" + key + "|"), std::string::npos);
     }
+    // Each window shown, the main window with two protocol windows and the Help Center among them,
+    // binds each key once where it works: a key bound twice runs nothing.
+    EXPECT_EQ(act({"key Ctrl+N", "choose Help>Help Center", "keyclashes"}),
+              "key Ctrl+N: pressed\nchoose Help>Help Center: chosen\nkeyclashes: none\n");
+    stop();
+}
+
+// The key that File > Close Protocol shows closes the active protocol window, and only that one.
+TEST_F(QuillonProgram, CtrlWClosesTheActiveProtocolWindow) {
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"key Ctrl+N", "windows"}), "key Ctrl+N: pressed\nwindows: Demo; New Protocol2\n");
+    EXPECT_EQ(act({"window Demo", "focus view", "key Ctrl+W", "windows"}),
+              "window Demo: active\nfocus view: focused\nkey Ctrl+W: pressed\nwindows: New Protocol2\n");
+    EXPECT_EQ(output().find("Ambiguous shortcut"), std::string::npos) << output();
     stop();
 }

@@ -140,3 +140,28 @@ TEST_F(QuillonProgram, TheTopAndBottomWindowTabsAgreeInOrder) {
               "tabs: Nested* [Nested\\SubProtocol*]; Demo\nwindows: Nested*; Nested\\SubProtocol*; Demo\n");
     stop();
 }
+
+// A start as a user makes it, with the Welcome page and the panes' pages loading while the window
+// comes up, writes nothing that is not an error: no page is called before it has loaded, the panes
+// ask for the server only once it is there, and the embedded browser takes the stand-in's
+// authority, which the program trusts, without refusing it first.
+TEST_F(QuillonProgram, TheStartWritesNothingThatIsNotAnError) {
+    saveLogOn();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    // The Auto Watch pane shows the server's page, the Validation pane its own.
+    std::string watch;
+    EXPECT_TRUE(waitUntil([&] {
+        watch = act({"pane 35505"});
+        return watch.find("shown: ") != std::string::npos && watch != "pane 35505: shown: \n";
+    })) << watch;
+    EXPECT_EQ(act({"choose View>Panes>Validation", "choose View>Panes>Debug Messages"}),
+              "choose View>Panes>Validation: chosen\nchoose View>Panes>Debug Messages: chosen\n");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::string console = output();
+    for (const char* noise : {"is not a function", "No matching issuer", "net_error"}) {
+        EXPECT_EQ(console.find(noise), std::string::npos) << noise << "\n" << console;
+    }
+    EXPECT_EQ(contentOf(folder / "state" / "Veltrane" / "VeltraneError.txt"), "");
+    stop();
+}

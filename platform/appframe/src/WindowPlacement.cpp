@@ -66,8 +66,11 @@ void placeOver(QWidget* window, const QWidget* over, const QSize& size) {
     }
     const QRect free = screen->availableGeometry();
     // The frame's width on each side, as far as the window system tells it for a window of its
-    // own: the window is made for that, not shown.
-    static_cast<void>(window->winId());
+    // own: the window is made for that, not shown. Made, not asked for its id: a window that asks
+    // for its id is marked native, and Qt then gives every child of its parent (the main window's
+    // panes, bars and tabs) a native window of its own, which a main window that draws its pages
+    // through the GPU cannot paint into.
+    window->createWinId();
     const QMargins frame = window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
     QRect wanted(QPoint(), size.grownBy(frame));
     wanted.moveCenter(over != nullptr ? over->frameGeometry().center() : free.center());

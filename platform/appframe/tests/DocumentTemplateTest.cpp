@@ -8,6 +8,8 @@
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTabBar>
 
 #include <gtest/gtest.h>
@@ -188,6 +190,23 @@ TEST_F(DocumentTemplateTest, ADocumentGoesWithItsLastFrameUnlessItRefusesTheClos
     EXPECT_TRUE(watched.isNull());
     EXPECT_TRUE(docs.documents().empty());
     EXPECT_EQ(g_liveViews, 0);
+}
+
+// The keys that close a frame are its main window's command: a frame's own menu items bind none,
+// so that no key is bound twice in the window that holds the frames.
+TEST_F(DocumentTemplateTest, AFrameBindsNoKeyOfItsOwn) {
+    docs.OpenDocumentFile(appframe::OpenRequest(), true);
+    docs.OpenDocumentFile(appframe::OpenRequest(), true);
+    for (appframe::ChildFrame* frame : area.frames()) {
+        QList<QAction*> items = frame->actions();
+        if (frame->systemMenu() != nullptr) {
+            items += frame->systemMenu()->actions();
+        }
+        EXPECT_FALSE(items.isEmpty());
+        for (const QAction* item : items) {
+            EXPECT_TRUE(item->shortcuts().isEmpty()) << item->text().toStdString();
+        }
+    }
 }
 
 TEST_F(DocumentTemplateTest, TheTabBarFollowsThreeFramesThroughCreateRenameActivateAndClose) {

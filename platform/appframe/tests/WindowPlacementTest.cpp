@@ -1,6 +1,7 @@
 // Tests of window placements kept by name: saved and restored, separate names, a missing name.
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -91,4 +92,19 @@ TEST(WindowPlacement, AWindowPlacedOverAnotherLiesOnItsScreen) {
     EXPECT_TRUE(free.contains(large.frameGeometry())) << "never partly off the screen, its frame included";
     appframe::placeOver(&large, nullptr, QSize(200, 100));
     EXPECT_EQ(large.geometry().center(), free.center()) << "over nothing: centred on the screen";
+}
+
+// A window of its own placed over its parent leaves the parent's children drawn in the parent's
+// window: none of them gets a native window.
+TEST(WindowPlacement, AWindowPlacedOverItsParentLeavesTheParentsChildrenInItsWindow) {
+    QWidget main;
+    main.resize(400, 300);
+    auto* pane = new QLabel(QStringLiteral("pane"), &main);
+    main.show();
+    auto* window = new QWidget(&main, Qt::Window);
+    appframe::placeOver(window, &main, QSize(200, 100));
+    window->show();
+    EXPECT_NE(window->windowHandle(), nullptr) << "made for its frame";
+    EXPECT_FALSE(pane->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_EQ(pane->windowHandle(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include <QtWebEngineCore/QWebEngineDownloadRequest>
 #include <QtWebEngineCore/QWebEngineProfile>
 
+#include "EngineTrust.h"
 #include "ForwardSchemeHandler.h"
 #include "ResourceSchemeHandler.h"
 #include "SessionInterceptor.h"
@@ -65,6 +66,12 @@ BrowserProfile::BrowserProfile(QObject* parent)
 }
 
 BrowserProfile::~BrowserProfile() = default;
+
+void BrowserProfile::setCertificateTrust(CertificateTrust trust) {
+    m_engineTrust.reset();
+    m_trust = std::move(trust);
+    m_engineTrust = std::make_unique<EngineTrust>(m_trust.authorities());
+}
 
 void BrowserProfile::setSession(const BrowserSession& session) {
     QWebEngineCookieStore* store = m_profile->cookieStore();

@@ -4,12 +4,16 @@
 #include <memory>
 #include <vector>
 
+#include <openssl/bio.h>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
 #include <QtNetwork/QHostAddress>
 #include <QtWebEngineCore/QWebEngineCertificateError>
@@ -23,6 +27,7 @@ struct CertificateTrust::Store {
     Store& operator=(const Store&) = delete;
 
     X509_STORE* store;
+    QList<QByteArray> authorities;
 };
 
 namespace {
@@ -40,6 +45,34 @@ Certificate openSslOf(const QSslCertificate& certificate) {
 
 QString variable(const char* name) {
     return QFile::decodeName(qgetenv(name));
+}
+
+// The DER form of every certificate of a PEM file, appended.
+void readAuthorities(const QString& file, QList<QByteArray>& authorities) {
+    BIO* input = BIO_new_file(QFile::encodeName(file).constData(), "r");
+    if (input == nullptr) {
+        return;
+    }
+    while (X509* certificate = PEM_read_bio_X509(input, nullptr, nullptr, nullptr)) {
+        unsigned char* der = nullptr;
+        const int size = i2d_X509(certificate, &der);
+        if (size > 0) {
+            authorities.append(QByteArray(reinterpret_cast<const char*>(der), size));
+        }
+        OPENSSL_free(der);
+        X509_free(certificate);
+    }
+    BIO_free(input);
+}
+
+// The certificates OpenSSL finds in a folder: the files named by a subject's hash ("1a2b3c4d.0").
+void readFolderAuthorities(const QString& folder, QList<QByteArray>& authorities) {
+    static const QRegularExpression hashed(QStringLiteral("^[0-9a-f]{8}\\.[0-9]+$"));
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        if (hashed.match(name).hasMatch()) {
+            readAuthorities(QDir(folder).filePath(name), authorities);
+        }
+    }
 }
 
 }  // namespace
@@ -61,9 +94,13 @@ CertificateTrust CertificateTrust::fromLocations(const QString& file, const QStr
     bool loaded = false;
     if (!file.isEmpty()) {
         loaded = X509_STORE_load_file(store->store, QFile::encodeName(file).constData()) == 1;
+        if (loaded) {
+            readAuthorities(file, store->authorities);
+        }
     }
-    if (!folder.isEmpty()) {
-        loaded = X509_STORE_load_path(store->store, QFile::encodeName(folder).constData()) == 1 || loaded;
+    if (!folder.isEmpty() && X509_STORE_load_path(store->store, QFile::encodeName(folder).constData()) == 1) {
+        loaded = true;
+        readFolderAuthorities(folder, store->authorities);
     }
     // A location that does not read leaves its reasons on the thread's error queue; they are no
     // failure of a later call.
@@ -77,6 +114,8 @@ CertificateTrust CertificateTrust::fromLocations(const QString& file, const QStr
 CertificateTrust CertificateTrust::fromOpenSslVariables() {
     return fromLocations(variable("SSL_CERT_FILE"), variable("SSL_CERT_DIR"));
 }
+
+QList<QByteArray> CertificateTrust::authorities() const { return m_store == nullptr ? QList<QByteArray>() : m_store->authorities; }
 
 bool CertificateTrust::vouchesFor(const QList<QSslCertificate>& chain, const QString& host) const {
     if (m_store == nullptr || chain.isEmpty() || host.isEmpty()) {

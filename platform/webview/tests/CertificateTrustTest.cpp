@@ -5,6 +5,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QSslCertificate>
+#include <QtWebEngineCore/QWebEngineCertificateError>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,8 @@ TEST_F(CertificateTrustTest, LocationsThatDoNotReadTrustNothing) {
 }
 
 // A page of an HTTPS server whose certificate the engine's own store does not know: it loads when
-// the profile trusts the server's authority, and the engine's refusal stands otherwise.
+// the profile trusts the server's authority, which the engine then takes as its own and refuses
+// nothing, and the engine's refusal stands otherwise.
 TEST_F(CertificateTrustTest, APageLoadsOnlyWhenTheProfileTrustsItsAuthority) {
     const struct {
         const char* what;
@@ -98,8 +100,11 @@ TEST_F(CertificateTrustTest, APageLoadsOnlyWhenTheProfileTrustsItsAuthority) {
         server.serve("/page.html", "text/html", "<html><head><title>Served</title></head><body>ok</body></html>");
         {
             webview::BrowserPage page(profile);
+            int refusals = 0;
+            QObject::connect(&page, &QWebEnginePage::certificateError, [&](const QWebEngineCertificateError&) { ++refusals; });
             const bool loaded = webviewTest::loadAndWait(page, server.url("/page.html"));
             EXPECT_EQ(loaded, c.loads);
+            EXPECT_EQ(refusals == 0, c.loads) << refusals;
             EXPECT_EQ(server.received("/page.html"), c.loads);
             if (c.loads) {
                 EXPECT_EQ(page.title(), QStringLiteral("Served"));

@@ -7,16 +7,16 @@
 #include "webview/BrowserEngine.h"
 
 // Under AddressSanitizer: the engine deletes some of its own objects through a base of another size
-// (reported as new-delete-type-mismatch inside the engine's library, not ours), and the engine and
-// the font library it uses leave objects of their own at exit. Both belong to the engine; set here
-// rather than in CTest so that the executable also runs by hand. The leak check stays on for the
-// rest.
+// (reported as new-delete-type-mismatch inside the engine's library, not ours), and the engine, its
+// certificate database and the font library it uses leave objects of their own at exit. Both
+// belong to the engine; set here rather than in CTest so that the executable also runs by hand. The
+// leak check stays on for the rest.
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options() {
     return "new_delete_type_mismatch=0";
 }
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
+    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libnss3.so\n";
 }
 #endif
 

@@ -168,10 +168,11 @@ TEST_F(AppCatalogWindowWithoutCatalog, TheProgramsPageSaysSearchIsNotAvailable) 
               "none block");
     EXPECT_EQ(valueOf(u"document.getElementById('NotAvailable').firstChild.textContent.trim()"),
               "Protocol Search is not available on this server.");
-    // The page has no search function: a search changes nothing there.
+    // A search keeps its word in the page's box, which searches nothing.
     window.DoTextSearch(WideString(u"join"));
     EXPECT_EQ(narrow(window.GetLastSearch()), "join");
-    EXPECT_EQ(valueOf(u"typeof win_textSearch"), "undefined");
+    EXPECT_EQ(valueOf(u"document.getElementById('SearchText').value + ' ' + document.getElementById('SearchText').disabled"),
+              "join true");
     // Its help button and link ask for the protocol search help.
     valueOf(u"document.getElementById('HelpButton').click(); document.getElementById('HelpLink').click(); 1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.actions.size() >= 2; }, browsertest::kTimeoutMs));

@@ -12,13 +12,14 @@
 #include "appframeTestSupport/GuiTestRun.h"
 
 // Under AddressSanitizer: objects of the engine's own that it frees through a base of another size,
-// and that it and the font library leave at exit, belong to the engine (as in the kit's tests).
+// and that it, its certificate database and the font library leave at exit, belong to the engine
+// (as in the kit's tests).
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options() {
     return "new_delete_type_mismatch=0";
 }
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
+    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libnss3.so\n";
 }
 #endif
 

@@ -1,6 +1,6 @@
 // Tests of the browser client as an HTML window drives it: pages of the program's resources, loads
-// kept until the browser exists, answered scripts and their typed JSON, page function calls and
-// the page's request to close its window.
+// kept until the browser exists, answered scripts and their typed JSON, page function calls (those
+// made while the page loads waiting for it) and the page's request to close its window.
 #include <optional>
 
 #include <QtCore/QDir>
@@ -153,6 +153,17 @@ TEST_F(BrowserClient, PageFunctionsAreCalledWithEncodedArguments) {
     ASSERT_TRUE(client->ExecuteJS(WideString(u"f"), WideString(u"it's\n\"")));
     ASSERT_TRUE(client->ExecuteJS(WideString(u"f"), {WideString(u"a"), WideString(u"b")}));
     EXPECT_EQ(answerOf(u"JSON.stringify(window.received)"), R"({"type":"string","value":"[[],[\"it's\\n\\\"\"],[\"a\",\"b\"]]"})");
+}
+
+// Page functions called while their page loads wait for it: they reach the loaded page, in order.
+TEST_F(BrowserClient, FunctionsCalledWhileThePageLoadsReachItOnceItHasLoaded) {
+    makeClient();
+    createBrowser();
+    ASSERT_TRUE(client->LoadFromUrl(pageUrl(u"bridge.html")));
+    ASSERT_TRUE(client->ExecuteJS(WideString(u"f"), WideString(u"first")));
+    ASSERT_TRUE(client->ExecuteJS(WideString(u"f"), WideString(u"second")));
+    ASSERT_TRUE(waitForDocuments(1));
+    EXPECT_EQ(answerOf(u"JSON.stringify(window.received)"), R"({"type":"string","value":"[[\"first\"],[\"second\"]]"})");
 }
 
 TEST_F(BrowserClient, ADeferredCloseIsOneNoticeAndThePageStays) {

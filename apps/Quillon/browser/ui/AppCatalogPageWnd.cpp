@@ -84,11 +84,14 @@ void CAppCatalogPageWnd::SetSearchServer() {
 
 void CAppCatalogPageWnd::OnDocumentComplete(const kestrel::WideString& /*url*/) {
     kestrel::guarded(kClass, u"OnDocumentComplete", [&] {
-        if (!CAppCatalogHelper::GetInstance().IsAvailable()) {
+        const bool available = CAppCatalogHelper::GetInstance().IsAvailable();
+        if (!available) {
             CallJSScript(kestrel::WideString(appcatalog::kSetNotAvailableFunction), kestrel::WideString(u""));
-            return;
+        } else {
+            SetSearchServer();
         }
-        SetSearchServer();
+        // A search asked for while the page loaded goes to it: where the server offers no search,
+        // the page keeps the word the user searched for.
         if (!m_pendingSearch.isEmpty()) {
             // The page has loaded: the waiting search goes to it even before the window has
             // heard that the load finished.
@@ -96,7 +99,9 @@ void CAppCatalogPageWnd::OnDocumentComplete(const kestrel::WideString& /*url*/) 
             m_pendingSearch = u"";
             SendSearch(pending);
         }
-        LoadPageHelp();
+        if (available) {
+            LoadPageHelp();
+        }
     });
 }
 

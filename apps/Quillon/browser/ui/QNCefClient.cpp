@@ -2,6 +2,7 @@
 #include "browser/ui/QNCefClient.h"
 
 #include <QtCore/QJsonValue>
+#include <QtWebEngineCore/QWebEngineLoadingInfo>
 #include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMenu>
@@ -65,6 +66,7 @@ void CQNCefClient::CreateBrowser(webview::BrowserProfile& profile, QWidget* pare
         ConnectPage();
         OnAfterCreated();
         if (m_hasInitialUrl && initialUrl.isValid()) {
+            m_pageLoaded = false;
             m_view->browserPage()->load(initialUrl);
         }
         m_view->show();
@@ -113,7 +115,15 @@ void CQNCefClient::ConnectPage() {
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
         PostToHost(qncef::StatusMessage{toWide(url)});
     });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool) { OnLoadFinished(); });
+    // A load that another one stopped leaves the scripts waiting for that other one; one that
+    // failed has its error page shown, which the scripts reach.
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& loading) {
+        if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            m_pageLoaded = false;
+        } else {
+            OnLoadFinished(loading.status() != QWebEngineLoadingInfo::LoadStoppedStatus);
+        }
+    });
     connect(page, &QWebEnginePage::windowCloseRequested, this, [this] { OnCloseRequested(); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [page](QWebEnginePage::RenderProcessTerminationStatus, int code) {
@@ -136,13 +146,22 @@ void CQNCefClient::OnAfterCreated() {
     }
 }
 
-void CQNCefClient::OnLoadFinished() {
+void CQNCefClient::OnLoadFinished(bool shown) {
     if (m_view == nullptr) {
         return;
     }
+    m_pageLoaded = shown;
     if (m_loadPendingAfterFirstPage && m_hasInitialUrl) {
         m_loadPendingAfterFirstPage = false;
         LoadDeferredText();
+    }
+    // The scripts asked for while the page loaded reach it before its owner hears that it has.
+    if (m_pageLoaded) {
+        std::vector<std::function<void()>> waiting = std::move(m_waitingScripts);
+        m_waitingScripts.clear();
+        for (const std::function<void()>& script : waiting) {
+            script();
+        }
     }
     const QUrl url = m_view->browserPage()->url();
     trace(VLT_CefClientDebugTarget, u"document complete:", url);
@@ -167,6 +186,7 @@ void CQNCefClient::OnCloseRequested() {
 void CQNCefClient::CloseBrowser() {
     m_host = 0;
     m_contextMenuHost = nullptr;
+    m_waitingScripts.clear();
     if (m_view != nullptr) {
         webview::BrowserView* view = m_view;
         m_view = nullptr;
@@ -197,6 +217,7 @@ bool CQNCefClient::LoadFromUrl(const kestrel::WideString& url) {
             m_deferredKind = DeferredUrl;
             return false;
         }
+        m_pageLoaded = false;
         m_view->browserPage()->load(QUrl(toQ(url)));
         return true;
     });
@@ -209,6 +230,7 @@ bool CQNCefClient::LoadFromString(const kestrel::WideString& html) {
             m_deferredKind = DeferredHtml;
             return false;
         }
+        m_pageLoaded = false;
         m_view->browserPage()->setHtml(toQ(html), QUrl(appframe::toQString(kStringPageUrl)));
         return true;
     });
@@ -236,8 +258,16 @@ bool CQNCefClient::RunScript(const kestrel::WideString& script) {
         return false;
     }
     kestrel::Exception::debug(VLT_CefJSHandlerDebugTarget, u"CQNCefClient::ExecuteJS: %ls", script.c_str());
-    m_view->browserPage()->runScript(toQ(script));
+    WhenLoaded([this, text = toQ(script)] { m_view->browserPage()->runScript(text); });
     return true;
+}
+
+void CQNCefClient::WhenLoaded(std::function<void()> script) {
+    if (m_pageLoaded) {
+        script();
+    } else {
+        m_waitingScripts.push_back(std::move(script));
+    }
 }
 
 bool CQNCefClient::ExecuteJS(const kestrel::WideString& function) {
@@ -267,12 +297,13 @@ bool CQNCefClient::ExecuteArbitraryJS(const kestrel::WideString& script, kestrel
             kestrel::util::newGuidText(requestId);
         }
         const kestrel::WideString id = requestId;
-        m_view->browserPage()->runJavaScript(toQ(qnbrowser::AnswerScript(script)),
-                                             [self = QPointer<CQNCefClient>(this), id](const QVariant& answer) {
-                                                 if (self != nullptr) {
-                                                     self->OnAnswer(id, answer);
-                                                 }
-                                             });
+        WhenLoaded([this, id, text = toQ(qnbrowser::AnswerScript(script))] {
+            m_view->browserPage()->runJavaScript(text, [self = QPointer<CQNCefClient>(this), id](const QVariant& answer) {
+                if (self != nullptr) {
+                    self->OnAnswer(id, answer);
+                }
+            });
+        });
         return true;
     });
 }

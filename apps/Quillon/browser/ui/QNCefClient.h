@@ -42,7 +42,10 @@ protected:
 //
 // Before CreateBrowser there is no browser: loads are kept (only the last) and shown once it
 // exists (at creation, or after the first load of the browser's own initial page when the client
-// was made with hasInitialUrl); scripts and page data are refused. The engine has no thread of
+// was made with hasInitialUrl); scripts and page data are refused. Once there is a browser, a
+// script runs when its page has loaded: one asked for while a page loads waits, in order, until the
+// load ends (a failed one with the engine's page of its failure), as the functions it calls come
+// with the page. The engine has no thread of
 // its own beside the UI thread here, so every call and notice is on the UI thread, and resizing is
 // the view taking the rectangle its host gives it.
 class CQNCefClient : public QObject {
@@ -107,10 +110,13 @@ public:
 
 private:
     void OnAfterCreated();
-    void OnLoadFinished();
+    // A load ended; shown: a page (or the engine's page of its failure) stands, no other load stopped it.
+    void OnLoadFinished(bool shown);
     void OnCloseRequested();
     void OnAnswer(const kestrel::WideString& requestId, const QVariant& answer);
     bool RunScript(const kestrel::WideString& script);
+    // Runs the script now when the page has loaded, else once it has.
+    void WhenLoaded(std::function<void()> script);
     void ConnectPage();
 
     template <class Payload>
@@ -127,6 +133,10 @@ private:
     QRect m_rect;
     iHtmlContextMenu* m_contextMenuHost = nullptr;
     bool m_loadPendingAfterFirstPage = false;
+    // Whether the page's last load ended with no load asked for or begun since; the scripts asked
+    // for meanwhile.
+    bool m_pageLoaded = false;
+    std::vector<std::function<void()>> m_waitingScripts;
     kestrel::WideString m_deferredText;
     enum DeferredKind { DeferredNone = 0, DeferredUrl = 1, DeferredHtml = 2 } m_deferredKind = DeferredNone;
     bool m_deferredClose = false;

@@ -11,6 +11,8 @@ iWyvNetDocServices* g_services = nullptr;
 
 void iWyvNetDocServices::Set(iWyvNetDocServices* services) { g_services = services; }
 
+bool iWyvNetDocServices::IsSet() { return g_services != nullptr; }
+
 iWyvNetDocServices& iWyvNetDocServices::Get() {
     if (g_services == nullptr) {
         throw kestrel::Exception(u"The protocol documents have no application");

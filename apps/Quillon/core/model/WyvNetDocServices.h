@@ -88,4 +88,6 @@ public:
     static void Set(iWyvNetDocServices* services);
     // The one set; without one, kestrel::Exception "The protocol documents have no application".
     static iWyvNetDocServices& Get();
+    // Whether one is set: what the main window's panes ask, which are made before it is.
+    static bool IsSet();
 };

@@ -381,6 +381,8 @@ TEST_F(FavToolBar, TwoClicksWithinHalfASecondOnTheMainWindowsBarOpenOnce) {
     CFavToolB* frameBar = frame.GetFavToolBar();
     ASSERT_NE(frameBar, nullptr);
     useTestExplorer();
+    // The application fills the window's bar once its explorer stands, as here.
+    frameBar->FillBar();
     std::vector<std::string> frameOpened;
     frameBar->SetOpener([&](const ComponentDefStruct& item) { frameOpened.push_back(narrow(item.path)); });
     addItem("Protocols\\A");

@@ -212,6 +212,10 @@ QToolButton* CFavToolB::GetButton(int index) const {
     return qobject_cast<QToolButton*>(widgetForAction(m_buttons[static_cast<std::size_t>(index)]));
 }
 
+int CFavToolB::GetButtonImage(int index) const {
+    return index < 0 || index >= GetButtonCount() ? -1 : m_buttons[static_cast<std::size_t>(index)]->property(kImageProperty).toInt();
+}
+
 unsigned int CFavToolB::GetButtonCommand(int index) const {
     return index < 0 || index >= GetButtonCount() ? 0u : m_buttons[static_cast<std::size_t>(index)]->data().toUInt();
 }

@@ -43,6 +43,8 @@ public:
     void DeleteButton(int index);
     void RenameButton(int index, const kestrel::WideString& name);
     kestrel::WideString GetButtonText(int index) const;
+    // The image index the button shows (-1 for an index without a button).
+    int GetButtonImage(int index) const;
     int GetButtonCount() const { return static_cast<int>(m_buttons.size()); }
     QToolButton* GetButton(int index) const;
     unsigned int GetButtonCommand(int index) const;

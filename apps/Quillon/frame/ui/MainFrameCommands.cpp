@@ -9,6 +9,7 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QToolBar>
 
+#include "browser/model/AppCatalogHelper.h"
 #include "core/ui/ApplicationServices.h"
 #include "frame/ui/MainFramePrivate.h"
 #include "compare/ui/ChildDiffFrame.h"
@@ -29,6 +30,7 @@
 #include "dialogs/ui/OptionsDlg.h"
 #include "compare/ui/WyvNetDiffDoc.h"
 #include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetUiUtils.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
@@ -221,7 +223,12 @@ void CMainFrame::InstallWebAndJobsCommands() {
         });
     });
     d->m_commands->onUpdate(CmdHelpCenter, [](appframe::CommandUpdate& update) { update.enable(); });
-    d->m_commands->onUpdate(toolbar::SearchBox, [](appframe::CommandUpdate& update) { update.enable(); });
+    // The box takes a search whatever the server offers; its tooltip says, before the user types,
+    // whether the server offers the search.
+    d->m_commands->onUpdate(toolbar::SearchBox, [](appframe::CommandUpdate& update) {
+        update.enable();
+        CWyvNetUiUtils::UpdateCmdUITooltipTitle(&update, CAppCatalogHelper::GetInstance().IsAvailable(), true);
+    });
     d->m_commands->onCommand(CmdDashboard, [this] {
         catchForWindow(kFrameClass, u"OnDashboard", [this] {
             CQNServerList& servers = CQNServerList::GetInstance();

@@ -36,6 +36,8 @@ void CMainFrame::SetPrimaryServer(CQNServerConnection* server) {
         CQNTestUtils::EndAndLog(kPrimaryTimer, u"User/Protocols/Components loaded", true);
         SanitizeOpenDocs(0, server);
         QNFavorites::LoadQNFavorites().FlagServerChange();
+        // The favourites are looked up on the new server: each button shows what it found.
+        UpdateFavorites();
         CHtmlPageHelper::UpdateWelcomePage(false);
         CQNTestUtils::ReportTotalElapsedTime(kPrimaryTimer, u"Total Time:");
     });

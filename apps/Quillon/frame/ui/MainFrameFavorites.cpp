@@ -41,7 +41,8 @@ void CMainFrame::BuildFavoritesBar() {
     d->m_favToolB->SetButtonCommand([this](unsigned int id) { OnFavButton(id); });
     SetFavouritePress([this](int index) { d->m_favToolB->DoButton(index); });
     d->m_favToolB->SetOpener([this](const ComponentDefStruct& item) { OpenFavorite(item); });
-    d->m_favToolB->FillBar();
+    // The buttons come once the explorer can find their items and the items' icons are read: the
+    // application fills the bar then (CFavToolB::FillBar).
 }
 
 void CMainFrame::OpenFavorite(const ComponentDefStruct& item) { OpenExplorerItem(item, 2); }

@@ -552,12 +552,16 @@ void CJobPane::CreateMonitorThread() {
         if (m_worker.isRunning()) {
             return;
         }
-        // The timer tries again every 5 s: a pane made before the log-on starts its monitor once
-        // there is a primary server.
+        // The timer tries again every 5 s: a pane made before the log-on, or with the main window
+        // before the application's services stand, starts its monitor once there is a primary
+        // server.
         if (!m_restartTimer->isActive()) {
             m_restartTimer->start();
         }
         if (m_monitor == nullptr) {
+            if (!iWyvNetDocServices::IsSet() || CQNServerList::GetInstance().GetCount() == 0) {
+                return;
+            }
             CQNServerConnection* primary = iWyvNetDocServices::Get().GetPrimaryServerConnection();
             if (primary == nullptr) {
                 return;

@@ -99,6 +99,32 @@ TEST(ComponentNode, ThreeNodesAndTwoPipesStandOnAKitView) {
     std::printf("screenshot: %s\n", shot.toUtf8().constData());
 }
 
+// A name far wider than the icon makes the node's middle lie right of its outputs: its pipes still
+// leave the output ports to the right and come into the input port from the left, rather than
+// being drawn back across the icon and the name.
+TEST(ComponentNode, PipesLeaveTheOutputsSideWhateverTheNamesWidth) {
+    CGoDocument doc;
+    CComponentNode* reader = newNode(u"Reader", QPoint(50, -50));
+    CComponentNode* filter = newNode(u"Keep Open Orders Of Every Customer", QPoint(250, -50));
+    CComponentNode* writer = newNode(u"Writer", QPoint(550, -50));
+    CComponentNode* rejects = newNode(u"Rejects", QPoint(250, -350));
+    for (CLinkNode* node : {reader, filter, writer, rejects}) {
+        doc.AddObjectAtTail(node);
+    }
+    ASSERT_GT(filter->GetSpotLocation(GoSpotCenter).x(), filter->GetPort(CPort::PassPort)->GetSpotLocation(GoSpotCenter).x());
+    for (CLink* pipe : {join(doc, reader, CPort::PassPort, filter), join(doc, filter, CPort::PassPort, writer),
+                        join(doc, filter, CPort::FailPort, rejects)}) {
+        const auto* from = pipe->GetFromPort();
+        const auto* to = pipe->GetToPort();
+        const std::vector<QPoint>& points = pipe->GetPoints();
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_EQ(points.front(), from->GetSpotLocation(GoSpotRightMiddle));
+        EXPECT_GT(points[1].x(), points[0].x()) << "out to the right";
+        EXPECT_EQ(points.back(), to->GetSpotLocation(GoSpotLeftMiddle));
+        EXPECT_LT(points[points.size() - 2].x(), points.back().x()) << "in from the left";
+    }
+}
+
 TEST(ComponentNode, ACopyHasItsOwnComponentAndTheCheckpointOnlyWithFlagOne) {
     CGoDocument doc;
     CComponentNode* node = newNode(u"Checked", QPoint(50, -50));

@@ -69,6 +69,10 @@ CPort::CPort(int type) : CGoPort(QPoint(0, 0), type == InputPort ? 5 : 3, type =
     SetDraggable(false);
     SetResizable(false);
     SetUserCreatedLinks(type != InputPort);
+    // Pipes come into a node from the left and leave it to the right, by the port's kind: the kit's
+    // own choice, by the port's place against its node's middle, sends an output's pipes back
+    // across the icon when the node's name reaches far to the right of it.
+    SetLinkDir(type == InputPort ? 180 : 0);
 }
 
 CLinkNode* CPort::GetNode() const { return CWyvNetUtils::GetLinkNode(GetParent()); }

@@ -15,7 +15,8 @@ class CLinkNode;
 class CProtocolComparer;
 
 // A port of a node; its type is 0 input, 1 pass output, 2 fail output. The lookups of the kinds
-// raise "Bad PortType" for any other type.
+// raise "Bad PortType" for any other type. An input port takes its pipes in from the left, an
+// output port sends them out to the right.
 class CPort : public CGoPort {
 public:
     static constexpr int InputPort = 0;

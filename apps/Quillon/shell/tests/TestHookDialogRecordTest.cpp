@@ -28,7 +28,7 @@ class SampleDialog : public QDialog {
 public:
     SampleDialog() {
         setWindowTitle(QStringLiteral("Sample Settings"));
-        resize(400, 330);
+        resize(400, 360);
         place(new QLabel(QStringLiteral("&User name:"), this), 10, 10);
         user = new QLineEdit(QStringLiteral("ada"), this);
         user->setGeometry(120, 8, 200, 24);
@@ -53,6 +53,11 @@ public:
         place(new QLabel(QStringLiteral("Notes:"), this), 10, 160);
         notes = new QPlainTextEdit(QStringLiteral("one\ntwo"), this);
         notes->setGeometry(120, 160, 200, 50);
+        // A fact shown beside its label, which the user can select.
+        place(new QLabel(QStringLiteral("Build:"), this), 10, 330);
+        auto* build = new QLabel(QStringLiteral("2208"), this);
+        build->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        build->setGeometry(120, 332, 100, 20);
         // A text without a label on the dialog, named for those who cannot see it.
         notice = new QPlainTextEdit(QStringLiteral("It is open"), this);
         notice->setAccessibleName(QStringLiteral("Notice"));
@@ -89,7 +94,8 @@ TEST(TestHookDialogRecord, TheRecordListsTheLabelledInputsInReadingOrderWithoutT
         "Retries=3\n"
         "Remember me=checked\n"
         "Notes=one\\ntwo\n"
-        "Notice=It is open");
+        "Notice=It is open\n"
+        "Build=2208");
     const QString record = testhook::DialogRecord(dialog);
     EXPECT_EQ(record.toStdString(), expected.toStdString());
     EXPECT_FALSE(record.contains(QStringLiteral("s3cret")));
@@ -137,7 +143,7 @@ TEST(TestHookDialogRecord, KeepingADialogAppendsItsRecordAndSavesItsPicture) {
     ASSERT_TRUE(records.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(records.readAll());
     EXPECT_EQ(text.count(QStringLiteral("QDialog: Sample Settings\n")), 2) << "each kept dialog appended";
-    EXPECT_TRUE(text.endsWith(QStringLiteral("Notice=It is open\n--\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Build=2208\n--\n")));
     const QImage picture(QDir(folder.path()).filePath(QStringLiteral("dialog-QDialog.png")));
     EXPECT_EQ(picture.size(), dialog.size());
 }

@@ -50,6 +50,7 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWidget>
+#include <QtWidgets/QWidgetAction>
 
 #include "compare/ui/ChildDiffFrame.h"
 #include "compare/ui/SplittedProtocolView.h"
@@ -60,6 +61,7 @@
 #include "serverfiles/ui/SFDFileBrowser.h"
 #include "serverfiles/ui/SFDQtText.h"
 #include "shell/ui/BrowserHelpPages.h"
+#include "shell/ui/TestHookKeys.h"
 #include "dialogs/controls/HistoryComboBox.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "jobs/ui/JobControl.h"
@@ -75,6 +77,7 @@
 #include "webview/BrowserView.h"
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -655,6 +658,40 @@ QString pipesOf(CWyvNetDoc& doc) {
     return pipes.join(' ');
 }
 
+// Which way a stroke's segment from a to b heads: "right", "left", "up" or "down" (y grows upwards).
+QString headingOf(QPoint a, QPoint b) {
+    if (a.x() != b.x()) {
+        return a.x() < b.x() ? QStringLiteral("right") : QStringLiteral("left");
+    }
+    return a.y() < b.y() ? QStringLiteral("up") : QStringLiteral("down");
+}
+
+// Each pipe of the document as "A>B" (or "A!>B") with the way its stroke leaves its output port and
+// the way it comes into the input port: "A>B out right, in right" for a pipe that leaves its node
+// on the outputs' side and comes into the next from the inputs' side.
+QString pipeWaysOf(CWyvNetDoc& doc) {
+    QStringList pipes;
+    kestrel::Array<CLinkNode*> list;
+    doc.GetLinkNodes(list);
+    for (std::uint32_t i = 0; i < list.getSize(); ++i) {
+        for (const int type : {CPort::PassPort, CPort::FailPort}) {
+            CPort* port = list[i]->GetPort(type);
+            for (const CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>()) {
+                auto* to = dynamic_cast<CPort*>(link->GetToPort());
+                const std::vector<QPoint>& points = link->GetPoints();
+                if (link->GetFromPort() != port || to == nullptr || to->GetNode() == nullptr || points.size() < 2) {
+                    continue;
+                }
+                pipes.append(appframe::toQString(list[i]->GetName()) + (type == CPort::PassPort ? ">" : "!>") +
+                             appframe::toQString(to->GetNode()->GetName()) + QStringLiteral(" out ") +
+                             headingOf(points[0], points[1]) + QStringLiteral(", in ") +
+                             headingOf(points[points.size() - 2], points.back()));
+            }
+        }
+    }
+    return pipes.join(QStringLiteral("; "));
+}
+
 // The Parameters pane's grid, or null while the pane is not made.
 CParamPropertyGridBase* parametersGrid(CMainFrame& frame) {
     auto* pane = dynamic_cast<CParamPaneBase*>(frame.GetWyvNetPane(WyvNetPanes::Parameters, 0));
@@ -681,6 +718,22 @@ QString typeIntoRow(CParamPropertyGridBase& grid, const QString& caption, const 
     return QStringLiteral("typed");
 }
 
+// A dialog that binds a key twice where both bindings work (Qt then runs neither) is written to
+// "keyclashes.txt" with those keys: "<class>: <key> (<what> | <what>)"; the program tests read it
+// for every dialog they meet, as "keyclashes" reads the windows shown.
+void keepKeyClashes(const QDialog& dialog) {
+    const QStringList clashes = testhook::KeyClashes(testhook::KeyBindings(dialog));
+    if (clashes.isEmpty()) {
+        return;
+    }
+    QFile file(hookFolder().filePath(QStringLiteral("keyclashes.txt")));
+    if (file.open(QIODevice::Append)) {
+        file.write((QString::fromUtf8(dialog.metaObject()->className()) + QStringLiteral(": ") +
+                    clashes.join(QStringLiteral(", ")) + QLatin1Char('\n'))
+                       .toUtf8());
+    }
+}
+
 // A modeless dialog that opened is recorded once, with its title and the texts of its fields; one
 // named among the accepted is answered with OK, as a modal one is. Others stay open, as the program
 // keeps them beside its windows.
@@ -694,6 +747,7 @@ void answerModeless(const std::function<void(const QString&)>& record, const QSt
         }
         answered.append(QPointer<QDialog>(dialog));
         testhook::KeepDialog(hookFolder(), *dialog);
+        keepKeyClashes(*dialog);
         const QString name = QString::fromUtf8(dialog->metaObject()->className());
         QStringList fields{dialog->windowTitle()};
         for (const QTextEdit* edit : dialog->findChildren<QTextEdit*>()) {
@@ -904,6 +958,7 @@ void CQuillonTestHook::InstallAnswers() {
                 return;
             }
             testhook::KeepDialog(hookFolder(), *dialog);
+            keepKeyClashes(*dialog);
         }
         // A progress dialog closes itself when its work ends; cancelling it would cancel the work,
         // which no user asked for. It is recorded once.
@@ -1379,6 +1434,10 @@ QString CQuillonTestHook::Pipes(const QString&) {
     return activeDocument() != nullptr ? pipesOf(*activeDocument()) : QStringLiteral("no protocol");
 }
 
+QString CQuillonTestHook::PipeWays(const QString&) {
+    return activeDocument() != nullptr ? pipeWaysOf(*activeDocument()) : QStringLiteral("no protocol");
+}
+
 QString CQuillonTestHook::Selection(const QString&) {
     CWyvNetView* view = activeView();
     if (view == nullptr) {
@@ -1484,6 +1543,151 @@ QString CQuillonTestHook::Modeless(const QString&) {
     return shown.isEmpty() ? QStringLiteral("none") : shown.join(QStringLiteral("; "));
 }
 
+namespace {
+
+// The windows a user sees: every top-level window shown but menus and tooltips.
+QList<QWidget*> shownWindows() {
+    QList<QWidget*> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && type != Qt::Popup && type != Qt::ToolTip) {
+            windows.append(window);
+        }
+    }
+    return windows;
+}
+
+QString windowName(const QWidget& window) {
+    return window.windowTitle().isEmpty() ? QString::fromUtf8(window.metaObject()->className()) : window.windowTitle();
+}
+
+}  // namespace
+
+// The main window's control of that name: a widget, or the first widget a bar made for a control
+// action of that name; null when there is none.
+QWidget* CQuillonTestHook::ControlNamed(const QString& name) const {
+    if (frame() == nullptr) {
+        return nullptr;
+    }
+    if (auto* widget = frame()->findChild<QWidget*>(name)) {
+        return widget;
+    }
+    auto* control = frame()->findChild<QWidgetAction*>(name);
+    for (const QToolBar* bar : frame()->findChildren<QToolBar*>()) {
+        if (QWidget* widget = control != nullptr ? bar->widgetForAction(control) : nullptr) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+QString CQuillonTestHook::Tooltip(const QString& name) {
+    QApplication::processEvents();
+    const QWidget* control = ControlNamed(name);
+    return control == nullptr ? QStringLiteral("no control") : control->toolTip();
+}
+
+QString CQuillonTestHook::ControlClick(const QString& name) {
+    QWidget* control = ControlNamed(name);
+    if (control == nullptr || !control->isVisible()) {
+        return QStringLiteral("no control");
+    }
+    // The window system gives a click's focus to a control that takes it; an event sent in the
+    // program does not, so the hook does, first.
+    control->activateWindow();
+    if ((control->focusPolicy() & Qt::ClickFocus) != 0) {
+        control->setFocus(Qt::MouseFocusReason);
+    }
+    const QPoint centre = control->rect().center();
+    sendMouse(control, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::NoModifier);
+    sendMouse(control, QEvent::MouseButtonRelease, centre, Qt::NoButton, Qt::NoModifier);
+    QApplication::processEvents();
+    return QApplication::focusWidget() == control ? QStringLiteral("focused") : QStringLiteral("clicked");
+}
+
+// Each favourites bar button as "<name>=<image index> icon" ("no icon" when it shows none), the
+// buttons separated by ", ".
+QString CQuillonTestHook::FavImages(const QString&) {
+    const CFavToolB* bar = frame() != nullptr ? frame()->GetFavToolBar() : nullptr;
+    if (bar == nullptr) {
+        return QStringLiteral("no bar");
+    }
+    QApplication::processEvents();
+    QStringList buttons;
+    for (int i = 0; i < bar->GetButtonCount(); ++i) {
+        const QToolButton* button = bar->GetButton(i);
+        const bool drawn = button != nullptr && !button->icon().isNull();
+        buttons.append(appframe::toQString(bar->GetButtonText(i)) + QLatin1Char('=') + QString::number(bar->GetButtonImage(i)) +
+                       (drawn ? QStringLiteral(" icon") : QStringLiteral(" no icon")));
+    }
+    return buttons.join(QStringLiteral(", "));
+}
+
+// For each window shown, every key bound twice where both bindings work: "<window>: <key> (<what> |
+// <what>)", the windows separated by "; ", or "none".
+QString CQuillonTestHook::KeyClashes(const QString&) {
+    QStringList clashes;
+    for (const QWidget* window : shownWindows()) {
+        const QStringList own = testhook::KeyClashes(testhook::KeyBindings(*window));
+        if (!own.isEmpty()) {
+            clashes.append(windowName(*window) + QStringLiteral(": ") + own.join(QStringLiteral(", ")));
+        }
+    }
+    return clashes.isEmpty() ? QStringLiteral("none") : clashes.join(QStringLiteral("; "));
+}
+
+// The window shown with that title closed as its title bar's close button closes it.
+QString CQuillonTestHook::CloseWindow(const QString& title) {
+    for (QWidget* window : shownWindows()) {
+        if (window->windowTitle() == title) {
+            window->close();
+            QApplication::processEvents();
+            return window->isVisible() ? QStringLiteral("still open") : QStringLiteral("closed");
+        }
+    }
+    return QStringLiteral("no window");
+}
+
+// The widgets of the main window that have a native window of their own, by class and name: a
+// main window whose pages the GPU draws paints only into its own window, none of its parts'.
+QString CQuillonTestHook::NativeWindows(const QString&) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    QStringList native;
+    for (const QWidget* widget : frame()->findChildren<QWidget*>()) {
+        if (!widget->isWindow() && widget->internalWinId() != 0) {
+            native.append(QString::fromUtf8(widget->metaObject()->className()) +
+                          (widget->objectName().isEmpty() ? QString() : QLatin1Char(' ') + widget->objectName()));
+        }
+    }
+    return native.isEmpty() ? QStringLiteral("none") : native.join(QStringLiteral(", "));
+}
+
+// What the screen shows where the docked pane of the id lies: "painted" when its picture holds
+// more than one colour, "blank" when it is of one colour.
+QString CQuillonTestHook::ScreenPane(const QString& id) {
+    QDockWidget* dock = frame() != nullptr ? frame()->GetDockablePane(id.toInt()) : nullptr;
+    if (dock == nullptr || !dock->isVisible() || dock->screen() == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    QApplication::processEvents();
+    const QRect area(dock->mapToGlobal(QPoint(0, 0)), dock->size());
+    const QImage picture = dock->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    if (picture.isNull()) {
+        return QStringLiteral("no picture");
+    }
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != first) {
+                return QStringLiteral("painted");
+            }
+        }
+    }
+    return QStringLiteral("blank");
+}
+
 QString CQuillonTestHook::Tabs(const QString&) {
     if (frame() == nullptr) {
         return QStringLiteral("no window");
@@ -1521,13 +1725,20 @@ QString CQuillonTestHook::FavDrop(const QString& argument) {
     }
     const QString path = argument.section('|', 0, 0);
     ComponentDefStruct record;
-    record.path = appframe::toWideString(path);
-    record.name = appframe::toWideString(path.section('/', -1));
-    record.guid = appframe::toWideString(argument.section('|', 1));
-    record.isProtocol = path.startsWith(QLatin1String("Protocols/"));
-    record.databaseItem = 1;
-    // The item comes from the primary server's database, as the explorer's items do.
-    record.connection = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+    // The explorer's own record, its icon with it, as its drag carries it; else one made here.
+    QString treePath = path;
+    treePath.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (const ComponentDefStruct* known = frame()->ExplorerFindItemPath(appframe::toWideString(treePath).c_str())) {
+        record = *known;
+    } else {
+        record.path = appframe::toWideString(path);
+        record.name = appframe::toWideString(path.section('/', -1));
+        record.guid = appframe::toWideString(argument.section('|', 1));
+        record.isProtocol = path.startsWith(QLatin1String("Protocols/"));
+        record.databaseItem = 1;
+        // The item comes from the primary server's database, as the explorer's items do.
+        record.connection = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+    }
     const kestrel::WideString token = CDragItemRegistry::Instance().Register({record});
     QMimeData data;
     data.setData(appframe::toQString(dragformats::TreeElementType()), appframe::toQString(token).toUtf8());
@@ -2036,7 +2247,21 @@ QString CQuillonTestHook::SearchPage(const QString&) {
     if (window == nullptr) {
         return QStringLiteral("no page");
     }
-    return PageLines(window).join(QStringLiteral(" / "));
+    // What the page's search box holds, which its visible text leaves out.
+    QString box;
+    if (webview::BrowserView* browser = window->GetClient() != nullptr ? window->GetClient()->GetBrowser() : nullptr) {
+        auto value = std::make_shared<std::optional<QString>>();
+        browser->page()->runJavaScript(QStringLiteral("(function() { var b = document.querySelector('input[type=text]');"
+                                                      " return b ? b.value : ''; })()"),
+                                       [value](const QVariant& answer) { *value = answer.toString(); });
+        QElapsedTimer waited;
+        waited.start();
+        while (!value->has_value() && waited.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        box = value->value_or(QString());
+    }
+    return QStringLiteral("box: ") + box + QStringLiteral(" / ") + PageLines(window).join(QStringLiteral(" / "));
 }
 
 // The item of a Jobs pane row's menu chosen; the command runs once the hook has answered.
@@ -2141,6 +2366,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"open", "<path>: the database protocol opened as the explorer opens it (asking when it is open already)",
          &CQuillonTestHook::Open},
         {"pipes", ": a line in the log: the active protocol's pipes (\"A>B\" pass, \"A!>B\" fail)", &CQuillonTestHook::Pipes},
+        {"pipeways", ": a line in the log: each pipe of the active protocol with the way its stroke leaves its output "
+                     "port and comes into its input port (\"A>B out right, in right\")",
+         &CQuillonTestHook::PipeWays},
         {"selection", ": a line in the log: the selected nodes of the active protocol window by name",
          &CQuillonTestHook::Selection},
         {"place", "<node>: a line in the log: the node's top-left corner in the diagram", &CQuillonTestHook::Place},
@@ -2185,6 +2413,23 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::KeyTable},
         {"menukeys", ": a line in the log: every menu item that shows a key, beside the keys bound to its command",
          &CQuillonTestHook::MenuKeys},
+        {"keyclashes", ": a line in the log: for each window shown, every key bound twice where both bindings work",
+         &CQuillonTestHook::KeyClashes},
+        {"closewindow", "<title>: the window shown with that title closed as its title bar's close button closes it",
+         &CQuillonTestHook::CloseWindow},
+        {"favimages", ": a line in the log: each favourites bar button's name, the index of its image and whether it "
+                      "shows an icon",
+         &CQuillonTestHook::FavImages},
+        {"tooltip", "<name>: a line in the log: the tooltip of the main window's control of that name (a toolbar "
+                    "control's edit by its action's name)",
+         &CQuillonTestHook::Tooltip},
+        {"controlclick", "<name>: a left click into the main window's control of that name", &CQuillonTestHook::ControlClick},
+        {"nativewindows", ": a line in the log: the parts of the main window that have a native window of their own "
+                          "(\"none\" when it draws them all in its own)",
+         &CQuillonTestHook::NativeWindows},
+        {"screenpane", "<id>: a line in the log: \"painted\" when what the screen shows of the docked pane holds more "
+                       "than one colour, else \"blank\"",
+         &CQuillonTestHook::ScreenPane},
         {"pane", "<id>: a line in the log: whether the pane is shown, and the lines it lists (for a pane that shows a "
                  "page, the lines of the page's visible text)",
          &CQuillonTestHook::Pane},
@@ -2198,7 +2443,8 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::Banner},
         {"favdrop", "<path>|<guid>: the designer's drag of the database item dropped on the favourites bar's end",
          &CQuillonTestHook::FavDrop},
-        {"searchpage", ": a line in the log: the visible text of the \"Search\" page's lines (\"no page\" without one)",
+        {"searchpage", ": a line in the log: what the \"Search\" page's search box holds (\"box: <text>\"), then the "
+                       "visible text of its lines (\"no page\" without one)",
          &CQuillonTestHook::SearchPage},
         {"jobmenu", "<row name>|<item>: a right click on the Jobs pane's row and the item chosen (\"no item\" when the "
                     "row has none or it is greyed)",

@@ -17,6 +17,7 @@ class CWyvNetDoc;
 class CWyvNetDocTemplateFactory;
 class CWyvNetView;
 class QDir;
+class QWidget;
 
 // Made by the application when the environment names the hook's folder (FolderVariable); lives on
 // the UI thread as long as the application.
@@ -81,6 +82,7 @@ private:
     QString Select(const QString& nodes);
     QString Open(const QString& path);
     QString Pipes(const QString&);
+    QString PipeWays(const QString&);
     QString Selection(const QString&);
     QString Place(const QString& node);
     QString Window(const QString& title);
@@ -105,6 +107,14 @@ private:
     QString Unreachable(const QString&);
     QString KeyTable(const QString&);
     QString MenuKeys(const QString&);
+    QString KeyClashes(const QString&);
+    QString CloseWindow(const QString& title);
+    QString NativeWindows(const QString&);
+    QString ScreenPane(const QString& id);
+    QWidget* ControlNamed(const QString& name) const;
+    QString Tooltip(const QString& name);
+    QString FavImages(const QString&);
+    QString ControlClick(const QString& name);
     QString Pane(const QString& id);
     QString Expand(const QString& argument);
     QString Search(const QString& argument);

@@ -88,6 +88,11 @@ QString valueOf(const QWidget& widget) {
         }
         return rows.join(QLatin1Char(','));
     }
+    // A text the user can select but not change, as a dialog shows a fact beside its label.
+    if (const auto* shown = qobject_cast<const QLabel*>(&widget);
+        shown != nullptr && shown->buddy() == nullptr && (shown->textInteractionFlags() & Qt::TextSelectableByMouse) != 0) {
+        return oneLine(shown->text());
+    }
     if (qobject_cast<const QCheckBox*>(&widget) != nullptr || qobject_cast<const QRadioButton*>(&widget) != nullptr) {
         return static_cast<const QAbstractButton&>(widget).isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
     }

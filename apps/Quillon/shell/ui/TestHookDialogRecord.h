@@ -11,7 +11,8 @@ namespace testhook {
 
 // "<class>: <window title>", then one line "<label>=<value>" per visible input that carries a label
 // (its label's buddy, its accessible name, its own text for a check box or a radio button, or the
-// nearest label left of it on its row), from top to bottom and left to right. A password's value is never written.
+// nearest label left of it on its row), from top to bottom and left to right; a text the user can
+// select but not change counts as an input. A password's value is never written.
 QString DialogRecord(const QDialog& dialog);
 
 // The visible input of the dialog whose label (as the record names it) is the text; null for none.

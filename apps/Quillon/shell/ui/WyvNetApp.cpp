@@ -39,6 +39,7 @@
 #include "jobs/ui/ScheduleParameterGrid.h"
 #include "shell/model/InstallFolders.h"
 #include "compare/ui/ProtocolDiffHelper.h"
+#include "frame/ui/FavToolB.h"
 #include "frame/ui/MainFrame.h"
 #include "shell/model/DroppedFileTransfer.h"
 #include "grids/model/ParameterUtilGridServices.h"
@@ -129,6 +130,11 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         });
     addStep("server list", [this] {
         connectServerList();
+        // The favourites bar was made with the window, before the explorer could find its items
+        // and before the items' icons were read: its buttons come now, each with its item's icon.
+        if (CFavToolB* favourites = d->m_mainFrame->GetFavToolBar()) {
+            favourites->FillBar();
+        }
         CQNTestUtils::EndAndLog(u"ClientStartup", u"Favorites loaded", true);
     }, [this] { disconnectServerList(); });
     addStep("document services", [this] { installDocumentServices(); }, [this] { removeDocumentServices(); });

@@ -19,6 +19,7 @@ class QWebEngineProfile;
 
 namespace webview {
 
+class EngineTrust;
 class ForwardSchemeHandler;
 class ResourceSchemeHandler;
 class SessionInterceptor;
@@ -63,9 +64,10 @@ public:
     // Empty functions forward nothing.
     void setForwarding(ForwardDecider decider, ForwardRunner runner);
 
-    // The authorities beside the engine's own store that settle a page's unknown issuer
-    // (CertificateTrust.h), for every page made on the profile; none at first.
-    void setCertificateTrust(CertificateTrust trust) { m_trust = std::move(trust); }
+    // The authorities beside the engine's own store (CertificateTrust.h), for every page made on
+    // the profile: lent to the engine's verification while the profile holds them, and settling a
+    // page's unknown issuer where the engine could not take them; none at first.
+    void setCertificateTrust(CertificateTrust trust);
     const CertificateTrust& certificateTrust() const { return m_trust; }
 
     // Puts one cookie into the profile's cookie store for the address, as if a page of the address
@@ -78,6 +80,7 @@ private:
     QWebEngineProfile* m_profile;
     BrowserSession m_session;
     CertificateTrust m_trust;
+    std::unique_ptr<EngineTrust> m_engineTrust;
     std::shared_ptr<SessionOrigin> m_origin;
     std::shared_ptr<ForwardSettings> m_forward;
     SessionInterceptor* m_interceptor;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtNetwork/QSslCertificate>
@@ -12,11 +13,13 @@ class QWebEngineCertificateError;
 
 namespace webview {
 
-// The engine verifies a page's certificate against its own store, which the program neither reads
-// nor changes. An authority trusted here settles exactly one kind of refusal: a certificate whose
-// issuer the engine does not know is accepted when its chain (leaf first, as the engine gives it)
-// leads to one of these authorities, is valid now, is meant for a server and names the page's host.
-// Every other refusal stands. An empty trust settles nothing.
+// The engine verifies a page's certificate against its own store, which the program does not
+// change. A profile given this trust lends its authorities to the engine's verification for as
+// long as it holds them (in memory only), so that the engine accepts their servers itself; where
+// the engine could not take them, an authority trusted here settles exactly one kind of refusal: a
+// certificate whose issuer the engine does not know is accepted when its chain (leaf first, as the
+// engine gives it) leads to one of these authorities, is valid now, is meant for a server and names
+// the page's host. Every other refusal stands. An empty trust settles nothing.
 class CertificateTrust {
 public:
     CertificateTrust();
@@ -32,6 +35,9 @@ public:
     static CertificateTrust fromOpenSslVariables();
 
     bool isEmpty() const { return m_store == nullptr; }
+    // The authorities' certificates, in DER, as the locations hold them (of a folder, the files
+    // named by a subject's hash).
+    QList<QByteArray> authorities() const;
     // Whether the chain leads to one of the authorities for the host (a name or an IP address).
     bool vouchesFor(const QList<QSslCertificate>& chain, const QString& host) const;
     // Whether the engine's refusal is one this trust settles (see above).

@@ -80,6 +80,12 @@ void CEditHint::DeleteForward() {
 CEditBoxButtonHint::CEditBoxButtonHint(const QString& caption, int width, QObject* parent)
     : grids::ControlEdit(caption, parent), m_width(width) {
     setWidth(width);
+    // The edits show the tooltip that the command's update gives the box.
+    connect(this, &QAction::changed, this, [this] {
+        for (QWidget* widget : createdWidgets()) {
+            widget->setToolTip(toolTip());
+        }
+    });
 }
 
 void CEditBoxButtonHint::SetHint(const QString& hint) {
@@ -102,7 +108,7 @@ QString CEditBoxButtonHint::GetHint() const {
 
 QWidget* CEditBoxButtonHint::createWidget(QWidget* parent) {
     auto* edit = new CEditHint(parent);
-    edit->setToolTip(text());
+    edit->setToolTip(toolTip());
     edit->setMinimumWidth(m_width);
     edit->SetHint(m_hint);
     connect(edit, &QLineEdit::returnPressed, this, [this, edit] {

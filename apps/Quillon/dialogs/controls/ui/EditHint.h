@@ -32,7 +32,8 @@ private:
     HintEditState m_state;
 };
 
-// The command-bar edit box whose edits are CEditHint.
+// The command-bar edit box whose edits are CEditHint; they show the box's tooltip (its caption until
+// one is set).
 class CEditBoxButtonHint : public grids::ControlEdit {
     Q_OBJECT
 
