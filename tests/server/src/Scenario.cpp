@@ -1,6 +1,7 @@
 // The scenario read with the suite's JSON reader.
 #include "StandIn/Scenario.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -254,12 +255,21 @@ void readComponent(const Value& value, Database& database) {
             for (const auto& [version, date] : textPairs(item, name)) {
                 component.registered[versionOf(version)] = date;
             }
+        } else if (name == "itemInfo") {
+            component.itemInfo = text(item, name);
         } else {
             fail("unknown member of a component: " + name);
         }
     }
     if (path.empty() || path.find('/') == std::string::npos) {
         fail("a component without a path \"folder/name\"");
+    }
+    // The GUIDs the database gave in an earlier run ("{00000000-0000-0000-0000-<n>}") are not given again.
+    const std::string given = "{00000000-0000-0000-0000-";
+    if (component.guid.size() == given.size() + 13 && component.guid.compare(0, given.size(), given) == 0 &&
+        component.guid.find_first_not_of("0123456789", given.size()) == component.guid.size() - 1 &&
+        component.guid.back() == '}') {
+        database.registered = std::max(database.registered, std::stoi(component.guid.substr(given.size(), 12)));
     }
     database.components[path] = component;
 }

@@ -309,7 +309,8 @@ struct Scenario {
 //    "folders": ["Protocols/Demo"], "dataObjects": {"ClientTypeMap": "<vlt:data .../>"},
 //    "components": [{"path": "Components/Filter", "guid": "{...}", "owner": "u", "protocol": false,
 //                    "readable": true, "versions": {"1": "<vlt:data ...>", "2": "..."},
-//                    "info": {"1": "<vlt:data ...>"}, "writable": true}],
+//                    "info": {"1": "<vlt:data ...>"}, "registered": {"1": "Thu Dec 31 18:22:18 2026"},
+//                    "itemInfo": "<vlt:data ...>", "writable": true}],
 //    "lastModified": 3, "userFolders": {"u": "..."}, "packages": {"Pkg": ["Components/Filter"]},
 //    "calculableCategories": {"Size": ["MW"]}, "calculableComponents": {"MW": ["Filter"]}, "icons": ["a.png"],
 //    "hwAddress": "00-11-22-33-44-55", "messages": ["text"], "packageNames": {"Pkg": ["Package", "1.0"]},
@@ -317,5 +318,9 @@ struct Scenario {
 //    "replies": {"GetServerConfig": "<vlt:GetServerConfigResponse>...</vlt:GetServerConfigResponse>"}}
 Scenario readScenario(const std::string& json);
 Scenario readScenarioFile(const std::string& path);
+// The database as the scenario members that readScenario reads back into the same database (its
+// folders, components with every version, data objects, users' folders, packages, calculable
+// properties and icons, and the last-modified stamp); the package folders' packages are not kept.
+std::string databaseJson(const Database& database);
 
 }  // namespace standin
