@@ -120,7 +120,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null; then
     self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
-    echo "install-deps: ${missing[*]:-}${locales[*]:+ locales ${locales[*]}} missing and no sudo here; run it as root: su -c '$self${*:+ $*}'" >&2
+    echo "install-deps: missing ${missing[*]:-}${locales[*]:+ (and the locales ${locales[*]})} and no sudo here: run it as root: su -c '$self${*:+ $*}'" >&2
     exit 1
   fi
   SUDO="sudo"
