@@ -643,7 +643,7 @@ int vlt__GetDataObject(soap* soap, char* sessionID, char* name, xsd__base64Binar
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const auto& objects = databaseOf(soap).dataObjects;
     const auto object = objects.find(textOf(name));
-    fillBytes(soap, object == objects.end() ? std::string() : object->second, *objectXML);
+    fillBytes(soap, object == objects.end() ? std::string() : standin::resolved(exchangeOf(soap), object->second), *objectXML);
     return SOAP_OK;
 }
 

@@ -1,5 +1,6 @@
 // The operations that the stand-in serves over its state; the others answer from the scenario's
 // canned replies (MakeOperations.cmake). Each first records the request it read.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -26,15 +27,7 @@ char* copy(soap* context, const std::string& text) { return soap_strdup(context,
 
 using standin::textOf;
 
-// "{self}" in a setting becomes the stand-in's own address.
-std::string resolved(const Exchange& exchange, std::string value) {
-    const std::string marker = "{self}";
-    for (std::size_t at = value.find(marker); at != std::string::npos; at = value.find(marker, at)) {
-        value.replace(at, marker.size(), exchange.self);
-        at += exchange.self.size();
-    }
-    return value;
-}
+using standin::resolved;
 
 standin::Pairs single(const std::vector<std::pair<std::string, std::string>>& items, const Exchange& exchange) {
     standin::Pairs pairs;
@@ -252,7 +245,8 @@ namespace {
 
 // The job a blocking launch of the protocol starts: the one scripted for the path, the first value
 // of "Operation" and the first of "Entity" (so one table's content answers apart from another's),
-// else for the path and the operation, else for the path alone; null when none is scripted.
+// else for the path and the operation, else for the path and a text one of its values holds, else
+// for the path alone; null when none is scripted.
 const standin::Job* protocolJobOf(const standin::Scenario& scenario, const std::string& protocol,
                                   const standin::Pairs& parameters) {
     const std::string* operation = nullptr;
@@ -274,6 +268,18 @@ const standin::Job* protocolJobOf(const standin::Scenario& scenario, const std::
         const auto found = scenario.protocolJobs.find(protocol + "|" + *operation);
         if (found != scenario.protocolJobs.end()) {
             return &found->second;
+        }
+    }
+    // "<path>|~<text>": the first such job (in the order of the texts) whose text a value holds.
+    const std::string marked = protocol + "|~";
+    for (auto held = scenario.protocolJobs.lower_bound(marked);
+         held != scenario.protocolJobs.end() && held->first.compare(0, marked.size(), marked) == 0; ++held) {
+        const std::string text = held->first.substr(marked.size());
+        for (const auto& [name, values] : parameters) {
+            if (std::any_of(values.begin(), values.end(),
+                            [&](const std::string& value) { return value.find(text) != std::string::npos; })) {
+                return &held->second;
+            }
         }
     }
     const auto found = scenario.protocolJobs.find(protocol);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "StandIn/ReportStyles.h"
 #include "zqbaseclient/JsonParser.h"
 
 namespace standin {
@@ -207,6 +208,26 @@ Job readJob(const Value& value, bool needsId = true) {
             for (const auto& [file, content] : textPairs(item, name)) {
                 job.transfers[file] = content;
             }
+        } else if (name == "infoFromResults") {
+            job.infoFromResults = flag(item, name);
+        } else if (name == "startTime") {
+            job.startTime = wholeNumber(item, name, -1, std::numeric_limits<int>::max());
+        } else if (name == "protocolXml") {
+            job.protocolXml = text(item, name);
+        } else if (name == "protocolName") {
+            job.protocolName = text(item, name);
+        } else if (name == "infoStatistics") {
+            job.infoStatistics = text(item, name);
+        } else if (name == "checkpoints") {
+            for (const auto& [id, stamp] : membersOf(expect(item, Value::Kind::members, name))) {
+                job.checkpoints.emplace_back(id, wholeNumber(stamp, name + "." + id, 0, std::numeric_limits<int>::max()));
+            }
+        } else if (name == "statusDelayMs") {
+            job.statusDelayMs = wholeNumber(item, name, 0, std::numeric_limits<int>::max());
+        } else if (name == "launchDelayMs") {
+            job.launchDelayMs = wholeNumber(item, name, 0, std::numeric_limits<int>::max());
+        } else if (name == "releasedAtLaunch") {
+            job.releasedAtLaunch = flag(item, name);
         } else {
             fail("unknown member of a job: " + name);
         }
@@ -217,6 +238,26 @@ Job readJob(const Value& value, bool needsId = true) {
     return job;
 }
 
+
+Scenario::WebPage readWebPage(const Value& value, const std::string& what) {
+    Scenario::WebPage page;
+    for (const auto& [name, item] : membersOf(expect(value, Value::Kind::members, what))) {
+        if (name == "status") {
+            page.status = wholeNumber(item, what + "." + name, 100, 599);
+        } else if (name == "contentType") {
+            page.contentType = text(item, what + "." + name);
+        } else if (name == "body") {
+            page.body = text(item, what + "." + name);
+        } else if (name == "headers") {
+            page.headers = textPairs(item, what + "." + name);
+        } else if (name == "delayMs") {
+            page.delayMs = wholeNumber(item, what + "." + name, 0, std::numeric_limits<int>::max());
+        } else {
+            fail("unknown member of a web page: " + name);
+        }
+    }
+    return page;
+}
 
 // A version number as the text of a member name: digits only, at least 1.
 int versionOf(const std::string& name) {
@@ -288,6 +329,7 @@ Scenario readScenario(const std::string& json) {
     Converter converter(top);
     converter.Visit(root);
     Scenario scenario;
+    bool reportStyles = false;
     for (const auto& [name, item] : membersOf(top)) {
         if (name == "users") {
             for (const Value& user : expect(item, Value::Kind::list, name).items) {
@@ -370,9 +412,22 @@ Scenario readScenario(const std::string& json) {
             for (const auto& [operation, reply] : textPairs(item, name)) {
                 scenario.replies[operation] = reply;
             }
+        } else if (name == "webPages") {
+            for (const auto& [path, page] : membersOf(expect(item, Value::Kind::members, name))) {
+                scenario.webPages[path] = readWebPage(page, name + "." + path);
+            }
+        } else if (name == "schedulerTasks") {
+            for (const auto& [user, tasks] : membersOf(expect(item, Value::Kind::members, name))) {
+                scenario.designer.schedulerTasks[user] = texts(tasks, name + "." + user);
+            }
+        } else if (name == "reportStyles") {
+            reportStyles = flag(item, name);
         } else {
             fail("unknown member: " + name);
         }
+    }
+    if (reportStyles) {
+        addReportStyles(scenario);
     }
     return scenario;
 }
