@@ -211,8 +211,10 @@ protected:
         }
         std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
         // Fontconfig and the browser engine keep their caches until the process ends, on purpose;
-        // the leak check of the sanitizer build is told so.
-        std::ofstream(folder / "lsan.supp") << "leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\n";
+        // the leak check of the sanitizer build is told so, and of GLib's threads' data it does
+        // not always see (the designer saves log-ons through the secret store).
+        std::ofstream(folder / "lsan.supp") << "leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\n"
+                                            << contentOf(QUILLON_GLIB_LSAN_SUPPRESSIONS);
         server = std::make_unique<standin::StandIn>(scenario());
         server->useTls(material.trusted());
         material.writeCaFile((folder / "ca.pem").string());
