@@ -29,6 +29,17 @@ using standin::textOf;
 
 using standin::resolved;
 
+// A job as it is answered: "{self}" in its results (the addresses of its result files) is the
+// stand-in's own address.
+standin::Job addressed(const Exchange& exchange, standin::Job job) {
+    for (auto& [name, values] : job.results) {
+        for (std::string& value : values) {
+            value = resolved(exchange, value);
+        }
+    }
+    return job;
+}
+
 standin::Pairs single(const std::vector<std::pair<std::string, std::string>>& items, const Exchange& exchange) {
     standin::Pairs pairs;
     for (const auto& [name, value] : items) {
@@ -492,7 +503,7 @@ int vlt__GetJobResults2(soap* soap, char* sessionID, char* jobID, int flags, Nam
     if (job == exchange.scenario->jobs.end()) {
         return standin::senderFault(soap, "Invalid job ID", jobID);
     }
-    standin::fillPairs(soap, job->second.results, *runResults);
+    standin::fillPairs(soap, addressed(exchange, job->second).results, *runResults);
     return SOAP_OK;
 }
 
@@ -518,7 +529,8 @@ int vlt__GetJobInfoEx(soap* soap, char* sessionID, char* jobID, StringArray* des
     if (job == nullptr) {
         return soap->error;
     }
-    bytes(soap, job->infoFromResults ? standin::jobInformation(*job, description) : job->info, *jobInfoEx);
+    bytes(soap, job->infoFromResults ? standin::jobInformation(addressed(exchangeOf(soap), *job), description) : job->info,
+          *jobInfoEx);
     return SOAP_OK;
 }
 
@@ -539,7 +551,8 @@ int vlt__GetJobInfoExForJobList(soap* soap, char* sessionID, StringArray* jobIDs
         if (job == nullptr) {
             return soap->error;
         }
-        bytes(soap, job->infoFromResults ? standin::jobInformation(*job, description) : job->info, jobInfoExs->__ptr[i]);
+        bytes(soap, job->infoFromResults ? standin::jobInformation(addressed(exchangeOf(soap), *job), description) : job->info,
+              jobInfoExs->__ptr[i]);
     }
     return SOAP_OK;
 }
@@ -590,7 +603,9 @@ int vlt__GetAllJobsWithDetails(soap* soap, char* sessionID, char* clientType, in
     jobPropLists->__ptr = soap_new_xsd__base64Binary(soap, jobPropLists->__size);
     int i = 0;
     for (const auto& entry : jobs) {
-        bytes(soap, entry.second.infoFromResults ? standin::jobInformation(entry.second) : entry.second.info,
+        bytes(soap,
+              entry.second.infoFromResults ? standin::jobInformation(addressed(exchangeOf(soap), entry.second))
+                                           : entry.second.info,
               jobPropLists->__ptr[i++]);
     }
     return SOAP_OK;
