@@ -46,8 +46,6 @@ protected:
     }
 };
 
-constexpr const char* kProtocolsPane = "35492";
-constexpr const char* kComponentsPane = "35493";
 constexpr const char* kJobsPane = "35499";
 constexpr const char* kValidationPane = "35504";
 constexpr const char* kWebServicePane = "35508";
