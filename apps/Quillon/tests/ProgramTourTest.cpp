@@ -54,7 +54,7 @@ constexpr const char* kFirstWatchPane = "35511";
 // Browse and search, open, an edit undone, a subprotocol, the versions and the comparison with the
 // database version.
 TEST_F(Tour, TheExplorerOpensAProtocolItsSubprotocolItsVersionsAndItsComparison) {
-    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=cancel"};
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=cancel", "QUILLON_TEST_HOOK_ACCEPT=CProtocolDiffSourceDlg=|Versions...;VersionDLG=1|OK"};
     startAsDemo();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(act({"raise 35492", "pane 35492"}),
@@ -86,10 +86,15 @@ TEST_F(Tour, TheExplorerOpensAProtocolItsSubprotocolItsVersionsAndItsComparison)
     EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols/Sales/Sales Summary|Show Versions..."}),
               "raise 35492: raised\ntreemenu 35492|Protocols/Sales/Sales Summary|Show Versions...: chosen\n");
     EXPECT_NE(dialogShowing("VersionDLG: ").find("VersionDLG: "), std::string::npos) << messages();
-    // The comparison with the database version opens beside the protocol.
-    EXPECT_EQ(act({"window Sales Summary", "canvasmenu Compare", "windows"}),
+    // The comparison with the first version, picked on its source page through Versions..., opens
+    // beside the protocol: what the second version changed (the edit was taken back).
+    EXPECT_EQ(act({"window Sales Summary", "canvasmenu Compare", "windows", "differences"}),
               "window Sales Summary: active\ncanvasmenu Compare: chosen\n"
-              "windows: Sales Summary; Sales Summary\\Totals; Sales Summary\n");
+              "windows: Sales Summary; Sales Summary\\Totals; Sales Summary\n"
+              "differences: 1. Modified component: Keep This Month |   Modified parameter: Condition |     "
+              "Month == 12 && Year == 2026 vs. Month == 12 / 2. New component: Sort By Region / 3. New component: "
+              "Write Summary / 4. New pipe: Totals connects to Sort By Region from the Pass Port / 5. New pipe: Sort By "
+              "Region connects to Write Summary from the Pass Port / 6. Modified protocol: Sales Summary\n");
     stop();
 }
 
@@ -112,9 +117,9 @@ TEST_F(Tour, ARunListsItsJobTheWatchShowsTheCheckedRowsAndAnEarlierJobOpens) {
         EXPECT_NE(earlier.find(row), std::string::npos) << row << " in " << earlier;
     }
     EXPECT_EQ(act({"focus view", "key F5"}), "focus view: focused\nkey F5: pressed\n");
-    // The window's row (its protocol modified by the note) follows its job to the end.
-    const std::string run = paneShowing(kJobsPane, "|Order Checks*|QNClient|Finished|");
-    EXPECT_NE(run.find("|Order Checks*|QNClient|Finished|"), std::string::npos) << run;
+    // The window's row, named by its protocol, follows its job to the end.
+    const std::string run = paneShowing(kJobsPane, "|Order Checks|QNClient|Finished|");
+    EXPECT_NE(run.find("|Order Checks|QNClient|Finished|"), std::string::npos) << run;
     EXPECT_EQ(act({"click Check Totals", "key F8"}), "click Check Totals: clicked\nkey F8: pressed\n");
     const std::string watched = paneShowing(kFirstWatchPane, "Check Totals: 5 records");
     EXPECT_NE(watched.find("Check Totals: 5 records / Id\tCustomer\tTotal\tStatus / 1\tAnn Berg\t120\topen"), std::string::npos)
