@@ -1,8 +1,9 @@
-// The shared harness pieces and the one-time set-up: the error log in a private temporary folder and
-// the time zone fixed, so that runs repeat on any machine.
+// The shared harness pieces and the one-time set-up: the error log and the temporary files in a
+// private temporary folder and the time zone fixed, so that runs repeat on any machine.
 #include "FuzzSupport.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -100,6 +101,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (::mkdtemp(pattern.data()) != nullptr) {
         vltfuzz::logFolder() = pattern;
         kestrel::Exception::SetErrorLogLocation((pattern + "/VeltraneError.txt").c_str(), 0);
+        // The temporary files of the code under test (the client temporary root among them) go
+        // into the same folder, which goes at exit with the rest.
+        const std::string temporary = pattern + "/tmp";
+        if (::mkdir(temporary.c_str(), 0700) == 0) {
+            ::setenv("TMPDIR", temporary.c_str(), 1);
+        }
         std::atexit(vltfuzz::removeLogFolder);
     }
     return 0;

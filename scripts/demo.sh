@@ -4,14 +4,21 @@
 # the polling, the job report and the results file. The suite has no protocol server, so the run
 # goes to the tests' stand-in program (tests/server), a test program that listens on 127.0.0.1
 # only, over TLS with a CA made at its start and trusted through SSL_CERT_FILE.
+# It first installs the packages the main job needs (scripts/install-deps.sh --main-job) and builds
+# cadence and the stand-in, optimised and without the designer or the tests (the demo preset), on
+# every core; a build that is up to date costs a second.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build/dev
-if [[ ! -x $build/bin/cadence || ! -x $build/bin/standin ]]; then
-  cmake --preset dev
-  cmake --build --preset dev -j 2 --target cadence standin
+bash scripts/install-deps.sh --main-job
+build=build/demo
+jobs=$(nproc)
+if [[ ! -f $build/build.ninja ]]; then
+  echo "demo: configuring the demo preset in $build"
+  cmake --preset demo >/dev/null
 fi
+echo "demo: building cadence and the stand-in in $build on $jobs cores"
+cmake --build --preset demo -j "$jobs"
 
 work=$(mktemp -d)
 pid=

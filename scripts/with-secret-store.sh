@@ -90,6 +90,9 @@ fi
 
 # Tests see that they run on this bus, and refuse to reach any other.
 export VLT_PRIVATE_SECRET_STORE=1
+# The GDBus worker thread that the secret store's connection starts keeps data the leak check of
+# the sanitizer build does not always see at exit (glib-threads.lsan.supp says why).
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/glib-threads.lsan.supp"
 status=0
 "$@" || status=$?
 exit "$status"

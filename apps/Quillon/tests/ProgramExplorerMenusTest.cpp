@@ -218,7 +218,8 @@ TEST_F(QuillonProgram, TheProtocolsPaneMenuMakesAFolderAndADeleteReachesTheNetwo
     EXPECT_EQ(act({"run 35503", "raise 35503"}), "run 35503: ran\nraise 35503: raised\n");
     EXPECT_TRUE(waitUntil([&] { return act({"pane 35503"}) != "pane 35503: shown: \n"; }));
     const std::string network = act({"expand 35503|Protocols", "pane 35503"});
-    EXPECT_NE(network.find("/   Protocols /     Demo /"), std::string::npos) << network;
+    EXPECT_NE(network.find("/   Protocols /     New Folder1 /     Demo /"), std::string::npos)
+        << "the folder made stands in Protocols: " << network;
     EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols/Demo|Delete"}),
               "raise 35492: raised\ntreemenu 35492|Protocols/Demo|Delete: chosen\n")
         << messages();

@@ -212,8 +212,11 @@ protected:
         std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
         // Fontconfig, the browser engine and the engine's certificate database (which the program
         // opens for the engine when it lends it the trusted authorities) keep their caches until
-        // the process ends, on purpose; the leak check of the sanitizer build is told so.
-        std::ofstream(folder / "lsan.supp") << "leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\nleak:libnss3.so\n";
+        // the process ends, on purpose; the leak check of the sanitizer build is told so, and of
+        // GLib's threads' data it does not always see (the designer saves log-ons through the
+        // secret store).
+        std::ofstream(folder / "lsan.supp") << "leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\nleak:libnss3.so\n"
+                                            << contentOf(QUILLON_GLIB_LSAN_SUPPRESSIONS);
         server = std::make_unique<standin::StandIn>(scenario());
         server->useTls(material.trusted());
         material.writeCaFile((folder / "ca.pem").string());

@@ -37,6 +37,14 @@ using standin::textOf;
 
 Database& databaseOf(soap* soap) { return exchangeOf(soap).scenario->database; }
 
+// A folder as the stand-in keys it: the server's own form separates folders with backslashes, as
+// the designer names them ("Protocols\Turn5"); the keys use "/".
+std::string folderKey(const char* folder) {
+    std::string key = textOf(folder);
+    std::replace(key.begin(), key.end(), '\\', '/');
+    return key;
+}
+
 std::string prefixOf(const std::string& folder) { return folder.empty() ? std::string() : folder + "/"; }
 
 // Now, as the server writes registration dates: "Thu Dec 31 18:22:18 2026" (UTC).
@@ -257,10 +265,11 @@ int vlt__CreateFolder(soap* soap, char* sessionID, char* folder, vlt__EmptyRespo
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     Database& database = databaseOf(soap);
-    if (textOf(folder).empty() || database.components.count(textOf(folder)) != 0) {
+    const std::string path = folderKey(folder);
+    if (path.empty() || database.components.count(path) != 0) {
         return standin::senderFault(soap, "Invalid folder name", folder);
     }
-    database.folders.insert(textOf(folder));
+    database.folders.insert(path);
     ++database.lastModified;
     return SOAP_OK;
 }
@@ -272,8 +281,7 @@ int vlt__CreatePackageFolder(soap* soap, char* sessionID, char* folder, char* pk
         standin::answerCanned(soap, "CreatePackageFolder")) {
         return soap->error;
     }
-    std::string path = textOf(folder);
-    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string path = folderKey(folder);
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     Database& database = databaseOf(soap);
     if (textOf(pkgName).empty()) {
@@ -295,7 +303,7 @@ int vlt__DeleteFolder(soap* soap, char* sessionID, char* folder, bool checkCanDe
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     Database& database = databaseOf(soap);
-    const std::string path = textOf(folder);
+    const std::string path = folderKey(folder);
     if (path.empty() || !folderExists(database, path)) {
         return standin::senderFault(soap, "Folder not found", folder);
     }
@@ -314,8 +322,8 @@ int vlt__MoveFolder(soap* soap, char* sessionID, char* oldFolderLocation, char* 
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     Database& database = databaseOf(soap);
-    const std::string from = textOf(oldFolderLocation);
-    const std::string to = textOf(newFolderLocation);
+    const std::string from = folderKey(oldFolderLocation);
+    const std::string to = folderKey(newFolderLocation);
     if (from.empty() || !folderExists(database, from)) {
         return standin::senderFault(soap, "Folder not found", oldFolderLocation);
     }
@@ -384,11 +392,11 @@ int vlt__GetFolderNames(soap* soap, char* sessionID, char* folder, StringArray* 
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    if (!folderExists(databaseOf(soap), textOf(folder))) {
+    if (!folderExists(databaseOf(soap), folderKey(folder))) {
         return standin::senderFault(soap, "Folder not found", folder);
     }
     std::vector<std::string> names;
-    for (const auto& [name, unused] : listingOf(databaseOf(soap), textOf(folder)).folders) {
+    for (const auto& [name, unused] : listingOf(databaseOf(soap), folderKey(folder)).folders) {
         names.push_back(name);
     }
     fillStrings(soap, names, *folderNames);
@@ -400,11 +408,11 @@ namespace {
 // The names of the components (or protocols) directly in a folder.
 int namesIn(soap* soap, char* folder, bool protocols, StringArray& out) {
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    if (!folderExists(databaseOf(soap), textOf(folder))) {
+    if (!folderExists(databaseOf(soap), folderKey(folder))) {
         return standin::senderFault(soap, "Folder not found", folder);
     }
     std::vector<std::string> names;
-    for (const auto& [name, component] : listingOf(databaseOf(soap), textOf(folder)).components) {
+    for (const auto& [name, component] : listingOf(databaseOf(soap), folderKey(folder)).components) {
         if (component->protocol == protocols) {
             names.push_back(name);
         }
@@ -439,10 +447,10 @@ int vlt__GetXMLDBFolderContents(soap* soap, char* sessionID, char* folder, int f
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    if (!folderExists(databaseOf(soap), textOf(folder))) {
+    if (!folderExists(databaseOf(soap), folderKey(folder))) {
         return standin::senderFault(soap, "Folder not found", folder);
     }
-    const Listing listing = listingOf(databaseOf(soap), textOf(folder));
+    const Listing listing = listingOf(databaseOf(soap), folderKey(folder));
     std::string text;
     for (const auto& [name, unused] : listing.folders) {
         text += "folder\t" + name + "\n";
@@ -635,7 +643,7 @@ int vlt__GetDataObject(soap* soap, char* sessionID, char* name, xsd__base64Binar
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const auto& objects = databaseOf(soap).dataObjects;
     const auto object = objects.find(textOf(name));
-    fillBytes(soap, object == objects.end() ? std::string() : object->second, *objectXML);
+    fillBytes(soap, object == objects.end() ? std::string() : standin::resolved(exchangeOf(soap), object->second), *objectXML);
     return SOAP_OK;
 }
 

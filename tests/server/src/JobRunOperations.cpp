@@ -113,7 +113,8 @@ std::string standin::jobInformation(const Job& job, const StringArray* sections)
         "\t<vlt:proplist>\r\n"
         "\t\t<vlt:propval name=\"JobInfoJobID\">" + xmlEscaped(job.id) + "</vlt:propval>\r\n";
     if (info) {
-        document += "\t\t<vlt:propval name=\"JobInfoProtocolName\">" + xmlEscaped(job.id) + "</vlt:propval>\r\n";
+        document += "\t\t<vlt:propval name=\"JobInfoProtocolName\">" +
+                    xmlEscaped(job.protocolName.empty() ? job.id : job.protocolName) + "</vlt:propval>\r\n";
     }
     document += "\t\t<vlt:propval name=\"JobInfoStatus\" lVal=\"" + std::to_string(status) + "\"/>\r\n";
     if (info && job.startTime >= 0) {

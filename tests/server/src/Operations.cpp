@@ -1,5 +1,6 @@
 // The operations that the stand-in serves over its state; the others answer from the scenario's
 // canned replies (MakeOperations.cmake). Each first records the request it read.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -26,14 +27,17 @@ char* copy(soap* context, const std::string& text) { return soap_strdup(context,
 
 using standin::textOf;
 
-// "{self}" in a setting becomes the stand-in's own address.
-std::string resolved(const Exchange& exchange, std::string value) {
-    const std::string marker = "{self}";
-    for (std::size_t at = value.find(marker); at != std::string::npos; at = value.find(marker, at)) {
-        value.replace(at, marker.size(), exchange.self);
-        at += exchange.self.size();
+using standin::resolved;
+
+// A job as it is answered: "{self}" in its results (the addresses of its result files) is the
+// stand-in's own address.
+standin::Job addressed(const Exchange& exchange, standin::Job job) {
+    for (auto& [name, values] : job.results) {
+        for (std::string& value : values) {
+            value = resolved(exchange, value);
+        }
     }
-    return value;
+    return job;
 }
 
 standin::Pairs single(const std::vector<std::pair<std::string, std::string>>& items, const Exchange& exchange) {
@@ -252,7 +256,8 @@ namespace {
 
 // The job a blocking launch of the protocol starts: the one scripted for the path, the first value
 // of "Operation" and the first of "Entity" (so one table's content answers apart from another's),
-// else for the path and the operation, else for the path alone; null when none is scripted.
+// else for the path and the operation, else for the path and a text one of its values holds, else
+// for the path alone; null when none is scripted.
 const standin::Job* protocolJobOf(const standin::Scenario& scenario, const std::string& protocol,
                                   const standin::Pairs& parameters) {
     const std::string* operation = nullptr;
@@ -274,6 +279,18 @@ const standin::Job* protocolJobOf(const standin::Scenario& scenario, const std::
         const auto found = scenario.protocolJobs.find(protocol + "|" + *operation);
         if (found != scenario.protocolJobs.end()) {
             return &found->second;
+        }
+    }
+    // "<path>|~<text>": the first such job (in the order of the texts) whose text a value holds.
+    const std::string marked = protocol + "|~";
+    for (auto held = scenario.protocolJobs.lower_bound(marked);
+         held != scenario.protocolJobs.end() && held->first.compare(0, marked.size(), marked) == 0; ++held) {
+        const std::string text = held->first.substr(marked.size());
+        for (const auto& [name, values] : parameters) {
+            if (std::any_of(values.begin(), values.end(),
+                            [&](const std::string& value) { return value.find(text) != std::string::npos; })) {
+                return &held->second;
+            }
         }
     }
     const auto found = scenario.protocolJobs.find(protocol);
@@ -486,7 +503,7 @@ int vlt__GetJobResults2(soap* soap, char* sessionID, char* jobID, int flags, Nam
     if (job == exchange.scenario->jobs.end()) {
         return standin::senderFault(soap, "Invalid job ID", jobID);
     }
-    standin::fillPairs(soap, job->second.results, *runResults);
+    standin::fillPairs(soap, addressed(exchange, job->second).results, *runResults);
     return SOAP_OK;
 }
 
@@ -512,7 +529,8 @@ int vlt__GetJobInfoEx(soap* soap, char* sessionID, char* jobID, StringArray* des
     if (job == nullptr) {
         return soap->error;
     }
-    bytes(soap, job->infoFromResults ? standin::jobInformation(*job, description) : job->info, *jobInfoEx);
+    bytes(soap, job->infoFromResults ? standin::jobInformation(addressed(exchangeOf(soap), *job), description) : job->info,
+          *jobInfoEx);
     return SOAP_OK;
 }
 
@@ -533,7 +551,8 @@ int vlt__GetJobInfoExForJobList(soap* soap, char* sessionID, StringArray* jobIDs
         if (job == nullptr) {
             return soap->error;
         }
-        bytes(soap, job->infoFromResults ? standin::jobInformation(*job, description) : job->info, jobInfoExs->__ptr[i]);
+        bytes(soap, job->infoFromResults ? standin::jobInformation(addressed(exchangeOf(soap), *job), description) : job->info,
+              jobInfoExs->__ptr[i]);
     }
     return SOAP_OK;
 }
@@ -584,7 +603,9 @@ int vlt__GetAllJobsWithDetails(soap* soap, char* sessionID, char* clientType, in
     jobPropLists->__ptr = soap_new_xsd__base64Binary(soap, jobPropLists->__size);
     int i = 0;
     for (const auto& entry : jobs) {
-        bytes(soap, entry.second.infoFromResults ? standin::jobInformation(entry.second) : entry.second.info,
+        bytes(soap,
+              entry.second.infoFromResults ? standin::jobInformation(addressed(exchangeOf(soap), entry.second))
+                                           : entry.second.info,
               jobPropLists->__ptr[i++]);
     }
     return SOAP_OK;

@@ -1,12 +1,14 @@
 // The scenario read with the suite's JSON reader.
 #include "StandIn/Scenario.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
 
+#include "StandIn/ReportStyles.h"
 #include "zqbaseclient/JsonParser.h"
 
 namespace standin {
@@ -206,6 +208,26 @@ Job readJob(const Value& value, bool needsId = true) {
             for (const auto& [file, content] : textPairs(item, name)) {
                 job.transfers[file] = content;
             }
+        } else if (name == "infoFromResults") {
+            job.infoFromResults = flag(item, name);
+        } else if (name == "startTime") {
+            job.startTime = wholeNumber(item, name, -1, std::numeric_limits<int>::max());
+        } else if (name == "protocolXml") {
+            job.protocolXml = text(item, name);
+        } else if (name == "protocolName") {
+            job.protocolName = text(item, name);
+        } else if (name == "infoStatistics") {
+            job.infoStatistics = text(item, name);
+        } else if (name == "checkpoints") {
+            for (const auto& [id, stamp] : membersOf(expect(item, Value::Kind::members, name))) {
+                job.checkpoints.emplace_back(id, wholeNumber(stamp, name + "." + id, 0, std::numeric_limits<int>::max()));
+            }
+        } else if (name == "statusDelayMs") {
+            job.statusDelayMs = wholeNumber(item, name, 0, std::numeric_limits<int>::max());
+        } else if (name == "launchDelayMs") {
+            job.launchDelayMs = wholeNumber(item, name, 0, std::numeric_limits<int>::max());
+        } else if (name == "releasedAtLaunch") {
+            job.releasedAtLaunch = flag(item, name);
         } else {
             fail("unknown member of a job: " + name);
         }
@@ -216,6 +238,26 @@ Job readJob(const Value& value, bool needsId = true) {
     return job;
 }
 
+
+Scenario::WebPage readWebPage(const Value& value, const std::string& what) {
+    Scenario::WebPage page;
+    for (const auto& [name, item] : membersOf(expect(value, Value::Kind::members, what))) {
+        if (name == "status") {
+            page.status = wholeNumber(item, what + "." + name, 100, 599);
+        } else if (name == "contentType") {
+            page.contentType = text(item, what + "." + name);
+        } else if (name == "body") {
+            page.body = text(item, what + "." + name);
+        } else if (name == "headers") {
+            page.headers = textPairs(item, what + "." + name);
+        } else if (name == "delayMs") {
+            page.delayMs = wholeNumber(item, what + "." + name, 0, std::numeric_limits<int>::max());
+        } else {
+            fail("unknown member of a web page: " + name);
+        }
+    }
+    return page;
+}
 
 // A version number as the text of a member name: digits only, at least 1.
 int versionOf(const std::string& name) {
@@ -254,12 +296,21 @@ void readComponent(const Value& value, Database& database) {
             for (const auto& [version, date] : textPairs(item, name)) {
                 component.registered[versionOf(version)] = date;
             }
+        } else if (name == "itemInfo") {
+            component.itemInfo = text(item, name);
         } else {
             fail("unknown member of a component: " + name);
         }
     }
     if (path.empty() || path.find('/') == std::string::npos) {
         fail("a component without a path \"folder/name\"");
+    }
+    // The GUIDs the database gave in an earlier run ("{00000000-0000-0000-0000-<n>}") are not given again.
+    const std::string given = "{00000000-0000-0000-0000-";
+    if (component.guid.size() == given.size() + 13 && component.guid.compare(0, given.size(), given) == 0 &&
+        component.guid.find_first_not_of("0123456789", given.size()) == component.guid.size() - 1 &&
+        component.guid.back() == '}') {
+        database.registered = std::max(database.registered, std::stoi(component.guid.substr(given.size(), 12)));
     }
     database.components[path] = component;
 }
@@ -278,6 +329,7 @@ Scenario readScenario(const std::string& json) {
     Converter converter(top);
     converter.Visit(root);
     Scenario scenario;
+    bool reportStyles = false;
     for (const auto& [name, item] : membersOf(top)) {
         if (name == "users") {
             for (const Value& user : expect(item, Value::Kind::list, name).items) {
@@ -360,9 +412,22 @@ Scenario readScenario(const std::string& json) {
             for (const auto& [operation, reply] : textPairs(item, name)) {
                 scenario.replies[operation] = reply;
             }
+        } else if (name == "webPages") {
+            for (const auto& [path, page] : membersOf(expect(item, Value::Kind::members, name))) {
+                scenario.webPages[path] = readWebPage(page, name + "." + path);
+            }
+        } else if (name == "schedulerTasks") {
+            for (const auto& [user, tasks] : membersOf(expect(item, Value::Kind::members, name))) {
+                scenario.designer.schedulerTasks[user] = texts(tasks, name + "." + user);
+            }
+        } else if (name == "reportStyles") {
+            reportStyles = flag(item, name);
         } else {
             fail("unknown member: " + name);
         }
+    }
+    if (reportStyles) {
+        addReportStyles(scenario);
     }
     return scenario;
 }

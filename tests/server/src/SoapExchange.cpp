@@ -50,6 +50,15 @@ std::string envelope(const std::string& body) {
 
 Exchange& exchangeOf(soap* context) { return *static_cast<Exchange*>(context->user); }
 
+std::string resolved(const Exchange& exchange, std::string value) {
+    const std::string marker = "{self}";
+    for (std::size_t at = value.find(marker); at != std::string::npos; at = value.find(marker, at)) {
+        value.replace(at, marker.size(), exchange.self);
+        at += exchange.self.size();
+    }
+    return value;
+}
+
 void serveSoap(Exchange& exchange) {
     soap context;
     Farwire2::prepareMessageContext(&context);

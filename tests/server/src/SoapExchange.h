@@ -31,6 +31,10 @@ struct Exchange {
 
 Exchange& exchangeOf(soap* context);
 
+// "{self}" in a text of the scenario (a setting, a result, a data object) becomes the stand-in's
+// own address.
+std::string resolved(const Exchange& exchange, std::string value);
+
 // Serves the request; the answer's bytes are in exchange.output afterwards.
 void serveSoap(Exchange& exchange);
 

@@ -100,26 +100,33 @@ std::string replyEnvelope(const std::string& content) {
 
 }  // namespace
 
-StandIn::StandIn(Scenario scenario, Handler handler, bool keepBodies, Limits limits)
+StandIn::StandIn(Scenario scenario, Handler handler, bool keepBodies, Limits limits, int port)
     : m_scenario(std::move(scenario)), m_handler(std::move(handler)), m_keepBodies(keepBodies), m_limits(limits) {
-    listen();
+    listen(port);
 }
 
 StandIn::StandIn(Handler handler, bool keepBodies) : StandIn(Scenario(), std::move(handler), keepBodies) {}
 
-void StandIn::listen() {
+void StandIn::listen(int port) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
     socklen_t size = sizeof address;
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    // A port asked for again by a restarted stand-in may still hold the last run's closed
+    // connections, which the new listener may take over only when the old one allowed it too.
+    const int reuse = 1;
+    if (m_listener >= 0) {
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    }
+    if (port < 0 || port > 65535 || m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(m_listener, 128) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         if (m_listener >= 0) {
             ::close(m_listener);
         }
-        throw std::runtime_error("the stand-in cannot listen on the loopback");
+        throw std::runtime_error(port == 0 ? std::string("the stand-in cannot listen on the loopback")
+                                           : "the stand-in cannot listen on 127.0.0.1:" + std::to_string(port));
     }
     m_port = ntohs(address.sin_port);
     for (int i = 0; i < kWorkers; ++i) {

@@ -323,6 +323,12 @@ TEST(StandInDatabase, FoldersListMoveAndDelete) {
 
     EXPECT_EQ(soap_call_vlt__CreateFolder(c, endpoint, "", text("S1"), text("Protocols/New/Deep"), done), SOAP_OK);
     EXPECT_EQ(folders("Protocols"), "Demo;New;");
+    // A folder named in the server's own form, as the designer names it, lies where it was made.
+    EXPECT_EQ(soap_call_vlt__CreateFolder(c, endpoint, "", text("S1"), text("Protocols\\Turn5"), done), SOAP_OK);
+    EXPECT_EQ(folders("Protocols"), "Demo;New;Turn5;");
+    EXPECT_EQ(contents("Protocols\\Turn5", 0), "");
+    EXPECT_EQ(soap_call_vlt__DeleteFolder(c, endpoint, "", text("S1"), text("Protocols\\Turn5"), false, done), SOAP_OK);
+    EXPECT_EQ(folders("Protocols"), "Demo;New;");
     EXPECT_EQ(soap_call_vlt__MoveComponent(c, endpoint, "", text("S1"), text("Protocols/Demo/Run"),
                                            text("Protocols/New/Run"), done), SOAP_OK);
     EXPECT_EQ(contents("Protocols/New", 0), "folder\tDeep\nprotocol\tRun\n");

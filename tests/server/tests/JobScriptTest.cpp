@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Client.h"
+#include "StandIn/ReportStyles.h"
 
 namespace standintest {
 namespace {
@@ -486,6 +487,69 @@ TEST(StandInJobs, JobInformationHoldsTheSectionsAskedFor) {
     Base64BinaryArray listed;
     EXPECT_EQ(soap_call_vlt__GetJobInfoExForJobList(&client.context, endpoint, "", text("S1"), &jobs, nullptr, &listed),
               SOAP_CLI_FAULT);
+}
+
+// What a scenario file scripts beside jobs: a blocking launch whose parameter holds a marked text
+// gets the job scripted for that text, another the path's own; a job's information names its
+// protocol; data objects name the stand-in's own address; web pages, scheduled tasks and the report
+// styles are served.
+TEST(StandInJobs, AScenarioFileScriptsTextMatchedLaunchesPagesTasksAndJobInformation) {
+    standin::StandIn server(withSession(standin::readScenario(R"({
+        "protocolJobs": {"Engine": {"statuses": [6], "results": {"Result": ["ActionAllowed"]}},
+                         "Engine|~Legacy": {"statuses": [6], "results": {"Result": ["ActionDenied"]}}},
+        "jobs": [{"id": "J7", "statuses": [6], "infoFromResults": true, "protocolName": "Sales Summary",
+                  "startTime": 1767139200, "results": {"Rows": ["128"]}, "checkpoints": {"CP": 9}}],
+        "dataObjects": {"HelpConfiguration": "<base>{self}/help/</base>"},
+        "webPages": {"/help/index.html": {"body": "<html>help</html>", "headers": {"X-Page": "1"}}},
+        "schedulerTasks": {"u": ["<qn:TaskName>Nightly</qn:TaskName>"]},
+        "reportStyles": true
+    })")));
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+    const auto launch = [&](const char* xml) {
+        char* value = text(xml);
+        StringArray values;
+        values.__ptr = &value;
+        values.__size = 1;
+        vlt__NameValuePair pair;
+        pair.name = text("ValidationXML");
+        pair.values = &values;
+        NameValuePairArray parameters;
+        parameters.__ptr = &pair;
+        parameters.__size = 1;
+        vlt__LaunchBlockingJobResponse launched;
+        EXPECT_EQ(soap_call_vlt__LaunchBlockingJob(&client.context, endpoint, "", text("S1"), text("Engine"), &parameters,
+                                                   1000, 0, launched),
+                  SOAP_OK);
+        return std::string(launched._return.runResults->__ptr[0].values->__ptr[0]);
+    };
+    EXPECT_EQ(launch("<component name=\"Legacy Reader\"/>"), "ActionDenied");
+    EXPECT_EQ(launch("<component name=\"Reader\"/>"), "ActionAllowed");
+
+    StringArray description;
+    xsd__base64Binary information;
+    ASSERT_EQ(soap_call_vlt__GetJobInfoEx(&client.context, endpoint, "", text("S1"), text("J7"), &description, &information),
+              SOAP_OK);
+    const std::string document =
+        standin::StandIn::inflate(std::string(reinterpret_cast<char*>(information.__ptr), information.__size));
+    EXPECT_NE(document.find("<vlt:propval name=\"JobInfoProtocolName\">Sales Summary</vlt:propval>"), std::string::npos)
+        << document;
+    EXPECT_NE(document.find("<vlt:propval name=\"JobInfoStartTime\" lVal=\"1767139200\"/>"), std::string::npos) << document;
+
+    xsd__base64Binary object;
+    ASSERT_EQ(soap_call_vlt__GetDataObject(&client.context, endpoint, "", text("S1"), text("HelpConfiguration"), &object),
+              SOAP_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(object.__ptr), object.__size), "<base>" + server.url("/help/") + "</base>");
+
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    const standin::Scenario& scenario = server.scenario();
+    ASSERT_EQ(scenario.webPages.count("/help/index.html"), 1u);
+    EXPECT_EQ(scenario.webPages.at("/help/index.html").contentType, "text/html");
+    EXPECT_EQ(scenario.webPages.at("/help/index.html").headers,
+              (std::vector<std::pair<std::string, std::string>>{{"X-Page", "1"}}));
+    EXPECT_EQ(scenario.designer.schedulerTasks.at("u"), std::vector<std::string>{"<qn:TaskName>Nightly</qn:TaskName>"});
+    EXPECT_EQ(scenario.jobs.at("J7").checkpoints, (std::vector<std::pair<std::string, int>>{{"CP", 9}}));
+    EXPECT_EQ(scenario.database.components.count(standin::kReportStylesheetPath), 1u);
 }
 
 }  // namespace

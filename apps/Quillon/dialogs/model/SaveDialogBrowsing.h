@@ -29,7 +29,9 @@ public:
     virtual bool IsFolderNameValid(const kestrel::WideString& name) = 0;
     // The dialog made the folder on the server: the explorer reloads the branch of the parent
     // folder and tells its panes (an explorer event of a folder created, from outside the
-    // explorer); the new folder's record, or null when the tree does not show it.
+    // explorer); the new folder's record, or null when the tree does not show it. The records
+    // handed out live until the explorer next rebuilds a tree (as it does on the event): the
+    // dialog keeps copies.
     virtual const ComponentDefStruct* FolderCreated(CQNServerConnection* connection, const kestrel::WideString& parent,
                                                     const kestrel::WideString& folder) = 0;
 };

@@ -338,6 +338,15 @@ public:
         return true;
     }
 
+    // The explorer's rebuild of its trees: every record handed out so far is gone, its like made anew.
+    void rebuild() {
+        std::vector<std::unique_ptr<ComponentDefStruct>> fresh;
+        for (const auto& item : items) {
+            fresh.push_back(std::make_unique<ComponentDefStruct>(*item));
+        }
+        items = std::move(fresh);
+    }
+
     std::vector<int> panes;
 
 private:
@@ -540,6 +549,21 @@ TEST(SaveComponentDLG, ADoubleClickOnAnItemKeepsTheOwnerAccessAndThePackageChose
     EXPECT_EQ(appframe::toQString(answer.purpose).toStdString(), "Counts to ten.") << "the item's summary";
     EXPECT_TRUE(answer.ownerAccessOnly);
     EXPECT_EQ(appframe::toQString(answer.package).toStdString(), "acme/lab");
+}
+
+// The explorer rebuilds its trees on any change it hears of while the dialog is open (the folder the
+// dialog makes among them): the rows listed before still name their items.
+TEST(SaveComponentDLG, TheListedRowsOutliveTheExplorersRebuildOfItsTrees) {
+    SaveTestFolders folders;
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols\\Shared\\Item2", 9));
+    dialogtest::whenModal([&](QDialog& shown) {
+        folders.rebuild();
+        doubleClickListRow(shown, QStringLiteral("item10"));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    const SaveDialogAnswer answer = dialog.GetAnswer();
+    EXPECT_EQ(appframe::toQString(answer.pathName).toStdString(), "Protocols\\Shared\\item10");
+    EXPECT_EQ(appframe::toQString(answer.purpose).toStdString(), "Counts to ten.");
 }
 
 // In the link chooser a clicked item offers its name as the link text until the user types one;

@@ -483,7 +483,7 @@ void CSaveComponentDLG::LoadList(const kestrel::WideString& folder) {
         std::vector<const ComponentDefStruct*> children;
         databaseFolders()->GetChildren(savedialog::TreePaneOf(path, user, OnPrimaryServer()), m_connection, path, children);
         for (const ComponentDefStruct* item : savedialog::SortedRows(children, folderMode)) {
-            m_rows.push_back(item);
+            m_rows.push_back(std::make_shared<const ComponentDefStruct>(*item));
             m_list->addItem(new QListWidgetItem(item->isFolder ? folderIcon : itemIcon, appframe::toQString(item->name)));
         }
     }
@@ -636,7 +636,7 @@ void CSaveComponentDLG::OnClickReglist() {
     if (row < 0 || row >= static_cast<int>(m_rows.size())) {
         return;
     }
-    const ComponentDefStruct* item = m_rows[static_cast<std::size_t>(row)];
+    const ComponentDefStruct* item = m_rows[static_cast<std::size_t>(row)].get();
     if (item == nullptr || item->isFolder) {
         // A folder row only brings the look-in combo along: to the row at the top level.
         const kestrel::WideString folder = CSaveComponentRules::PathOnly(appframe::toWideString(m_folder->text()));
@@ -645,8 +645,8 @@ void CSaveComponentDLG::OnClickReglist() {
         }
         return;
     }
-    m_name->setText(appframe::toQString(m_rows[static_cast<std::size_t>(row)]->name));
-    HaveNewAutoFillValue(m_rows[static_cast<std::size_t>(row)]->name);
+    m_name->setText(appframe::toQString(item->name));
+    HaveNewAutoFillValue(item->name);
 }
 
 void CSaveComponentDLG::HaveNewAutoFillValue(const kestrel::WideString& name) {
@@ -692,7 +692,7 @@ void CSaveComponentDLG::OnDblclkReglist() {
     if (row < 0 || row >= static_cast<int>(m_rows.size())) {
         return;
     }
-    const ComponentDefStruct* item = m_rows[static_cast<std::size_t>(row)];
+    const ComponentDefStruct* item = m_rows[static_cast<std::size_t>(row)].get();
     if (item == nullptr || item->isFolder) {
         kestrel::WideString folder = CSaveComponentRules::PathOnly(appframe::toWideString(m_folder->text()));
         if (item == nullptr) {
@@ -793,7 +793,8 @@ void CSaveComponentDLG::OnEndlabeleditReglist(QListWidgetItem* row) {
         return;
     }
     row->setText(appframe::toQString(name));
-    m_rows[static_cast<std::size_t>(index)] = databaseFolders()->FolderCreated(m_connection, parent, path);
+    const ComponentDefStruct* made = databaseFolders()->FolderCreated(m_connection, parent, path);
+    m_rows[static_cast<std::size_t>(index)] = made != nullptr ? std::make_shared<const ComponentDefStruct>(*made) : nullptr;
 }
 
 // The summary is shown on one line; the whole text stays the answer until the user edits it.

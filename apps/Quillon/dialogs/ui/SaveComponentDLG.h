@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "connection/model/ProtocolSaveServices.h"
@@ -164,7 +165,10 @@ private:
     bool m_linkTextAutoFilled = false;
     QWidget* m_commentEditor = nullptr;
     kestrel::WideString m_versionComment{u""};  // the row being named, while the new folder is named
-    std::vector<const ComponentDefStruct*> m_rows;  // the trees' records; null for a root row
+    // Copies of the trees' records, one a row (null for a root row and a new folder the trees do not
+    // show): the explorer rebuilds its trees, their records with them, on any change it hears of
+    // while the dialog is open, the folder the dialog makes among them.
+    std::vector<std::shared_ptr<const ComponentDefStruct>> m_rows;
     kestrel::WideString m_linkTextAnswer{u""};
     kestrel::WideString m_fullSummary{u""};
     bool m_helpChanged = false;

@@ -3,6 +3,7 @@
 #include "document/ui/WyvNetDocPrivate.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "document/model/DocumentRules.h"
@@ -50,14 +51,7 @@ CWyvNetDoc::~CWyvNetDoc() {
         // The search results name this document: a later document at the same address must not
         // inherit them.
         SearchResultsData::GetSearchResults().ClearSearchResults(this);
-        if (d->m_root != nullptr) {
-            d->m_root->SetOwner(nullptr);
-        }
-        // A subprotocol document never deletes its parent's node: the parent's diagram owns it.
-        if (!IsSubprotocolDocument() || d->m_ownsSubprotocolRoot) {
-            delete d->m_root;
-        }
-        d->m_root = nullptr;
+        deleteRoot();
     });
     // The diagram's objects go before the node map and the connection they point into.
     CGoDocument::DeleteContents();
@@ -107,12 +101,18 @@ void CWyvNetDoc::SetDocServerConnection(CQNServerConnection* connection, bool) {
     });
 }
 
+// The document lets go of its root before the node is destroyed: what the node's destruction reaches
+// (the main frame it leaves, whose watch panes ask the active document its working mode) finds no
+// root rather than a half-destroyed one. A subprotocol document never deletes its parent's node:
+// the parent's diagram owns it.
 void CWyvNetDoc::deleteRoot() {
-    if (d->m_root != nullptr && (!IsSubprotocolDocument() || d->m_ownsSubprotocolRoot)) {
-        d->m_root->SetOwner(nullptr);
-        delete d->m_root;
+    CProtocolNode* root = std::exchange(d->m_root, nullptr);
+    if (root != nullptr) {
+        root->SetOwner(nullptr);
+        if (!IsSubprotocolDocument() || d->m_ownsSubprotocolRoot) {
+            delete root;
+        }
     }
-    d->m_root = nullptr;
     d->m_ownsSubprotocolRoot = false;
 }
 

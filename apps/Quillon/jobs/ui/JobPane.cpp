@@ -843,26 +843,37 @@ void CJobPane::ShowRowMenu(const QPoint& at) {
 }
 
 bool CJobPane::ChooseRowMenuItem(const QString& name, const QString& text) {
-    CJobReportRecord* named = nullptr;
-    for (int i = 0; i < m_report->recordCount() && named == nullptr; ++i) {
+    bool named = false;
+    for (int i = 0; i < m_report->recordCount(); ++i) {
         auto* row = static_cast<CJobReportRecord*>(m_report->record(i));
-        if (row->item(NameColumn)->caption() == name && RecordOf(row) != nullptr) {
-            named = row;
+        CJobRecord* record = RecordOf(row);
+        if (row->item(NameColumn)->caption() != name || record == nullptr) {
+            continue;
+        }
+        named = true;
+        for (const jobmenu::Item& entry : RowMenuItems(*row, *record)) {
+            if (entry.id != jobmenu::Separator && entry.enabled && appframe::toQString(entry.text) == text) {
+                m_report->setFocusedRecord(row);
+                const int command = entry.id;
+                QTimer::singleShot(0, this, [this, record, command] {
+                    if (IsKnownRecord(record)) {
+                        RunRowCommand(record, command);
+                    }
+                });
+                return true;
+            }
         }
     }
-    if (named == nullptr) {
-        return ChooseResultMenuItem(name, text);
-    }
-    CJobRecord* record = RecordOf(named);
-    for (const jobmenu::Item& entry : RowMenuItems(*named, *record)) {
-        if (entry.id != jobmenu::Separator && entry.enabled && appframe::toQString(entry.text) == text) {
-            m_report->setFocusedRecord(named);
-            const int command = entry.id;
-            QTimer::singleShot(0, this, [this, record, command] {
-                if (IsKnownRecord(record)) {
-                    RunRowCommand(record, command);
-                }
-            });
+    return !named && ChooseResultMenuItem(name, text);
+}
+
+bool CJobPane::ClickRow(const QString& name) {
+    for (int i = m_report->recordCount() - 1; i >= 0; --i) {
+        auto* row = static_cast<CJobReportRecord*>(m_report->record(i));
+        CJobRecord* record = RecordOf(row);
+        if (row->item(NameColumn)->caption() == name && record != nullptr && record->GetKind() != CJobRecord::ScheduledTask) {
+            m_report->setFocusedRecord(row);
+            OnRecordClicked(row);
             return true;
         }
     }

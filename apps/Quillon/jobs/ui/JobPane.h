@@ -137,10 +137,14 @@ public:
     void RemoveJob(const appframe::View* view);
     // The main window's Jobs pane, when it has been made.
     static CJobPane* Find();
-    // The item of the row menu named text on the top-level row named name (else the first result
-    // row showing name) chosen, as a right click and a choice do (the command runs once the caller
-    // has returned). False when there is no such row or the item is missing or greyed.
+    // The item of the row menu named text on the first top-level row named name whose menu has it
+    // (else, without such a row, on the first result row showing name) chosen, as a right click and
+    // a choice do (the command runs once the caller has returned). False when there is no such row
+    // or the item is missing or greyed.
     bool ChooseRowMenuItem(const QString& name, const QString& text);
+    // A click on the last row of a job or a window of that name, as a user's click on it: false
+    // without such a row.
+    bool ClickRow(const QString& name);
     // Delete (33593, also the Delete key): a running job is refused; otherwise, once the user
     // agrees, its window (if any) closes and the job is released on the server.
     void OnJobRemove(CJobRecord* record);

@@ -2274,6 +2274,14 @@ QString CQuillonTestHook::JobMenu(const QString& argument) {
     return jobs->ChooseRowMenuItem(argument.left(bar), argument.mid(bar + 1)) ? QStringLiteral("chosen") : QStringLiteral("no item");
 }
 
+QString CQuillonTestHook::JobClick(const QString& argument) {
+    auto* jobs = dynamic_cast<CJobPane*>(frame() != nullptr ? frame()->GetWyvNetPane(WyvNetPanes::Jobs, 0) : nullptr);
+    if (jobs == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    return jobs->ClickRow(argument) ? QStringLiteral("clicked") : QStringLiteral("no row");
+}
+
 // A click on the link of an HTML pane's page whose text is the text given, as the page's own
 // handler gets it: "clicked", or "no link".
 QString CQuillonTestHook::PageLink(const QString& spec) {
@@ -2449,6 +2457,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"jobmenu", "<row name>|<item>: a right click on the Jobs pane's row and the item chosen (\"no item\" when the "
                     "row has none or it is greyed)",
          &CQuillonTestHook::JobMenu},
+        {"jobclick", "<row name>: a click on the Jobs pane's last row of a job or window of that name (its window comes "
+                     "forward, or the job opens in one)",
+         &CQuillonTestHook::JobClick},
         {"sfddrop", "<path>|<node>: the server file browser's drag of that server file dropped on the node",
          &CQuillonTestHook::SfdDrop},
         {"rowmenu", "<name>|<item>: a right click on that row's name in the Parameters pane (no name: below its "

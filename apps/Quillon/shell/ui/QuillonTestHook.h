@@ -127,6 +127,7 @@ private:
     QString HelpWindow(const QString&);
     QString Banner(const QString&);
     QString JobMenu(const QString& argument);
+    QString JobClick(const QString& argument);
     QString SfdDrop(const QString& argument);
     QString RowMenu(const QString& argument);
     QString TreeMenu(const QString& argument);

@@ -3,6 +3,7 @@
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -112,6 +113,13 @@ int main(int argc, char** argv) {
     if (::mkdtemp(pattern.data()) == nullptr) {
         return 2;
     }
+    // Whatever the tests, the code they run and the programs they start write in the temporary
+    // folder goes into this run's folder, removed at the end: a run leaves nothing in the shared one.
+    const std::string temporary = pattern + "/tmp";
+    if (::mkdir(temporary.c_str(), 0700) != 0) {
+        return 2;
+    }
+    ::setenv("TMPDIR", temporary.c_str(), 1);
     kestrel::test::logPath() = pattern + "/VeltraneError.txt";
     kestrel::Exception::SetErrorLogLocation(kestrel::test::logPath().c_str(), 0);
 

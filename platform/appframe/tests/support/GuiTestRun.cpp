@@ -1,6 +1,8 @@
 // The body of every GUI test executable's main routine: one QApplication, then GoogleTest.
 #include "appframeTestSupport/GuiTestRun.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -72,6 +74,13 @@ int appframe::test::runGuiTests(int argc, char** argv, const std::function<void(
     if (::mkdtemp(folder.data()) == nullptr) {
         return 2;
     }
+    // Whatever the tests, the code they run and the programs they start write in the temporary
+    // folder goes into this run's folder, removed at the end: a run leaves nothing in the shared one.
+    const std::string temporary = folder + "/tmp";
+    if (::mkdir(temporary.c_str(), 0700) != 0) {
+        return 2;
+    }
+    ::setenv("TMPDIR", temporary.c_str(), 1);
     const std::string logPath = folder + "/VeltraneError.txt";
     kestrel::Exception::SetErrorLogLocation(logPath.c_str(), 0);
     ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);

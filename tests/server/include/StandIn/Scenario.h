@@ -106,6 +106,9 @@ struct Job {
     long long startTime = -1;
     // With infoFromResults: the protocol the job ran, as "JobProtocolXML" (none when empty).
     std::string protocolXml;
+    // With infoFromResults: the name of the protocol the job ran ("JobInfoProtocolName"); empty:
+    // the job's id.
+    std::string protocolName;
     // With infoFromResults: property elements added to the job-information document as they stand
     // (the run's statistics and errors, say).
     std::string infoStatistics;
@@ -231,9 +234,10 @@ struct Scenario {
     int launched = 0;
     // LaunchBlockingJob starts a copy of the job scripted for its protocol path and the first value
     // of its "Operation" and "Entity" parameters ("<path>|<operation>|<entity>"), else for the path
-    // and the operation ("<path>|<operation>"), else for its path alone, before the
-    // launch job above. "{self}" in a result value becomes the stand-in's own address. Built in
-    // code only.
+    // and the operation ("<path>|<operation>"), else for the path and a text that one of its
+    // parameter values holds ("<path>|~<text>", as a validation engine that flags the protocols
+    // holding that text), else for its path alone, before the launch job above. "{self}" in a result
+    // value becomes the stand-in's own address.
     std::map<std::string, Job> protocolJobs;
     // Every blocking launch as it arrived, in order: the protocol path, the parameters, the time-out
     // and the launch flags; and every job released. Built in code only.
@@ -257,7 +261,7 @@ struct Scenario {
     // Web pages of the server by path (GET, whatever the session): the job, checkpoint and cache
     // pages that the designer's browser loads, redirects among them, and the status, version and
     // configuration pages that the server test reads. A key with a query ("path?query") is met by
-    // that query only; these pages come before every other answer. Built in code only.
+    // that query only; these pages come before every other answer.
     struct WebPage {
         int status = 200;
         std::string contentType = "text/html";
@@ -309,13 +313,26 @@ struct Scenario {
 //    "folders": ["Protocols/Demo"], "dataObjects": {"ClientTypeMap": "<vlt:data .../>"},
 //    "components": [{"path": "Components/Filter", "guid": "{...}", "owner": "u", "protocol": false,
 //                    "readable": true, "versions": {"1": "<vlt:data ...>", "2": "..."},
-//                    "info": {"1": "<vlt:data ...>"}, "writable": true}],
+//                    "info": {"1": "<vlt:data ...>"}, "registered": {"1": "Thu Dec 31 18:22:18 2026"},
+//                    "itemInfo": "<vlt:data ...>", "writable": true}],
 //    "lastModified": 3, "userFolders": {"u": "..."}, "packages": {"Pkg": ["Components/Filter"]},
 //    "calculableCategories": {"Size": ["MW"]}, "calculableComponents": {"MW": ["Filter"]}, "icons": ["a.png"],
 //    "hwAddress": "00-11-22-33-44-55", "messages": ["text"], "packageNames": {"Pkg": ["Package", "1.0"]},
 //    "sessionLists": {"u": {"permission": ["Platform/Quillon/Administer"], "group": ["staff"]}},
-//    "replies": {"GetServerConfig": "<vlt:GetServerConfigResponse>...</vlt:GetServerConfigResponse>"}}
+//    "replies": {"GetServerConfig": "<vlt:GetServerConfigResponse>...</vlt:GetServerConfigResponse>"},
+//    "protocolJobs": {"Protocols/Engine|~Legacy": {"statuses": [6], "results": {"Result": ["ActionDenied"]}}},
+//    "webPages": {"/help/index.html": {"status": 200, "contentType": "text/html", "body": "<html>...",
+//                                      "headers": {"Cache-Control": "no-cache"}}},
+//    "schedulerTasks": {"u": ["<qn:TaskName>T1</qn:TaskName>..."]},
+//    "reportStyles": true}
+// A job may also hold "infoFromResults", "startTime", "protocolXml", "protocolName", "infoStatistics",
+// "checkpoints" ({"<id>": <time stamp>}), "statusDelayMs", "launchDelayMs" and "releasedAtLaunch";
+// "reportStyles" adds the report formats of StandIn/ReportStyles.h.
 Scenario readScenario(const std::string& json);
 Scenario readScenarioFile(const std::string& path);
+// The database as the scenario members that readScenario reads back into the same database (its
+// folders, components with every version, data objects, users' folders, packages, calculable
+// properties and icons, and the last-modified stamp); the package folders' packages are not kept.
+std::string databaseJson(const Database& database);
 
 }  // namespace standin

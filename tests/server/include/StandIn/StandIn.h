@@ -87,9 +87,10 @@ public:
     // leaves the request to the stand-in's own endpoints.
     using Handler = std::function<std::optional<HttpAnswer>(const HttpRequest&)>;
 
-    // Listens at once.
+    // Listens at once, on the port given of 127.0.0.1 (0: a free one); throws std::runtime_error
+    // when it cannot.
     explicit StandIn(Scenario scenario = Scenario(), Handler handler = nullptr, bool keepBodies = true,
-                     Limits limits = Limits());
+                     Limits limits = Limits(), int port = 0);
     // A stand-in whose HTTP answers all come from the handler.
     explicit StandIn(Handler handler, bool keepBodies = true);
     ~StandIn();
@@ -122,7 +123,7 @@ public:
     static std::string inflate(const std::string& data) { return standin::inflate(data); }
 
 private:
-    void listen();
+    void listen(int port);
     void work();
     void serve(int connection, int number);
     // Waits, up to the read time limit, for the next request of a kept-alive connection; false when
