@@ -396,6 +396,19 @@ ComponentDefStruct* CExplorerPane::FindItemPath(const kestrel::WideString& path)
     return node != nullptr ? node->record.get() : nullptr;
 }
 
+void CExplorerPane::GetComponentsFromFolder(const kestrel::WideString& folder, kestrel::Array<kestrel::WideString>& keys) {
+    ensureCreated();
+    ExplorerTreeNode* node = m_tree->findItemPath(folder, nullptr, CExplorerTreeModel::AnyItem);
+    if (node == nullptr) {
+        return;
+    }
+    std::vector<ComponentDefStruct*> records;
+    m_tree->GetChildrenComponents(node, records, true, false);
+    for (const ComponentDefStruct* record : records) {
+        keys.add(record->guid);
+    }
+}
+
 ComponentDefStruct* CExplorerPane::FindItemPathByGuid(const kestrel::WideString& guid) {
     ensureCreated();
     ExplorerTreeNode* node = m_tree->findItemPathByGuid(guid);

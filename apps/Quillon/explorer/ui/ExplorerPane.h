@@ -56,6 +56,9 @@ public:
     bool HasFocus() override;
     ComponentDefStruct* FindItemPath(const kestrel::WideString& path) override;
     ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString& guid) override;
+    // The GUIDs of the components below the folder of the path, in its sub-folders too, appended
+    // to keys (nothing for a folder the tree does not show).
+    void GetComponentsFromFolder(const kestrel::WideString& folder, kestrel::Array<kestrel::WideString>& keys);
     kestrel::WideString GetTabName() override;
     int GetShownStamp() override { return m_tree->GetLastModifiedStamp(); }
     void UpdateView(int stamp, bool flag) override;

@@ -3,6 +3,8 @@
 // keys, menus, clicks), done as the window system and the user would do them.
 #include "shell/ui/QuillonTestHook.h"
 #include "shell/ui/WyvNetAppPrivate.h"
+#include "browser/ui/HtmlPageHelper.h"
+#include "browser/ui/WyvNetHtmlDoc.h"
 
 #include <unistd.h>
 
@@ -2039,6 +2041,16 @@ QString CQuillonTestHook::SearchPage(const QString&) {
     return PageLines(window).join(QStringLiteral(" / "));
 }
 
+QString CQuillonTestHook::WelcomePage(const QString&) {
+    CWyvNetHtmlDoc* page = CHtmlPageHelper::GetWelcomePage();
+    auto* view = page != nullptr ? dynamic_cast<CWyvNetHtmlViewBase*>(page->GetView()) : nullptr;
+    auto* window = view != nullptr ? qobject_cast<CBaseHtmlWnd*>(view->GetHtmlWindow()) : nullptr;
+    if (window == nullptr) {
+        return QStringLiteral("no page");
+    }
+    return PageLines(window).join(QStringLiteral(" / "));
+}
+
 // The item of a Jobs pane row's menu chosen; the command runs once the hook has answered.
 QString CQuillonTestHook::JobMenu(const QString& argument) {
     const int bar = argument.indexOf(QLatin1Char('|'));
@@ -2200,6 +2212,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::FavDrop},
         {"searchpage", ": a line in the log: the visible text of the \"Search\" page's lines (\"no page\" without one)",
          &CQuillonTestHook::SearchPage},
+        {"welcomepage", ": a line in the log: the visible text of the \"Welcome\" page's lines (\"no page\" while it is "
+                        "not open)",
+         &CQuillonTestHook::WelcomePage},
         {"jobmenu", "<row name>|<item>: a right click on the Jobs pane's row and the item chosen (\"no item\" when the "
                     "row has none or it is greyed)",
          &CQuillonTestHook::JobMenu},

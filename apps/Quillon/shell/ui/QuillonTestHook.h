@@ -92,6 +92,7 @@ private:
     QString TreeDrop(const QString& argument);
     QString FavDrop(const QString& argument);
     QString SearchPage(const QString&);
+    QString WelcomePage(const QString&);
     QString Param(const QString& assignment);
     QString Row(const QString& caption);
     QString Button(const QString& caption);
