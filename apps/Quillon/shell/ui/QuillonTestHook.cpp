@@ -1915,6 +1915,51 @@ QString CQuillonTestHook::Expand(const QString& argument) {
     return QStringLiteral("expanded");
 }
 
+QString CQuillonTestHook::ExplorerDrop(const QString& argument) {
+    const QStringList parts = argument.split(QLatin1Char('|'));
+    CExplorerPane* pane = parts.size() == 3 ? ExplorerPaneOf(parts[0].toInt()) : nullptr;
+    if (pane == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    if (QDockWidget* dock = frame()->GetDockablePane(parts[0].toInt())) {
+        dock->raise();
+    }
+    CExplorerTreeCtrl& ctrl = pane->GetTreeCtrl();
+    CExplorerTreeModel& tree = pane->GetTree();
+    auto* items = dynamic_cast<CExplorerTreeItemModel*>(ctrl.model());
+    QPoint at(4, ctrl.viewport()->height() - 4);
+    if (!parts[1].isEmpty()) {
+        QString path = parts[1];
+        path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        ExplorerTreeNode* node = tree.findItemPath(appframe::toWideString(path), nullptr, CExplorerTreeModel::AnyItem);
+        if (node == nullptr || items == nullptr) {
+            return QStringLiteral("no such item");
+        }
+        const QModelIndex index = items->indexOf(node);
+        ctrl.scrollTo(index);
+        at = ctrl.visualRect(index).center();
+    }
+    QMimeData data;
+    kestrel::WideString token;
+    if (parts[2].startsWith(QLatin1Char('/'))) {
+        data.setUrls({QUrl::fromLocalFile(parts[2])});
+    } else {
+        QString path = parts[2];
+        path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        ExplorerTreeNode* node = tree.findItemPath(appframe::toWideString(path), nullptr, CExplorerTreeModel::AnyItem);
+        if (node == nullptr || node->record == nullptr) {
+            return QStringLiteral("no such item");
+        }
+        token = CDragItemRegistry::Instance().Register({*node->record});
+        data.setData(appframe::toQString(dragformats::TreeElementType()), appframe::toQString(token).toUtf8());
+    }
+    const QString outcome = dropData(ctrl.viewport(), data, at, Qt::CopyAction | Qt::MoveAction);
+    if (!token.isEmpty()) {
+        CDragItemRegistry::Instance().Release(token);
+    }
+    return outcome;
+}
+
 QString CQuillonTestHook::TreeMenu(const QString& argument) {
     const QStringList parts = argument.split(QLatin1Char('|'));
     CExplorerPane* pane = parts.size() == 3 ? ExplorerPaneOf(parts[0].toInt()) : nullptr;
@@ -2212,6 +2257,10 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::FavDrop},
         {"searchpage", ": a line in the log: the visible text of the \"Search\" page's lines (\"no page\" without one)",
          &CQuillonTestHook::SearchPage},
+        {"explorerdrop", "<pane id>|<path>|<what>: a drag let go on that item of the explorer pane's tree (no path: "
+                         "below its last row); what is a local file or folder (\"/...\"), else the database item "
+                         "of that path as the tree holds it",
+         &CQuillonTestHook::ExplorerDrop},
         {"welcomepage", ": a line in the log: the visible text of the \"Welcome\" page's lines (\"no page\" while it is "
                         "not open)",
          &CQuillonTestHook::WelcomePage},

@@ -93,6 +93,7 @@ private:
     QString FavDrop(const QString& argument);
     QString SearchPage(const QString&);
     QString WelcomePage(const QString&);
+    QString ExplorerDrop(const QString& argument);
     QString Param(const QString& assignment);
     QString Row(const QString& caption);
     QString Button(const QString& caption);
