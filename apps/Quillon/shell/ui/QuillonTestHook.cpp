@@ -103,6 +103,7 @@
 #include "lists/ui/TabbedColorDlg.h"
 #include "lists/ui/HTMLAttributesDlg.h"
 #include "dialogs/ui/ExportFileDialog.h"
+#include "dialogs/ui/MessageBoxWithCheck.h"
 #include "dialogs/ui/NewServerDlg.h"
 #include "dialogs/ui/PropertyChooserDlg.h"
 #include "connection/model/ComponentIconMgr.h"
@@ -934,6 +935,9 @@ void CQuillonTestHook::InstallAnswers() {
         } else if (dynamic_cast<CJobShareDlg*>(dialog) != nullptr) {
             // The share dialog says whose job it shares and until when: its title and fields.
             record(testhook::DialogRecord(*dialog));
+        } else if (auto* question = dynamic_cast<CMessageBoxWithCheck*>(dialog)) {
+            // A question with its own buttons says what it asks, as a message box does.
+            record(name + QStringLiteral(": ") + question->GetMessageText());
         } else if (dynamic_cast<CExpressionDLG*>(dialog) != nullptr) {
             // The expression dialog says what it edits.
             record(name + QStringLiteral(": ") + dialog->windowTitle());
