@@ -5,6 +5,7 @@
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamPanes.h"
+#include "appframe/DockingPanes.h"
 
 CMainFrameServices::CMainFrameServices(CMainFrame& frame) : m_frame(frame) {
     iCurrentNode::Set(this);
@@ -42,6 +43,7 @@ iWyvNetPane* CMainFrameServices::GetPane(int id, unsigned int flags) { return m_
 void CMainFrameServices::ShowPane(int id, bool activate) { m_frame.ShowPane(id, activate); }
 void CMainFrameServices::HidePane(int id) { m_frame.HidePane(id); }
 bool CMainFrameServices::IsPaneClosed(int id) { return m_frame.IsPaneClosed(id); }
+bool CMainFrameServices::IsPaneInFront(int id) { return m_frame.GetDocking().isPaneInFront(id); }
 
 void CMainFrameServices::RefreshPane(int id) {
     if (auto* pane = dynamic_cast<CParamPaneBase*>(m_frame.GetWyvNetPane(id, 0))) {

@@ -32,6 +32,7 @@ public:
     void ShowPane(int id, bool activate) override;
     void HidePane(int id) override;
     bool IsPaneClosed(int id) override;
+    bool IsPaneInFront(int id) override;
     void RefreshPane(int id) override;
     void ShowToggledPanes() override;
     void UpdatePanes(int what, unsigned int flags) override;
