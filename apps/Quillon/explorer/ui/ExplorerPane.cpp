@@ -423,9 +423,27 @@ bool CExplorerPane::LocateItem(const kestrel::WideString& path) {
     if (node == nullptr) {
         return false;
     }
-    m_frame.ShowPane(GetId(), true);
+    // The tree, not the flat list, shows the item.
+    if (m_flatView) {
+        OnToggleFlatView();
+    }
     m_ctrl->SelectAndReveal(node);
+    m_frame.ShowPane(GetId(), true);
     m_ctrl->setFocus(Qt::OtherFocusReason);
+    ShowItemHelp(node->record.get());
+    return true;
+}
+
+bool CExplorerPane::SelectItemOf(const kestrel::WideString& path, CQNServerConnection* server, bool showHelp) {
+    ensureCreated();
+    ExplorerTreeNode* node = m_tree->findItemPath(path, server, CExplorerTreeModel::AnyItem);
+    if (node == nullptr) {
+        return false;
+    }
+    m_ctrl->SelectAndReveal(node);
+    if (showHelp) {
+        ShowItemHelp(node->record.get());
+    }
     return true;
 }
 

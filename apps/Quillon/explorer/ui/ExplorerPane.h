@@ -65,6 +65,7 @@ public:
     void UpdateView(int stamp, bool flag) override;
     bool IsShowingSearchList() override;
     bool LocateItem(const kestrel::WideString& path) override;
+    bool SelectItemOf(const kestrel::WideString& path, CQNServerConnection* server, bool showHelp) override;
     void EnsureFindListClosed() override;
     void StartFind() override;
     void FindNextItem(bool forward) override { FindNextItem(forward, false); }

@@ -59,6 +59,20 @@ ComponentDefStruct* CMainFrame::ExplorerFindItemPath(const char16_t* path) {
     return item;
 }
 
+bool CMainFrame::ExplorerFindAndSelectItem(const char16_t* path) {
+    bool found = false;
+    shellui::catchForUI(CClientErrorReport::Get(), kExplorerClass, u"ExplorerFindAndSelectItem",
+                        [&] { found = d->m_explorerRouting->FindAndSelectItem(kestrel::WideString(path)); });
+    return found;
+}
+
+void CMainFrame::SetExplorerItemSelection(const ComponentDefStruct* item, bool showHelp) {
+    if (item != nullptr) {
+        kestrel::guarded(kExplorerClass, u"SetExplorerItemSelection",
+                         [&] { d->m_explorerRouting->SetItemSelection(*item, showHelp); });
+    }
+}
+
 ComponentDefStruct* CMainFrame::ExplorerFindItemPathByGuid(const char16_t* guid, bool includeNetwork, bool anyServer) {
     ComponentDefStruct* item = nullptr;
     shellui::catchForUI(CClientErrorReport::Get(), kExplorerClass, u"ExplorerFindItemPathByGuid", [&] {
@@ -247,9 +261,7 @@ void CMainFrame::OpenExplorerItem(const ComponentDefStruct& item, int how) {
         CWyvNetView::OpenProtocol(*protocols, &GetMdiArea(), server, item.path.c_str(), -1);
         break;
     case CExplorerTreeModel::InsertItem:
-        if (server == nullptr) {
-            showExplorerRefusal(u"Cannot find this component on the primary server.");
-        } else if (item.isProtocol && server->IsBackwardSupport()) {
+        if (item.isProtocol && server != nullptr && server->IsBackwardSupport()) {
             showExplorerRefusal(u"You cannot create links to protocols from protocol databases with older version.");
         } else {
             CWyvNetView::AddComponent(GetMdiArea(), *protocols, server, item, true);

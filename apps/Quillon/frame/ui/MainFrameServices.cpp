@@ -83,16 +83,10 @@ bool CMainFrameServices::HoldsItemOfGuid(const char16_t* guid) {
     return m_frame.ExplorerFindItemPathByGuid(guid, true, true) != nullptr;
 }
 
-bool CMainFrameServices::LocateItemPath(const char16_t* path) {
-    const kestrel::WideString wanted(path);
-    const CExplorerRouting& routing = m_frame.GetExplorerRouting();
-    for (int index = 0; index < 3; ++index) {
-        iExplorerPaneLink* pane = routing.GetPane(index);
-        if (pane != nullptr && pane->FindItemPath(wanted) != nullptr && pane->LocateItem(wanted)) {
-            return true;
-        }
-    }
-    return false;
+bool CMainFrameServices::LocateItemPath(const char16_t* path) { return m_frame.ExplorerFindAndSelectItem(path); }
+
+void CMainFrameServices::SetItemSelection(const ComponentDefStruct& item, bool showHelp) {
+    m_frame.SetExplorerItemSelection(&item, showHelp);
 }
 
 void CMainFrameServices::UpdateViews(int index, bool onlyIfChanged, bool useSearchState) {
