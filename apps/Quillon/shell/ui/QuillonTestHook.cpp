@@ -1982,7 +1982,9 @@ QString CQuillonTestHook::TreeMenu(const QString& argument) {
         if (node == nullptr) {
             return QStringLiteral("no such item");
         }
-        // The right button's press selects an item that is not selected yet, as it does in the tree.
+        // The right button's press gives the tree the focus and selects an item that is not
+        // selected yet, as it does in the tree.
+        pane->GetTreeCtrl().setFocus(Qt::MouseFocusReason);
         const std::vector<ExplorerTreeNode*>& selected = tree.GetSelection();
         if (std::find(selected.begin(), selected.end(), node) == selected.end()) {
             pane->GetTreeCtrl().SelectAndReveal(node);
