@@ -48,7 +48,7 @@ TEST_F(QuillonProgram, AComponentOfAFolderTheServerNamesBringsItsAutomaticParame
     addAutoParameters(*server);
     saveLogOn();
     hideStartUpPage();
-    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG", "QUILLON_TEST_HOOK_ANSWER=no"};
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG;CMessageBoxWithCheck", "QUILLON_TEST_HOOK_ANSWER=no"};
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
 
