@@ -91,7 +91,7 @@ TEST_F(QuillonProgram, AProtocolOpenedFromTheDatabaseIsComparedWithItsDatabaseVe
 // comparison is then with that one.
 TEST_F(QuillonProgram, ASavedProtocolIsComparedWithTheVersionBeforeOrTheOneTheUserPicks) {
     storeComparedVersions(*server, {5});
-    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG;CProtocolDiffSourceDlg"};
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG;CMessageBoxWithCheck;CProtocolDiffSourceDlg"};
     saveLogOn();
     hideStartUpPage();
     start({"-server", serverText(), "-protocol", "Protocols/Compared"});

@@ -158,7 +158,10 @@ TEST_F(QuillonProgram, TheUsersCoreLoopFromOpeningAFileToRecoveringItsSavedProto
         << messages();
     const fs::path autoSaved = waitForAutoSave(folder, {}, std::chrono::seconds(30), "<vlt:value>8</vlt:value>");
     ASSERT_FALSE(autoSaved.empty()) << "no auto-save came\n" << output();
-    EXPECT_NE(contentOf(autoSaved).find("XMLDBPath: " + savedPath + "\n"), std::string::npos) << contentOf(autoSaved);
+    // The program names the item as the server does, folders joined by "\\"; the stand-in keys it with "/".
+    std::string serverPath = savedPath;
+    std::replace(serverPath.begin(), serverPath.end(), '/', '\\');
+    EXPECT_NE(contentOf(autoSaved).find("XMLDBPath: " + serverPath + "\n"), std::string::npos) << contentOf(autoSaved);
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     ASSERT_EQ(waitForExit(std::chrono::seconds(30)), 128 + SIGKILL);
 

@@ -245,3 +245,33 @@ TEST_F(QuillonProgram, FindUsageOpensTheSearchPageAndTheToolsMenuNeverRemovesThe
         << messages();
     stop();
 }
+
+// The tree menu's "Mail To..." and the Explorer menu's "Mail Selected Component" mail the caret's
+// item: the mail program (here one that keeps what it is given) gets the protocol as the database
+// holds it.
+TEST_F(QuillonProgram, TheExplorerMailsTheCaretsItemFromTheTreeMenuAndTheExplorerMenu) {
+    const std::filesystem::path bin = folder / "bin";
+    const std::filesystem::path mailed = folder / "mailed.txt";
+    std::filesystem::create_directories(bin);
+    {
+        std::ofstream script(bin / "xdg-email");
+        script << "#!/bin/sh\nprev=\nfor a; do\n  if [ \"$prev\" = --attach ]; then cat \"$a\" >> '" << mailed.string()
+               << "'; echo >> '" << mailed.string() << "'; echo '--' >> '" << mailed.string() << "'; fi\n  prev=$a\ndone\n";
+    }
+    std::filesystem::permissions(bin / "xdg-email", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    extraEnvironment = {"PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols/Demo|Mail To..."}),
+              "raise 35492: raised\ntreemenu 35492|Protocols/Demo|Mail To...: chosen\n");
+    std::string first = contentOf(mailed);
+    EXPECT_NE(first.find("Veltrane.Filter"), std::string::npos) << first << messages();
+    EXPECT_NE(first.find("Demo"), std::string::npos) << first;
+    EXPECT_EQ(act({"choose File>Explorer>Mail Selected Component"}), "choose File>Explorer>Mail Selected Component: chosen\n");
+    EXPECT_EQ(contentOf(mailed), first + first) << "the same item again, from the caret";
+    EXPECT_EQ(messages(), "");
+    stop();
+}

@@ -1,6 +1,7 @@
 // The explorer panes as a user meets them: the "Protocols" pane lists the database's folders and
 // protocols, a folder opens by its expander, the database is read once, and the open folder is
-// open again at the next start; a placed component's latest version is dated from the explorer.
+// open again at the next start; a placed component's latest version is dated from the explorer; and
+// the tree takes dropped files and items.
 #include <algorithm>
 
 #include "tests/ProgramFixture.h"
@@ -287,5 +288,63 @@ TEST_F(QuillonProgram, ChangeActiveServerWaitsWhileAProtocolRuns) {
               "Open protocols are currently running. You cannot switch servers unless you close the running "
               "protocols.\n--\n");
     EXPECT_EQ(act({"key Ctrl+End"}), "key Ctrl+End: pressed\n");
+    stop();
+}
+
+// The "Protocols" tree as a drop target: a protocol file let go on a folder is imported into it, one
+// let go on an item into the item's folder and one below the last row into the tab's own folder; a
+// file of another kind is refused with its path; a protocol dragged onto a folder moves there.
+TEST_F(QuillonProgram, TheProtocolsPaneImportsDroppedFilesAndMovesDroppedItems) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Component& report = server->scenario().database.components["Protocols/Samples/Report"];
+        report.protocol = true;
+        report.guid = "{D0000000-0000-0000-0000-0000000000A1}";
+        report.versions[1] = protocolXml("Report", "", report.guid);
+    }
+    const std::filesystem::path first = folder / "First.qnxml";
+    const std::filesystem::path second = folder / "Second.qnxml";
+    const std::filesystem::path third = folder / "Third.qnxml";
+    const std::filesystem::path notes = folder / "notes.txt";
+    std::ofstream(first, std::ios::binary) << protocolXml("First", "");
+    std::ofstream(second, std::ios::binary) << protocolXml("Second", "");
+    std::ofstream(third, std::ios::binary) << protocolXml("Third", "");
+    std::ofstream(notes, std::ios::binary) << "notes";
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_EQ(act({"raise 35492", "expand 35492|Protocols\\Samples"}),
+              "raise 35492: raised\nexpand 35492|Protocols\\Samples: expanded\n");
+
+    EXPECT_EQ(act({"explorerdrop 35492|Protocols/Samples|" + first.string(),
+                   "explorerdrop 35492|Protocols/Samples/Report|" + second.string(),
+                   "explorerdrop 35492||" + third.string(), "pane 35492"}),
+              "explorerdrop 35492|Protocols/Samples|" + first.string() + ": dropped\n"
+              "explorerdrop 35492|Protocols/Samples/Report|" + second.string() + ": dropped\n"
+              "explorerdrop 35492||" + third.string() + ": dropped\n"
+              "pane 35492: shown: Samples /   First /   Report /   Second / Demo / Third\n")
+        << messages();
+    EXPECT_EQ(messages(), "") << "nothing asked";
+
+    EXPECT_EQ(act({"explorerdrop 35492|Protocols/Samples|" + notes.string()}),
+              "explorerdrop 35492|Protocols/Samples|" + notes.string() + ": dropped\n");
+    EXPECT_NE(messages().find("File " + notes.string() + " is not a supported file format. Unable to import."),
+              std::string::npos)
+        << messages();
+
+    EXPECT_EQ(act({"explorerdrop 35492|Protocols/Samples|Protocols/Demo", "pane 35492"}),
+              "explorerdrop 35492|Protocols/Samples|Protocols/Demo: dropped\n"
+              "pane 35492: shown: Samples /   Demo /   First /   Report /   Second / Third\n")
+        << messages();
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        const auto& components = server->scenario().database.components;
+        EXPECT_EQ(components.count("Protocols/Demo"), 0u);
+        EXPECT_EQ(components.count("Protocols/Samples/Demo"), 1u);
+        EXPECT_EQ(components.count("Protocols/Samples/First"), 1u);
+        EXPECT_EQ(components.count("Protocols/Third"), 1u);
+    }
+    keepPicture("mainwindow-explorer-drops.png");
     stop();
 }

@@ -35,7 +35,7 @@ TEST_F(QuillonProgram, AnEditedDatabaseProtocolIsRecoveredAfterAKillAndSavedBack
     hideStartUpPage();
     setOption("AutoSaveMinutes", 1);
     // Yes in the recovery dialog; the save dialog as it comes.
-    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CAutoRecoverDlg;CSaveComponentDLG", "QUILLON_TEST_HOOK_MINUTE=2"};
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CAutoRecoverDlg;CSaveComponentDLG;CMessageBoxWithCheck", "QUILLON_TEST_HOOK_MINUTE=2"};
     start({"-server", serverText(), "-protocol", kRecoveredPath});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     ASSERT_EQ(act({"click Counter", "param Count=7", "row Count"}),
@@ -95,7 +95,9 @@ TEST_F(QuillonProgram, AnEditedDatabaseProtocolIsRecoveredAfterAKillAndSavedBack
         }
     }
     EXPECT_EQ(act({"windows"}), "windows: Recovered\n") << "saved";
-    EXPECT_EQ(messages(), "CAutoRecoverDlg\n--\nCSaveComponentDLG\n--\n");
+    // Saved over its own item: the user confirms the new version.
+    EXPECT_EQ(messages(), "CAutoRecoverDlg\n--\nCSaveComponentDLG\n--\nCMessageBoxWithCheck: This will create a new version of "
+                          "\"Protocols\\Recovered\". Would you like to continue?\n--\n");
     stop();
 }
 

@@ -746,7 +746,7 @@ TEST_F(QuillonProgram, SavingAModifiedProtocolValidatesItOnTheServerAndRegisters
     std::filesystem::create_directories(dead);
     std::filesystem::copy_file(kDemoFile, dead / "1_Demo.xml");
     std::ofstream(dead / "1_Demo.stats") << "Display Name: Demo\nXMLDBPath: Protocols\\Demo\nVersion: 1\nFlag: 1\n";
-    extraEnvironment.push_back("QUILLON_TEST_HOOK_ACCEPT=CAutoRecoverDlg;CSaveComponentDLG");
+    extraEnvironment.push_back("QUILLON_TEST_HOOK_ACCEPT=CAutoRecoverDlg;CSaveComponentDLG;CMessageBoxWithCheck");
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     ASSERT_EQ(hookFile("documents.txt"), "Demo*\n");
@@ -816,7 +816,7 @@ TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolUndoneAndExportedA
     const std::filesystem::path image = folder / "diagram.png";
     // The save dialog keeps the protocol's own folder and name; the image goes into the test's folder.
     // Nothing is saved at the close.
-    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG;QFileDialog=" + image.string(),
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG;CMessageBoxWithCheck;QFileDialog=" + image.string(),
                         "QUILLON_TEST_HOOK_ANSWER=no"};
     start({"-server", serverText(), "-protocol", "Protocols/Nested"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
@@ -858,7 +858,9 @@ TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolUndoneAndExportedA
 
     EXPECT_EQ(act({"choose File>Export>As Image..."}), "choose File>Export>As Image...: chosen\n") << messages();
     EXPECT_EQ(contentOf(image).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << messages();
-    EXPECT_EQ(messages(), "CSaveComponentDLG\n--\nQFileDialog\n--\n") << "nothing else was asked or raised";
+    EXPECT_EQ(messages(), "CSaveComponentDLG\n--\nCMessageBoxWithCheck: This will create a new version of \"Protocols\\Nested\". "
+                          "Would you like to continue?\n--\nQFileDialog\n--\n")
+        << "nothing else was asked or raised";
     stop();
 }
 
@@ -982,7 +984,7 @@ TEST_F(QuillonProgram, AStickyNoteTypedColouredAndSavedComesBackWhenTheProtocolO
     saveLogOn();
     hideStartUpPage();
     // The save dialog keeps the protocol's own folder and name. Nothing is saved at the close.
-    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG", "QUILLON_TEST_HOOK_ANSWER=no"};
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG;CMessageBoxWithCheck", "QUILLON_TEST_HOOK_ANSWER=no"};
     start({"-server", serverText(), "-protocol", "Protocols/Nested"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
 

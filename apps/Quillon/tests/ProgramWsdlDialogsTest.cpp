@@ -110,7 +110,7 @@ TEST_F(QuillonProgram, ANewerSoapConnectorTakesTheDefinitionTheServersLoadingJob
     addNewerSoapProtocol(*server);
     saveLogOn();
     hideStartUpPage();
-    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=CWsdlDlg;CSaveComponentDLG",
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=CWsdlDlg;CSaveComponentDLG;CMessageBoxWithCheck",
                         "QUILLON_TEST_HOOK_WSDL=http://calc.example.com/calc?wsdl"};
     start({"-server", serverText(), "-protocol", "Protocols/NewSoap"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();

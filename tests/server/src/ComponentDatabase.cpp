@@ -955,6 +955,7 @@ void appendFolderState(const Database& database, const std::string& folder, std:
                standin::xmlEscaped(component->guid) + "</guid><registeredowner>" +
                standin::xmlEscaped(component->owner) + "</registeredowner><versionsummary>" +
                standin::xmlEscaped(summary) + "</versionsummary>" +
+               (component->ownerAccessOnly ? "<owneraccessonly>1</owneraccessonly>" : "") +
                (date != component->registered.end()
                     ? "<registrationdate>" + standin::xmlEscaped(date->second) + "</registrationdate>"
                     : "") +

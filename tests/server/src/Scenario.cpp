@@ -284,6 +284,8 @@ void readComponent(const Value& value, Database& database) {
             component.readable = flag(item, name);
         } else if (name == "writable") {
             component.writable = flag(item, name);
+        } else if (name == "ownerAccessOnly") {
+            component.ownerAccessOnly = flag(item, name);
         } else if (name == "versions") {
             for (const auto& [version, xml] : textPairs(item, name)) {
                 component.versions[versionOf(version)] = xml;

@@ -85,7 +85,14 @@ bool CProtocolSaveHelper::FindAndConfirmSaveFormat(const char16_t* name, int mod
             kestrel::WideString warning;
             ComponentDefStruct item;
             bool found = false;
-            if (!CanOverwrite(text.c_str(), m_package.c_str(), refusal, warning, item, found)) {
+            // The rules are those of the item the save goes over: a subprotocol's bare name names no
+            // path, and the save then takes the item of its GUID (chooseTarget), so that is checked.
+            kestrel::WideString checked = text;
+            if (!m_windows.FindItemPath(text.c_str(), item) &&
+                m_windows.FindItemPathByGuid(m_subject->GetGUID().c_str(), item)) {
+                checked = item.path;
+            }
+            if (!CanOverwrite(checked.c_str(), m_package.c_str(), refusal, warning, item, found)) {
                 kestrel::WideString question = refusal;
                 question += u"\n\nWould you like to save it as a different ";
                 question += kindWord();

@@ -106,6 +106,23 @@ TEST_F(SaveFixture, AnOwnerOnlyProtocolOfAnotherUserAsksWhetherToSaveElsewhereAn
     EXPECT_TRUE(database.calls.empty());
 }
 
+// A subprotocol's plain save names its bare name, which no path holds; the item it would go over,
+// found by its GUID, keeps its owner's rule.
+TEST_F(SaveFixture, APlainSaveOfASubprotocolKeepsTheOwnerRuleOfTheItemOfItsGuid) {
+    ComponentDefStruct item = protocolItem(u"X", u"Protocols\\Shared\\X", u"bob");
+    item.ownerAccessOnly = true;
+    windows.itemsByPath[u"Protocols\\Shared\\X"] = item;
+    windows.itemsByGuid[u"{OLD-GUID}"] = item;
+    subject.topLevel = false;
+    subject.name = u"X";
+    windows.answers = {false};
+    EXPECT_FALSE(save(u"X", 0));
+    EXPECT_EQ(windows.questions,
+              (std::vector<std::u16string>{u"Only the owner \"bob\" can overwrite this protocol. \n\nWould you like to "
+                                           u"save it as a different component?"}));
+    EXPECT_TRUE(database.calls.empty()) << "nothing goes over the other user's item";
+}
+
 TEST_F(SaveFixture, AnOwnerOnlyProtocolOfAnotherUserIsSavedThroughTheDialogOnYes) {
     ComponentDefStruct item = protocolItem(u"X", u"Protocols\\Shared\\X", u"bob");
     item.ownerAccessOnly = true;

@@ -38,6 +38,8 @@ public:
     virtual void OnHelp() {}
     // Follows a link of a component's help page.
     virtual void OpenComponentLink(const char16_t* link) { (void)link; }
+    // The database path goes to the top of the recent protocols.
+    virtual void AddMRU(const char16_t* path) { (void)path; }
     // The recent protocols of the primary server, newest first; their number. OpenMRU opens one by
     // its path.
     virtual int GetMRUsOnPrimServer(kestrel::Array<kestrel::WideString>& paths) {

@@ -36,10 +36,17 @@ public:
         return false;
     }
     // The first of the User, Protocols and Components trees that holds the item of the path shows
-    // it; false when none does.
+    // it selected, in its pane brought to the front, with its help; false when none does.
     virtual bool LocateItemPath(const char16_t* path) {
         (void)path;
         return false;
+    }
+    // The item selected in the explorer pane of its kind (Protocols, Components, else the user's),
+    // found by its path on its own server; with showHelp its help shows. The pane is not brought
+    // to the front, and nothing happens while it shows its flat list.
+    virtual void SetItemSelection(const ComponentDefStruct& item, bool showHelp) {
+        (void)item;
+        (void)showHelp;
     }
     // The explorer pane of the index loads its tree again (-1: every pane).
     virtual void UpdateViews(int index, bool onlyIfChanged, bool useSearchState) {

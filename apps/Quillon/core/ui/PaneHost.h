@@ -32,6 +32,11 @@ public:
         (void)id;
         return false;
     }
+    // Whether the pane is open and in front: alone, or the tab on top of its group.
+    virtual bool IsPaneInFront(int id) {
+        (void)id;
+        return false;
+    }
     // The pane of the id loads what it shows again.
     virtual void RefreshPane(int id) { (void)id; }
     // While every pane was hidden by the toggle, they come back.

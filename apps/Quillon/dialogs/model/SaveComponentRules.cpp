@@ -57,9 +57,11 @@ kestrel::WideString CSaveComponentRules::PathName(const kestrel::WideString& fol
     }
     kestrel::WideString path = PathOnly(folder);
     if (!path.isEmpty()) {
-        // A browsed folder is the explorer's, parts joined with "\"; the name joins it the same way.
+        // A browsed folder is the explorer's, parts joined with "\"; the name joins it the same way,
+        // also below a top-level folder, so that the explorer finds the item the path names (and
+        // the save applies its overwrite rules). Only a folder typed with "/" keeps it.
         const int last = zqFile::FindLastPathDelimiter(path.c_str());
-        path += last >= 0 && path.c_str()[last] == u'\\' ? u"\\" : u"/";
+        path += last >= 0 && path.c_str()[last] == u'/' ? u"/" : u"\\";
     }
     path += bare;
     return path;

@@ -19,7 +19,7 @@ public:
     static kestrel::WideString CheckOK(kestrel::WideString& name, const kestrel::WideString& folder, unsigned int flags);
     // The folder without its leading delimiters: empty at the database root.
     static kestrel::WideString PathOnly(const kestrel::WideString& folder);
-    // The trimmed name alone in folder mode; otherwise the folder, its own delimiter ("/" when it
+    // The trimmed name alone in folder mode; otherwise the folder, its own delimiter ("\\" when it
     // has none) and the name (the name alone at the root).
     static kestrel::WideString PathName(const kestrel::WideString& folder, const kestrel::WideString& name,
                                         unsigned int flags);

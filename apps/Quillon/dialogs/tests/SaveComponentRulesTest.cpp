@@ -71,7 +71,8 @@ TEST(SaveComponentRules, ThePathIsTheFolderWithoutLeadingDelimitersAndTheName) {
     } rows[] = {
         {u"Protocols/Shared", u"Counter", kSave, "Protocols/Shared/Counter", "Protocols/Shared"},
         {u"/u/Drafts", u" Counter ", kSave, "u/Drafts/Counter", "u/Drafts"},    // the leading "/" goes
-        {u"\\Protocols", u"Counter", kSave, "Protocols/Counter", "Protocols"},  // so does a "\"
+        {u"\\Protocols", u"Counter", kSave, "Protocols\\Counter", "Protocols"},  // so does a "\"; a top-level
+        // folder joins its items as the explorer names them
         {u"Protocols\\Shared", u"Counter", kSave, "Protocols\\Shared\\Counter", "Protocols\\Shared"},  // its own "\"
         {u"", u"Counter", kSave, "Counter", ""},                                // the name alone at the root
         {u"Protocols", u"Protocols/Shared", kChooseFolder, "Protocols/Shared", "Protocols"},  // the name alone

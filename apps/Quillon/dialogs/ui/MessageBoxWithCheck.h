@@ -28,6 +28,8 @@ public:
 
     // The icon type shown (one of the four).
     int GetShownIconType() const { return m_shownIcon; }
+    // The message as the dialog shows it.
+    const QString& GetMessageText() const { return m_message; }
 
     bool m_checked;
 

@@ -49,4 +49,13 @@ std::vector<kestrel::WideString> ServerFilePaths(const QMimeData& data) {
                                                static_cast<std::size_t>(bytes.size()));
 }
 
+docdrop::DropFormats DropFormatsOf(const QMimeData& data) {
+    docdrop::DropFormats formats;
+    formats.serverFileList = data.hasFormat(appframe::toQString(ServerFileListType()));
+    formats.files = !LocalFilePaths(data).empty();
+    formats.treeElement = data.hasFormat(appframe::toQString(TreeElementType()));
+    formats.treeElements = data.hasFormat(appframe::toQString(TreeElementsType()));
+    return formats;
+}
+
 }  // namespace dragformats

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "connection/model/ComponentDefStruct.h"
+#include "document/model/DropDecisions.h"
 #include "kestrel/BaseString.h"
 
 class QMimeData;
@@ -17,5 +18,7 @@ const std::vector<ComponentDefStruct>* TokenRecords(const QMimeData& data, const
 std::vector<kestrel::WideString> LocalFilePaths(const QMimeData& data);
 // The paths of the drag's server file list; none without one.
 std::vector<kestrel::WideString> ServerFilePaths(const QMimeData& data);
+// The formats the drag offers, as the drop targets' rules read them.
+docdrop::DropFormats DropFormatsOf(const QMimeData& data);
 
 }  // namespace dragformats

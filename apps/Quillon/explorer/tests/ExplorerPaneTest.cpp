@@ -270,6 +270,32 @@ TEST_F(ExplorerPaneSearch, TheMainWindowsCommandsReachTheFocusedPane) {
     EXPECT_TRUE(p.IsCommandEnabled(explorerrules::CmdProtocolLink)) << "a protocol can be launched by a link";
 }
 
+// The frame finds and selects an item in its tree, back from the flat list; an item put in a
+// protocol is selected in the pane of its kind, but not in a pane that shows its flat list.
+TEST_F(ExplorerPaneSearch, TheFrameSelectsAnItemInTheTreeOfThePaneOfItsKind) {
+    CExplorerPane& p = protocols();
+    const ComponentDefStruct* deep = p.FindItemPath(kestrel::WideString(u"Protocols\\Work\\Deep Sea"));
+    ASSERT_NE(deep, nullptr);
+    type(p, "deep");
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Escape);
+    p.GetToggleButton().click();
+    ASSERT_TRUE(p.IsFlatView());
+    frame.SetExplorerItemSelection(deep, false);
+    EXPECT_TRUE(p.IsFlatView()) << "the flat list keeps its rows";
+
+    EXPECT_TRUE(frame.ExplorerFindAndSelectItem(u"Protocols\\Demo"));
+    EXPECT_FALSE(p.IsFlatView());
+    EXPECT_TRUE(p.GetTreeCtrl().isVisible());
+    ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
+    EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"Demo"));
+
+    frame.SetExplorerItemSelection(deep, false);
+    ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
+    EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"Deep Sea"));
+    EXPECT_EQ(p.GetTree().GetSelection().size(), 1u) << "the item alone";
+    EXPECT_FALSE(frame.ExplorerFindAndSelectItem(u"Protocols\\Missing"));
+}
+
 // Types the name into the open label editor and ends the edit with Enter.
 void typeLabel(CExplorerTreeCtrl& tree, const QString& name) {
     ASSERT_TRUE(tree.IsEditingLabel());

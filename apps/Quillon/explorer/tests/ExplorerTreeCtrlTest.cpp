@@ -320,7 +320,7 @@ TEST_F(ExplorerTreeCtrlTest, ADragOfTheDesignersItemsRestingOnAClosedFolderOpens
     // Another program's drag (or plain text) opens nothing.
     dragOver(QStringLiteral("text/plain"));
     EXPECT_FALSE(ctrl.isExpanded(indexOf(u"Protocols\\Demo", primary.get())));
-    EXPECT_TRUE(dragOver(appframe::toQString(dragformats::TreeElementType()))) << "nothing is dropped on the tree";
+    EXPECT_FALSE(dragOver(appframe::toQString(dragformats::TreeElementType()))) << "the folder takes the designer's items";
     EXPECT_TRUE(ctrl.isExpanded(indexOf(u"Protocols\\Demo", primary.get())));
     EXPECT_TRUE(ctrl.Lines().contains(QStringLiteral("      Report"))) << ctrl.Lines().join(QStringLiteral(" / ")).toStdString();
 }

@@ -396,6 +396,19 @@ ComponentDefStruct* CExplorerPane::FindItemPath(const kestrel::WideString& path)
     return node != nullptr ? node->record.get() : nullptr;
 }
 
+void CExplorerPane::GetComponentsFromFolder(const kestrel::WideString& folder, kestrel::Array<kestrel::WideString>& keys) {
+    ensureCreated();
+    ExplorerTreeNode* node = m_tree->findItemPath(folder, nullptr, CExplorerTreeModel::AnyItem);
+    if (node == nullptr) {
+        return;
+    }
+    std::vector<ComponentDefStruct*> records;
+    m_tree->GetChildrenComponents(node, records, true, false);
+    for (const ComponentDefStruct* record : records) {
+        keys.add(record->guid);
+    }
+}
+
 ComponentDefStruct* CExplorerPane::FindItemPathByGuid(const kestrel::WideString& guid) {
     ensureCreated();
     ExplorerTreeNode* node = m_tree->findItemPathByGuid(guid);
@@ -410,9 +423,27 @@ bool CExplorerPane::LocateItem(const kestrel::WideString& path) {
     if (node == nullptr) {
         return false;
     }
-    m_frame.ShowPane(GetId(), true);
+    // The tree, not the flat list, shows the item.
+    if (m_flatView) {
+        OnToggleFlatView();
+    }
     m_ctrl->SelectAndReveal(node);
+    m_frame.ShowPane(GetId(), true);
     m_ctrl->setFocus(Qt::OtherFocusReason);
+    ShowItemHelp(node->record.get());
+    return true;
+}
+
+bool CExplorerPane::SelectItemOf(const kestrel::WideString& path, CQNServerConnection* server, bool showHelp) {
+    ensureCreated();
+    ExplorerTreeNode* node = m_tree->findItemPath(path, server, CExplorerTreeModel::AnyItem);
+    if (node == nullptr) {
+        return false;
+    }
+    m_ctrl->SelectAndReveal(node);
+    if (showHelp) {
+        ShowItemHelp(node->record.get());
+    }
     return true;
 }
 

@@ -21,6 +21,7 @@ class CExplorerLoadingPictures;
 class CMainFrame;
 class CSearchHitList;
 class CSearchResultList;
+class QMimeData;
 class QTimer;
 class QToolButton;
 struct ExplorerTreeSelection;
@@ -56,11 +57,15 @@ public:
     bool HasFocus() override;
     ComponentDefStruct* FindItemPath(const kestrel::WideString& path) override;
     ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString& guid) override;
+    // The GUIDs of the components below the folder of the path, in its sub-folders too, appended
+    // to keys (nothing for a folder the tree does not show).
+    void GetComponentsFromFolder(const kestrel::WideString& folder, kestrel::Array<kestrel::WideString>& keys);
     kestrel::WideString GetTabName() override;
     int GetShownStamp() override { return m_tree->GetLastModifiedStamp(); }
     void UpdateView(int stamp, bool flag) override;
     bool IsShowingSearchList() override;
     bool LocateItem(const kestrel::WideString& path) override;
+    bool SelectItemOf(const kestrel::WideString& path, CQNServerConnection* server, bool showHelp) override;
     void EnsureFindListClosed() override;
     void StartFind() override;
     void FindNextItem(bool forward) override { FindNextItem(forward, false); }
@@ -142,6 +147,10 @@ public:
     // server publishes it. Other ids and items do nothing.
     void PublishItem(int menuId, const ComponentDefStruct& item);
 
+    // Files or explorer items let go on the tree, into the folder given (null: the tab's own
+    // folder); what fails is told (ExplorerPaneDrop.cpp).
+    void DropOnTree(const QMimeData& dropped, ExplorerTreeNode* highlighted);
+
     // ---- The tree's and the list's selection as the command rules read it
     ExplorerTreeSelection TreeSelection() const;
     ExplorerListSelection ListSelection() const;
@@ -211,6 +220,10 @@ private:
     void OnRename();
     // Moving the selection (ExplorerPaneMove.cpp).
     void OnMove();
+    void dropOnTree(const QMimeData& dropped, ExplorerTreeNode* highlighted);
+    // The import of dropped local paths into the target folder; the refresh flag.
+    bool importDropped(const std::vector<kestrel::WideString>& paths, ExplorerTreeNode* target,
+                       CQNServerConnection* connection, kestrel::WideString& failure);
     void OnEndLabelEdit(ExplorerTreeNode* node, const QString& text);
     void installTreeHooks();
     // A click's help waits while a double click may follow, when the help comes from a

@@ -73,6 +73,7 @@ void CExplorerPane::installTreeHooks() {
     };
     hooks.expandedByUser = [this] { ResetSearch(); };
     hooks.readFolder = [this](ExplorerTreeNode* folder) { readFolder(folder); };
+    hooks.drop = [this](const QMimeData& dropped, ExplorerTreeNode* target) { DropOnTree(dropped, target); };
     hooks.selected = [this] { onTreeSelected(); };
     hooks.renamed = [this](ExplorerTreeNode* node, const QString& text) {
         shellui::catchForUI(CClientErrorReport::Get(), u"CExplorerTreeCtrl", u"OnEndLabelEdit",

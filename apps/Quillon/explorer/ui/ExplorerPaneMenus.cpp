@@ -261,14 +261,6 @@ void exportSelection(CExplorerPane& pane) {
     exportToFolder(pane, records);
 }
 
-void mailSelection(CExplorerPane& pane) {
-    const std::vector<ComponentDefStruct> records = paneSelectionCopies(pane);
-    if (records.size() == 1 && !records.front().isFolder) {
-        CWyvNetDoc::MailComponent(records.front().connection.get(), records.front().path.c_str(),
-                                  records.front().name.c_str());
-    }
-}
-
 // The import's questions through the designer's dialogs.
 class ImportDialogs : public iExplorerImportPrompter {
 public:
@@ -496,9 +488,6 @@ bool RunCommand(CExplorerPane& pane, int id) {
         case ids::Export:
             exportSelection(pane);
             break;
-        case ids::MailTo:
-            mailSelection(pane);
-            break;
         case ids::Import:
             importFiles(pane);
             break;
@@ -698,6 +687,13 @@ void CExplorerPane::OnShowVersions() {
     });
 }
 
+// The caret's item is mailed (the flat list's current row): a folder has nothing to mail.
 void CExplorerPane::OnMailItem() {
-    catchForWindow(explorerpanemenus::kMenusClass, u"OnMailTo", [&] { explorerpanemenus::mailSelection(*this); });
+    catchForWindow(explorerpanemenus::kMenusClass, u"OnMailComponentTo", [&] {
+        const ExplorerTreeNode* caret = m_flatView ? nullptr : caretNode();
+        const ComponentDefStruct* record = m_flatView ? listSelectedRecord() : caret != nullptr ? caret->record.get() : nullptr;
+        if (record != nullptr && !record->isFolder) {
+            CWyvNetDoc::MailComponent(record->connection.get(), record->path.c_str(), record->name.c_str());
+        }
+    });
 }

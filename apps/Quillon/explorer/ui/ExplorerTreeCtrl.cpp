@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QTimerEvent>
 #include <QtGui/QContextMenuEvent>
@@ -21,7 +22,10 @@
 #include "appframe/ImageList.h"
 #include "appframe/Text.h"
 #include "core/model/TestUtils.h"
+#include "connection/model/ServerConnection.h"
 #include "document/model/DragFormats.h"
+#include "document/model/DropDecisions.h"
+#include "document/ui/DragMimeData.h"
 #include "explorer/ui/ExplorerTipText.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -167,7 +171,7 @@ CExplorerTreeCtrl::CExplorerTreeCtrl(CExplorerTreeModel& tree, ExplorerImageSour
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
-    // Drags are watched for the hover that opens a folder; the tree takes no drop.
+    // Drags are watched for the hover that opens a folder and for the folder a drop goes into.
     setAcceptDrops(true);
     setUniformRowHeights(true);
     connect(m_model, &CExplorerTreeItemModel::treeChanged, this, &CExplorerTreeCtrl::applyTreeState);
@@ -533,24 +537,32 @@ void CExplorerTreeCtrl::stopHoverTimer() {
 }
 
 void CExplorerTreeCtrl::dragEnterEvent(QDragEnterEvent* event) {
-    if (!carriesExplorerItems(event->mimeData())) {
+    const QMimeData* offered = event->mimeData();
+    if (offered == nullptr || (!carriesExplorerItems(offered) && !offered->hasUrls())) {
         event->ignore();
         return;
     }
     // Taken, so that the moves over the tree arrive (and scroll it near its edges); each move
-    // refuses the drop.
+    // decides the drop.
     setState(QAbstractItemView::DraggingState);
     event->accept();
+    answerDrag(offered, event->position().toPoint());
 }
 
 void CExplorerTreeCtrl::dragMoveEvent(QDragMoveEvent* event) {
     startHoverTimer(hoverTargetAt(event->position().toPoint()));
     QTreeView::dragMoveEvent(event);
-    event->ignore();
+    if (answerDrag(event->mimeData(), event->position().toPoint())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void CExplorerTreeCtrl::dragLeaveEvent(QDragLeaveEvent* event) {
     stopHoverTimer();
+    setDropHighlight(QModelIndex());
     QTreeView::dragLeaveEvent(event);
 }
 
@@ -558,7 +570,79 @@ void CExplorerTreeCtrl::dropEvent(QDropEvent* event) {
     stopHoverTimer();
     stopAutoScroll();
     setState(QAbstractItemView::NoState);
-    event->ignore();
+    const QMimeData* offered = event->mimeData();
+    if (offered == nullptr || !m_hooks.drop || !answerDrag(offered, event->position().toPoint())) {
+        setDropHighlight(QModelIndex());
+        event->ignore();
+        return;
+    }
+    ExplorerTreeNode* target = DropHighlightNode();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The drop may ask questions and rebuild the tree, this window's rows with it.
+    const QPointer<CExplorerTreeCtrl> self(this);
+    m_hooks.drop(*offered, target);
+    if (self != nullptr) {
+        setDropHighlight(QModelIndex());
+    }
+}
+
+bool CExplorerTreeCtrl::answerDrag(const QMimeData* offered, const QPoint& point) {
+    if (offered == nullptr) {
+        return false;
+    }
+    docdrop::ExplorerPlace place;
+    const CQNServerConnection* server = m_tree.GetServer();
+    place.readOnlyDatabase = server != nullptr && server->IsXMLDBReadOnly();
+    place.serversAreTopLevel = !m_tree.IsTabTree();
+    place.tabName = m_tree.GetTabName();
+    const QModelIndex index = indexAt(point);
+    ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index);
+    if (node != nullptr) {
+        // The row's whole width takes the drop, as the item's label, icon and the room right of it do.
+        place.hit = docdrop::ExplorerPlace::ON_ITEM;
+        place.itemIsFolder = node->record != nullptr && node->record->isFolder;
+        place.itemHasParent = node->parent != nullptr;
+        place.itemIsServerFolder = place.serversAreTopLevel && node->parent == nullptr;
+    }
+    const docdrop::ExplorerOver over = docdrop::ExplorerDragOver(dragformats::DropFormatsOf(*offered), place);
+    switch (over.highlight) {
+    case docdrop::HIGHLIGHT_ITEM:
+        setDropHighlight(index);
+        break;
+    case docdrop::HIGHLIGHT_PARENT:
+        setDropHighlight(index.parent());
+        break;
+    case docdrop::HIGHLIGHT_NONE:
+        setDropHighlight(QModelIndex());
+        break;
+    case docdrop::HIGHLIGHT_KEEP:
+        break;
+    }
+    return over.effect == docdrop::DROP_COPY;
+}
+
+void CExplorerTreeCtrl::setDropHighlight(const QModelIndex& index) {
+    if (m_dropHighlight == index) {
+        return;
+    }
+    const QModelIndex before = m_dropHighlight;
+    m_dropHighlight = index;
+    viewport()->update(visualRect(before));
+    viewport()->update(visualRect(index));
+}
+
+ExplorerTreeNode* CExplorerTreeCtrl::DropHighlightNode() const { return CExplorerTreeItemModel::nodeOf(m_dropHighlight); }
+
+// The folder a drop goes into is drawn as a selected row.
+void CExplorerTreeCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (!m_dropHighlight.isValid() || index != m_dropHighlight) {
+        QTreeView::drawRow(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem highlighted(option);
+    highlighted.state |= QStyle::State_Selected | QStyle::State_Active;
+    QTreeView::drawRow(painter, highlighted, index);
 }
 
 void CExplorerTreeCtrl::timerEvent(QTimerEvent* event) {

@@ -90,6 +90,9 @@ public:
         // A folder opened for the first time: the pane reads it off this thread and opens it once
         // read. Without the hook the tree reads it at once.
         std::function<void(ExplorerTreeNode*)> readFolder;
+        // Files or explorer items let go on the tree: into the drop-highlighted folder (null: the
+        // empty space). Without the hook the tree takes no drop.
+        std::function<void(const QMimeData&, ExplorerTreeNode* target)> drop;
     };
 
     CExplorerTreeCtrl(CExplorerTreeModel& tree, ExplorerImageSource images, QWidget* parent);
@@ -118,6 +121,8 @@ public:
     // The closed folder (or server row) that a drag hovers over, which opens when the hover time
     // has passed; null for none.
     ExplorerTreeNode* HoverNode() const;
+    // The folder a drop under way goes into, drawn highlighted; null for none.
+    ExplorerTreeNode* DropHighlightNode() const;
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
@@ -126,13 +131,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
-    // A drag of the designer's items over the tree opens the closed folder it rests on; nothing is
-    // dropped here.
+    // A drag of the designer's items or of files over the tree opens the closed folder it rests
+    // on, and highlights the folder a drop there goes into.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     void applyTreeState();
@@ -150,6 +156,10 @@ private:
     QModelIndex hoverTargetAt(const QPoint& point) const;
     void startHoverTimer(const QModelIndex& index);
     void stopHoverTimer();
+    // The drop effect a drag of the data at the viewport point gets, the drop highlight set to
+    // the folder it would go into.
+    bool answerDrag(const QMimeData* offered, const QPoint& point);
+    void setDropHighlight(const QModelIndex& index);
 
     CExplorerTreeModel& m_tree;
     CExplorerTreeItemModel* m_model;
@@ -158,4 +168,5 @@ private:
     bool m_applying = false;
     QBasicTimer m_hoverTimer;
     QPersistentModelIndex m_hoverIndex;
+    QPersistentModelIndex m_dropHighlight;
 };

@@ -1,6 +1,8 @@
 // CExplorerRouting: the main window's way to its five explorer panes.
 #include "frame/model/ExplorerRouting.h"
 
+#include <string_view>
+
 #include "connection/model/ComponentDefStruct.h"
 
 namespace {
@@ -91,6 +93,35 @@ ComponentDefStruct* CExplorerRouting::FindItemPathByGuid(const kestrel::WideStri
         return nullptr;
     }
     return anyServer || (primary != nullptr && item->connection.get() == primary) ? item : nullptr;
+}
+
+bool CExplorerRouting::FindAndSelectItem(const kestrel::WideString& path) const {
+    for (int index = 0; index <= 2; ++index) {
+        iExplorerPaneLink* pane = GetPane(index);
+        if (pane == nullptr) {
+            return false;
+        }
+        // A pane that holds the item but cannot show it leaves it to the next one.
+        if (pane->FindItemPath(path) != nullptr && pane->LocateItem(path)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CExplorerRouting::SetItemSelection(const ComponentDefStruct& item, bool showHelp) const {
+    const std::u16string_view path(item.path.c_str() != nullptr ? item.path.c_str() : u"", item.path.getLength());
+    int index = 0;
+    if (path.starts_with(u"Protocols\\")) {
+        index = 1;
+    } else if (path.starts_with(u"Components\\")) {
+        index = 2;
+    }
+    iExplorerPaneLink* pane = GetPane(index);
+    if (pane == nullptr || pane->IsFlatView()) {
+        return;
+    }
+    pane->SelectItemOf(item.path, item.connection.get(), showHelp);
 }
 
 void CExplorerRouting::UpdateViews(int index, bool onlyIfChanged, bool useSearchState, const StampSource& stampOf) const {

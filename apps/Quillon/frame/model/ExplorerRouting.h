@@ -32,6 +32,13 @@ public:
     // selected, then selects and reveals the item of the path and shows its help; false when the
     // pane cannot.
     virtual bool LocateItem(const kestrel::WideString& /*path*/) { return false; }
+    // Whether the pane shows its flat list of search results instead of its tree.
+    virtual bool IsFlatView() const { return false; }
+    // Selects the item of the path on the server (any kind) alone in the tree and reveals it; with
+    // showHelp its help shows too. False when the tree does not hold it.
+    virtual bool SelectItemOf(const kestrel::WideString& /*path*/, CQNServerConnection* /*server*/, bool /*showHelp*/) {
+        return false;
+    }
     // The Find command reached the pane: the Network pane runs its search when the user agrees,
     // then the search box takes the focus with its text selected.
     virtual void StartFind() {}
@@ -92,6 +99,12 @@ public:
     // or when its item's connection is the primary one.
     ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString& guid, bool includeNetwork, bool anyServer,
                                            const CQNServerConnection* primary) const;
+    // The first of panes 0, 1 and 2 that holds the item of the path and can show it shows it
+    // selected, with its help (LocateItem); a missing pane ends the search. False when none does.
+    bool FindAndSelectItem(const kestrel::WideString& path) const;
+    // The item selected in the pane of its kind, by its path: "Protocols\..." pane 1, "Components\..."
+    // pane 2, any other pane 0; nothing while that pane is missing or shows its flat list.
+    void SetItemSelection(const ComponentDefStruct& item, bool showHelp) const;
     // Index -1 treats panes 0, 1 and 2; 0 or 1 that pane; any other pane 2. Nothing unless panes 0, 1
     // and 2 all exist. A tree is refreshed when its stamp changed or onlyIfChanged is false; its
     // flag is true without useSearchState, else whether it shows its search list.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "frame/ui/DataWatchMgr.h"
@@ -19,6 +20,7 @@
 #include "connection/model/ServerList.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "frame/model/WyvNetPaneTable.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/DockingPanes.h"
@@ -264,4 +266,31 @@ TEST_F(MainFramePanes, TheParameterPanesTabsReadWholeAtTheFirstSize) {
                           tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
         EXPECT_GE(tabs->tabRect(i).width(), whole) << "the caption is cut short";
     }
+}
+
+// Around a rebuild of the panes the view keeps which parameter tabs were on top: the map records
+// the panes in front, its other entries recomputed too, and the restore brings them back on top of
+// their groups; a pane closed since stays closed.
+TEST_F(MainFramePanes, TheParameterTabsOnTopBeforeARebuildAreOnTopAfterIt) {
+    frame.ShowPane(P::Implementation, true);
+    ASSERT_TRUE(frame.GetDocking().isPaneInFront(P::Implementation));
+    std::map<int, bool> shown{{P::Jobs, false}, {P::Parameters, true}};
+    CWyvNetView::CacheInterfacePaneSelection(shown);
+    EXPECT_EQ(shown, (std::map<int, bool>{{P::Parameters, frame.GetDocking().isPaneInFront(P::Parameters)},
+                                          {P::Help, frame.GetDocking().isPaneInFront(P::Help)},
+                                          {P::Jobs, frame.GetDocking().isPaneInFront(P::Jobs)},
+                                          {P::Implementation, true},
+                                          {P::WebService, frame.GetDocking().isPaneInFront(P::WebService)}}));
+    EXPECT_FALSE(shown[P::WebService]) << "behind the Implementation tab";
+
+    // Another tab of the group comes on top, as a rebuild may bring it.
+    frame.ShowPane(P::Runtime, true);
+    ASSERT_FALSE(frame.GetDocking().isPaneInFront(P::Implementation));
+    CWyvNetView::RestoreInterfacePaneSelection(shown);
+    EXPECT_TRUE(frame.GetDocking().isPaneInFront(P::Implementation));
+    EXPECT_FALSE(frame.GetDocking().isPaneInFront(P::Runtime));
+
+    frame.HidePane(P::Implementation);
+    CWyvNetView::RestoreInterfacePaneSelection(shown);
+    EXPECT_TRUE(frame.IsPaneClosed(P::Implementation)) << "a closed pane is not opened again";
 }

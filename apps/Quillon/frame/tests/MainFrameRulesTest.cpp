@@ -254,8 +254,21 @@ public:
         shown = stamp;
     }
     bool IsShowingSearchList() override { return searchList; }
+    bool LocateItem(const kestrel::WideString& path) override {
+        asked.push_back("locate " + std::to_string(path.getLength()));
+        return true;
+    }
+    bool IsFlatView() const override { return flatView; }
+    bool SelectItemOf(const kestrel::WideString& path, CQNServerConnection* server, bool showHelp) override {
+        selected.push_back({wide(path), showHelp});
+        selectedOn = server;
+        return true;
+    }
 
     bool focus = false;
+    bool flatView = false;
+    std::vector<std::pair<std::u16string, bool>> selected;
+    CQNServerConnection* selectedOn = nullptr;
     bool pathHit = false;
     bool guidHit = false;
     bool searchList = false;
@@ -349,4 +362,51 @@ TEST(ExplorerRouting, UpdateViewsRefreshesOnlyTreesWhoseStampChangedUnlessToldTo
     f.routing.SetPane(1, nullptr);
     f.routing.UpdateViews(-1, false, false, stamps);
     EXPECT_EQ(asked.size(), 7U) << "nothing while a tree pane is missing";
+}
+
+// The item is selected in the pane of its kind, by the first part of its path, on its own server;
+// a pane that shows its flat list, or a missing pane, selects nothing.
+TEST(ExplorerRouting, AnItemIsSelectedInThePaneOfItsKindUnlessThatPaneShowsItsFlatList) {
+    const struct {
+        const char16_t* path;
+        int pane;
+    } rows[] = {
+        {u"Protocols\\Demo", 1},
+        {u"Components\\Lab\\Sorter", 2},
+        {u"u\\Drafts\\Mine", 0},
+        {u"ProtocolsX\\Demo", 0},  // only the whole first part counts
+        {u"Protocols", 0},           // the folder itself is no item of the tab
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::u16string(row.path).size());
+        RoutingFixture f;
+        ComponentDefStruct item;
+        item.path = row.path;
+        f.routing.SetItemSelection(item, true);
+        for (int i = 0; i < CExplorerRouting::PaneCount; ++i) {
+            EXPECT_EQ(f.panes[static_cast<std::size_t>(i)].selected.size(), i == row.pane ? 1U : 0U) << i;
+        }
+        EXPECT_EQ(f.panes[static_cast<std::size_t>(row.pane)].selected.front(), std::make_pair(std::u16string(row.path), true));
+        f.panes[static_cast<std::size_t>(row.pane)].flatView = true;
+        f.routing.SetItemSelection(item, false);
+        EXPECT_EQ(f.panes[static_cast<std::size_t>(row.pane)].selected.size(), 1U) << "the flat list keeps its rows";
+        f.routing.SetPane(row.pane, nullptr);
+        f.routing.SetItemSelection(item, false);  // nothing to select in
+    }
+}
+
+// Find and select: the first of the User, Protocols and Components panes that holds the path shows
+// it; a missing pane ends the search.
+TEST(ExplorerRouting, FindAndSelectShowsTheItemInTheFirstPaneThatHoldsItAndStopsAtAMissingPane) {
+    RoutingFixture f;
+    f.panes[1].pathHit = true;
+    f.panes[2].pathHit = true;
+    EXPECT_TRUE(f.routing.FindAndSelectItem(kestrel::WideString(u"Protocols\\Demo")));
+    EXPECT_EQ(f.panes[0].asked, (std::vector<std::string>{"path 14"}));
+    EXPECT_EQ(f.panes[1].asked, (std::vector<std::string>{"path 14", "locate 14"}));
+    EXPECT_TRUE(f.panes[2].asked.empty()) << "the first hit answers";
+
+    f.routing.SetPane(0, nullptr);
+    EXPECT_FALSE(f.routing.FindAndSelectItem(kestrel::WideString(u"Protocols\\Demo")));
+    EXPECT_EQ(f.panes[1].asked.size(), 2U) << "no pane after a missing one is asked";
 }

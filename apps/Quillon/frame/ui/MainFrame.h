@@ -349,6 +349,11 @@ public:
     void SetLastActiveExplorerPane(int id);
     ComponentDefStruct* ExplorerFindItemPath(const char16_t* path);
     ComponentDefStruct* ExplorerFindItemPathByGuid(const char16_t* guid, bool includeNetwork, bool anyServer);
+    // The first of the User, Protocols and Components panes that holds the item of the path shows
+    // it selected, with its help; false when none does (failures reported, false).
+    bool ExplorerFindAndSelectItem(const char16_t* path);
+    // The item selected in the explorer pane of its kind (see CExplorerRouting::SetItemSelection).
+    void SetExplorerItemSelection(const ComponentDefStruct* item, bool showHelp);
     void ExplorerUpdateViews(int index, bool onlyIfChanged, bool useSearchState);
     // The server list's changes, to the Network pane (index 4) when it exists: a server added at
     // the list's index, two entries swapped, an entry's branch removed or built again, the pane

@@ -15,15 +15,6 @@ namespace {
 
 constexpr const char16_t* kDropClass = u"CMainFrame";
 
-docdrop::DropFormats dropFormatsOf(const QMimeData& data) {
-    docdrop::DropFormats formats;
-    formats.serverFileList = data.hasFormat(appframe::toQString(dragformats::ServerFileListType()));
-    formats.files = !dragformats::LocalFilePaths(data).empty();
-    formats.treeElement = data.hasFormat(appframe::toQString(dragformats::TreeElementType()));
-    formats.treeElements = data.hasFormat(appframe::toQString(dragformats::TreeElementsType()));
-    return formats;
-}
-
 Qt::DropAction dropActionOf(docdrop::DropEffect effect) {
     switch (effect) {
         case docdrop::DROP_COPY: return Qt::CopyAction;
@@ -34,7 +25,7 @@ Qt::DropAction dropActionOf(docdrop::DropEffect effect) {
 }
 
 void answerMainFrameDrag(QDragMoveEvent& event) {
-    const Qt::DropAction action = dropActionOf(docdrop::MainFrameEffect(dropFormatsOf(*event.mimeData())));
+    const Qt::DropAction action = dropActionOf(docdrop::MainFrameEffect(dragformats::DropFormatsOf(*event.mimeData())));
     if (action == Qt::IgnoreAction) {
         event.ignore();
         return;
@@ -63,7 +54,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 // A drag must offer local files to open anything here; a server file list that comes with them
 // names the server's files, which open as such.
 int CMainFrame::OpenDroppedFiles(const QMimeData& dropped) {
-    if (!docdrop::MainFrameOpensDrop(dropFormatsOf(dropped))) {
+    if (!docdrop::MainFrameOpensDrop(dragformats::DropFormatsOf(dropped))) {
         return 0;
     }
     DropData read;

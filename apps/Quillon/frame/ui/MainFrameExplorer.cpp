@@ -2,6 +2,7 @@
 // the database trees), the explorer's open action, and the open documents' rebinding after a
 // change of server or user.
 #include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
 
 #include <vector>
 
@@ -26,12 +27,19 @@
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/MdiArea.h"
+#include "appframe/MessageBox.h"
+#include "core/ui/ApplicationServices.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
 
 constexpr const char16_t* kExplorerClass = u"CMainFrame";
+
+void showExplorerRefusal(const char16_t* text) {
+    appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, appframe::MessageIcon::Warning)
+        .exec(QApplication::activeWindow());
+}
 
 kestrel::Ptr<CQNServerConnection> primaryOrNull() {
     CQNServerList& servers = CQNServerList::GetInstance();
@@ -49,6 +57,20 @@ ComponentDefStruct* CMainFrame::ExplorerFindItemPath(const char16_t* path) {
     shellui::catchForUI(CClientErrorReport::Get(), kExplorerClass, u"ExplorerindItemPath",
                         [&] { item = d->m_explorerRouting->FindItemPath(kestrel::WideString(path)); });
     return item;
+}
+
+bool CMainFrame::ExplorerFindAndSelectItem(const char16_t* path) {
+    bool found = false;
+    shellui::catchForUI(CClientErrorReport::Get(), kExplorerClass, u"ExplorerFindAndSelectItem",
+                        [&] { found = d->m_explorerRouting->FindAndSelectItem(kestrel::WideString(path)); });
+    return found;
+}
+
+void CMainFrame::SetExplorerItemSelection(const ComponentDefStruct* item, bool showHelp) {
+    if (item != nullptr) {
+        kestrel::guarded(kExplorerClass, u"SetExplorerItemSelection",
+                         [&] { d->m_explorerRouting->SetItemSelection(*item, showHelp); });
+    }
 }
 
 ComponentDefStruct* CMainFrame::ExplorerFindItemPathByGuid(const char16_t* guid, bool includeNetwork, bool anyServer) {
@@ -220,18 +242,30 @@ void CMainFrame::showActiveDocumentErrors() {
     }
 }
 
+// A protocol opens only where its server lets the user open it, and goes to the top of the recent
+// protocols first; anything else goes into the active protocol, but for a protocol of an older
+// database, which no link may name.
 void CMainFrame::OpenExplorerItem(const ComponentDefStruct& item, int how) {
     const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
     appframe::DocumentTemplate* protocols = templates.empty() ? nullptr : templates.front();
-    if (protocols == nullptr) {
+    if (protocols == nullptr || item.isFolder) {
         return;
     }
+    CQNServerConnection* server = item.connection.get();
     switch (CExplorerTreeModel::ActionFor(&item, how)) {
     case CExplorerTreeModel::OpenProtocol:
-        CWyvNetView::OpenProtocol(*protocols, &GetMdiArea(), item.connection.get(), item.path.c_str(), -1);
+        if (server == nullptr || !server->CanOpen(&item, -1)) {
+            return;
+        }
+        iApplicationServices::Get().AddMRU(item.path.c_str());
+        CWyvNetView::OpenProtocol(*protocols, &GetMdiArea(), server, item.path.c_str(), -1);
         break;
     case CExplorerTreeModel::InsertItem:
-        CWyvNetView::AddComponent(GetMdiArea(), *protocols, item.connection.get(), item, true);
+        if (item.isProtocol && server != nullptr && server->IsBackwardSupport()) {
+            showExplorerRefusal(u"You cannot create links to protocols from protocol databases with older version.");
+        } else {
+            CWyvNetView::AddComponent(GetMdiArea(), *protocols, server, item, true);
+        }
         break;
     default:
         break;

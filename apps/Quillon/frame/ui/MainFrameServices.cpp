@@ -5,6 +5,7 @@
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamPanes.h"
+#include "appframe/DockingPanes.h"
 
 CMainFrameServices::CMainFrameServices(CMainFrame& frame) : m_frame(frame) {
     iCurrentNode::Set(this);
@@ -42,6 +43,7 @@ iWyvNetPane* CMainFrameServices::GetPane(int id, unsigned int flags) { return m_
 void CMainFrameServices::ShowPane(int id, bool activate) { m_frame.ShowPane(id, activate); }
 void CMainFrameServices::HidePane(int id) { m_frame.HidePane(id); }
 bool CMainFrameServices::IsPaneClosed(int id) { return m_frame.IsPaneClosed(id); }
+bool CMainFrameServices::IsPaneInFront(int id) { return m_frame.GetDocking().isPaneInFront(id); }
 
 void CMainFrameServices::RefreshPane(int id) {
     if (auto* pane = dynamic_cast<CParamPaneBase*>(m_frame.GetWyvNetPane(id, 0))) {
@@ -81,16 +83,10 @@ bool CMainFrameServices::HoldsItemOfGuid(const char16_t* guid) {
     return m_frame.ExplorerFindItemPathByGuid(guid, true, true) != nullptr;
 }
 
-bool CMainFrameServices::LocateItemPath(const char16_t* path) {
-    const kestrel::WideString wanted(path);
-    const CExplorerRouting& routing = m_frame.GetExplorerRouting();
-    for (int index = 0; index < 3; ++index) {
-        iExplorerPaneLink* pane = routing.GetPane(index);
-        if (pane != nullptr && pane->FindItemPath(wanted) != nullptr && pane->LocateItem(wanted)) {
-            return true;
-        }
-    }
-    return false;
+bool CMainFrameServices::LocateItemPath(const char16_t* path) { return m_frame.ExplorerFindAndSelectItem(path); }
+
+void CMainFrameServices::SetItemSelection(const ComponentDefStruct& item, bool showHelp) {
+    m_frame.SetExplorerItemSelection(&item, showHelp);
 }
 
 void CMainFrameServices::UpdateViews(int index, bool onlyIfChanged, bool useSearchState) {

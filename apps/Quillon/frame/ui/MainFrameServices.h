@@ -32,6 +32,7 @@ public:
     void ShowPane(int id, bool activate) override;
     void HidePane(int id) override;
     bool IsPaneClosed(int id) override;
+    bool IsPaneInFront(int id) override;
     void RefreshPane(int id) override;
     void ShowToggledPanes() override;
     void UpdatePanes(int what, unsigned int flags) override;
@@ -44,6 +45,7 @@ public:
     bool HasPane(int index) override;
     bool HoldsItemOfGuid(const char16_t* guid) override;
     bool LocateItemPath(const char16_t* path) override;
+    void SetItemSelection(const ComponentDefStruct& item, bool showHelp) override;
     void UpdateViews(int index, bool onlyIfChanged, bool useSearchState) override;
     void UpdateFavorites() override;
 

@@ -13,6 +13,7 @@
 #include "appframe/Text.h"
 #include "core/model/ClientTempFiles.h"
 #include "document/model/DragFormats.h"
+#include "document/ui/DragMimeData.h"
 #include "document/ui/OleServerDataSource.h"
 #include "kestrelCore/Exception.h"
 #include "serverfiles/model/SFDAdapter.h"
@@ -443,14 +444,18 @@ bool CSFDFileList::CanAcceptDrop() const {
 }
 
 bool CSFDFileList::acceptsDropData(const QMimeData* offered) const {
-    return CanAcceptDrop() && offered != nullptr && offered->hasUrls() &&
-           !offered->hasFormat(appframe::toQString(dragformats::TreeElementType())) && !localPathsOf(offered).empty();
+    return offered != nullptr &&
+           docdrop::ServerFileListEffect(dragformats::DropFormatsOf(*offered), CanAcceptDrop()) == docdrop::DROP_COPY;
 }
 
-void CSFDFileList::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+// The effect is decided as the drag enters and kept while it moves over the list.
+void CSFDFileList::dragEnterEvent(QDragEnterEvent* event) {
+    m_dropAccepted = acceptsDropData(event->mimeData());
+    dragMoveEvent(event);
+}
 
 void CSFDFileList::dragMoveEvent(QDragMoveEvent* event) {
-    if (acceptsDropData(event->mimeData())) {
+    if (m_dropAccepted) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {

@@ -103,6 +103,7 @@ private:
     bool m_isLocal = true;
     bool m_welcomePage = false;
     bool m_dragRunning = false;
+    bool m_dropAccepted = false;  // the entering drag's files can be copied in
     bool m_loading = false;
     int m_viewMode = 0;
     int m_browseScope = 2;

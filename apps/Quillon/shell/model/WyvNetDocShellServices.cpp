@@ -55,6 +55,12 @@ bool CWyvNetDocShellServices::GetAutoParam(const char16_t* name, kestrel::Ptr<ke
     return m_autoParameters->GetAutoParam(name, definition);
 }
 
+void CWyvNetDocShellServices::FindAutoParams(const char16_t* guid, kestrel::Array<kestrel::WideString>& names) {
+    if (m_autoParameters == nullptr || guid == nullptr || !m_autoParameters->FindAutoParams(guid, names)) {
+        names.resize(0);
+    }
+}
+
 kestrel::WideString CWyvNetDocShellServices::GetDefaultStylesheet(CQNServerConnection*) { return kestrel::WideString(u""); }
 
 void CWyvNetDocShellServices::CountItemUse(CQNServerConnection* connection, const char16_t* path, bool isProtocol) {

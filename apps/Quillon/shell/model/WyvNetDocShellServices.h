@@ -30,6 +30,7 @@ public:
     bool IsQuietOpen() override { return m_quietOpen; }
     void SetQuietOpen(bool quiet) { m_quietOpen = quiet; }
     bool GetAutoParam(const char16_t* name, kestrel::Ptr<kestrel::iParameter>& definition) override;
+    void FindAutoParams(const char16_t* guid, kestrel::Array<kestrel::WideString>& names) override;
     // The server's application globals are not read yet: no default style sheet.
     kestrel::WideString GetDefaultStylesheet(CQNServerConnection* connection) override;
     // Counted in the explorer's usage scores; a failure to count is logged, never passed on.

@@ -3,6 +3,8 @@
 // keys, menus, clicks), done as the window system and the user would do them.
 #include "shell/ui/QuillonTestHook.h"
 #include "shell/ui/WyvNetAppPrivate.h"
+#include "browser/ui/HtmlPageHelper.h"
+#include "browser/ui/WyvNetHtmlDoc.h"
 
 #include <unistd.h>
 
@@ -104,6 +106,7 @@
 #include "lists/ui/TabbedColorDlg.h"
 #include "lists/ui/HTMLAttributesDlg.h"
 #include "dialogs/ui/ExportFileDialog.h"
+#include "dialogs/ui/MessageBoxWithCheck.h"
 #include "dialogs/ui/NewServerDlg.h"
 #include "dialogs/ui/PropertyChooserDlg.h"
 #include "connection/model/ComponentIconMgr.h"
@@ -987,6 +990,9 @@ void CQuillonTestHook::InstallAnswers() {
         } else if (dynamic_cast<CJobShareDlg*>(dialog) != nullptr) {
             // The share dialog says whose job it shares and until when: its title and fields.
             record(testhook::DialogRecord(*dialog));
+        } else if (auto* question = dynamic_cast<CMessageBoxWithCheck*>(dialog)) {
+            // A question with its own buttons says what it asks, as a message box does.
+            record(name + QStringLiteral(": ") + question->GetMessageText());
         } else if (dynamic_cast<CExpressionDLG*>(dialog) != nullptr) {
             // The expression dialog says what it edits.
             record(name + QStringLiteral(": ") + dialog->windowTitle());
@@ -2124,6 +2130,51 @@ QString CQuillonTestHook::Expand(const QString& argument) {
     return QStringLiteral("expanded");
 }
 
+QString CQuillonTestHook::ExplorerDrop(const QString& argument) {
+    const QStringList parts = argument.split(QLatin1Char('|'));
+    CExplorerPane* pane = parts.size() == 3 ? ExplorerPaneOf(parts[0].toInt()) : nullptr;
+    if (pane == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    if (QDockWidget* dock = frame()->GetDockablePane(parts[0].toInt())) {
+        dock->raise();
+    }
+    CExplorerTreeCtrl& ctrl = pane->GetTreeCtrl();
+    CExplorerTreeModel& tree = pane->GetTree();
+    auto* items = dynamic_cast<CExplorerTreeItemModel*>(ctrl.model());
+    QPoint at(4, ctrl.viewport()->height() - 4);
+    if (!parts[1].isEmpty()) {
+        QString path = parts[1];
+        path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        ExplorerTreeNode* node = tree.findItemPath(appframe::toWideString(path), nullptr, CExplorerTreeModel::AnyItem);
+        if (node == nullptr || items == nullptr) {
+            return QStringLiteral("no such item");
+        }
+        const QModelIndex index = items->indexOf(node);
+        ctrl.scrollTo(index);
+        at = ctrl.visualRect(index).center();
+    }
+    QMimeData data;
+    kestrel::WideString token;
+    if (parts[2].startsWith(QLatin1Char('/'))) {
+        data.setUrls({QUrl::fromLocalFile(parts[2])});
+    } else {
+        QString path = parts[2];
+        path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        ExplorerTreeNode* node = tree.findItemPath(appframe::toWideString(path), nullptr, CExplorerTreeModel::AnyItem);
+        if (node == nullptr || node->record == nullptr) {
+            return QStringLiteral("no such item");
+        }
+        token = CDragItemRegistry::Instance().Register({*node->record});
+        data.setData(appframe::toQString(dragformats::TreeElementType()), appframe::toQString(token).toUtf8());
+    }
+    const QString outcome = dropData(ctrl.viewport(), data, at, Qt::CopyAction | Qt::MoveAction);
+    if (!token.isEmpty()) {
+        CDragItemRegistry::Instance().Release(token);
+    }
+    return outcome;
+}
+
 QString CQuillonTestHook::TreeMenu(const QString& argument) {
     const QStringList parts = argument.split(QLatin1Char('|'));
     CExplorerPane* pane = parts.size() == 3 ? ExplorerPaneOf(parts[0].toInt()) : nullptr;
@@ -2142,7 +2193,9 @@ QString CQuillonTestHook::TreeMenu(const QString& argument) {
         if (node == nullptr) {
             return QStringLiteral("no such item");
         }
-        // The right button's press selects an item that is not selected yet, as it does in the tree.
+        // The right button's press gives the tree the focus and selects an item that is not
+        // selected yet, as it does in the tree.
+        pane->GetTreeCtrl().setFocus(Qt::MouseFocusReason);
         const std::vector<ExplorerTreeNode*>& selected = tree.GetSelection();
         if (std::find(selected.begin(), selected.end(), node) == selected.end()) {
             pane->GetTreeCtrl().SelectAndReveal(node);
@@ -2262,6 +2315,16 @@ QString CQuillonTestHook::SearchPage(const QString&) {
         box = value->value_or(QString());
     }
     return QStringLiteral("box: ") + box + QStringLiteral(" / ") + PageLines(window).join(QStringLiteral(" / "));
+}
+
+QString CQuillonTestHook::WelcomePage(const QString&) {
+    CWyvNetHtmlDoc* page = CHtmlPageHelper::GetWelcomePage();
+    auto* view = page != nullptr ? dynamic_cast<CWyvNetHtmlViewBase*>(page->GetView()) : nullptr;
+    auto* window = view != nullptr ? qobject_cast<CBaseHtmlWnd*>(view->GetHtmlWindow()) : nullptr;
+    if (window == nullptr) {
+        return QStringLiteral("no page");
+    }
+    return PageLines(window).join(QStringLiteral(" / "));
 }
 
 // The item of a Jobs pane row's menu chosen; the command runs once the hook has answered.
@@ -2454,6 +2517,13 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"searchpage", ": a line in the log: what the \"Search\" page's search box holds (\"box: <text>\"), then the "
                        "visible text of its lines (\"no page\" without one)",
          &CQuillonTestHook::SearchPage},
+        {"explorerdrop", "<pane id>|<path>|<what>: a drag let go on that item of the explorer pane's tree (no path: "
+                         "below its last row); what is a local file or folder (\"/...\"), else the database item "
+                         "of that path as the tree holds it",
+         &CQuillonTestHook::ExplorerDrop},
+        {"welcomepage", ": a line in the log: the visible text of the \"Welcome\" page's lines (\"no page\" while it is "
+                        "not open)",
+         &CQuillonTestHook::WelcomePage},
         {"jobmenu", "<row name>|<item>: a right click on the Jobs pane's row and the item chosen (\"no item\" when the "
                     "row has none or it is greyed)",
          &CQuillonTestHook::JobMenu},

@@ -94,6 +94,8 @@ private:
     QString TreeDrop(const QString& argument);
     QString FavDrop(const QString& argument);
     QString SearchPage(const QString&);
+    QString WelcomePage(const QString&);
+    QString ExplorerDrop(const QString& argument);
     QString Param(const QString& assignment);
     QString Row(const QString& caption);
     QString Button(const QString& caption);

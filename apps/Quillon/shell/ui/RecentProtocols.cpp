@@ -14,6 +14,8 @@ constexpr const char16_t* kClass = u"CWyvNetApp";
 void CRecentProtocols::AddMRU(const char16_t* path) {
     shellui::catchForUI(m_ui, kClass, u"AddMRU", [&] {
         m_list.Add(path);
+        // Kept at once, so that the next run lists it whatever way this one ends.
+        m_list.WriteList();
         m_frame.UpdateWelcomePage();
     });
 }
@@ -38,6 +40,7 @@ void CRecentProtocols::OpenMRU(int index) {
     if (m_frame.ExplorerFindItemPath(path.c_str())) {
         m_list.Remove(index);
         m_list.Add(path.c_str());
+        m_list.WriteList();
         m_frame.ExplorerOpenItem(path.c_str());
     } else {
         m_frame.ShowMessage(RecentProtocolPaths::NotFoundMessage(path.c_str()));

@@ -176,7 +176,7 @@ public:
 
     // ---- The recent protocols on the primary server (commands 57616 on of the main frame); they
     // do nothing before the start.
-    void AddMRU(const char16_t* path);
+    void AddMRU(const char16_t* path) override;
     int GetMRUsOnPrimServer(kestrel::Array<kestrel::WideString>& paths) override;
     void OpenMRU(int index);
     void OpenMRU(const char16_t* path) override;

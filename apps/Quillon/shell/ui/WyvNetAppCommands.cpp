@@ -27,6 +27,8 @@
 #include "connection/model/ShellOpenHelper.h"
 #include "core/model/ShellUI.h"
 #include "core/model/UserPreferences.h"
+#include "core/ui/ExplorerLookup.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "Farwire2/LocatorSoap.h"
 #include "appframe/CommandTable.h"
@@ -135,9 +137,29 @@ CBrowserHelpPages& CWyvNetApp::GetHelpPages() {
     return *d->m_helpPages;
 }
 
+namespace {
+
+// A page's component link reaches the main frame's explorer through its installed lookup.
+class ExplorerOfLinks : public iHelpExplorer {
+public:
+    bool FindItemPathByGuid(const char16_t* guid, kestrel::WideString& path) override {
+        const ComponentDefStruct* item = iExplorerLookup::Get().FindItemPathByGuid(guid, false, false);
+        if (item == nullptr) {
+            return false;
+        }
+        path = item->path;
+        return true;
+    }
+    void FindAndSelectItem(const char16_t* path) override { iExplorerLookup::Get().LocateItemPath(path); }
+};
+
+}  // namespace
+
 CHelpConfiguration& CWyvNetApp::GetHelp() {
     if (!d->m_help) {
         d->m_help = std::make_shared<CHelpConfiguration>(*d->m_connectionUi);
+        static ExplorerOfLinks explorer;
+        d->m_help->SetExplorer(&explorer);
         // The installed help pages.
         kestrel::WideString folder = d->m_publicFolder;
         folder += u"/Help";

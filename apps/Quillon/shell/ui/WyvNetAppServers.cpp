@@ -62,6 +62,7 @@ void CWyvNetApp::connectServerList() {
     list.SetShell(this, d->m_icons.get(), d->m_connectionUi.get());
     d->m_icons->Initialize();
     d->m_recentList->ReadList();
+    UpdateAutoParamsComponents();
     d->m_recent = std::make_unique<CRecentProtocols>(*d->m_recentList, *this, *d->m_connectionUi);
     d->m_mainFrame->GetCommands().onCommandRange(
         appframe::RecentFileList::FirstRecentFileCommand, appframe::RecentFileList::LastRecentFileCommand,
@@ -259,9 +260,22 @@ void CWyvNetApp::ResetJobPane() {
 }
 
 void CWyvNetApp::SetAutoParamsInitialized(bool initialized) { d->m_autoParams->SetAutoParamsInitialized(initialized); }
-// The components explorer, whose folders give the components of a folder key, is not built yet:
-// without it the map stays as it is.
-void CWyvNetApp::UpdateAutoParamsComponents() { d->m_autoParams->UpdateAutoParamsComponents({}); }
+// A folder key names the components the Components pane shows below that folder; without that
+// pane the map stays as it is.
+void CWyvNetApp::UpdateAutoParamsComponents() {
+    kestrel::guarded(kClass, u"UpdateAutoParamsComponents", [&] {
+        auto* components =
+            dynamic_cast<CExplorerPane*>(d->m_mainFrame != nullptr ? d->m_mainFrame->GetExplorerPane(2) : nullptr);
+        if (components == nullptr || GetServerList().GetCount() == 0) {
+            return;
+        }
+        d->m_autoParams->UpdateAutoParamsComponents(
+            [components](const kestrel::WideString& folder, kestrel::Array<kestrel::WideString>& keys) {
+                kestrel::guarded(kClass, u"getComponentsFromFolder",
+                                 [&] { components->GetComponentsFromFolder(folder, keys); });
+            });
+    });
+}
 
 // ---- The recent protocols.
 

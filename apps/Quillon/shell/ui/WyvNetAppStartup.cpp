@@ -812,6 +812,9 @@ void CWyvNetApp::openInitialDocuments() {
             if (protocols->OpenDocumentFile(request, true) == nullptr) {
                 throw kestrel::Exception(u"Unable to open %ls", d->m_commandLine.protocol.c_str());
             }
+            if (request.kind() == appframe::OpenRequest::Kind::DatabasePath) {
+                AddMRU(d->m_commandLine.protocol.c_str());
+            }
             opened = 1;
         } else {
             kestrel::WideString messages;

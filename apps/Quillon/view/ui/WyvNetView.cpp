@@ -15,6 +15,8 @@
 #include "core/ui/DiagramView.h"
 #include "core/ui/ProtocolDocument.h"
 #include "core/ui/CurrentNode.h"
+#include "core/ui/PaneHost.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "view/ui/DesignModeBanner.h"
 #include "view/ui/DragDropScene.h"
 #include "nodes/ui/DiagramLinks.h"
@@ -274,8 +276,35 @@ void CWyvNetView::ReshowProtocolParameters() {
     if (doc == nullptr || doc->GetRootNode() == nullptr || current.Current() != doc->GetRootNode()) {
         return;
     }
+    // The panes empty and fill again: the tabs that were on top stay on top.
+    std::map<int, bool> shown;
+    CacheInterfacePaneSelection(shown);
     current.SetCurrent(nullptr);
     current.SetCurrent(doc->GetRootNode());
+    RestoreInterfacePaneSelection(shown);
+}
+
+void CWyvNetView::CacheInterfacePaneSelection(std::map<int, bool>& shown) {
+    kestrel::guarded(kClass, u"CacheInterfacePaneSelection", [&] {
+        for (int id : {WyvNetPanes::Parameters, WyvNetPanes::Implementation, WyvNetPanes::Help, WyvNetPanes::WebService}) {
+            shown[id] = false;
+        }
+        iPaneHost& panes = iPaneHost::Get();
+        for (auto& [id, front] : shown) {
+            front = panes.IsPaneInFront(id);
+        }
+    });
+}
+
+void CWyvNetView::RestoreInterfacePaneSelection(const std::map<int, bool>& shown) {
+    kestrel::guarded(kClass, u"RestoreInterfacePaneSelection", [&] {
+        iPaneHost& panes = iPaneHost::Get();
+        for (const auto& [id, front] : shown) {
+            if (front && !panes.IsPaneClosed(id)) {
+                panes.ShowPane(id, true);
+            }
+        }
+    });
 }
 
 void CWyvNetView::KeepDrawnProtocol() {

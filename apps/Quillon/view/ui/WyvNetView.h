@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -431,6 +432,12 @@ public:
     // The document's process-time display (0 none, 1 share, 2 duration; Ctrl+T steps through them);
     // nothing in a comparison.
     void ChangeProcessTimeDisplay(int mode);
+    // Which of the parameter panes are in front (the tab on top of a group): the entries of the
+    // Parameters, Implementation, Parameter Help and 35508 panes are added, and every entry of the
+    // map, others included, is set from the main frame's panes. The restore brings each pane the
+    // map holds as in front back on top, when the frame has it open. Around a rebuild of the panes.
+    static void CacheInterfacePaneSelection(std::map<int, bool>& shown);
+    static void RestoreInterfacePaneSelection(const std::map<int, bool>& shown);
 
     // ---- Routing (WyvNetViewRouting.cpp): the view's own command table, made and filled at first
     // use, through which the main frame routes its commands while the view is in front.

@@ -7,6 +7,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "core/ui/CurrentNode.h"
+#include "core/ui/ExplorerLookup.h"
 #include "view/ui/WyvNetViewPrivate.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "document/model/DragFormats.h"
@@ -192,6 +193,10 @@ bool CWyvNetView::insertDroppedItem(const ComponentDefStruct& record, QPoint poi
     }
     if (node != nullptr && !record.path.isEmpty()) {
         iWyvNetDocServices::Get().CountItemUse(connection, path.c_str(), record.isProtocol);
+    }
+    // The explorer shows which item was put in, wherever it came from (the favourites, a page).
+    if (node != nullptr) {
+        iExplorerLookup::Get().SetItemSelection(record, false);
     }
     return node != nullptr;
 }

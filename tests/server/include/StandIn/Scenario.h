@@ -158,6 +158,7 @@ struct Component {
     // property-list document; empty for none.
     std::string itemInfo;
     bool writable = true;                   // "HasWritePermission" in the item's information
+    bool ownerAccessOnly = false;           // only its owner may overwrite it (the folder state says so)
 };
 
 // The component database: folders, components by version, named data objects, and what the
