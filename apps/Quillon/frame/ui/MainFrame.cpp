@@ -39,6 +39,9 @@
 #include "frame/ui/WyvNetPaneFactory.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "document/ui/WyvNetShortcutDocuments.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
+#include "connection/model/WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
@@ -126,6 +129,12 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     });
     // A window's new title reaches the frame's as each title update of a child does.
     connect(d->m_mdiArea, &appframe::MdiArea::frameTitleChanged, this, [this] { OnUpdateFrameTitle(true); });
+    d->m_selectionHandles = [](bool shown) {
+        CWyvNetDoc* active = CWyvNetUtils::GetActiveWyvNetDoc();
+        if (CWyvNetView* view = active != nullptr ? active->GetView() : nullptr) {
+            view->SetSelectionHandles(shown);
+        }
+    };
     if (appframe::Application* application = appframe::Application::instance()) {
         application->idlePass().add(this, [this] { OnMainFrameIdle(); });
         // What the bars show follows the program as it changes (a toolbar button has no menu to

@@ -552,6 +552,26 @@ QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) 
     return chooseFromPopupAt(view.canvas().viewport(), client, item);
 }
 
+// The first place on a grid of 20 pixels from the canvas's top-left corner where no object lies.
+std::optional<QPoint> emptyPlace(CWyvNetView& view) {
+    const QWidget* viewport = view.canvas().viewport();
+    for (int y = 10; y < viewport->height(); y += 20) {
+        for (int x = 10; x < viewport->width(); x += 20) {
+            if (view.DoPickInDocument(view.ClientToDoc(QPoint(x, y)), false) == nullptr) {
+                return QPoint(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The key a gesture is made with: "Ctrl", "Shift" or none.
+Qt::KeyboardModifiers heldKeys(const QString& keys) {
+    return keys == QLatin1String("Ctrl")    ? Qt::ControlModifier
+           : keys == QLatin1String("Shift") ? Qt::ShiftModifier
+                                            : Qt::NoModifier;
+}
+
 // A right click on the node's icon, or on its first sticky note for "<node>/note", and the item of
 // the menu that shows chosen.
 QString chooseFromMenu(CWyvNetView& view, CLinkNode& node, bool onNote, const QString& item) {
@@ -1236,7 +1256,10 @@ QString CQuillonTestHook::SfdDrop(const QString& argument) {
     return dropData(activeView()->canvas().viewport(), *data, at, Qt::CopyAction | Qt::LinkAction);
 }
 
-QString CQuillonTestHook::FocusView(const QString&) {
+QString CQuillonTestHook::FocusView(const QString& where) {
+    if (where != QLatin1String("view")) {
+        return FocusPane(where.toInt());
+    }
     CWyvNetView* view = activeView();
     if (view == nullptr) {
         return QStringLiteral("no view");
@@ -1245,6 +1268,37 @@ QString CQuillonTestHook::FocusView(const QString&) {
     view->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
     return QApplication::focusWidget() == view ? QStringLiteral("focused") : QStringLiteral("not focused");
+}
+
+// The docked pane in front of its group and the focus on its first control that a click takes.
+QString CQuillonTestHook::FocusPane(int id) {
+    QDockWidget* dock = frame() != nullptr ? frame()->GetDockablePane(id) : nullptr;
+    if (dock == nullptr || dock->isHidden() || dock->widget() == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    dock->raise();
+    QApplication::processEvents();
+    QWidget* target = dock->widget();
+    for (QWidget* child : dock->widget()->findChildren<QWidget*>()) {
+        if (child->isVisible() && (child->focusPolicy() & Qt::ClickFocus) != 0) {
+            target = child;
+            break;
+        }
+    }
+    target->activateWindow();
+    target->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    return dock->isAncestorOf(QApplication::focusWidget()) ? QStringLiteral("focused") : QStringLiteral("not focused");
+}
+
+// The colour the active view draws its selection handles in, and whether it shows them as active.
+QString CQuillonTestHook::Handles(const QString&) {
+    CWyvNetView* view = activeView();
+    if (view == nullptr) {
+        return QStringLiteral("no view");
+    }
+    return (view->AreSelectionHandlesHidden() ? QStringLiteral("inactive ") : QStringLiteral("active ")) +
+           QStringLiteral("#%1").arg(view->GetSelectionHandleColor(), 6, 16, QLatin1Char('0'));
 }
 
 QString CQuillonTestHook::Key(const QString& text) {
@@ -1319,12 +1373,12 @@ QString CQuillonTestHook::Banner(const QString&) {
     return QStringLiteral("clicked");
 }
 
-QString CQuillonTestHook::DoubleClick(const QString& name) {
-    CLinkNode* node = nodeNamed(activeDocument(), name);
+QString CQuillonTestHook::DoubleClick(const QString& argument) {
+    CLinkNode* node = nodeNamed(activeDocument(), argument.section('|', 0, 0));
     if (node == nullptr || activeView() == nullptr) {
         return QStringLiteral("no node");
     }
-    clickNode(*activeView(), *node, Qt::NoModifier, true);
+    clickNode(*activeView(), *node, heldKeys(argument.section('|', 1, 1)), true);
     return QStringLiteral("clicked");
 }
 
@@ -1656,16 +1710,28 @@ QString CQuillonTestHook::CanvasMenu(const QString& item) {
     if (view == nullptr) {
         return QStringLiteral("no view");
     }
-    // The first place on a grid of 20 pixels from the canvas's top-left corner where no object lies.
-    const QWidget* viewport = view->canvas().viewport();
-    for (int y = 10; y < viewport->height(); y += 20) {
-        for (int x = 10; x < viewport->width(); x += 20) {
-            if (view->DoPickInDocument(view->ClientToDoc(QPoint(x, y)), false) == nullptr) {
-                return chooseFromMenuAt(*view, QPoint(x, y), item);
-            }
-        }
+    const std::optional<QPoint> place = emptyPlace(*view);
+    return place.has_value() ? chooseFromMenuAt(*view, *place, item) : QStringLiteral("no empty place");
+}
+
+// "Ctrl" or "Shift" held (or nothing), a double click on an empty place of the diagram.
+QString CQuillonTestHook::CanvasDoubleClick(const QString& keys) {
+    CWyvNetView* view = activeView();
+    if (view == nullptr) {
+        return QStringLiteral("no view");
     }
-    return QStringLiteral("no empty place");
+    const std::optional<QPoint> place = emptyPlace(*view);
+    if (!place.has_value()) {
+        return QStringLiteral("no empty place");
+    }
+    const Qt::KeyboardModifiers held = heldKeys(keys);
+    QWidget* viewport = view->canvas().viewport();
+    sendMouse(viewport, QEvent::MouseButtonPress, *place, Qt::LeftButton, held);
+    sendMouse(viewport, QEvent::MouseButtonRelease, *place, Qt::NoButton, held);
+    sendMouse(viewport, QEvent::MouseButtonDblClick, *place, Qt::LeftButton, held);
+    sendMouse(viewport, QEvent::MouseButtonRelease, *place, Qt::NoButton, held);
+    QApplication::processEvents();
+    return QStringLiteral("clicked");
 }
 
 QString CQuillonTestHook::Type(const QString& text) {
@@ -2118,8 +2184,12 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"drop", "<path>[|<node>]: the local file dropped on the main window's centre (or on the node of the active "
                  "protocol window) as another program drops it",
          &CQuillonTestHook::Drop},
-        {"focus", "view: the keyboard focus into the active protocol window's diagram, as a click there",
+        {"focus", "view|<pane id>: the keyboard focus into the active protocol window's diagram, or into that docked "
+                  "pane brought to the front, as a click there",
          &CQuillonTestHook::FocusView},
+        {"handles", ": a line in the log: whether the active protocol window shows its selection as active, and the "
+                    "colour of its selection handles",
+         &CQuillonTestHook::Handles},
         {"key", "<keys>: the keys (a key sequence's text, \"Shift+F5\") pressed where the focus is", &CQuillonTestHook::Key},
         {"choose", "<menu>><item>: the item chosen from the main menu as a user chooses it, each menu on the way "
                    "opened (and brought up to date) first; \"no item\" or \"disabled\" when it cannot be chosen",
@@ -2131,7 +2201,7 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"connection", ": a line in the log: the primary server connection's state (2 when logged on)",
          &CQuillonTestHook::Connection},
         {"click", "<node>: a left click on the node of the active protocol window", &CQuillonTestHook::Click},
-        {"dblclick", "<node>: a double click there", &CQuillonTestHook::DoubleClick},
+        {"dblclick", "<node>[|Ctrl|Shift]: a double click there, the key held", &CQuillonTestHook::DoubleClick},
         {"rightdrag", "<a>|<b>: the node a dragged with the right button and released on the node b",
          &CQuillonTestHook::RightDrag},
         {"drawpipe", "<a>|<b>: a pipe drawn with the left button from the node a's pass port to the node b's input port",
@@ -2174,6 +2244,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"canvasmenu", "<item>: a right click on an empty place of the active protocol window's diagram and the item "
                        "of its menu chosen",
          &CQuillonTestHook::CanvasMenu},
+        {"canvasdblclick", "[Ctrl|Shift]: a double click on an empty place of the active protocol window's diagram, "
+                           "the key held",
+         &CQuillonTestHook::CanvasDoubleClick},
         {"type", "<text>: the text typed key by key where the focus is", &CQuillonTestHook::Type},
         {"notes", "<node>: a line in the log: the node's sticky notes as stored, their elements joined by \"|\"",
          &CQuillonTestHook::Notes},

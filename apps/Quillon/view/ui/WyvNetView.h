@@ -642,8 +642,13 @@ public:
     bool OnKeyDown(int key, int repeat, int flags) override;
     // Moves the selection by the arrow keys' offset (nothing under automatic layout).
     void DoKeyMove(QPoint offset, int spot);
-    // What a Ctrl or Shift double click runs: the parent's window, the interface builder.
-    void SetDoubleClickHandlers(std::function<void()> findParent, std::function<void()> interfaceBuilder);
+    // The selection shown as active (handles in the primary selection colour) or not (grey, while
+    // an explorer pane has the focus). Shown again, it is told to the Help pane when that is open:
+    // the single selected node, the protocol with nothing selected, nothing with several.
+    static constexpr unsigned int InactiveHandleColor = 0xA4A4A4;
+    void SetSelectionHandles(bool show);
+    void OnSetFocus();
+    bool AreSelectionHandlesHidden() const;
 
     // ---- Drops (WyvNetViewDrops.cpp)
     Qt::DropAction OnDragEnter(const QMimeData& data, Qt::KeyboardModifiers keys, QPoint client) override;
