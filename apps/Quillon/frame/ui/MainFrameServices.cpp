@@ -2,6 +2,7 @@
 #include "frame/ui/MainFrameServices.h"
 
 #include "dialogs/controls/ui/HotStatusBar.h"
+#include "explorer/model/ExplorerCommandRules.h"
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamPanes.h"
@@ -91,6 +92,13 @@ bool CMainFrameServices::LocateItemPath(const char16_t* path) {
         }
     }
     return false;
+}
+
+void CMainFrameServices::FindReferences(const char16_t* name) {
+    const kestrel::WideString text = explorerrules::UsageSearchText(kestrel::WideString(name != nullptr ? name : u""));
+    if (!text.isEmpty()) {
+        m_frame.OnAppCatalogSearch(text);
+    }
 }
 
 void CMainFrameServices::UpdateViews(int index, bool onlyIfChanged, bool useSearchState) {

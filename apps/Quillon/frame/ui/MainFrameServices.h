@@ -44,6 +44,7 @@ public:
     bool HasPane(int index) override;
     bool HoldsItemOfGuid(const char16_t* guid) override;
     bool LocateItemPath(const char16_t* path) override;
+    void FindReferences(const char16_t* name) override;
     void UpdateViews(int index, bool onlyIfChanged, bool useSearchState) override;
     void UpdateFavorites() override;
 

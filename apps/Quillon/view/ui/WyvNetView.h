@@ -168,6 +168,12 @@ public:
     // root node is hooked first).
     void OnComponentExport();
     void OnProtocolDocExport();
+    // "Find Usage" (104): the explorer lists the protocols that use the hooked node's component
+    // (the explorer item's name, else the component's). The hooked node is let go.
+    void OnFindReferences();
+    // "Change Icon..." (33879): the component definition editor on its ports and icon page, for the
+    // one selected node.
+    void OnChangeIcon();
     // The same for the selected node, never reusing a hidden window of it.
     void OpenSelectedSubProtocol(bool visible);
     // Makes a subprotocol node a database shortcut again (WyvNetViewShortcuts.cpp): its copy marks
