@@ -47,6 +47,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWidget>
@@ -319,16 +320,61 @@ bool clickTableRowNamed(QDialog& dialog, const QString& name) {
 }
 
 // The dialog's visible, enabled button that the name names (its text without "&", or the tip of a
-// button that shows only an icon), clicked. False when there is none.
+// tool button, which shows an icon or a sign), clicked. False when there is none.
 bool pressButtonNamed(QDialog& dialog, const QString& name) {
     for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
-        const bool named = button->text().remove('&') == name || (button->text().isEmpty() && button->toolTip() == name);
+        const bool tipped = button->text().isEmpty() || qobject_cast<QToolButton*>(button) != nullptr;
+        const bool named = button->text().remove('&') == name || (tipped && button->toolTip() == name);
         if (named && button->isVisible() && button->isEnabled()) {
             button->click();
             return true;
         }
     }
     return false;
+}
+
+// The tab of the dialog's page sheet whose caption is the text, clicked; false when none shows it.
+bool clickTabNamed(QDialog& dialog, const QString& caption) {
+    for (QTabBar* tabs : dialog.findChildren<QTabBar*>()) {
+        for (int index = 0; tabs->isVisible() && index < tabs->count(); ++index) {
+            if (tabs->tabText(index).remove('&') == caption) {
+                const QPoint at = tabs->tabRect(index).center();
+                sendMouse(tabs, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::NoModifier);
+                sendMouse(tabs, QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier);
+                QApplication::processEvents();
+                return tabs->currentIndex() == index;
+            }
+        }
+    }
+    return false;
+}
+
+// The text typed where the dialog's focus is and ended with Enter, as a user commits an editor.
+void typeLine(QDialog& dialog, const QString& text) {
+    // An editor that the last line's Enter opens comes with the events that follow it.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // A window system gives the activation back to the dialog after a message box over it.
+    if (!dialog.isActiveWindow()) {
+        dialog.activateWindow();
+        QApplication::processEvents();
+    }
+    QWidget* target = dialog.isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : dialog.focusWidget();
+    if (target == nullptr) {
+        return;
+    }
+    if (auto* field = qobject_cast<QLineEdit*>(target)) {
+        field->selectAll();
+    }
+    typeText(target, text);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
 }
 
 // A left click, or a double click, on the node's icon where its view shows it (scrolled into view
@@ -811,6 +857,9 @@ CQuillonTestHook::CQuillonTestHook(CWyvNetApp& app) : m_app(app) {
 //   clicks the row of the dialog's table whose first column reads <row> (none for an empty one) and
 //   then presses the button of that text or tip, as a user does before OK; a file dialog named
 //   there ("QFileDialog=path") answers the path without showing.
+// - the dialogs that QUILLON_TEST_HOOK_TYPE names ("<class>=<tab>|<button>|<line>|...", separated by
+//   ";"): the page of that tab shown, the button pressed, each line typed where the focus is and
+//   ended with Enter, then OK;
 // - the dialogs that QUILLON_TEST_HOOK_KEEP names (class names separated by ";"), recorded once and
 //   left open, as a user who has not answered yet.
 // - the SQL designer, which first does the steps that QUILLON_TEST_HOOK_SQL names
@@ -842,6 +891,8 @@ void CQuillonTestHook::InstallAnswers() {
     const char* acceptAnswer = std::getenv("QUILLON_TEST_HOOK_ACCEPT");
     const QStringList accepted =
         QString::fromUtf8(acceptAnswer != nullptr ? acceptAnswer : "").split(';', Qt::SkipEmptyParts);
+    const char* typeAnswer = std::getenv("QUILLON_TEST_HOOK_TYPE");
+    const QStringList typed = QString::fromUtf8(typeAnswer != nullptr ? typeAnswer : "").split(';', Qt::SkipEmptyParts);
     const char* keepAnswer = std::getenv("QUILLON_TEST_HOOK_KEEP");
     const QStringList kept = QString::fromUtf8(keepAnswer != nullptr ? keepAnswer : "").split(';', Qt::SkipEmptyParts);
     // The path is taken as the dialog's answer, whole: typed into the dialog it could be cut short
@@ -866,7 +917,7 @@ void CQuillonTestHook::InstallAnswers() {
     // timer of the press's own, since a timer is not run again while its own look still runs.
     auto look = std::make_shared<std::function<void()>>();
     const std::weak_ptr<std::function<void()>> lookAgain(look);
-    *look = [record, server, logOnText, accepted, kept, answered, pageTicks, sqlScript, lookAgain] {
+    *look = [record, server, logOnText, accepted, typed, kept, answered, pageTicks, sqlScript, lookAgain] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || qobject_cast<QMessageBox*>(dialog) != nullptr) {
             answerModeless(record, accepted, *answered);
@@ -978,6 +1029,28 @@ void CQuillonTestHook::InstallAnswers() {
         QAbstractButton* ok = okButtonOf(dialog);
         if (ok == nullptr) {
             dialog->reject();
+            return;
+        }
+        // "<class>=<tab>|<button>|<line>|...": the page of that tab shown, the button pressed, each
+        // line typed where the focus is and ended with Enter, then OK.
+        for (const QString& wanted : again ? QStringList() : typed) {
+            if (wanted.section('=', 0, 0) != name) {
+                continue;
+            }
+            const QStringList steps = wanted.section('=', 1).split('|');
+            const QPointer<QDialog> alive(dialog);
+            if (steps.size() < 2 || !clickTabNamed(*dialog, steps[0])) {
+                record(name + QStringLiteral(": no tab ") + steps.value(0));
+            } else if (!pressButtonNamed(*dialog, steps[1])) {
+                record(name + QStringLiteral(": no button ") + steps[1]);
+            } else {
+                for (int line = 2; line < steps.size() && !alive.isNull(); ++line) {
+                    typeLine(*dialog, steps[line]);
+                }
+            }
+            if (!alive.isNull() && dialog->isVisible()) {
+                ok->click();
+            }
             return;
         }
         for (const QString& wanted : again ? QStringList() : accepted) {
