@@ -39,9 +39,8 @@
 #include "frame/ui/WyvNetPaneFactory.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "document/ui/WyvNetShortcutDocuments.h"
-#include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
-#include "connection/model/WyvNetUtils.h"
+#include "core/ui/DiagramView.h"
+#include "core/ui/ProtocolWindows.h"
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
@@ -130,8 +129,7 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     // A window's new title reaches the frame's as each title update of a child does.
     connect(d->m_mdiArea, &appframe::MdiArea::frameTitleChanged, this, [this] { OnUpdateFrameTitle(true); });
     d->m_selectionHandles = [](bool shown) {
-        CWyvNetDoc* active = CWyvNetUtils::GetActiveWyvNetDoc();
-        if (CWyvNetView* view = active != nullptr ? active->GetView() : nullptr) {
+        if (iDiagramView* view = iProtocolWindows::Get().GetActiveWyvNetView()) {
             view->SetSelectionHandles(shown);
         }
     };

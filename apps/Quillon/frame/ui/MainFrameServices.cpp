@@ -4,6 +4,9 @@
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "explorer/model/ExplorerCommandRules.h"
 #include "frame/model/ExplorerRouting.h"
+#include "connection/model/WyvNetUtils.h"
+#include "core/ui/DiagramView.h"
+#include "document/ui/WyvNetDoc.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamPanes.h"
 
@@ -106,6 +109,11 @@ void CMainFrameServices::UpdateViews(int index, bool onlyIfChanged, bool useSear
 }
 
 void CMainFrameServices::UpdateFavorites() { m_frame.UpdateFavorites(); }
+
+iDiagramView* CMainFrameServices::GetActiveWyvNetView() {
+    CWyvNetDoc* active = CWyvNetUtils::GetActiveWyvNetDoc();
+    return active != nullptr ? active->GetDiagramView() : nullptr;
+}
 
 std::vector<appframe::DocumentTemplate*> CMainFrameServices::GetDocumentTemplates() { return m_frame.GetDocumentTemplates(); }
 

@@ -48,6 +48,7 @@ public:
     void UpdateViews(int index, bool onlyIfChanged, bool useSearchState) override;
     void UpdateFavorites() override;
 
+    iDiagramView* GetActiveWyvNetView() override;
     std::vector<appframe::DocumentTemplate*> GetDocumentTemplates() override;
     void ShowErrorsOnNodes(bool show, iProtocolDocument* governing) override;
     bool ChooseExportFile(kestrel::WideString& path, kestrel::WideString& name, bool isComponent) override;

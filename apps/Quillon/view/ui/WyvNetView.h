@@ -652,7 +652,7 @@ public:
     // an explorer pane has the focus). Shown again, it is told to the Help pane when that is open:
     // the single selected node, the protocol with nothing selected, nothing with several.
     static constexpr unsigned int InactiveHandleColor = 0xA4A4A4;
-    void SetSelectionHandles(bool show);
+    void SetSelectionHandles(bool show) override;
     void OnSetFocus();
     bool AreSelectionHandlesHidden() const;
 
