@@ -275,3 +275,18 @@ TEST_F(QuillonProgram, TheExplorerMailsTheCaretsItemFromTheTreeMenuAndTheExplore
     EXPECT_EQ(messages(), "");
     stop();
 }
+
+// A node's "Find Usage" looks for what uses its component as the explorer's does; it is greyed for
+// a component the explorer does not hold.
+TEST_F(QuillonProgram, FindUsageOfANodesMenuOpensTheSearchPageForItsComponent) {
+    addNestedProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Nested"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"menu Read|Find Usage"}), "menu Read|Find Usage: no item\n") << "greyed";
+    EXPECT_EQ(act({"tabs"}).find("Search"), std::string::npos) << act({"tabs"});
+    EXPECT_EQ(act({"menu Shared|Find Usage"}), "menu Shared|Find Usage: chosen\n") << messages();
+    EXPECT_NE(act({"tabs"}).find("Search"), std::string::npos) << act({"tabs"}) << messages();
+    stop();
+}

@@ -116,3 +116,40 @@ TEST_F(QuillonInterfaceEditor, EditComponentBelowTheProtocolsRowsEditsTheProtoco
     keepEditorPicture("protocol");
     stop();
 }
+
+// A Shift double click on an empty place of the diagram edits the protocol itself, one on a node
+// that node's component.
+TEST_F(QuillonInterfaceEditor, AShiftDoubleClickEditsTheProtocolOnTheCanvasAndTheComponentOnANode) {
+    addChooserProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};
+    start({"-server", serverText(), "-protocol", "Protocols/Choosers"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"canvasdblclick Shift"}), "canvasdblclick Shift: clicked\n") << messages();
+    EXPECT_EQ(messages(), "CInterfaceEditor\n--\n");
+    std::string dialogs = hookFile("dialogs.txt");
+    EXPECT_EQ(dialogs.rfind("CInterfaceEditor: Edit - Choosers\n", 0), 0U) << dialogs;
+
+    EXPECT_EQ(act({"dblclick Chooser|Shift"}), "dblclick Chooser|Shift: clicked\n") << messages();
+    dialogs = hookFile("dialogs.txt");
+    EXPECT_NE(dialogs.find("--\nCInterfaceEditor: Edit - Chooser\n"), std::string::npos) << dialogs;
+    stop();
+}
+
+// "Change Icon..." of a node's menu opens the editor on the node's ports and icon page.
+TEST_F(QuillonInterfaceEditor, ChangeIconOfANodesMenuOpensTheEditorOnItsPortsAndIcon) {
+    addChooserProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};
+    start({"-server", serverText(), "-protocol", "Protocols/Choosers"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"menu Chooser|Change Icon..."}), "menu Chooser|Change Icon...: chosen\n") << messages();
+    EXPECT_EQ(messages(), "CInterfaceEditor\n--\n");
+    const std::string dialogs = hookFile("dialogs.txt");
+    EXPECT_EQ(dialogs.rfind("CInterfaceEditor: Edit - Chooser\n", 0), 0U) << dialogs;
+    EXPECT_EQ(dialogs.find("Help=Customize"), std::string::npos) << "not the Parameters page: " << dialogs;
+    keepEditorPicture("icon");
+    stop();
+}

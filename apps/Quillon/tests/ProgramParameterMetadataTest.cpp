@@ -1,6 +1,5 @@
-// The running designer's define-parameter dialog, its "Define Meta Data" page: the metadata table's
-// name check and a stored metadata item. It runs once the Parameters pane opens that dialog; until
-// then it stands disabled, as the contract the dialog's wiring must meet.
+// The running designer's define-parameter dialog, its "Metadata" page: the metadata table's name
+// check and a stored metadata item.
 #include "tests/ProgramFixture.h"
 
 using namespace programtest;
@@ -19,31 +18,39 @@ void addMetadataProtocol(standin::StandIn& server) {
 
 }  // namespace
 
-// A reserved name is refused with the table's message, captioned "Metadata", and the editor opens
-// again; "Owner" with a value and OK give the parameter that metadata as one undo step. The hook's
-// verbs: "define <row>" runs the row's define-parameter command, "page <caption>" shows a page of
-// the open dialog, "metadata add <name>" adds a row and types its name, "metadata value <text>"
-// types the value of the row being edited, "metadata <row>" reads a parameter's metadata, "ok"
-// presses the dialog's OK.
-TEST_F(QuillonProgram, DISABLED_TheMetadataPageRefusesAReservedNameAndStoresAGoodOne) {
+// "Edit Parameter..." of a row's menu, the "Metadata" page, "Add New Metadata": a reserved name is
+// refused with the table's message and the name editor opens again; "Owner" with the value "me" and
+// OK give the parameter that metadata as the grid's one step, and the save stores it.
+TEST_F(QuillonProgram, TheMetadataPageRefusesAReservedNameAndStoresAGoodOne) {
     addMetadataProtocol(*server);
     saveLogOn();
     hideStartUpPage();
-    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok", "QUILLON_TEST_HOOK_KEEP=CParamDefSheet"};
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok",
+                        "QUILLON_TEST_HOOK_TYPE=CDefineParameterDlg=Metadata|Add New Metadata|PromotedTo|Owner|me",
+                        "QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG"};
     start({"-server", serverText(), "-protocol", "Protocols/Metadata"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    EXPECT_EQ(act({"click Counter", "define Names", "page Define Meta Data", "metadata add PromotedTo"}),
-              "click Counter: clicked\ndefine Names: shown\npage Define Meta Data: shown\n"
-              "metadata add PromotedTo: editing\n")
+    EXPECT_EQ(act({"click Counter", "rowmenu Names|Edit Parameter...", "step"}),
+              "click Counter: clicked\nrowmenu Names|Edit Parameter...: chosen\nstep: Edit Parameter \"Edit Parameter\"\n")
         << messages();
-    EXPECT_NE(messages().find("Metadata\n\"PromotedTo\" is a reserved metadata name. Please type or choose a different "
+    EXPECT_EQ(messages().rfind("CDefineParameterDlg\n--\n", 0), 0U) << messages();
+    EXPECT_NE(messages().find("\"PromotedTo\" is a reserved metadata name. Please type or choose a different "
                               "metadata name.\n--\n"),
               std::string::npos)
         << messages();
-    keepPicture("define-parameter-metadata-editor.png");
-    EXPECT_EQ(act({"metadata add Owner", "metadata value me", "ok", "metadata Names", "step"}),
-              "metadata add Owner: editing\nmetadata value me: editing\nok: closed\nmetadata Names: Owner=me\n"
-              "step: Edit Parameter Names\n")
-        << messages();
+    keepDialogPicture("CDefineParameterDlg");
+
+    ASSERT_EQ(act({"focus view", "key Ctrl+S"}), "focus view: focused\nkey Ctrl+S: pressed\n") << messages();
+    ASSERT_TRUE(waitUntilServerSaw("RegisterComponent")) << operations() << messages();
+    std::string stored;
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        const standin::Component& saved = server->scenario().database.components["Protocols/Metadata"];
+        stored = saved.versions.rbegin()->second;
+    }
+    const std::size_t list = stored.find("<vlt:metaproplist>");
+    ASSERT_NE(list, std::string::npos) << stored;
+    EXPECT_EQ(stored.find("<vlt:propval name=\"Owner\">me</vlt:propval>", list), stored.find("<vlt:propval", list)) << stored;
+    EXPECT_EQ(stored.find("PromotedTo"), std::string::npos) << "the refused name is not stored: " << stored;
     stop();
 }

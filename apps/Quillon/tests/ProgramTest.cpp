@@ -805,6 +805,44 @@ TEST_F(QuillonProgram, ASubprotocolOpensUnderItsProtocolsTabAndASecondOpenAsksFo
     stop();
 }
 
+// A Ctrl double click on an empty place of a subprotocol's window brings the window of the protocol
+// that holds it forward; in the protocol's own window it does nothing.
+TEST_F(QuillonProgram, ACtrlDoubleClickInASubprotocolWindowBringsItsParentForward) {
+    addNestedProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Nested"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"canvasdblclick Ctrl", "state"}), "canvasdblclick Ctrl: clicked\nstate: Nested stopped\n");
+    EXPECT_EQ(hookFile("documents.txt"), "Nested\n") << "nothing opened";
+
+    EXPECT_EQ(act({"dblclick Sub", "state"}), "dblclick Sub: clicked\nstate: Nested\\Sub stopped\n") << messages();
+    EXPECT_EQ(act({"canvasdblclick", "state"}), "canvasdblclick: clicked\nstate: Nested\\Sub stopped\n")
+        << "a plain double click on the canvas does nothing";
+    EXPECT_EQ(act({"canvasdblclick Ctrl", "state"}), "canvasdblclick Ctrl: clicked\nstate: Nested stopped\n");
+    EXPECT_EQ(hookFile("documents.txt"), "Nested\nNested\\Sub\n") << "the subprotocol's window stays open";
+    EXPECT_EQ(messages(), "");
+    stop();
+}
+
+// While an explorer pane has the focus the diagram's selection is drawn as inactive, its handles
+// grey; back in the diagram they take the selection colour again.
+TEST_F(QuillonProgram, TheSelectionHandlesTurnGreyWhileAnExplorerPaneHasTheFocus) {
+    addNestedProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Nested"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"click Read", "handles"}), "click Read: clicked\nhandles: active #000000\n");
+    EXPECT_EQ(act({"focus 35492"}), "focus 35492: focused\n");
+    // The idle pass that follows the focus tells the view.
+    EXPECT_EQ(act({"handles"}), "handles: inactive #a4a4a4\n");
+    EXPECT_EQ(act({"selection"}), "selection: Read\n") << "the selection stays";
+    EXPECT_EQ(act({"focus view"}), "focus view: focused\n");
+    EXPECT_EQ(act({"handles"}), "handles: active #000000\n");
+    stop();
+}
+
 // Two selected nodes collapsed into a subprotocol, whose window shows them, saved with Ctrl+S: the
 // stand-in holds the protocol with the new subprotocol around them; undo brings the two back and
 // closes the new subprotocol's window; "As Image..." writes the diagram to the file chosen in its

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QtGui/QColor>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -636,6 +637,16 @@ void CGoView::forgetObject(const CGoObject* object) {
 
 // ---- what the view draws above the objects: handles and the band ----
 
+void CGoView::SetSelectionHandleColor(unsigned int rgb) {
+    if (rgb == m_handleColor) {
+        return;
+    }
+    m_handleColor = rgb;
+    if (m_canvas != nullptr) {
+        m_canvas->viewport()->update();
+    }
+}
+
 void CGoView::drawForeground(QPainter& painter) {
     painter.save();
     const double unitsPerPixel = 100.0 / m_scale;
@@ -643,8 +654,9 @@ void CGoView::drawForeground(QPainter& painter) {
         const double side = kHandlePixels * unitsPerPixel;
         for (const CGoObject* object : m_selection.GetObjects()) {
             const bool primary = object == m_selection.GetPrimarySelection();
-            painter.setPen(QPen(Qt::black, 0));
-            painter.setBrush(primary ? QBrush(Qt::black) : QBrush(Qt::white));
+            const QColor colour = QColor::fromRgb(static_cast<QRgb>(m_handleColor));
+            painter.setPen(QPen(colour, 0));
+            painter.setBrush(primary ? QBrush(colour) : QBrush(Qt::white));
             for (int spot = GoSpotTopLeft; spot <= GoSpotLeftMiddle; ++spot) {
                 const QPointF at = diagram::toScene(object->GetSpotLocation(spot));
                 painter.drawRect(QRectF(at.x() - side / 2, at.y() - side / 2, side, side));

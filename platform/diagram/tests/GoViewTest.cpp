@@ -429,6 +429,22 @@ TEST_F(ViewTest, TheWindowShowsNoHandlesWhereTheSelectionNoLongerIs) {
     }
 }
 
+// The handles are drawn in the colour the view is given, the primary one filled with it, and the
+// window shows the change at once.
+TEST_F(ViewTest, TheHandlesAreDrawnInTheViewsHandleColour) {
+    view.canvas().window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.canvas().window()));
+    Box* box = addBox(100, -100);
+    view.GetSelection()->SelectObject(box);
+    const QPoint handle = view.DocToClient(box->GetSpotLocation(GoSpotTopLeft));
+    EXPECT_EQ(view.GetSelectionHandleColor(), CGoView::PrimarySelectionColor);
+    EXPECT_EQ(onScreen(viewport()).pixel(handle) & 0xFFFFFFu, 0x000000u) << "black at first";
+    view.SetSelectionHandleColor(0xA4A4A4);
+    EXPECT_EQ(onScreen(viewport()).pixel(handle) & 0xFFFFFFu, 0xA4A4A4u) << "grey";
+    view.SetSelectionHandleColor(CGoView::PrimarySelectionColor);
+    EXPECT_EQ(onScreen(viewport()).pixel(handle) & 0xFFFFFFu, 0x000000u) << "black again";
+}
+
 TEST_F(ViewTest, ClicksSelectShiftClickExtendsAndTheBackgroundClears) {
     Box* a = addBox(100, -100);
     Box* b = addBox(300, -100);

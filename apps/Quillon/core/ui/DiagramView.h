@@ -51,4 +51,6 @@ public:
     virtual bool Allows(DiagramAction action) const = 0;
     // After the click: the node's pipeline runs from the node, unless the node is gone by then.
     virtual void PostRunPipeline(CLinkNode* node) = 0;
+    // The selection shown as active, or greyed while the focus is in an explorer pane.
+    virtual void SetSelectionHandles(bool show) = 0;
 };

@@ -54,6 +54,9 @@ public:
         (void)onlyIfChanged;
         (void)useSearchState;
     }
+    // The explorer lists the protocols that use the item of the name (the catalog's usage search);
+    // nothing for an empty name.
+    virtual void FindReferences(const char16_t* name) { (void)name; }
     // The favourites bar takes the new images of its items.
     virtual void UpdateFavorites() {}
 

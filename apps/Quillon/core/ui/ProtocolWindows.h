@@ -6,6 +6,7 @@
 
 #include "kestrel/BaseString.h"
 
+class iDiagramView;
 class iProtocolDocument;
 namespace appframe {
 class DocumentTemplate;
@@ -17,6 +18,8 @@ class iProtocolWindows {
 public:
     virtual ~iProtocolWindows() = default;
 
+    // The diagram view of the active window when that is a protocol window, else null.
+    virtual iDiagramView* GetActiveWyvNetView() { return nullptr; }
     // The application's templates, the protocol template first; none before they are made.
     virtual std::vector<appframe::DocumentTemplate*> GetDocumentTemplates() { return {}; }
     // The error marks of the protocol windows' nodes follow the run errors again (show), or all are

@@ -19,7 +19,9 @@
 #include "editors/ui/ScintillaView.h"
 #include "editors/ui/ScriptWords.h"
 #include "editors/tests/LibraryServer.h"
+#include "editors/model/HtmlHelpText.h"
 #include "editors/ui/SelectReferenceDlg.h"
+#include "editors/ui/ViewHTML.h"
 #include "shell/tests/LoggedOnPrimary.h"
 #include "shell/tests/ServerDataFixture.h"
 
@@ -179,5 +181,74 @@ TEST_F(SelectReference, TheScriptViewsMenuInsertsTheChosenReferenceAtTheCaret) {
     scriptwords::SetDeveloperRoleCheck(nullptr);
     view.SetScriptType(2);
     EXPECT_EQ(insertItem(), QStringLiteral("absent")) << "not without the developer role";
+    EXPECT_TRUE(shown.empty());
+}
+
+// The help editor offers the reference of its own kind to a developer: a parameter's help the
+// parameter help, any other help the component help, a text that is nobody's help neither; each
+// opens the chooser of its kind and puts the chosen reference in place of the caret.
+TEST_F(SelectReference, TheHelpEditorsReferenceItemsOpenTheChooserOfTheirKind) {
+    const QString parameterItem = QStringLiteral("Insert Parameter Help Reference");
+    const QString componentItem = QStringLiteral("Insert Component Help Reference");
+    const struct Row {
+        int kind;
+        bool developer;
+        bool parameter;
+        bool component;
+    } rows[] = {
+        {CViewHTML::ParameterHelp, true, true, false},   // a parameter's help
+        {CViewHTML::ComponentHelp, true, false, true},   // a component's help
+        {CViewHTML::NoHelpReference, true, false, false},  // nobody's help
+        {CViewHTML::ParameterHelp, false, false, false},   // not a developer
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind * 10 + row.developer);
+        scriptwords::SetDeveloperRoleCheck([developer = row.developer] { return developer; });
+        CViewHTML view;
+        view.SetHelpReferenceKind(row.kind);
+        view.InitializeEditor(false);
+        QStringList items;
+        for (QAction* action : view.BuildContextMenu()->actions()) {
+            items << action->text();
+        }
+        EXPECT_EQ(items.contains(parameterItem), row.parameter);
+        EXPECT_EQ(items.contains(componentItem), row.component);
+    }
+
+    const std::string guid = kLibraryGuid;
+    scriptwords::SetDeveloperRoleCheck([] { return true; });
+    CViewHTML view;
+    view.SetHelpReferenceKind(CViewHTML::ParameterHelp);
+    view.InitializeEditor(false);
+    view.SetText(kestrel::WideString(u"See "));
+    view.SetSelectionRange(4, 4);
+    QString title;
+    dialogtest::whenModal([&](QDialog& shownDialog) {
+        auto* chooser = dynamic_cast<CSelectReferenceDlg*>(&shownDialog);
+        ASSERT_NE(chooser, nullptr);
+        CSelectReferenceDlg& dialog = *chooser;
+        title = dialog.windowTitle();
+        const QList<QListWidgetItem*> p = parameters(dialog)->findItems(QStringLiteral("P"), Qt::MatchExactly);
+        if (!p.isEmpty()) {
+            parameters(dialog)->setCurrentItem(p.front());
+        }
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    EXPECT_TRUE(view.RunCommand(htmlhelp::CmdParameterHelpReference));
+    EXPECT_EQ(title, QStringLiteral("Select Parameter Help Reference"));
+    EXPECT_EQ(appframe::toQString(view.GetText()).toStdString(), "See $(!" + guid + "!C!P)");
+
+    view.SetHelpReferenceKind(CViewHTML::ComponentHelp);
+    view.SetText(kestrel::WideString(u""));
+    dialogtest::whenModal([&](QDialog& shownDialog) {
+        title = shownDialog.windowTitle();
+        if (auto* chooser = dynamic_cast<CSelectReferenceDlg*>(&shownDialog)) {
+            dialogtest::click(chooser->GetDlgItem(CQuillonBaseDlg::IDOK));
+        }
+    });
+    EXPECT_TRUE(view.RunCommand(htmlhelp::CmdComponentHelpReference));
+    EXPECT_EQ(title, QStringLiteral("Select Component Help Reference"));
+    EXPECT_EQ(appframe::toQString(view.GetText()).toStdString(), "$(!" + guid + "!C!ComponentHelp[2])");
+    scriptwords::SetDeveloperRoleCheck(nullptr);
     EXPECT_TRUE(shown.empty());
 }

@@ -11,7 +11,11 @@
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "core/model/WyvNetDocServices.h"
+#include "dialogs/model/ReferenceRules.h"
+#include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/ui/SaveComponentDLG.h"
+#include "editors/ui/ScriptWords.h"
+#include "editors/ui/SelectReferenceDlg.h"
 #include "editors/model/HtmlHelpText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
@@ -41,9 +45,9 @@ void CViewHTML::GetStyleTable(ScintillaStyleTable& table) {
     };
 }
 
-// Help references need the reference chooser, which the designer does not have yet: they are left
-// out of the menu, as they are for a text that is nobody's help or a user without the developer
-// role.
+// A parameter's help offers a reference to a library parameter's help, any other help text one to a
+// library component's help; a text that is nobody's help, or a user without the developer role,
+// offers neither.
 std::unique_ptr<QMenu> CViewHTML::BuildContextMenu() {
     auto menu = std::make_unique<QMenu>();
     const bool edit = !IsReadOnly();
@@ -68,6 +72,16 @@ std::unique_ptr<QMenu> CViewHTML::BuildContextMenu() {
     AddMenuItem(*menu, CmdBulletedList, QStringLiteral("Bulleted List"), edit && !selection);
     AddMenuItem(*menu, CmdNumberedList, QStringLiteral("Numbered List"), edit && !selection);
     AddMenuItem(*menu, CmdTable, QStringLiteral("Insert Table"), edit && !selection);
+    if (m_helpReferenceKind != NoHelpReference && scriptwords::IsDeveloperRole()) {
+        menu->addSeparator();
+        if (m_helpReferenceKind == ParameterHelp) {
+            AddMenuItem(*menu, CmdParameterHelpReference, QStringLiteral("Insert Parameter Help Reference"),
+                        edit && !selection);
+        } else {
+            AddMenuItem(*menu, CmdComponentHelpReference, QStringLiteral("Insert Component Help Reference"),
+                        edit && !selection);
+        }
+    }
     RemoveExtraSeparators(*menu);
     return menu;
 }
@@ -81,6 +95,8 @@ bool CViewHTML::RunCommand(int command) {
         case CmdPaste: SendScintilla(QsciScintillaBase::SCI_PASTE); return true;
         case CmdHttpLink: OnHTTPLink(); return true;
         case CmdComponentLink: OnCreateCompLink(); return true;
+        case CmdParameterHelpReference: OnInsertHelpReference(reference::kParameterHelp); return true;
+        case CmdComponentHelpReference: OnInsertHelpReference(reference::kComponentHelp); return true;
         default: break;
     }
     if (WrapOf(command).open != nullptr) {
@@ -120,6 +136,18 @@ void CViewHTML::OnCreateCompLink() {
         const kestrel::WideString guid = GetGUID(dialog.GetPathName());
         InsertLink(guid, dialog.GetLinkText());
     });
+}
+
+// The chooser of a library parameter's help (kind 2) or a library component's help (kind 4); its
+// reference, with its start and end tokens, in place of the selection.
+void CViewHTML::OnInsertHelpReference(int kind) {
+    catchForWindow(u"CViewHtml", kind == reference::kParameterHelp ? u"OnInsertParamHelpReference" : u"OnInsertCompHelpReference",
+                   [&] {
+                       CSelectReferenceDlg dialog(kind, kestrel::WideString(), kestrel::WideString(), this);
+                       if (dialog.DoModal() == CQuillonBaseDlg::IDOK) {
+                           ReplaceSelection(dialog.GetReferenceString(true));
+                       }
+                   });
 }
 
 bool CViewHTML::InsertLink(const kestrel::WideString& address, const kestrel::WideString& text) {

@@ -34,6 +34,8 @@ public:
     // The component chooser in its link mode with the selection as the link's text; OK with a
     // component the server knows and a text puts a link to its identity in place of the selection.
     void OnCreateCompLink();
+    // "Insert Parameter Help Reference" (kind 2) and "Insert Component Help Reference" (kind 4).
+    void OnInsertHelpReference(int kind);
     // The link for an address and a text; nothing when either is empty. True when inserted.
     bool InsertLink(const kestrel::WideString& address, const kestrel::WideString& text);
     // The GUID of the component at the database path on the primary server; empty, after telling

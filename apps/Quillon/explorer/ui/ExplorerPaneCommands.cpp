@@ -28,6 +28,7 @@
 #include "explorer/model/ResultListCommands.h"
 #include "explorer/ui/ExplorerDialogPrompter.h"
 #include "explorer/ui/ExplorerPane.h"
+#include "core/ui/ExplorerLookup.h"
 #include "explorer/ui/ExplorerSearchCombo.h"
 #include "explorer/ui/SearchResultList.h"
 #include "frame/model/WyvNetPaneTable.h"
@@ -514,10 +515,7 @@ void CExplorerPane::FindUsage(const ComponentDefStruct& item) {
     if (item.connection.get() == nullptr) {
         return;
     }
-    const kestrel::WideString text = explorerrules::UsageSearchText(item.name);
-    if (!text.isEmpty()) {
-        m_frame.OnAppCatalogSearch(text);
-    }
+    iExplorerLookup::Get().FindReferences(item.name.c_str());
 }
 
 void CExplorerPane::ValidateItem(CQNServerConnection* server, const ComponentDefStruct& item) {

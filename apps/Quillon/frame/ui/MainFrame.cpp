@@ -39,6 +39,8 @@
 #include "frame/ui/WyvNetPaneFactory.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "document/ui/WyvNetShortcutDocuments.h"
+#include "core/ui/DiagramView.h"
+#include "core/ui/ProtocolWindows.h"
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
@@ -126,6 +128,11 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     });
     // A window's new title reaches the frame's as each title update of a child does.
     connect(d->m_mdiArea, &appframe::MdiArea::frameTitleChanged, this, [this] { OnUpdateFrameTitle(true); });
+    d->m_selectionHandles = [](bool shown) {
+        if (iDiagramView* view = iProtocolWindows::Get().GetActiveWyvNetView()) {
+            view->SetSelectionHandles(shown);
+        }
+    };
     if (appframe::Application* application = appframe::Application::instance()) {
         application->idlePass().add(this, [this] { OnMainFrameIdle(); });
         // What the bars show follows the program as it changes (a toolbar button has no menu to

@@ -216,8 +216,8 @@ public:
     int CalculateActivePane() const;
     void OnDockingPaneAction(int action, int id);
     void UpdateVisiblePanes();
-    // Where the selection-handle flag of the active protocol view goes (the view asks no more of
-    // the frame); none: nowhere.
+    // Where the selection-handle flag goes: the active protocol window's view, unless a test
+    // listens instead.
     void SetSelectionHandlesTarget(std::function<void(bool)> target);
 
     // The user's name as the User explorer pane shows it.

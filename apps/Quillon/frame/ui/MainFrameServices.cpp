@@ -2,7 +2,11 @@
 #include "frame/ui/MainFrameServices.h"
 
 #include "dialogs/controls/ui/HotStatusBar.h"
+#include "explorer/model/ExplorerCommandRules.h"
 #include "frame/model/ExplorerRouting.h"
+#include "connection/model/WyvNetUtils.h"
+#include "core/ui/DiagramView.h"
+#include "document/ui/WyvNetDoc.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamPanes.h"
 #include "appframe/DockingPanes.h"
@@ -89,11 +93,23 @@ void CMainFrameServices::SetItemSelection(const ComponentDefStruct& item, bool s
     m_frame.SetExplorerItemSelection(&item, showHelp);
 }
 
+void CMainFrameServices::FindReferences(const char16_t* name) {
+    const kestrel::WideString text = explorerrules::UsageSearchText(kestrel::WideString(name != nullptr ? name : u""));
+    if (!text.isEmpty()) {
+        m_frame.OnAppCatalogSearch(text);
+    }
+}
+
 void CMainFrameServices::UpdateViews(int index, bool onlyIfChanged, bool useSearchState) {
     m_frame.ExplorerUpdateViews(index, onlyIfChanged, useSearchState);
 }
 
 void CMainFrameServices::UpdateFavorites() { m_frame.UpdateFavorites(); }
+
+iDiagramView* CMainFrameServices::GetActiveWyvNetView() {
+    CWyvNetDoc* active = CWyvNetUtils::GetActiveWyvNetDoc();
+    return active != nullptr ? active->GetDiagramView() : nullptr;
+}
 
 std::vector<appframe::DocumentTemplate*> CMainFrameServices::GetDocumentTemplates() { return m_frame.GetDocumentTemplates(); }
 

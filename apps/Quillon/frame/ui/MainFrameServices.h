@@ -46,9 +46,11 @@ public:
     bool HoldsItemOfGuid(const char16_t* guid) override;
     bool LocateItemPath(const char16_t* path) override;
     void SetItemSelection(const ComponentDefStruct& item, bool showHelp) override;
+    void FindReferences(const char16_t* name) override;
     void UpdateViews(int index, bool onlyIfChanged, bool useSearchState) override;
     void UpdateFavorites() override;
 
+    iDiagramView* GetActiveWyvNetView() override;
     std::vector<appframe::DocumentTemplate*> GetDocumentTemplates() override;
     void ShowErrorsOnNodes(bool show, iProtocolDocument* governing) override;
     bool ChooseExportFile(kestrel::WideString& path, kestrel::WideString& name, bool isComponent) override;

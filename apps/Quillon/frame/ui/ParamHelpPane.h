@@ -88,6 +88,7 @@ public:
     void LoadParameterHelp(const kestrel::iProperty* property, CLinkNode* node);
     void LoadHtmlHelp(const CWyvNetHtmlViewBase* view);
     void ClearHelp();
+    bool IsShowingExplorerItemHelp() const override { return m_kind == HelpKind::ExplorerItem && !m_explorerPath.isEmpty(); }
     bool IsShowingComponentHelp() const { return m_kind == HelpKind::Component || m_kind == HelpKind::ExplorerItem; }
     // The node shown, null while an explorer item's help is shown or once the node is gone.
     CLinkNode* GetHelpNode() const { return m_kind == HelpKind::ExplorerItem ? nullptr : LiveNode(); }

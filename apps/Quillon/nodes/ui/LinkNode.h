@@ -172,6 +172,9 @@ public:
     // The node's server surely has no component of the node's class: the node and its parameters
     // stay as they were read, and its tooltip and the Help pane say so.
     bool IsOfUnknownClass() const;
+    // The GUID the explorer knows the component by: a retired one mapped to its replacement while
+    // the node's server is logged on.
+    kestrel::WideString GetExplorerGUID() const;
 
     // ---- Parameters. The check turns the icon red at the first visible, invalid parameter whose
     // scripts may run.

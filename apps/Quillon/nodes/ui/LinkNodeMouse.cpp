@@ -200,7 +200,9 @@ void CComponentNode::PrepareNodeMenu(QMenu* menu, appframe::CommandTable& comman
         // that a package registered is not saved over its package.
         const kestrel::WideString author = NodeText::TextOf(GetParameters(), VLT_Registrant);
         const bool package = NodeText::ContainsAZ(author.c_str(), u"/");
-        if (IsComponentInExplorer(true)) {
+        const bool explorer = IsComponentInExplorer(true);
+        CNodeMenuTrimmers::UpdateFindReferencesMenu(this, explorer, menu, commands);
+        if (explorer) {
             if (package) {
                 DiagramMenus::DeleteCommand(menu, commands, NC::SaveCommand);
             }
@@ -218,7 +220,7 @@ void CComponentNode::PrepareNodeMenu(QMenu* menu, appframe::CommandTable& comman
         DiagramMenus::DeleteCommands(menu, commands,
                                      {NC::SaveCommand, NC::SaveAsCommand, NC::ExportCommand, NC::PasteCommand,
                                       NC::ChangeIconCommand, NC::ReplaceWithLatestCommand, NC::EditComponentCommand,
-                                      NC::LayoutChildrenCommand, NC::AddNoteCommand});
+                                      NC::LayoutChildrenCommand, NC::AddNoteCommand, NC::FindUsageCommand});
         if (view == nullptr || !view->Allows(DiagramAction::CollapseSelection)) {
             DiagramMenus::DeleteCommand(menu, commands, NC::CollapseCommand);
         }

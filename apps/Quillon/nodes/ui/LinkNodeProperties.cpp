@@ -109,13 +109,18 @@ bool CLinkNode::MapParameterValues(kestrel::iComponentInfo* newer, bool flag) co
     });
 }
 
+kestrel::WideString CLinkNode::GetExplorerGUID() const {
+    // Only a logged-on server can say which GUIDs it retired; without one the GUID is asked as it is.
+    CQNServerConnection* connection = m_connection.get();
+    const bool mapped = connection != nullptr && connection->GetState() == CQNServerConnection::StateLoggedOn;
+    kestrel::WideString guid;
+    CNodeUtils::GetGUID(connection, mapped, GetGUID().c_str(), guid);
+    return guid;
+}
+
 bool CLinkNode::IsComponentInExplorer(bool skipGeneric) const {
     return kestrel::guarded(kClass, u"IsComponentInExplorer", [&] {
-        // Only a logged-on server can say which GUIDs it retired; without one the GUID is asked as it is.
-        CQNServerConnection* connection = m_connection.get();
-        const bool mapped = connection != nullptr && connection->GetState() == CQNServerConnection::StateLoggedOn;
-        kestrel::WideString guid;
-        CNodeUtils::GetGUID(connection, mapped, GetGUID().c_str(), guid);
+        const kestrel::WideString guid = GetExplorerGUID();
         if (guid.isEmpty() || (skipGeneric && (guid.equalsNoCase(VLT_ProtocolGUID) || guid.equalsNoCase(VLT_SubprotocolGUID)))) {
             return false;
         }

@@ -170,6 +170,20 @@ void CNodeMenuTrimmers::UpdateRunPipelineMenu(CLinkNode* node, QMenu* menu, cons
     });
 }
 
+void CNodeMenuTrimmers::UpdateFindReferencesMenu(CLinkNode* node, bool enable, QMenu* menu,
+                                                 const appframe::CommandTable& commands) {
+    trimmed(u"UpdateFindReferencesMenu", [&] {
+        if (node == nullptr || menu == nullptr) {
+            return;
+        }
+        if (DiagramMenus::FindCommand(menu, commands, NC::ExportCommand) == nullptr) {
+            DiagramMenus::DeleteCommand(menu, commands, NC::FindUsageCommand);
+            return;
+        }
+        DiagramMenus::EnableCommand(menu, commands, NC::FindUsageCommand, enable);
+    });
+}
+
 void CNodeMenuTrimmers::UpdateSelectSubMenu(CLinkNode* node, QMenu* menu, const appframe::CommandTable& commands,
                                             int selectedCount) {
     trimmed(u"UpdateSelectSubMenu", [&] {

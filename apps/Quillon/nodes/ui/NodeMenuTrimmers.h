@@ -24,6 +24,10 @@ public:
     static void UpdateSelectSubMenu(CLinkNode* node, QMenu* menu, const appframe::CommandTable& commands,
                                     int selectedCount);
 
+    // "Find Usage" stands right after "Export..." (none without it), enabled as the flag says
+    // (the explorer holds the node's component).
+    static void UpdateFindReferencesMenu(CLinkNode* node, bool enable, QMenu* menu, const appframe::CommandTable& commands);
+
     // The checkpoint items for the node: the context menu's "Set Checkpoint", "Add Watch" and its
     // "Checkpoint" popup (renamed "Data Cache" in design mode, gone without a checkpoint); without
     // a context menu (the checkpoint image's own menu) the popup alone.

@@ -59,7 +59,7 @@ void CProtocolNode::PrepareContextMenu(QMenu* menu, appframe::CommandTable& comm
                 {NC::OpenCommand, NC::ReplaceShortcutWithCopyCommand, NC::EditComponentCommand,
                  NC::RevertToShortcutCommand, NC::PasteCommand, NC::SaveCommand, NC::SaveAsCommand, NC::ExportCommand,
                  NC::ReplaceWithLatestCommand, NC::ChangeIconCommand, NC::LayoutChildrenCommand, NC::AddNoteCommand,
-                 NC::CompareSubprotocolCommand, NC::ShowDeepestErrorCommand});
+                 NC::CompareSubprotocolCommand, NC::ShowDeepestErrorCommand, NC::FindUsageCommand});
             DiagramMenus::RemoveFirstSeparator(menu);
         }
         const bool localShortcut = selectedCount == 1 && !IsInternalShortcut();
@@ -89,6 +89,7 @@ void CProtocolNode::prepareSingleMenu(QMenu* menu, const appframe::CommandTable&
     // What the explorer does not hold has no later version, no database original to open, save
     // over or compare with.
     const bool explorer = IsComponentInExplorer(true);
+    CNodeMenuTrimmers::UpdateFindReferencesMenu(this, explorer, menu, commands);
     if (IsByRef()) {
         DiagramMenus::DeleteCommands(menu, commands,
                                      {NC::ShowDeepestErrorCommand, NC::RevertToShortcutCommand, NC::SaveCommand,

@@ -89,6 +89,7 @@ inline constexpr CommandSpec NodeSave{N::SaveCommand, u"node.save", u"Save"};
 inline constexpr CommandSpec NodeSaveAs{N::SaveAsCommand, u"node.saveas", u"Save As..."};
 inline constexpr CommandSpec NodeExport{N::ExportCommand, u"node.export", u"Export..."};
 inline constexpr CommandSpec NodeChangeIcon{N::ChangeIconCommand, u"node.changeicon", u"Change Icon..."};
+inline constexpr CommandSpec NodeFindUsage{N::FindUsageCommand, u"node.findusage", u"Find Usage"};
 inline constexpr CommandSpec NodeCut{32825, u"node.cut", u"Cut"};
 inline constexpr CommandSpec NodeCopy{32826, u"node.copy", u"Copy"};
 inline constexpr CommandSpec NodePaste{N::PasteCommand, u"node.paste", u"Paste"};

@@ -49,6 +49,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWidget>
@@ -325,16 +326,61 @@ bool clickTableRowNamed(QDialog& dialog, const QString& name) {
 }
 
 // The dialog's visible, enabled button that the name names (its text without "&", or the tip of a
-// button that shows only an icon), clicked. False when there is none.
+// tool button, which shows an icon or a sign), clicked. False when there is none.
 bool pressButtonNamed(QDialog& dialog, const QString& name) {
     for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
-        const bool named = button->text().remove('&') == name || (button->text().isEmpty() && button->toolTip() == name);
+        const bool tipped = button->text().isEmpty() || qobject_cast<QToolButton*>(button) != nullptr;
+        const bool named = button->text().remove('&') == name || (tipped && button->toolTip() == name);
         if (named && button->isVisible() && button->isEnabled()) {
             button->click();
             return true;
         }
     }
     return false;
+}
+
+// The tab of the dialog's page sheet whose caption is the text, clicked; false when none shows it.
+bool clickTabNamed(QDialog& dialog, const QString& caption) {
+    for (QTabBar* tabs : dialog.findChildren<QTabBar*>()) {
+        for (int index = 0; tabs->isVisible() && index < tabs->count(); ++index) {
+            if (tabs->tabText(index).remove('&') == caption) {
+                const QPoint at = tabs->tabRect(index).center();
+                sendMouse(tabs, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::NoModifier);
+                sendMouse(tabs, QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier);
+                QApplication::processEvents();
+                return tabs->currentIndex() == index;
+            }
+        }
+    }
+    return false;
+}
+
+// The text typed where the dialog's focus is and ended with Enter, as a user commits an editor.
+void typeLine(QDialog& dialog, const QString& text) {
+    // An editor that the last line's Enter opens comes with the events that follow it.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // A window system gives the activation back to the dialog after a message box over it.
+    if (!dialog.isActiveWindow()) {
+        dialog.activateWindow();
+        QApplication::processEvents();
+    }
+    QWidget* target = dialog.isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : dialog.focusWidget();
+    if (target == nullptr) {
+        return;
+    }
+    if (auto* field = qobject_cast<QLineEdit*>(target)) {
+        field->selectAll();
+    }
+    typeText(target, text);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
 }
 
 // A left click, or a double click, on the node's icon where its view shows it (scrolled into view
@@ -556,6 +602,26 @@ QString chooseFromPopupAt(QWidget* viewport, QPoint client, const QString& item)
 
 QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) {
     return chooseFromPopupAt(view.canvas().viewport(), client, item);
+}
+
+// The first place on a grid of 20 pixels from the canvas's top-left corner where no object lies.
+std::optional<QPoint> emptyPlace(CWyvNetView& view) {
+    const QWidget* viewport = view.canvas().viewport();
+    for (int y = 10; y < viewport->height(); y += 20) {
+        for (int x = 10; x < viewport->width(); x += 20) {
+            if (view.DoPickInDocument(view.ClientToDoc(QPoint(x, y)), false) == nullptr) {
+                return QPoint(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The key a gesture is made with: "Ctrl", "Shift" or none.
+Qt::KeyboardModifiers heldKeys(const QString& keys) {
+    return keys == QLatin1String("Ctrl")    ? Qt::ControlModifier
+           : keys == QLatin1String("Shift") ? Qt::ShiftModifier
+                                            : Qt::NoModifier;
 }
 
 // A right click on the node's icon, or on its first sticky note for "<node>/note", and the item of
@@ -848,6 +914,9 @@ CQuillonTestHook::CQuillonTestHook(CWyvNetApp& app) : m_app(app) {
 //   clicks the row of the dialog's table whose first column reads <row> (none for an empty one) and
 //   then presses the button of that text or tip, as a user does before OK; a file dialog named
 //   there ("QFileDialog=path") answers the path without showing.
+// - the dialogs that QUILLON_TEST_HOOK_TYPE names ("<class>=<tab>|<button>|<line>|...", separated by
+//   ";"): the page of that tab shown, the button pressed, each line typed where the focus is and
+//   ended with Enter, then OK;
 // - the dialogs that QUILLON_TEST_HOOK_KEEP names (class names separated by ";"), recorded once and
 //   left open, as a user who has not answered yet.
 // - the SQL designer, which first does the steps that QUILLON_TEST_HOOK_SQL names
@@ -879,6 +948,8 @@ void CQuillonTestHook::InstallAnswers() {
     const char* acceptAnswer = std::getenv("QUILLON_TEST_HOOK_ACCEPT");
     const QStringList accepted =
         QString::fromUtf8(acceptAnswer != nullptr ? acceptAnswer : "").split(';', Qt::SkipEmptyParts);
+    const char* typeAnswer = std::getenv("QUILLON_TEST_HOOK_TYPE");
+    const QStringList typed = QString::fromUtf8(typeAnswer != nullptr ? typeAnswer : "").split(';', Qt::SkipEmptyParts);
     const char* keepAnswer = std::getenv("QUILLON_TEST_HOOK_KEEP");
     const QStringList kept = QString::fromUtf8(keepAnswer != nullptr ? keepAnswer : "").split(';', Qt::SkipEmptyParts);
     // The path is taken as the dialog's answer, whole: typed into the dialog it could be cut short
@@ -903,7 +974,7 @@ void CQuillonTestHook::InstallAnswers() {
     // timer of the press's own, since a timer is not run again while its own look still runs.
     auto look = std::make_shared<std::function<void()>>();
     const std::weak_ptr<std::function<void()>> lookAgain(look);
-    *look = [record, server, logOnText, accepted, kept, answered, pageTicks, sqlScript, lookAgain] {
+    *look = [record, server, logOnText, accepted, typed, kept, answered, pageTicks, sqlScript, lookAgain] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || qobject_cast<QMessageBox*>(dialog) != nullptr) {
             answerModeless(record, accepted, *answered);
@@ -1019,6 +1090,28 @@ void CQuillonTestHook::InstallAnswers() {
         QAbstractButton* ok = okButtonOf(dialog);
         if (ok == nullptr) {
             dialog->reject();
+            return;
+        }
+        // "<class>=<tab>|<button>|<line>|...": the page of that tab shown, the button pressed, each
+        // line typed where the focus is and ended with Enter, then OK.
+        for (const QString& wanted : again ? QStringList() : typed) {
+            if (wanted.section('=', 0, 0) != name) {
+                continue;
+            }
+            const QStringList steps = wanted.section('=', 1).split('|');
+            const QPointer<QDialog> alive(dialog);
+            if (steps.size() < 2 || !clickTabNamed(*dialog, steps[0])) {
+                record(name + QStringLiteral(": no tab ") + steps.value(0));
+            } else if (!pressButtonNamed(*dialog, steps[1])) {
+                record(name + QStringLiteral(": no button ") + steps[1]);
+            } else {
+                for (int line = 2; line < steps.size() && !alive.isNull(); ++line) {
+                    typeLine(*dialog, steps[line]);
+                }
+            }
+            if (!alive.isNull() && dialog->isVisible()) {
+                ok->click();
+            }
             return;
         }
         for (const QString& wanted : again ? QStringList() : accepted) {
@@ -1297,7 +1390,10 @@ QString CQuillonTestHook::SfdDrop(const QString& argument) {
     return dropData(activeView()->canvas().viewport(), *data, at, Qt::CopyAction | Qt::LinkAction);
 }
 
-QString CQuillonTestHook::FocusView(const QString&) {
+QString CQuillonTestHook::FocusView(const QString& where) {
+    if (where != QLatin1String("view")) {
+        return FocusPane(where.toInt());
+    }
     CWyvNetView* view = activeView();
     if (view == nullptr) {
         return QStringLiteral("no view");
@@ -1306,6 +1402,37 @@ QString CQuillonTestHook::FocusView(const QString&) {
     view->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
     return QApplication::focusWidget() == view ? QStringLiteral("focused") : QStringLiteral("not focused");
+}
+
+// The docked pane in front of its group and the focus on its first control that a click takes.
+QString CQuillonTestHook::FocusPane(int id) {
+    QDockWidget* dock = frame() != nullptr ? frame()->GetDockablePane(id) : nullptr;
+    if (dock == nullptr || dock->isHidden() || dock->widget() == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    dock->raise();
+    QApplication::processEvents();
+    QWidget* target = dock->widget();
+    for (QWidget* child : dock->widget()->findChildren<QWidget*>()) {
+        if (child->isVisible() && (child->focusPolicy() & Qt::ClickFocus) != 0) {
+            target = child;
+            break;
+        }
+    }
+    target->activateWindow();
+    target->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    return dock->isAncestorOf(QApplication::focusWidget()) ? QStringLiteral("focused") : QStringLiteral("not focused");
+}
+
+// The colour the active view draws its selection handles in, and whether it shows them as active.
+QString CQuillonTestHook::Handles(const QString&) {
+    CWyvNetView* view = activeView();
+    if (view == nullptr) {
+        return QStringLiteral("no view");
+    }
+    return (view->AreSelectionHandlesHidden() ? QStringLiteral("inactive ") : QStringLiteral("active ")) +
+           QStringLiteral("#%1").arg(view->GetSelectionHandleColor(), 6, 16, QLatin1Char('0'));
 }
 
 QString CQuillonTestHook::Key(const QString& text) {
@@ -1380,12 +1507,12 @@ QString CQuillonTestHook::Banner(const QString&) {
     return QStringLiteral("clicked");
 }
 
-QString CQuillonTestHook::DoubleClick(const QString& name) {
-    CLinkNode* node = nodeNamed(activeDocument(), name);
+QString CQuillonTestHook::DoubleClick(const QString& argument) {
+    CLinkNode* node = nodeNamed(activeDocument(), argument.section('|', 0, 0));
     if (node == nullptr || activeView() == nullptr) {
         return QStringLiteral("no node");
     }
-    clickNode(*activeView(), *node, Qt::NoModifier, true);
+    clickNode(*activeView(), *node, heldKeys(argument.section('|', 1, 1)), true);
     return QStringLiteral("clicked");
 }
 
@@ -1873,16 +2000,28 @@ QString CQuillonTestHook::CanvasMenu(const QString& item) {
     if (view == nullptr) {
         return QStringLiteral("no view");
     }
-    // The first place on a grid of 20 pixels from the canvas's top-left corner where no object lies.
-    const QWidget* viewport = view->canvas().viewport();
-    for (int y = 10; y < viewport->height(); y += 20) {
-        for (int x = 10; x < viewport->width(); x += 20) {
-            if (view->DoPickInDocument(view->ClientToDoc(QPoint(x, y)), false) == nullptr) {
-                return chooseFromMenuAt(*view, QPoint(x, y), item);
-            }
-        }
+    const std::optional<QPoint> place = emptyPlace(*view);
+    return place.has_value() ? chooseFromMenuAt(*view, *place, item) : QStringLiteral("no empty place");
+}
+
+// "Ctrl" or "Shift" held (or nothing), a double click on an empty place of the diagram.
+QString CQuillonTestHook::CanvasDoubleClick(const QString& keys) {
+    CWyvNetView* view = activeView();
+    if (view == nullptr) {
+        return QStringLiteral("no view");
     }
-    return QStringLiteral("no empty place");
+    const std::optional<QPoint> place = emptyPlace(*view);
+    if (!place.has_value()) {
+        return QStringLiteral("no empty place");
+    }
+    const Qt::KeyboardModifiers held = heldKeys(keys);
+    QWidget* viewport = view->canvas().viewport();
+    sendMouse(viewport, QEvent::MouseButtonPress, *place, Qt::LeftButton, held);
+    sendMouse(viewport, QEvent::MouseButtonRelease, *place, Qt::NoButton, held);
+    sendMouse(viewport, QEvent::MouseButtonDblClick, *place, Qt::LeftButton, held);
+    sendMouse(viewport, QEvent::MouseButtonRelease, *place, Qt::NoButton, held);
+    QApplication::processEvents();
+    return QStringLiteral("clicked");
 }
 
 QString CQuillonTestHook::Type(const QString& text) {
@@ -2414,8 +2553,12 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"drop", "<path>[|<node>]: the local file dropped on the main window's centre (or on the node of the active "
                  "protocol window) as another program drops it",
          &CQuillonTestHook::Drop},
-        {"focus", "view: the keyboard focus into the active protocol window's diagram, as a click there",
+        {"focus", "view|<pane id>: the keyboard focus into the active protocol window's diagram, or into that docked "
+                  "pane brought to the front, as a click there",
          &CQuillonTestHook::FocusView},
+        {"handles", ": a line in the log: whether the active protocol window shows its selection as active, and the "
+                    "colour of its selection handles",
+         &CQuillonTestHook::Handles},
         {"key", "<keys>: the keys (a key sequence's text, \"Shift+F5\") pressed where the focus is", &CQuillonTestHook::Key},
         {"choose", "<menu>><item>: the item chosen from the main menu as a user chooses it, each menu on the way "
                    "opened (and brought up to date) first; \"no item\" or \"disabled\" when it cannot be chosen",
@@ -2427,7 +2570,7 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"connection", ": a line in the log: the primary server connection's state (2 when logged on)",
          &CQuillonTestHook::Connection},
         {"click", "<node>: a left click on the node of the active protocol window", &CQuillonTestHook::Click},
-        {"dblclick", "<node>: a double click there", &CQuillonTestHook::DoubleClick},
+        {"dblclick", "<node>[|Ctrl|Shift]: a double click there, the key held", &CQuillonTestHook::DoubleClick},
         {"rightdrag", "<a>|<b>: the node a dragged with the right button and released on the node b",
          &CQuillonTestHook::RightDrag},
         {"drawpipe", "<a>|<b>: a pipe drawn with the left button from the node a's pass port to the node b's input port",
@@ -2473,6 +2616,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"canvasmenu", "<item>: a right click on an empty place of the active protocol window's diagram and the item "
                        "of its menu chosen",
          &CQuillonTestHook::CanvasMenu},
+        {"canvasdblclick", "[Ctrl|Shift]: a double click on an empty place of the active protocol window's diagram, "
+                           "the key held",
+         &CQuillonTestHook::CanvasDoubleClick},
         {"type", "<text>: the text typed key by key where the focus is", &CQuillonTestHook::Type},
         {"notes", "<node>: a line in the log: the node's sticky notes as stored, their elements joined by \"|\"",
          &CQuillonTestHook::Notes},

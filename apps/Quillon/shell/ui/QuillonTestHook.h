@@ -103,6 +103,9 @@ private:
     QString Icon(const QString& node);
     QString Menu(const QString& argument);
     QString CanvasMenu(const QString& item);
+    QString CanvasDoubleClick(const QString& keys);
+    QString FocusPane(int id);
+    QString Handles(const QString&);
     QString Type(const QString& text);
     QString Notes(const QString& node);
     QString Step(const QString&);

@@ -27,6 +27,7 @@ public:
     static constexpr int SaveAsCommand = 32937;
     static constexpr int ExportCommand = 32941;
     static constexpr int ChangeIconCommand = 33879;
+    static constexpr int FindUsageCommand = 104;
     static constexpr int PasteCommand = 33719;
     static constexpr int ReplaceWithLatestCommand = 33766;
     static constexpr int LayoutChildrenCommand = 33560;

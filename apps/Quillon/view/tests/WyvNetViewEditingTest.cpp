@@ -437,16 +437,24 @@ TEST_F(WyvNetViewEditingTest, TheRubberBandTakesANodeByItsIconsCentre) {
     EXPECT_EQ(view->GetSelection()->GetPrimarySelection(), a);
 }
 
-TEST_F(WyvNetViewEditingTest, CtrlDoubleClickOpensTheParentOnlyInASubprotocolWindow) {
+// On the canvas of a top-level window Ctrl does nothing (no parent) and Shift edits the protocol
+// itself; on a node, the node's own double click takes it (Shift edits that component).
+TEST_F(WyvNetViewEditingTest, ShiftDoubleClickEditsTheProtocolOnTheCanvasAndTheComponentOnANode) {
     CWyvNetDoc* doc = diagram({{u"A", 50, -50}}, {}, false);
     CWyvNetView* view = doc->GetView();
-    int parents = 0;
-    int builders = 0;
-    view->SetDoubleClickHandlers([&] { ++parents; }, [&] { ++builders; });
-    view->DoLButtonDblClk(GoMouseControl, QPoint(), QPoint(400, -400));
-    EXPECT_EQ(parents, 0) << "a top-level window";
-    view->DoLButtonDblClk(GoMouseShift, QPoint(), QPoint(400, -400));
-    EXPECT_EQ(builders, 1);
+    std::vector<std::pair<CLinkNode*, int>> opened;
+    const CWyvNetView::InterfaceEditorOpener previous = CWyvNetView::SetInterfaceEditorOpener([&](CWyvNetView&, CLinkNode& node, int context, const kestrel::WideString&,
+                                              const CWyvNetView::InterfaceEditorSettle&) { opened.emplace_back(&node, context); });
+    EXPECT_FALSE(view->DoLButtonDblClk(GoMouseControl, QPoint(), QPoint(400, -400))) << "a top-level window";
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(view->DoLButtonDblClk(GoMouseShift, QPoint(), QPoint(400, -400)));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], std::make_pair(static_cast<CLinkNode*>(doc->GetRootNode()), 1));
+    CLinkNode* a = node(doc, u"A");
+    view->DoLButtonDblClk(GoMouseShift, QPoint(), iconCentre(a));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], std::make_pair(a, 1)) << "the node's own Shift double click";
+    CWyvNetView::SetInterfaceEditorOpener(previous);
 }
 
 TEST_F(WyvNetViewEditingTest, ANodeBesideASourceThatFeedsOthersGoesAboveTheNeighbour) {

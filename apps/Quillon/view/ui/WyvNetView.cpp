@@ -10,6 +10,7 @@
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/ui/DiagramView.h"
@@ -86,7 +87,17 @@ CWyvNetView::CWyvNetView() : CGoGridView(nullptr), d(std::make_unique<Private>()
     SetToolTipTime(ToolTipTimeMs);
     SetToolTipMaxWidth(ToolTipMaxWidth);
     UpdateAutoSaveTimer();
+    // The focus coming into the diagram (on the view or its canvas) from anywhere else.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto inside = [this](const QWidget* w) { return w != nullptr && (w == this || isAncestorOf(w)); };
+        if (inside(now) && !inside(old)) {
+            OnSetFocus();
+        }
+    });
 }
+
+// The diagram has the focus: its selection is active again, after an explorer pane greyed it.
+void CWyvNetView::OnSetFocus() { SetSelectionHandles(true); }
 
 // The kit's part goes first and deletes its canvas, which leaves this widget's children.
 CWyvNetView::~CWyvNetView() {

@@ -169,6 +169,12 @@ public:
     // root node is hooked first).
     void OnComponentExport();
     void OnProtocolDocExport();
+    // "Find Usage" (104): the explorer lists the protocols that use the hooked node's component
+    // (the explorer item's name, else the component's). The hooked node is let go.
+    void OnFindReferences();
+    // "Change Icon..." (33879): the component definition editor on its ports and icon page, for the
+    // one selected node.
+    void OnChangeIcon();
     // The same for the selected node, never reusing a hidden window of it.
     void OpenSelectedSubProtocol(bool visible);
     // Makes a subprotocol node a database shortcut again (WyvNetViewShortcuts.cpp): its copy marks
@@ -649,8 +655,13 @@ public:
     bool OnKeyDown(int key, int repeat, int flags) override;
     // Moves the selection by the arrow keys' offset (nothing under automatic layout).
     void DoKeyMove(QPoint offset, int spot);
-    // What a Ctrl or Shift double click runs: the parent's window, the interface builder.
-    void SetDoubleClickHandlers(std::function<void()> findParent, std::function<void()> interfaceBuilder);
+    // The selection shown as active (handles in the primary selection colour) or not (grey, while
+    // an explorer pane has the focus). Shown again, it is told to the Help pane when that is open:
+    // the single selected node, the protocol with nothing selected, nothing with several.
+    static constexpr unsigned int InactiveHandleColor = 0xA4A4A4;
+    void SetSelectionHandles(bool show) override;
+    void OnSetFocus();
+    bool AreSelectionHandlesHidden() const;
 
     // ---- Drops (WyvNetViewDrops.cpp)
     Qt::DropAction OnDragEnter(const QMimeData& data, Qt::KeyboardModifiers keys, QPoint client) override;

@@ -11,6 +11,9 @@
 #include "nodes/ui/MenuUtils.h"
 #include "view/ui/WyvNetViewPrivate.h"
 #include "core/ui/CurrentNode.h"
+#include "core/ui/PaneHost.h"
+#include "core/ui/WyvNetPane.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "view/model/BranchOrderSnapshot.h"
 #include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/DiagramMenus.h"
@@ -22,6 +25,8 @@
 #include "view/model/MoveMarkers.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
+#include "nodes/ui/ViewCommands.h"
+#include "document/ui/WyvNetDoc.h"
 #include "view/ui/DragDropScene.h"
 #include "connection/model/WyvNetUtils.h"
 #include "appframe/MessageBox.h"
@@ -468,26 +473,46 @@ void CWyvNetView::DoKeyMove(QPoint offset, int spot) {
     });
 }
 
-void CWyvNetView::SetDoubleClickHandlers(std::function<void()> findParent, std::function<void()> interfaceBuilder) {
-    d->m_findParent = std::move(findParent);
-    d->m_interfaceBuilder = std::move(interfaceBuilder);
+bool CWyvNetView::AreSelectionHandlesHidden() const { return d->m_selectionHandlesHidden; }
+
+void CWyvNetView::SetSelectionHandles(bool show) {
+    kestrel::guardedCatch(kGestureClass, u"SetSelectionHandles", [&] {
+        d->m_selectionHandlesHidden = !show;
+        SetSelectionHandleColor(show ? PrimarySelectionColor : InactiveHandleColor);
+        iPaneHost& panes = iPaneHost::Get();
+        iWyvNetPane* help = show ? panes.GetPane(WyvNetPanes::Help, 0) : nullptr;
+        if (help == nullptr || panes.IsPaneClosed(WyvNetPanes::Help)) {
+            return;
+        }
+        const CGoSelection& selection = *GetSelection();
+        CLinkNode* node = nullptr;
+        if (selection.IsEmpty()) {
+            const CWyvNetDoc* doc = GetWyvNetDoc();
+            node = doc != nullptr ? doc->GetRootNode() : nullptr;
+        } else if (selection.GetCount() == 1) {
+            node = dynamic_cast<CLinkNode*>(selection.GetPrimarySelection());
+        }
+        help->SetLinkNode(node);
+    });
 }
 
+// A double click goes to the object under it first: a node's own Shift double click edits its
+// component. Left to the view, Ctrl brings a subprotocol window's parent to the front and Shift edits
+// the protocol itself, as the canvas menu's items do.
 bool CWyvNetView::DoLButtonDblClk(int flags, QPoint client, QPoint document) {
+    if (CGoGridView::DoLButtonDblClk(flags, client, document)) {
+        return true;
+    }
     const CWyvNetDoc* doc = GetWyvNetDoc();
     switch (CEditingRules::ForDoubleClick(doc != nullptr && doc->IsSubprotocolDocument(), static_cast<unsigned>(flags))) {
     case kDoubleClickFindParent:
-        if (d->m_findParent) {
-            d->m_findParent();
-        }
+        OnSubProtocolFindParent();
         return true;
     case kDoubleClickInterfaceBuilder:
-        if (d->m_interfaceBuilder) {
-            d->m_interfaceBuilder();
-        }
+        GetViewCommands().execute(viewcommands::CanvasEditProtocol.id);
         return true;
     default:
-        return CGoGridView::DoLButtonDblClk(flags, client, document);
+        return false;
     }
 }
 

@@ -2,6 +2,8 @@
 // selections, each edit one undo step of the document.
 #include <QtWidgets/QGraphicsView>
 
+#include "connection/model/ComponentDefStruct.h"
+#include "core/ui/ExplorerLookup.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/DiagramLinks.h"
@@ -84,6 +86,13 @@ void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
     });
     commands.onCommand(vc::OpenSubprotocol.id, [this] { IconOpenNewProtocol(true); });
     commands.onCommand(vc::NodeExport.id, [this] { OnComponentExport(); });
+    commands.onCommand(vc::NodeFindUsage.id, [this] { OnFindReferences(); });
+    // The menu's trimming greys it as this does; the idle pass over the open menu keeps it so.
+    commands.onUpdate(vc::NodeFindUsage.id, [this](appframe::CommandUpdate& update) {
+        const CLinkNode* node = GetHookedNode();
+        update.enable(node != nullptr && node->IsComponentInExplorer(true));
+    });
+    commands.onCommand(vc::NodeChangeIcon.id, [this] { OnChangeIcon(); });
     for (const appframe::CommandId id : {vc::CanvasExport.id, vc::ExportProtocol.id}) {
         commands.onCommand(id, [this] { OnProtocolDocExport(); });
     }
@@ -317,6 +326,30 @@ void CWyvNetView::OnSelectPipeline() {
                     }
                 }
             }
+        }
+    });
+}
+
+void CWyvNetView::OnFindReferences() {
+    nodeCommandGuarded(u"OnFindReferences", [&] {
+        CLinkNode* node = GetHookedNode();
+        SetHookedNode(nullptr);
+        if (node == nullptr) {
+            return;
+        }
+        iExplorerLookup& explorer = iExplorerLookup::Get();
+        const ComponentDefStruct* item = explorer.FindItemPathByGuid(node->GetExplorerGUID().c_str(), true, true);
+        explorer.FindReferences(item != nullptr ? item->name.c_str() : node->GetName().c_str());
+    });
+}
+
+void CWyvNetView::OnChangeIcon() {
+    nodeCommandGuarded(u"OnChangeIcon", [&] {
+        const CGoSelection& selection = *GetSelection();
+        auto* node = selection.GetCount() == 1 ? dynamic_cast<CLinkNode*>(selection.GetPrimarySelection()) : nullptr;
+        if (node != nullptr) {
+            SetHookedNode(node);
+            InterfaceBuilder(5, kestrel::WideString(u""));
         }
     });
 }

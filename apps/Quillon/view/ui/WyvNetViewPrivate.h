@@ -37,8 +37,7 @@ struct CWyvNetView::Private {
     // The drag under way opened its "Move" step (DoMoveSelection) that GeometryUpdatedSelection ends.
     bool m_moveStepOpen = false;
     StatusTextSink m_statusTextSink;
-    std::function<void()> m_findParent;
-    std::function<void()> m_interfaceBuilder;
+    bool m_selectionHandlesHidden = false;
     int m_dropEffect = 0;
     std::unique_ptr<CDesignModeBanner> m_banner;
     std::unique_ptr<CDataWatchMoveHelper> m_watchMover;

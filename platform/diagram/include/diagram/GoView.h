@@ -109,6 +109,12 @@ public:
 
     CGoSelection* GetSelection() { return &m_selection; }
     const CGoSelection* GetSelection() const { return &m_selection; }
+    // The colour (0xRRGGBB) the selection handles are drawn in: their outline, and the fill of the
+    // primary one's. The primary selection colour, black, unless the application shows the
+    // selection as inactive in another.
+    static constexpr unsigned int PrimarySelectionColor = 0x000000;
+    void SetSelectionHandleColor(unsigned int rgb);
+    unsigned int GetSelectionHandleColor() const { return m_handleColor; }
 
     // The topmost visible object at the point: children of areas before the area, later objects
     // before earlier ones. With selectableOnly the answer is what a click would select: the object
@@ -310,4 +316,5 @@ private:
     CGoPort* m_tempPort = nullptr;
     CGoLink* m_tempLink = nullptr;
     std::vector<CGoPort*> m_validPorts;
+    unsigned int m_handleColor = PrimarySelectionColor;
 };
