@@ -215,7 +215,7 @@ TEST_F(QuillonProgram, TheProtocolsPaneMenuMakesAFolderAndADeleteReachesTheNetwo
     }
     EXPECT_TRUE(named) << operations();
 
-    EXPECT_EQ(act({"run 35503", "raise 35503"}), "run 35503: ran\nraise 35503: raised\n");
+    EXPECT_EQ(act({"choose View>Panes>Network", "raise 35503"}), "choose View>Panes>Network: chosen\nraise 35503: raised\n");
     EXPECT_TRUE(waitUntil([&] { return act({"pane 35503"}) != "pane 35503: shown: \n"; }));
     const std::string network = act({"expand 35503|Protocols", "pane 35503"});
     EXPECT_NE(network.find("/   Protocols /     New Folder1 /     Demo /"), std::string::npos)

@@ -122,8 +122,8 @@ TEST_F(QuillonProgram, TheMainWindowsNewFolderCommandReachesTheFocusedProtocolsP
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     // With the focus in the "Protocols" search box the command goes to that pane's tree, whose root
     // takes the folder.
-    EXPECT_EQ(act({"search 35492|", "run 33672", "pane 35492"}),
-              "search 35492|: typed\nrun 33672: ran\npane 35492: shown: New Folder1 / Demo\n");
+    EXPECT_EQ(act({"search 35492|", "choose File>Explorer>Create New Folder", "pane 35492"}),
+              "search 35492|: typed\nchoose File>Explorer>Create New Folder: chosen\npane 35492: shown: New Folder1 / Demo\n");
     EXPECT_TRUE(serverSaw("CreateFolder")) << operations();
     stop();
 }
@@ -178,7 +178,7 @@ TEST_F(QuillonProgram, AddProtocolDatabaseAddsTheServerThatTheNetworkPaneShows) 
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(act({"pane 35503"}), "pane 35503: hidden: \n") << "the Network pane reads nothing before it is shown";
-    EXPECT_EQ(act({"run 33807"}), "run 33807: ran\n") << messages();
+    EXPECT_EQ(act({"choose Tools>Add Protocol Database..."}), "choose Tools>Add Protocol Database...: chosen\n") << messages();
     const std::string dialogs = hookFile("dialogs.txt");
     EXPECT_NE(dialogs.find("CNewServerDlg: Add Protocol Database\nQuillon protocol database to add="), std::string::npos)
         << dialogs;

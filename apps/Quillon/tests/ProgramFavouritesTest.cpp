@@ -47,11 +47,11 @@ TEST_F(QuillonProgram, ComponentsAndProtocolsDroppedOnTheFavouritesBarStayThereA
 
     // The buttons after the "Most Used" folder open what they stand for: the protocol in its own
     // window, the component into the protocol in front.
-    EXPECT_EQ(act({"run 33057", "windows"}), "run 33057: ran\nwindows: Demo\n") << messages();
+    EXPECT_EQ(act({"favourite Demo", "windows"}), "favourite Demo: clicked\nwindows: Demo\n") << messages();
     // The bar takes a second click within half a second as the first one again, as a user pausing
     // between two buttons would not.
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    EXPECT_EQ(act({"run 33056"}), "run 33056: ran\n") << messages();
+    EXPECT_EQ(act({"favourite Sorter"}), "favourite Sorter: clicked\n") << messages();
     const std::string nodes = hookFile("nodes.txt");
     EXPECT_NE(nodes.find("Demo*: Filter Sorter"), std::string::npos) << nodes << messages();
     EXPECT_EQ(messages().find("Cannot find this component"), std::string::npos) << messages();
@@ -68,7 +68,7 @@ TEST_F(QuillonProgram, ComponentsAndProtocolsDroppedOnTheFavouritesBarStayThereA
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     const std::string shown = act({"windows"}).substr(std::string("windows: ").size());
-    EXPECT_EQ(act({"run 33056", "windows"}), "run 33056: ran\nwindows: " + shown) << messages();
+    EXPECT_EQ(act({"favourite Sorter", "windows"}), "favourite Sorter: clicked\nwindows: " + shown) << messages();
     const std::string said = messages();
     const std::string missing = "Cannot find this component on the primary server.";
     ASSERT_NE(said.find(missing), std::string::npos) << said;

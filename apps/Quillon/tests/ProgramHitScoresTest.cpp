@@ -80,7 +80,7 @@ TEST_F(QuillonProgram, TheScoredItemsStandInMostUsedAtTheNextStart) {
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     // The bar's first button is the "Most Used" folder: its list drops down.
-    EXPECT_EQ(act({"run 33055"}), "run 33055: ran\n") << messages();
+    EXPECT_EQ(act({"favourite Most Used"}), "favourite Most Used: clicked\n") << messages();
     const std::string favourites = hookFile("favorites.txt");
     ASSERT_EQ(favourites.rfind("Most Used\n", 0), 0u) << favourites;
     EXPECT_NE(favourites.find("\n  Demo\n"), std::string::npos) << favourites;

@@ -107,7 +107,7 @@ TEST_F(QuillonProgram, ARunsRowFollowsItsJobTheMonitorAsksOnlyForIdsAndTheRowSha
     hideStartUpPage();
     start({"-server", serverText(), "-protocol", "Protocols/Demo"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    EXPECT_EQ(act({"raise 35499", "run 32763"}), "raise 35499: raised\nrun 32763: ran\n");
+    EXPECT_EQ(act({"raise 35499", "toolbar 32763"}), "raise 35499: raised\ntoolbar 32763: clicked\n");
 
     std::vector<std::string> states;
     std::string listed;

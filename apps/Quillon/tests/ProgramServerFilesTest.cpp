@@ -50,13 +50,13 @@ TEST_F(QuillonProgram, TheServerFileBrowserCommandShowsTheBrowser) {
     hideStartUpPage();
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    EXPECT_EQ(act({"run 33702"}), "run 33702: ran\n") << messages();
+    EXPECT_EQ(act({"choose Tools>Server File Browser..."}), "choose Tools>Server File Browser...: chosen\n") << messages();
     ASSERT_TRUE(waitUntil([&] { return messages().find("CFileBrowserSFD (modeless)") != std::string::npos; }))
         << messages();
     keepDialogPicture("CFileBrowserSFD");
     EXPECT_EQ(messages().rfind("CFileBrowserSFD (modeless): Server File Browser", 0), 0u) << messages();
     // A second browser takes the first one's place.
-    EXPECT_EQ(act({"run 33702", "modeless"}), "run 33702: ran\nmodeless: CFileBrowserSFD: Server File Browser\n")
+    EXPECT_EQ(act({"choose Tools>Server File Browser...", "modeless"}), "choose Tools>Server File Browser...: chosen\nmodeless: CFileBrowserSFD: Server File Browser\n")
         << messages();
     stop();
 }
@@ -70,8 +70,8 @@ TEST_F(QuillonProgram, AServerFileDraggedFromTheBrowserOntoANodeIsItsSource) {
     extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};  // nothing saved at the close
     start({"-server", serverText(), "-protocol", "Protocols/Files"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    EXPECT_EQ(act({"run 33702", "sfddrop userdata:/in/a.txt|Reader", "click Reader", "row Source", "step"}),
-              "run 33702: ran\nsfddrop userdata:/in/a.txt|Reader: dropped\nclick Reader: clicked\n"
+    EXPECT_EQ(act({"choose Tools>Server File Browser...", "sfddrop userdata:/in/a.txt|Reader", "click Reader", "row Source", "step"}),
+              "choose Tools>Server File Browser...: chosen\nsfddrop userdata:/in/a.txt|Reader: dropped\nclick Reader: clicked\n"
               "row Source: userdata:/in/b.txt,userdata:/in/a.txt\nstep: Edit Parameter Source\n")
         << messages() << operations();
     stop();

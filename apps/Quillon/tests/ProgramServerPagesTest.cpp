@@ -31,7 +31,7 @@ TEST_F(QuillonProgram, TheDesignModeBannersIconShowsTheQuickHelp) {
     start({"-server", serverText(), "-protocol", "Protocols/Quick"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(act({"banner"}), "banner: no banner\n") << "not in design mode yet";
-    EXPECT_EQ(act({"run 33873", "banner"}), "run 33873: ran\nbanner: clicked\n") << messages();
+    EXPECT_EQ(act({"toolbar 33873", "banner"}), "toolbar 33873: clicked\nbanner: clicked\n") << messages();
     EXPECT_EQ(messages(), "CDMQuickHelpDlg\n--\n");
     EXPECT_EQ(hookFile("dialogs.txt"), "CDMQuickHelpDlg: Design Mode Quick Help\n--\n");
     keepDialogPicture("CDMQuickHelpDlg");

@@ -35,6 +35,33 @@ void MdiArea::addFrame(ChildFrame* frame, bool visible) {
     }
 }
 
+void MdiArea::tileFrames(Qt::Orientation orientation) {
+    QList<QMdiSubWindow*> visible;
+    const QList<QMdiSubWindow*> stacked = subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stacked.rbegin(); it != stacked.rend(); ++it) {
+        if (!(*it)->isHidden()) {
+            visible.append(*it);
+        }
+    }
+    if (visible.isEmpty()) {
+        return;
+    }
+    const QRect area = viewport()->rect();
+    const int count = static_cast<int>(visible.size());
+    for (int i = 0; i < count; ++i) {
+        QRect place;
+        if (orientation == Qt::Horizontal) {
+            const int top = area.height() * i / count;
+            place = QRect(0, top, area.width(), area.height() * (i + 1) / count - top);
+        } else {
+            const int left = area.width() * i / count;
+            place = QRect(left, 0, area.width() * (i + 1) / count - left, area.height());
+        }
+        visible[i]->showNormal();
+        visible[i]->setGeometry(place);
+    }
+}
+
 QList<ChildFrame*> MdiArea::frames() const {
     QList<ChildFrame*> out;
     for (QMdiSubWindow* window : subWindowList(QMdiArea::CreationOrder)) {

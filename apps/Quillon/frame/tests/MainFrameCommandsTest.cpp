@@ -4,6 +4,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -271,15 +272,81 @@ TEST_F(MainFrameDocuments, F6IsTakenOnlyWhileAProtocolDocumentThatIsNoComparison
     frame.CloseWindows(false, false);
 }
 
-TEST_F(MainFrameDocuments, ShowWindowCountsVisibleChildWindowsOnly) {
+namespace {
+
+// The Window menu as it opens: its window entries, each "text" with "*" when checked.
+std::vector<QString> windowEntries(CMainFrame& frame) {
+    QMenu* menu = nullptr;
+    for (QAction* top : frame.menuBar()->actions()) {
+        if (top->text() == QStringLiteral("&Window")) {
+            menu = top->menu();
+        }
+    }
+    std::vector<QString> entries;
+    if (menu == nullptr) {
+        return entries;
+    }
+    Q_EMIT menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+        appframe::CommandId id = 0;
+        if (action->isVisible() && frame.GetCommands().commandOf(action, id) && id >= CMainFrame::CmdShowWndFirst &&
+            id <= CMainFrame::CmdWindowList) {
+            entries.push_back(action->text() + (action->isChecked() ? QStringLiteral("*") : QString()));
+        }
+    }
+    return entries;
+}
+
+QAction* windowEntry(CMainFrame& frame, unsigned int id) {
+    windowEntries(frame);
+    return frame.GetCommands().findAction(id);
+}
+
+}  // namespace
+
+TEST_F(MainFrameDocuments, TheWindowMenuListsTheVisibleWindowsTopmostFirstAndAnEntryActivatesItsWindow) {
     frame.show();
-    newDocument();
+    EXPECT_TRUE(windowEntries(frame).empty()) << "no window, no entry";
+    CWyvNetDoc* first = newDocument();
     CWyvNetDoc* hidden = newDocument();
     CWyvNetDoc* third = newDocument();
     hidden->views().front()->parentWidget()->hide();
-    frame.OnShowWnd(CMainFrame::CmdShowWndFirst + 1);
+    const std::vector<QString> expected{QStringLiteral("&1 ") + third->title() + QStringLiteral("*"),
+                                        QStringLiteral("&2 ") + first->title()};
+    EXPECT_EQ(windowEntries(frame), expected);
+    EXPECT_EQ(windowEntries(frame), expected) << "opened again, nothing doubles";
+    windowEntry(frame, CMainFrame::CmdShowWndFirst + 1)->trigger();
     ASSERT_NE(frame.GetMdiArea().activeFrame(), nullptr);
-    EXPECT_EQ(frame.GetMdiArea().activeFrame()->document(), third);
+    EXPECT_EQ(frame.GetMdiArea().activeFrame()->document(), first);
+    EXPECT_EQ(windowEntries(frame).front(), QStringLiteral("&1 ") + first->title() + QStringLiteral("*"))
+        << "the activated window is topmost now";
+    frame.CloseWindows(false, false);
+}
+
+// Each lays the visible windows out without overlap: horizontal one above another at full width,
+// vertical one beside another at full height.
+TEST_F(MainFrameDocuments, TileHorizontalAndTileVerticalLayTheWindowsOutInTheirOwnDirections) {
+    frame.resize(800, 600);
+    frame.show();
+    CWyvNetDoc* a = newDocument();
+    CWyvNetDoc* b = newDocument();
+    QWidget* one = a->views().front()->parentWidget();
+    QWidget* two = b->views().front()->parentWidget();
+    const int width = frame.GetMdiArea().viewport()->width();
+    const int height = frame.GetMdiArea().viewport()->height();
+    ASSERT_TRUE(frame.GetCommands().execute(CMainFrame::CmdTileHorizontal));
+    EXPECT_EQ(one->width(), width);
+    EXPECT_EQ(two->width(), width);
+    EXPECT_EQ(one->x(), two->x());
+    EXPECT_NE(one->y(), two->y());
+    EXPECT_EQ(one->height() + two->height(), height);
+    ASSERT_TRUE(frame.GetCommands().execute(CMainFrame::CmdTileVertical));
+    EXPECT_EQ(one->height(), height);
+    EXPECT_EQ(two->height(), height);
+    EXPECT_EQ(one->y(), two->y());
+    EXPECT_NE(one->x(), two->x());
+    EXPECT_EQ(one->width() + two->width(), width);
+    frame.CloseWindows(false, false);
 }
 
 TEST_F(MainFrameDocuments, AFavouriteClickWithin499MsIsIgnoredAndAt500MsHandled) {
@@ -423,12 +490,20 @@ TEST_F(MainFrameDocuments, TheWindowListActivatesTheChosenVisibleWindow) {
     } asker;
     CMainFrame::SetAsker(&asker);
     frame.show();
-    CWyvNetDoc* first = newDocument();
+    // Ten visible windows and a hidden one: nine entries and "More Windows...", which offers the ten.
     newDocument()->views().front()->parentWidget()->hide();
-    newDocument();
-    frame.GetCommands().execute(CMainFrame::CmdWindowList);
-    EXPECT_EQ(asker.offered, 2U) << "the hidden window is not offered";
-    EXPECT_EQ(frame.GetMdiArea().activeFrame()->document(), first);
+    for (int i = 0; i < 10; ++i) {
+        newDocument();
+    }
+    const std::vector<QString> entries = windowEntries(frame);
+    ASSERT_EQ(entries.size(), 10U);
+    EXPECT_TRUE(entries[8].startsWith(QStringLiteral("&9 "))) << entries[8].toStdString();
+    EXPECT_EQ(entries[9], QStringLiteral("More Windows..."));
+    windowEntry(frame, CMainFrame::CmdWindowList)->trigger();
+    EXPECT_EQ(asker.offered, 10U) << "the hidden window is not offered";
+    ASSERT_NE(frame.GetMdiArea().activeFrame(), nullptr);
+    EXPECT_EQ(entries[0], QStringLiteral("&1 ") + frame.GetMdiArea().activeFrame()->document()->title() + QStringLiteral("*"))
+        << "the topmost, offered first, is the one chosen";
     // The change of log-on asks nothing of a server that wants no log-on.
     frame.OnUserName(true);
     EXPECT_EQ(asker.logOns, 0);

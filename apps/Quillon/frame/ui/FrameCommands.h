@@ -43,7 +43,6 @@ inline constexpr CommandSpec TileVertical{CMainFrame::CmdTileVertical, u"window.
 inline constexpr CommandSpec NextWindow{CMainFrame::CmdNextChildFrame, u"window.next", u"Next Window", u"Ctrl+Tab"};
 inline constexpr CommandSpec PreviousWindow{CMainFrame::CmdPrevChildFrame, u"window.previous", u"Previous Window",
                                             u"Ctrl+Shift+Tab"};
-inline constexpr CommandSpec WindowList{CMainFrame::CmdWindowList, u"window.list", u"&Windows..."};
 inline constexpr CommandSpec StartupLayout{CMainFrame::CmdStartupLayout, u"window.layout.startup", u"Startup Layout"};
 inline constexpr CommandSpec DefaultLayout{CMainFrame::CmdDefaultLayout, u"window.layout.default", u"Default Layout"};
 inline constexpr CommandSpec MaximizeWorkspace{CMainFrame::CmdMaximizeWorkspace, u"view.maximize", u"Maximize Workspace",

@@ -293,8 +293,6 @@ public:
     // The key pre-translation: true when the frame consumed the key.
     bool PreTranslateKey(int key, bool ctrl, bool shift);
     void OnTimer(int id);
-    void OnShowWnd(unsigned int id);
-    void OnWindowList();
     void OnFavButton(unsigned int id);
     void OnWindowCloseAll();
     void OnPaneToggle(int id);
@@ -539,7 +537,6 @@ private:
     // The main menu (MainFrameMenus.cpp): its skeleton, the frame's items in it, the window list.
     void BuildMainMenu();
     void InstallFrameMenus();
-    std::vector<QAction*> WindowMenuItems();
     statuspanes::ConnectionSnapshot PrimaryConnectionSnapshot(unsigned int paneId);
     void ApplyStatusPane(xxStatusBarCmdUI& pane, const statuspanes::PaneContent& content);
     void RunPaneMenu(QMenu& menu);

@@ -93,17 +93,6 @@ CWyvNetDoc* protocolDocumentOf(appframe::ChildFrame* frame) {
     return frame != nullptr ? dynamic_cast<CWyvNetDoc*>(frame->document()) : nullptr;
 }
 
-// The visible child windows in the area's order.
-std::vector<appframe::ChildFrame*> visibleFrames(appframe::MdiArea& area) {
-    std::vector<appframe::ChildFrame*> frames;
-    for (appframe::ChildFrame* frame : area.frames()) {
-        if (frame->isVisible()) {
-            frames.push_back(frame);
-        }
-    }
-    return frames;
-}
-
 }  // namespace
 
 CMainFrame::iAsker& CMainFrame::GetAsker() {
@@ -142,16 +131,14 @@ bool CMainFrame::IsKeyForFrame(QObject* receiver) const {
 }
 
 void CMainFrame::InstallWindowCommands() {
-    d->m_commands->onCommandRange(CmdShowWndFirst, CmdShowWndLast, [this](appframe::CommandId id) { OnShowWnd(id); });
-    d->m_commands->onCommand(CmdWindowList, [this] { OnWindowList(); });
     d->m_commands->onCommand(CmdWindowCloseAll, [this] { OnWindowCloseAll(); });
     d->m_commands->onUpdate(CmdWindowCloseAll, [this](appframe::CommandUpdate& update) { update.enable(!HasNoOpenDocument()); });
     for (appframe::CommandId id : {CmdCascade, CmdTileHorizontal, CmdTileVertical}) {
         d->m_commands->onUpdate(id, [](appframe::CommandUpdate& update) { update.enable(); });
     }
     d->m_commands->onCommand(CmdCascade, [this] { d->m_mdiArea->cascadeSubWindows(); });
-    d->m_commands->onCommand(CmdTileHorizontal, [this] { d->m_mdiArea->tileSubWindows(); });
-    d->m_commands->onCommand(CmdTileVertical, [this] { d->m_mdiArea->tileSubWindows(); });
+    d->m_commands->onCommand(CmdTileHorizontal, [this] { d->m_mdiArea->tileFrames(Qt::Horizontal); });
+    d->m_commands->onCommand(CmdTileVertical, [this] { d->m_mdiArea->tileFrames(Qt::Vertical); });
     // Exit closes the window as its close box does: unsaved protocols are asked about first.
     d->m_commands->onCommand(CmdAppExit, [this] { close(); });
     d->m_commands->onCommand(CmdNextChildFrame, [this] {
@@ -362,29 +349,6 @@ void CMainFrame::OnTimer(int id) {
                 if (primary.get() != nullptr) {
                     primary->EnsureStatusPollingThreadIsActive();
                 }
-            }
-        }
-    });
-}
-
-void CMainFrame::OnShowWnd(unsigned int id) {
-    catchForWindow(kFrameClass, u"OnShowWnd", [&] {
-        const std::vector<appframe::ChildFrame*> frames = visibleFrames(*d->m_mdiArea);
-        const std::size_t wanted = id - CmdShowWndFirst;
-        if (wanted < frames.size()) {
-            d->m_mdiArea->setActiveSubWindow(frames[wanted]);
-        }
-    });
-}
-
-void CMainFrame::OnWindowList() {
-    catchForWindow(kFrameClass, u"OnWindowList", [&] {
-        const std::vector<appframe::ChildFrame*> frames = visibleFrames(*d->m_mdiArea);
-        const std::vector<QWidget*> windows(frames.begin(), frames.end());
-        QWidget* chosen = GetAsker().ChooseWindow(windows);
-        for (appframe::ChildFrame* frame : frames) {
-            if (frame == chosen) {
-                d->m_mdiArea->setActiveSubWindow(frame);
             }
         }
     });

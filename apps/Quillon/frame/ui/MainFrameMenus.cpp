@@ -3,6 +3,7 @@
 #include "frame/ui/FrameCommands.h"
 #include "frame/ui/MainFramePrivate.h"
 #include "core/model/MenuGroups.h"
+#include "dialogs/controls/ui/WindowList.h"
 #include "document/ui/DocumentCommands.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
@@ -72,9 +73,12 @@ void CMainFrame::InstallFrameMenus() {
     menu.addItem(mg::WindowArrange, fc::TileVertical);
     menu.addItem(mg::WindowLayouts, fc::StartupLayout);
     menu.addItem(mg::WindowLayouts, fc::DefaultLayout);
-    // The visible windows, numbered, and the list of them all.
-    menu.addFiller(mg::WindowList, CmdShowWndFirst, CmdShowWndLast, [this] { return WindowMenuItems(); });
-    menu.addItem(mg::WindowList, fc::WindowList);
+    // The visible windows, topmost first and numbered, "More Windows..." past nine: the list puts
+    // them after its place-holder each time the menu has been laid out anew.
+    auto* placeholder = new QAction(QStringLiteral("Window List"), this);
+    menu.addFiller(mg::WindowList, CmdShowWndFirst, CmdWindowList, [placeholder] { return std::vector<QAction*>{placeholder}; });
+    auto* windows = new xxWindowList(*menu.menu(u"Window"), placeholder, d->m_mdiArea, *d->m_commands);
+    windows->SetChooser([](const std::vector<QWidget*>& offered) { return GetAsker().ChooseWindow(offered); });
     menu.addItem(mg::HelpTopics, fc::HelpCenter);
     menu.addItem(mg::HelpSites, fc::OnlineSupport);
     menu.addItem(mg::HelpSites, fc::UserCommunity);
@@ -89,23 +93,4 @@ void CMainFrame::InstallFrameMenus() {
     // The parts whose commands the frame routes to the active protocol window.
     CWyvNetView::InstallMenus(menu, *d->m_commands);
     documentcommands::InstallMenus(menu, *d->m_commands);
-}
-
-// One item per visible window of the area, "&1 title" to "&9 title", the active one checked.
-std::vector<QAction*> CMainFrame::WindowMenuItems() {
-    std::vector<QAction*> items;
-    int number = 0;
-    for (appframe::ChildFrame* frame : d->m_mdiArea->frames()) {
-        if (!frame->isVisible() || CmdShowWndFirst + static_cast<unsigned int>(number) > CmdShowWndLast) {
-            continue;
-        }
-        QAction* item = d->m_commands->action(CmdShowWndFirst + static_cast<unsigned int>(number));
-        QString title = frame->windowTitle();
-        item->setText(QStringLiteral("&%1 %2").arg(number + 1).arg(title.replace(u'&', QStringLiteral("&&"))));
-        item->setCheckable(true);
-        item->setChecked(frame == d->m_mdiArea->activeSubWindow());
-        items.push_back(item);
-        ++number;
-    }
-    return items;
 }

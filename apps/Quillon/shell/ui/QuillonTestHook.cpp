@@ -1463,6 +1463,52 @@ QString CQuillonTestHook::Run(const QString& id) {
     return frame()->GetCommands().execute(id.toUInt()) ? QStringLiteral("ran") : QStringLiteral("not run");
 }
 
+namespace {
+
+// A left click in the middle of the button, as the mouse gives it.
+QString clickButton(QAbstractButton* button) {
+    if (button == nullptr || !button->isVisible()) {
+        return QStringLiteral("no button");
+    }
+    if (!button->isEnabled()) {
+        return QStringLiteral("disabled");
+    }
+    const QPoint centre = button->rect().center();
+    sendMouse(button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::NoModifier);
+    sendMouse(button, QEvent::MouseButtonRelease, centre, Qt::NoButton, Qt::NoModifier);
+    QApplication::processEvents();
+    return QStringLiteral("clicked");
+}
+
+}  // namespace
+
+QString CQuillonTestHook::ToolbarButton(const QString& id) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    QAction* action = frame()->GetCommands().findAction(id.toUInt());
+    if (action != nullptr) {
+        // The idle pass brings a shown button up to date before a user can press it.
+        frame()->GetCommands().update(id.toUInt());
+    }
+    for (QToolBar* bar : frame()->findChildren<QToolBar*>()) {
+        if (action != nullptr && bar->isVisible() && bar->actions().contains(action)) {
+            return clickButton(qobject_cast<QAbstractButton*>(bar->widgetForAction(action)));
+        }
+    }
+    return QStringLiteral("no button");
+}
+
+QString CQuillonTestHook::Favourite(const QString& caption) {
+    const CFavToolB* bar = frame() != nullptr ? frame()->GetFavToolBar() : nullptr;
+    for (int i = 0; bar != nullptr && i < bar->GetButtonCount(); ++i) {
+        if (appframe::toQString(bar->GetButtonText(i)) == caption) {
+            return clickButton(bar->GetButton(i));
+        }
+    }
+    return QStringLiteral("no button");
+}
+
 QString CQuillonTestHook::Command(const QString& id) {
     QAction* action = frame() != nullptr ? frame()->GetCommands().findAction(id.toUInt()) : nullptr;
     if (action == nullptr) {
@@ -2565,6 +2611,11 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::Choose},
         {"run", "<id>: the command run on the main window's command table, for what no user reaches by design",
          &CQuillonTestHook::Run},
+        {"toolbar", "<id>: a mouse click on the visible toolbar button of that command (\"no button\" without one, "
+                    "\"disabled\" when it is greyed)",
+         &CQuillonTestHook::ToolbarButton},
+        {"favourite", "<caption>: a mouse click on the favourites bar's button of that caption",
+         &CQuillonTestHook::Favourite},
         {"command", "<id>: a line in the log: whether the command is enabled", &CQuillonTestHook::Command},
         {"state", ": a line in the log: the active protocol's title and whether it runs, in debug", &CQuillonTestHook::State},
         {"connection", ": a line in the log: the primary server connection's state (2 when logged on)",

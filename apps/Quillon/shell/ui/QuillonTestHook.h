@@ -72,6 +72,8 @@ private:
     QString Key(const QString& keys);
     QString Choose(const QString& path);
     QString Run(const QString& id);
+    QString ToolbarButton(const QString& id);
+    QString Favourite(const QString& caption);
     QString Command(const QString& id);
     QString State(const QString&);
     QString Connection(const QString&);

@@ -124,6 +124,7 @@ void CWyvNetApp::InstallApplicationMenus(appframe::MainMenu& menu, appframe::Com
     menu.addItem(mg::ToolsServers, framecommands::RemoveServer);
     menu.addItem(mg::ToolsServers, as::ChangeServer);
     menu.addItem(mg::ToolsServers, as::ServerHomePage);
+    menu.addItem(mg::ToolsServers, as::FileBrowser);
     menu.addItem(mg::HelpAbout, as::About);
     commands.declare(as::AppCatalog);
 }

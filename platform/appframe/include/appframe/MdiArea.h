@@ -31,6 +31,10 @@ public:
     // their order behind them. Windows that are not the area's are passed over. The area keeps its
     // windows in the order of its tabs, so the tabs cannot move without the windows.
     void setWindowOrder(const QList<QMdiSubWindow*>& order);
+    // Lays the visible windows out side by side without overlapping, topmost first: Qt::Horizontal
+    // one above another, each as wide as the area (the Window menu's "Tile Horizontal"),
+    // Qt::Vertical one beside another, each as high as the area ("Tile Vertical").
+    void tileFrames(Qt::Orientation orientation);
 
 Q_SIGNALS:
     void frameCreated(appframe::ChildFrame* frame);

@@ -94,10 +94,18 @@ void xxWindowList::Rebuild() {
 void xxWindowList::OnWindowCommand(unsigned id) {
     const std::vector<QMdiSubWindow*> visible = VisibleWindows();
     if (id == WindowListEntries::MoreWindowsId) {
-        std::vector<QWidget*> all(visible.begin(), visible.end());
-        xxWinListDlg dialog(all, m_area);
-        if (dialog.DoModal() == CQuillonBaseDlg::IDOK && dialog.GetChosenWindow() != nullptr) {
-            m_area->setActiveSubWindow(static_cast<QMdiSubWindow*>(dialog.GetChosenWindow()));
+        const std::vector<QWidget*> all(visible.begin(), visible.end());
+        QWidget* chosen = nullptr;
+        if (m_chooser) {
+            chosen = m_chooser(all);
+        } else {
+            xxWinListDlg dialog(all, m_area);
+            chosen = dialog.DoModal() == CQuillonBaseDlg::IDOK ? dialog.GetChosenWindow() : nullptr;
+        }
+        for (QMdiSubWindow* window : visible) {
+            if (window == chosen) {
+                m_area->setActiveSubWindow(window);
+            }
         }
         return;
     }
