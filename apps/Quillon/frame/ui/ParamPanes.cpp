@@ -8,6 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTreeView>
 
+#include "document/ui/ProtocolEditorFocus.h"
 #include "grids/ui/DebugInfoPropertyGrids.h"
 #include "grids/ui/LinkGridNode.h"
 #include "nodes/ui/LinkNode.h"
@@ -93,6 +94,8 @@ void CParamPaneBase::OnInitialUpdate() {
         m_grid->setParent(this);
         m_grid->setGeometry(rect());
         m_grid->SetOwner(this);
+        // The grid edits the active protocol's node: Undo and Redo work from it as from the diagram.
+        protocoleditorfocus::MarkAsProtocolEditor(*m_grid);
         m_grid->show();
         m_instruction->raise();
         SetLinkNode(CMainFrame::Of(*this) != nullptr ? CMainFrame::Of(*this)->GetLinkNode() : nullptr);

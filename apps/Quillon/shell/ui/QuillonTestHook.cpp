@@ -1571,6 +1571,34 @@ QString CQuillonTestHook::Button(const QString& caption) {
     return QStringLiteral("clicked");
 }
 
+// A left click on the row's name, where a user selects a row: the grid takes the keys.
+QString CQuillonTestHook::RowClick(const QString& caption) {
+    CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
+    if (grid == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    grids::PropertyGridItem* row = grid->findItem(caption);
+    if (row == nullptr) {
+        return QStringLiteral("no row");
+    }
+    const QRect name = grid->itemRect(row).intersected(QRect(0, 0, grid->valueRect(row).left(), grid->view()->viewport()->height()));
+    if (name.isEmpty()) {
+        return QStringLiteral("not shown");
+    }
+    QWidget* viewport = grid->view()->viewport();
+    // A click from the window system gives the focus by the widget's focus policy; one sent from
+    // here is not the window system's, so the focus is given as that click would give it.
+    grid->window()->activateWindow();
+    if ((grid->view()->focusPolicy() & Qt::ClickFocus) != 0) {
+        grid->view()->setFocus(Qt::MouseFocusReason);
+    }
+    sendMouse(viewport, QEvent::MouseButtonPress, name.center(), Qt::LeftButton, Qt::NoModifier);
+    sendMouse(viewport, QEvent::MouseButtonRelease, name.center(), Qt::NoButton, Qt::NoModifier);
+    QApplication::processEvents();
+    return QApplication::focusWidget() == grid->view() ? QStringLiteral("clicked, the grid has the keys")
+                                                       : QStringLiteral("clicked");
+}
+
 // The right click lands on the row's name, where the grid offers its row menu (the value cell keeps
 // its own behaviour), or with no name below the last row; the pointer stands there, as a user's would.
 QString CQuillonTestHook::RowMenu(const QString& argument) {
@@ -1668,9 +1696,13 @@ QString CQuillonTestHook::CanvasMenu(const QString& item) {
     return QStringLiteral("no empty place");
 }
 
+// Each key goes where the focus is when it is typed: a key that opens an editor sends the next
+// ones into it.
 QString CQuillonTestHook::Type(const QString& text) {
-    typeText(QApplication::focusWidget(), text);
-    QApplication::processEvents();
+    for (const QChar c : text) {
+        typeText(QApplication::focusWidget(), QString(c));
+        QApplication::processEvents();
+    }
     return QStringLiteral("typed");
 }
 
@@ -2166,6 +2198,7 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
                  "when the theme leaves it, \"no theme\" without one)",
          &CQuillonTestHook::Look},
         {"button", "<name>: a click on the \"...\" button of that row in the Parameters pane", &CQuillonTestHook::Button},
+        {"rowclick", "<name>: a left click on that row's name in the Parameters pane", &CQuillonTestHook::RowClick},
         {"icon", "<node>: a line in the log: \"red\" when the node shows the icon of invalid parameters, else \"plain\"",
          &CQuillonTestHook::Icon},
         {"menu", "<node>|<item>: a right click on the node (\"<node>/note\": on its first sticky note) and the item of "
@@ -2174,7 +2207,7 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"canvasmenu", "<item>: a right click on an empty place of the active protocol window's diagram and the item "
                        "of its menu chosen",
          &CQuillonTestHook::CanvasMenu},
-        {"type", "<text>: the text typed key by key where the focus is", &CQuillonTestHook::Type},
+        {"type", "<text>: the text typed key by key, each key where the focus is then", &CQuillonTestHook::Type},
         {"notes", "<node>: a line in the log: the node's sticky notes as stored, their elements joined by \"|\"",
          &CQuillonTestHook::Notes},
         {"step", ": a line in the log: the active protocol's next undo step", &CQuillonTestHook::Step},

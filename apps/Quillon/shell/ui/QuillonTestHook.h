@@ -95,6 +95,7 @@ private:
     QString Param(const QString& assignment);
     QString Row(const QString& caption);
     QString Button(const QString& caption);
+    QString RowClick(const QString& caption);
     QString Look(const QString& caption);
     QString Icon(const QString& node);
     QString Menu(const QString& argument);
