@@ -246,7 +246,12 @@ protected:
             "TZ=UTC",
             "LSAN_OPTIONS=suppressions=" + (folder / "lsan.supp").string(),
         };
-        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        // A variable the test names replaces the fixture's own.
+        for (const std::string& extra : extraEnvironment) {
+            const std::string name = extra.substr(0, extra.find('=') + 1);
+            std::erase_if(environment, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+            environment.push_back(extra);
+        }
         // The browser engine deletes some of its own objects through a base of another size (once
         // its pages go, as after a run): the sanitizer's check of that belongs to the engine.
         const char* asan = std::getenv("ASAN_OPTIONS");

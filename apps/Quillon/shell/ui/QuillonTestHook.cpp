@@ -121,6 +121,7 @@
 #include "core/model/WyvNetDocServices.h"
 #include "shell/ui/WyvNetDocTemplate.h"
 #include "browser/ui/HtmlDlg.h"
+#include "shell/ui/TestHookDialogAudit.h"
 #include "shell/ui/TestHookDialogRecord.h"
 #include "shell/ui/TestHookSqlDesigner.h"
 #include "shell/ui/DMQuickHelpDlg.h"
@@ -809,8 +810,18 @@ void CQuillonTestHook::InstallAnswers() {
                                                : std::strcmp(answer, "ok") == 0 ? QMessageBox::Ok
                                                : std::strcmp(answer, "no") == 0 ? QMessageBox::No
                                                                                 : QMessageBox::Cancel;
-    appframe::MessageBox::setAnswerer([record, chosen](QMessageBox& box) {
+    // The desktop's large-text setting, as the application's font grown by the factor given.
+    if (const char* scale = std::getenv("QUILLON_TEST_HOOK_FONT_SCALE"); scale != nullptr && std::atof(scale) > 0) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(font.pointSizeF() * std::atof(scale));
+        QApplication::setFont(font);
+    }
+    const bool audit = std::getenv("QUILLON_TEST_HOOK_AUDIT") != nullptr;
+    appframe::MessageBox::setAnswerer([record, chosen, audit](QMessageBox& box) {
         record(box.text());
+        if (audit) {
+            testhook::AuditDialog(hookFolder(), box);
+        }
         if (QAbstractButton* button = answerOf(box, chosen)) {
             button->click();
         }
@@ -1557,11 +1568,17 @@ QString CQuillonTestHook::Button(const QString& caption) {
     if (row == nullptr) {
         return QStringLiteral("no row");
     }
-    const QRect button = grid->buttonRect(row);
+    QRect button = grid->buttonRect(row);
     if (button.isEmpty()) {
         return QStringLiteral("no button");
     }
     QWidget* viewport = grid->view()->viewport();
+    if (!viewport->rect().contains(button)) {
+        // Below the pane's bottom, as with a large font: scrolled into sight first, as a user does.
+        grid->setSelectedItem(row);
+        QApplication::processEvents();
+        button = grid->buttonRect(row);
+    }
     if (!viewport->rect().contains(button)) {
         return QStringLiteral("not shown");
     }
