@@ -139,9 +139,9 @@ void cutButton(const QAbstractButton& button, QStringList& found) {
     int needs = 0;
     if (qobject_cast<const QPushButton*>(&button) != nullptr) {
         // The style's least width of a push button is its own; the text, its icon and the margins
-        // are what must fit.
+        // are what must fit, counted as the style counts them for the button's own size.
         const QStyle* style = button.style();
-        needs = button.fontMetrics().horizontalAdvance(text) + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
+        needs = button.fontMetrics().horizontalAdvance(text) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
                 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button) +
                 (button.icon().isNull() ? 0 : button.iconSize().width() + 4);
         const int height = button.fontMetrics().height() + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
