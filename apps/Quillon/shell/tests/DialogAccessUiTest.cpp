@@ -19,15 +19,18 @@
 #include "shell/ui/TestHookDialogAudit.h"
 
 #include "connection/model/ComponentDefStruct.h"
+#include "definitions/ui/ComponentAndParameterNameDlg.h"
 #include "definitions/ui/LinkDialogs.h"
 #include "dialogs/ui/ChangeOwnerDlg.h"
 #include "dialogs/ui/ConfirmOverwriteDlg.h"
 #include "dialogs/ui/DuplicateProtocolDlg.h"
 #include "dialogs/ui/FileNameConflictDlg.h"
+#include "dialogs/ui/LinkOptionsDlg.h"
 #include "dialogs/ui/MessageBoxWithCheck.h"
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "dialogs/ui/MultiValueDlg.h"
 #include "dialogs/ui/NumberFormattingDlg.h"
+#include "dialogs/ui/PromoteParameterDlg.h"
 #include "dialogs/ui/RenameDlg.h"
 #include "dialogs/ui/ReplaceComponentDlg.h"
 #include "dialogs/ui/ShowErrors.h"
@@ -40,6 +43,7 @@
 #include "dialogs/model/ReferenceRules.h"
 #include "jobs/ui/JobScheduleDlg.h"
 #include "jobs/ui/JobShareDlg.h"
+#include "lists/ui/HTMLAttributesDlg.h"
 #include "lists/ui/OverrideFormatDlg.h"
 #include "lists/ui/TabbedColorDlg.h"
 #include "sqldesigner/ui/SQLSmallDialogs.h"
@@ -106,6 +110,14 @@ const std::vector<DialogRow>& dialogRows() {
         {"share a job", [] { return std::make_unique<CJobShareDlg>(texts({u"a", u"b"}), texts({u"g"}), -2, 0, true); }},
         {"override format", [] { return std::make_unique<COverrideFormatDlg>(WideString(u"%.2f"), WideString(u"")); }},
         {"colour", [] { return std::make_unique<CTabbedColorDlg>(nullptr, WideString(u"Red")); }},
+        {"promote a parameter", [] { return std::make_unique<CPromoteParameterDlg>(WideString(u"Output"), nullptr, false, 0, nullptr); }},
+        {"link options", [] { return std::make_unique<CLinkOptionsDlg>(WideString(u""), WideString(u""), nullptr); }},
+        {"component and parameter", [] {
+             return std::make_unique<CComponentAndParameterNameDlg>(
+                 WideString(u"Components/Library"), WideString(u"Order"),
+                 [](const WideString&, kestrel::Ptr<kestrel::iComponentInfo>&) { return false; });
+         }},
+        {"HTML attributes", [] { return std::make_unique<CHTMLAttributesDlg>(nullptr, texts({u"100", u"id", u"x"}), WideString(u"Node - Attributes"), nullptr); }},
         {"table alias", [] { return std::make_unique<CSQLAlias>(WideString(u"o")); }},
         {"SQL options", [] { return std::make_unique<CSQLOptions>(WideString(u""), true, false, 50); }},
     };
