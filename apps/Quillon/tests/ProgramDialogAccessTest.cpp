@@ -114,4 +114,16 @@ TEST_F(DialogAccess, EveryDialogReadsWholeAndWorksFromTheKeyboardAtTheDefaultFon
 
 TEST_F(DialogAccess, EveryDialogReadsWholeAndWorksFromTheKeyboardWithLargeText) { expectClean(auditAt("1.25")); }
 
+// The main window as a screen reader's user meets it pressing Tab, with a protocol open and a node
+// chosen, so that the parameter grid shows its rows: every control it reaches is named.
+TEST_F(DialogAccess, EveryControlOfTheMainWindowHasAName) {
+    addDialogsProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Dialogs"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"click Reader", "unnamed"}), "click Reader: clicked\nunnamed: none\n");
+    stop();
+}
+
 }  // namespace programtest

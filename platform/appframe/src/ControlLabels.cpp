@@ -98,6 +98,14 @@ QString labelName(const QString& text) {
     return name.trimmed();
 }
 
+void nameInputs(QWidget& area, const QString& name) {
+    for (QWidget* input : area.findChildren<QWidget*>()) {
+        if (isInput(*input) && input->accessibleName().isEmpty()) {
+            input->setAccessibleName(name);
+        }
+    }
+}
+
 void labelControls(QWidget& window) {
     std::vector<QLabel*> free;
     std::vector<const QWidget*> named;

@@ -1739,6 +1739,14 @@ QString CQuillonTestHook::Step(const QString&) {
     return appframe::toQString(name);
 }
 
+QString CQuillonTestHook::Unnamed(const QString&) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    const QStringList unnamed = testhook::UnnamedControls(*frame());
+    return unnamed.isEmpty() ? QStringLiteral("none") : unnamed.join(QStringLiteral(" / "));
+}
+
 QString CQuillonTestHook::HelpWindow(const QString&) {
     auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
     const webview::BrowserView* view = app != nullptr ? app->GetHelpPages().GetView() : nullptr;
@@ -2228,6 +2236,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"notes", "<node>: a line in the log: the node's sticky notes as stored, their elements joined by \"|\"",
          &CQuillonTestHook::Notes},
         {"step", ": a line in the log: the active protocol's next undo step", &CQuillonTestHook::Step},
+        {"unnamed", ": a line in the log: the main window's controls in its tab order without an accessible name, "
+                    "joined by \" / \" (\"none\")",
+         &CQuillonTestHook::Unnamed},
         {"unreachable", ": a line in the log: the handled commands that no menu, toolbar, key, context menu or status "
                         "pane reaches, then the menu items whose command has no handler",
          &CQuillonTestHook::Unreachable},

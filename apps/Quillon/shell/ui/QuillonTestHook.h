@@ -104,6 +104,7 @@ private:
     QString Notes(const QString& node);
     QString Step(const QString&);
     QString Unreachable(const QString&);
+    QString Unnamed(const QString&);
     QString KeyTable(const QString&);
     QString MenuKeys(const QString&);
     QString Pane(const QString& id);

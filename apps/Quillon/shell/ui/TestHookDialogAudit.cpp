@@ -339,14 +339,19 @@ QStringList CutTexts(const QWidget& window) {
     return found;
 }
 
-QStringList KeyboardProblems(const QWidget& window) {
+QStringList UnnamedControls(const QWidget& window) {
     QStringList found;
-    const std::vector<const QWidget*> chain = tabChain(window);
-    for (const QWidget* widget : chain) {
+    for (const QWidget* widget : tabChain(window)) {
         if (isControl(*widget) && accessibleNameOf(*widget).isEmpty()) {
             found << described(*widget) + QStringLiteral(" has no name");
         }
     }
+    return found;
+}
+
+QStringList KeyboardProblems(const QWidget& window) {
+    QStringList found = UnnamedControls(window);
+    const std::vector<const QWidget*> chain = tabChain(window);
     std::map<QChar, QStringList> mnemonics;
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
         if (!shown(window, *widget)) {

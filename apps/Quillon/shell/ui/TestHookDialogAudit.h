@@ -24,6 +24,10 @@ QStringList CutTexts(const QWidget& window);
 // mnemonic that leads to no control.
 QStringList KeyboardProblems(const QWidget& window);
 
+// The controls in the window's tab order that have no accessible name, one line each: "<class>
+// \"<text>\" has no name" (also a part of KeyboardProblems).
+QStringList UnnamedControls(const QWidget& window);
+
 // The window's tab order as a user meets it pressing Tab: each control's class and name.
 QStringList TabOrder(const QWidget& window);
 

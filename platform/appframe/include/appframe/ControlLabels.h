@@ -21,4 +21,8 @@ QString labelName(const QString& text);
 // already, are left as they are. Run again, it names only what came since.
 void labelControls(QWidget& window);
 
+// Gives every input inside the area that has no name yet the name: a docked pane's title names the
+// lists and fields of the pane for a screen reader.
+void nameInputs(QWidget& area, const QString& name);
+
 }  // namespace appframe
