@@ -234,8 +234,13 @@ protected:
     void start(const std::vector<std::string>& arguments) {
         std::vector<std::string> texts = {"quillon"};
         texts.insert(texts.end(), arguments.begin(), arguments.end());
+        // A screen of 1024 by 768, the smallest the designer is made for (Qt's offscreen one is
+        // smaller), unless the test names its own.
+        const std::filesystem::path screen = folder / "screen-1024.json";
+        std::ofstream(screen) << R"({"screens":[{"name":"main","x":0,"y":0,"width":1024,"height":768,)"
+                                 R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
         std::vector<std::string> environment = {
-            "QT_QPA_PLATFORM=offscreen",
+            "QT_QPA_PLATFORM=offscreen:configfile=" + screen.string(),
             "XDG_CONFIG_HOME=" + (folder / "config").string(),
             "XDG_STATE_HOME=" + (folder / "state").string(),
             "XDG_DATA_HOME=" + (folder / "data").string(),

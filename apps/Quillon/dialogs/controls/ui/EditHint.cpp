@@ -103,6 +103,8 @@ QString CEditBoxButtonHint::GetHint() const {
 QWidget* CEditBoxButtonHint::createWidget(QWidget* parent) {
     auto* edit = new CEditHint(parent);
     edit->setToolTip(text());
+    // The toolbar's box is named for a screen reader by its command, as its tip is.
+    edit->setAccessibleName(text());
     edit->setMinimumWidth(m_width);
     edit->SetHint(m_hint);
     connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
