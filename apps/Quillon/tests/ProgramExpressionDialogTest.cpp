@@ -83,7 +83,7 @@ TEST_F(QuillonProgram, AnExpressionTheParserRefusesShowsItsLineAndLeavesTheRowEm
     const std::string shown = messages();
     EXPECT_EQ(shown.rfind("CExpressionDLG: Limit\n--\n", 0), 0U) << shown;
     EXPECT_NE(shown.find("line 1:3: unexpected end of file\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Line [0]: ((\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Line [1]: ((\n"), std::string::npos) << "the line as the message numbers it\n" << shown;
     EXPECT_NE(shown.find("Would you like to fix these errors?"), std::string::npos) << shown;
     stop();
 }

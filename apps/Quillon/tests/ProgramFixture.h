@@ -243,8 +243,13 @@ protected:
     void start(const std::vector<std::string>& arguments) {
         std::vector<std::string> texts = {"quillon"};
         texts.insert(texts.end(), arguments.begin(), arguments.end());
+        // A screen of 1024 by 768, the smallest the designer is made for (Qt's offscreen one is
+        // smaller), unless the test names its own.
+        const std::filesystem::path screen = folder / "screen-1024.json";
+        std::ofstream(screen) << R"({"screens":[{"name":"main","x":0,"y":0,"width":1024,"height":768,)"
+                                 R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
         std::vector<std::string> environment = {
-            "QT_QPA_PLATFORM=offscreen",
+            "QT_QPA_PLATFORM=offscreen:configfile=" + screen.string(),
             "XDG_CONFIG_HOME=" + (folder / "config").string(),
             "XDG_STATE_HOME=" + (folder / "state").string(),
             "XDG_DATA_HOME=" + (folder / "data").string(),
@@ -255,7 +260,12 @@ protected:
             "TZ=UTC",
             "LSAN_OPTIONS=suppressions=" + (folder / "lsan.supp").string(),
         };
-        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        // A variable the test names replaces the fixture's own.
+        for (const std::string& extra : extraEnvironment) {
+            const std::string name = extra.substr(0, extra.find('=') + 1);
+            std::erase_if(environment, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+            environment.push_back(extra);
+        }
         // The browser engine deletes some of its own objects through a base of another size (once
         // its pages go, as after a run): the sanitizer's check of that belongs to the engine.
         const char* asan = std::getenv("ASAN_OPTIONS");

@@ -58,8 +58,8 @@ TEST_F(QuillonProgram, LinkOptionsAndHtmlAttributesRowsOpenTheirDialogs) {
               "step: Edit Parameter \"Link Options\"\n")
         << messages() << output();
     const std::string first = hookFile("dialogs.txt");
-    EXPECT_EQ(first.find("CLinkOptionsDlg: Link Options\nSame window=checked\nStatus bar=checked\nNew window=unchecked\n"), 0u)
-        << first;
+    EXPECT_EQ(first.find("CLinkOptionsDlg: Link Options\nDescription=Define link options."), 0u) << first;
+    EXPECT_NE(first.find("\nSame window=checked\nStatus bar=checked\nNew window=unchecked\n"), std::string::npos) << first;
     keepDialogPicture("CLinkOptionsDlg");
     // Opened again, the dialog shows the stored text: a new window with all its bars.
     EXPECT_EQ(act({"button Link Options"}), "button Link Options: clicked\n") << messages();
@@ -70,7 +70,9 @@ TEST_F(QuillonProgram, LinkOptionsAndHtmlAttributesRowsOpenTheirDialogs) {
     EXPECT_EQ(act({"row Attributes", "button Attributes"}), "row Attributes: id=x\nbutton Attributes: clicked\n")
         << messages();
     EXPECT_EQ(messages(), "CLinkOptionsDlg\n--\nCLinkOptionsDlg\n--\nCHTMLAttributesDlg: id=x\n--\n");
-    EXPECT_EQ(hookFile("dialogs.txt").substr(before), "CHTMLAttributesDlg: Table - Attributes\n--\n");
+    EXPECT_EQ(hookFile("dialogs.txt").substr(before),
+              "CHTMLAttributesDlg: Table - Attributes\nDescription=Define names and values for HTML attributes.\\n"
+              "For event handlers, you can enter JavaScript directly into the Value column.\n--\n");
     keepDialogPicture("CHTMLAttributesDlg");
     stop();
 }

@@ -75,6 +75,24 @@ TEST_F(QuillonProgram, EveryStoredShowStateOfTheMainWindowStartsAndShowsIt) {
     }
 }
 
+// With the desktop's large-text setting a 1024 by 768 screen holds 819 by 614 of the window's units
+// (its fonts at 120 dots an inch): the first window fits it whole, however tall its panes stood
+// while they were being arranged.
+TEST_F(QuillonProgram, TheFirstWindowFitsASmallScreenWithLargeText) {
+    saveLogOn();
+    hideStartUpPage();
+    const std::filesystem::path screen = folder / "screen.json";
+    std::ofstream(screen) << R"({"screens":[{"name":"main","x":0,"y":0,"width":819,"height":614,)"
+                             R"("logicalDpi":120,"logicalBaseDpi":96,"dpr":1}]})";
+    extraEnvironment = {"QT_QPA_PLATFORM=offscreen:configfile=" + screen.string()};
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    const auto [width, height] = pictureSize(hookFile("mainwindow.png"));
+    EXPECT_LE(width, 819);
+    EXPECT_LE(height, 614);
+    stop();
+}
+
 // A designer that died left an auto-saved protocol in its session folder.
 std::filesystem::path deadSession(const std::filesystem::path& recoveryRoot) {
     const std::filesystem::path dead = recoveryRoot / "sessions" / "session.7" / "autosave";

@@ -1014,6 +1014,56 @@ TEST_F(QuillonProgram, AValueTypedIntoAParameterRowIsOneUndoStepAndUndoBringsItB
     stop();
 }
 
+// The Parameters pane from the keyboard, as a user of a spreadsheet drives it: one click on a row's
+// name gives the grid the keys; Ctrl+A there is the grid's (the diagram's nodes stay as they were
+// selected), a typed key starts the edit with itself, Escape drops it; Edit > Undo, its text elided
+// at a word, and its key undo the edit with the keyboard in the grid.
+TEST_F(QuillonProgram, TheParameterGridTakesTheKeysAfterOneClickAndUndoWorksFromIt) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Component& counted = server->scenario().database.components["Protocols/Counted"];
+        counted.guid = "{D0000000-0000-0000-0000-000000000005}";
+        counted.protocol = true;
+        counted.versions[1] = protocolXml(
+            "Counted", member("Veltrane.Filter", "Counter", 0, "100 -100",
+                              "<vlt:arg name=\"Record Limit Per Pass\" type=\"LongType\" multi=\"false\">"
+                              "<vlt:value>5</vlt:value></vlt:arg>") +
+                           member("Veltrane.Filter", "Other", 1, "300 -100"));
+    }
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};  // nothing saved at the close
+    start({"-server", serverText(), "-protocol", "Protocols/Counted"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+
+    EXPECT_EQ(act({"click Counter", "rowclick Record Limit Per Pass", "key Ctrl+A", "key Escape", "selection"}),
+              "click Counter: clicked\nrowclick Record Limit Per Pass: clicked, the grid has the keys\n"
+              "key Ctrl+A: pressed\nkey Escape: pressed\nselection: Counter\n")
+        << messages();
+    EXPECT_EQ(act({"type 9", "key Escape", "row Record Limit Per Pass"}),
+              "type 9: typed\nkey Escape: pressed\nrow Record Limit Per Pass: 5\n");
+    EXPECT_EQ(act({"type 42", "key Return", "row Record Limit Per Pass", "step"}),
+              "type 42: typed\nkey Return: pressed\nrow Record Limit Per Pass: 42\n"
+              "step: Edit Parameter Record Limit Per Pass\n")
+        << messages();
+    EXPECT_EQ(hookFile("documents.txt"), "Counted*\n");
+    keepPicture("mainwindow-parameter-typed.png");
+
+    // The undo puts the diagram back as it was before the edit, with no node selected.
+    EXPECT_EQ(act({"choose Edit>Undo Edit Parameter Record...", "selection", "click Counter", "row Record Limit Per Pass"}),
+              "choose Edit>Undo Edit Parameter Record...: chosen\nselection: \nclick Counter: clicked\n"
+              "row Record Limit Per Pass: 5\n")
+        << messages();
+    // Its key works from the grid as well.
+    EXPECT_EQ(act({"rowclick Record Limit Per Pass", "type 7", "key Return", "row Record Limit Per Pass", "key Ctrl+Z",
+                   "click Counter", "row Record Limit Per Pass"}),
+              "rowclick Record Limit Per Pass: clicked, the grid has the keys\ntype 7: typed\nkey Return: pressed\n"
+              "row Record Limit Per Pass: 7\nkey Ctrl+Z: pressed\nclick Counter: clicked\nrow Record Limit Per Pass: 5\n")
+        << messages();
+    EXPECT_EQ(messages(), "");
+    stop();
+}
+
 // A sticky note added to a node from its menu, its text typed and the note coloured red from the
 // note's own menu, saved with Ctrl+S: the stand-in holds the note in the node's "Component Sticky
 // Notes", and the protocol opened again shows it at the same place with its text and colour.

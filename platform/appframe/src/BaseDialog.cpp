@@ -1,5 +1,6 @@
 // appframe::DialogAnchorLayout and appframe::BaseDialog.
 #include "appframe/BaseDialog.h"
+#include "appframe/ControlLabels.h"
 
 #include <algorithm>
 
@@ -104,6 +105,8 @@ void BaseDialog::resizeEvent(QResizeEvent* event) {
 
 void BaseDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The controls are all there by now; a page shown later is named when it shows (eventFilter).
+    labelControls(*this);
     // Input to the controls goes to the controls, not the dialog: only an application-wide filter
     // sees it first, as the pass must run before each event is handled.
     if (!m_watching) {
@@ -156,6 +159,9 @@ bool BaseDialog::eventFilter(QObject* watched, QEvent* event) {
     }
     if (isInput(event->type())) {
         runUpdatePass();
+    }
+    if (event->type() == QEvent::Show && watched != this && static_cast<QWidget*>(watched)->findChild<QWidget*>() != nullptr) {
+        labelControls(*this);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -14,6 +14,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include "appframe/ControlLabels.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/Settings.h"
@@ -82,6 +83,7 @@ QDockWidget* DockingPanes::addPane(int id, const QString& title, QWidget* conten
     auto* dock = new QDockWidget(title, &m_window);
     dock->setObjectName(QStringLiteral("Pane%1").arg(id));
     dock->setWidget(content);
+    nameInputs(*content, title);
     m_window.addDockWidget(area, dock);
     m_panes[id] = dock;
     connect(dock, &QObject::destroyed, this, [this, id] { m_panes.erase(id); });

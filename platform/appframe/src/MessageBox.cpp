@@ -1,9 +1,12 @@
 // appframe::MessageBox: the message box of the designer.
 #include "appframe/MessageBox.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpacerItem>
 
 namespace appframe {
 
@@ -62,6 +65,13 @@ MessageBoxAnswer MessageBox::exec(QWidget* parent) const {
         auto* checkBox = new QCheckBox(m_checkBoxText, &box);
         checkBox->setChecked(m_checked);
         box.setCheckBox(checkBox);
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont title = box.font();
+        title.setBold(true);
+        const int wanted = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + kWindowTitleFrame;
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
 
     // A copy: the answerer may set another one while it runs.

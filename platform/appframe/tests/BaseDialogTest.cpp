@@ -1,10 +1,18 @@
-// Tests of the base dialog's anchored layout: controls keep their distances to the edges they are
-// anchored to while the dialog grows, and go back when it shrinks to its first size or below.
+// Tests of the base dialog's anchored layout (controls keep their distances to the edges they are
+// anchored to while the dialog grows, and go back when it shrinks to its first size or below), its
+// help key, its update pass and the labels that name its inputs.
 #include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -116,4 +124,56 @@ TEST(BaseDialog, TheIdlePassRunsTheUpdatePassOfAShownDialogOnly) {
     dialog.hide();
     application.idlePass().runNow();
     EXPECT_EQ(dialog.updates, shown + 1);
+}
+
+// A shown dialog names each input by the label a reader sees for it, as its buddy (its mnemonic goes
+// there, assistive technologies read it); what was named already stays as it was.
+TEST(BaseDialog, EachInputIsNamedByTheLabelBesideOrAboveIt) {
+    appframe::BaseDialog dialog;
+    dialog.resize(400, 300);
+    const auto place = [&dialog](QWidget* widget, int x, int y, int w, int h) {
+        widget->setParent(&dialog);
+        widget->setGeometry(x, y, w, h);
+        return widget;
+    };
+    auto* nameLabel = static_cast<QLabel*>(place(new QLabel(QStringLiteral("&Name:")), 10, 10, 60, 20));
+    auto* name = place(new QLineEdit, 80, 10, 200, 20);
+    auto* listLabel = static_cast<QLabel*>(place(new QLabel(QStringLiteral("Columns")), 10, 40, 100, 16));
+    auto* list = place(new QListWidget, 10, 58, 200, 100);
+    auto* heading = static_cast<QLabel*>(place(new QLabel(QStringLiteral("Far away")), 300, 200, 80, 16));
+    auto* lonely = place(new QComboBox, 10, 200, 100, 22);  // no label beside it or just above it
+    auto* ownName = place(new QSpinBox, 10, 240, 80, 22);
+    ownName->setAccessibleName(QStringLiteral("Count"));
+    auto* taken = static_cast<QLabel*>(place(new QLabel(QStringLiteral("Taken")), 120, 240, 50, 22));
+    auto* other = place(new QLineEdit, 300, 240, 80, 22);
+    taken->setBuddy(other);
+    auto* group = place(new QWidget, 220, 40, 170, 60);
+    auto* inGroup = new QLineEdit(group);  // in another parent than its label
+    inGroup->setGeometry(70, 10, 90, 20);
+    auto* groupLabel = static_cast<QLabel*>(place(new QLabel(QStringLiteral("&Filter:")), 225, 50, 60, 20));
+    auto* frame = static_cast<QGroupBox*>(place(new QGroupBox(QStringLiteral("Source")), 10, 160, 200, 36));
+    auto* framed = place(new QLineEdit, 20, 172, 180, 20);  // named by the frame around it
+    auto* limit = static_cast<QCheckBox*>(place(new QCheckBox(QStringLiteral("&Limit lines to:")), 220, 110, 120, 20));
+    auto* lines = place(new QLineEdit, 345, 110, 40, 20);  // named by the check box that switches it on
+
+    dialog.show();
+    EXPECT_EQ(nameLabel->buddy(), name);
+    EXPECT_EQ(name->accessibleName(), QStringLiteral("Name"));
+    EXPECT_EQ(listLabel->buddy(), list);
+    EXPECT_EQ(list->accessibleName(), QStringLiteral("Columns"));
+    EXPECT_EQ(framed->accessibleName(), frame->title());
+    EXPECT_EQ(lines->accessibleName(), QStringLiteral("Limit lines to"));
+    EXPECT_TRUE(limit->accessibleName().isEmpty());
+    EXPECT_EQ(heading->buddy(), nullptr);
+    EXPECT_TRUE(lonely->accessibleName().isEmpty());
+    EXPECT_EQ(taken->buddy(), other);
+    EXPECT_EQ(ownName->accessibleName(), QStringLiteral("Count"));
+    EXPECT_EQ(groupLabel->buddy(), inGroup);
+    EXPECT_EQ(inGroup->accessibleName(), QStringLiteral("Filter"));
+
+    // The mnemonic of a label now reaches its input.
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(name->hasFocus());
 }

@@ -6,6 +6,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QTabBar>
 
@@ -80,6 +82,19 @@ TEST(DockingPanes, ShowHideActivateAndTheClosedTest) {
     w.panes.showPane(1, false);
     w.panes.activatePane(1);
     EXPECT_FALSE(w.panes.isPaneClosed(1));
+}
+
+// A pane's lists and fields that nothing names yet take its title as their name for a screen
+// reader; one named already keeps its own.
+TEST(DockingPanes, APanesTitleNamesItsInputs) {
+    PaneWindow w;
+    auto* content = new QWidget;
+    auto* list = new QListWidget(content);
+    auto* search = new QLineEdit(content);
+    search->setAccessibleName("Search");
+    w.panes.addPane(5, "Protocols", content, Qt::LeftDockWidgetArea);
+    EXPECT_EQ(list->accessibleName(), "Protocols");
+    EXPECT_EQ(search->accessibleName(), "Search");
 }
 
 TEST(DockingPanes, ALayoutSavedBeforeARestartIsRestoredAfterIt) {

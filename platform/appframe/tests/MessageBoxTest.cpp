@@ -1,8 +1,11 @@
-// Tests of the message box and its check box.
+// Tests of the message box, its check box and its width for its title.
 #include <gtest/gtest.h>
 
 #include "appframe/MessageBox.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QMessageBox>
 
 TEST(MessageBox, ReturnsTheButtonAndTheStateOfItsCheckBox) {
     appframe::MessageBox box("Local Subprotocol Shortcut", "Promote the parameter?",
@@ -45,4 +48,21 @@ TEST(MessageBox, WithoutACheckBoxTextThereIsNoCheckBox) {
     EXPECT_EQ(answer.button, QMessageBox::Ok);
     EXPECT_FALSE(answer.checked);
     EXPECT_TRUE(answers.asked().at(0).checkBoxText.isEmpty());
+}
+
+// A box of a short text is as wide as its title needs beside the frame's icon and buttons, so that
+// the frame shows the title whole ("Quillon", never "Q...").
+TEST(MessageBox, AShortBoxIsWideEnoughForItsTitle) {
+    appframe::MessageBox box("Quillon Professional Client", "No Errors", QMessageBox::Ok, appframe::MessageIcon::Information);
+    int width = 0;
+    int wanted = 0;
+    appframe::MessageBox::Answerer kept = appframe::MessageBox::setAnswerer([&](QMessageBox& shown) {
+        QFont title = shown.font();
+        title.setBold(true);
+        wanted = QFontMetrics(title).horizontalAdvance(shown.windowTitle()) + appframe::kWindowTitleFrame;
+        width = shown.width();
+    });
+    box.exec();
+    appframe::MessageBox::setAnswerer(std::move(kept));
+    EXPECT_GE(width, wanted);
 }

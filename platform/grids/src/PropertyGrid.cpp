@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include <QtCore/QScopedValueRollback>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
@@ -30,6 +33,11 @@ PropertyGridItem* findBelow(const PropertyGridItem& item, const QString& caption
     return nullptr;
 }
 
+// The keys a grid keeps from the window's shortcuts while it has the focus.
+bool isOwnKey(const QKeyEvent& key) {
+    return key.matches(QKeySequence::SelectAll) || key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Paste);
+}
+
 bool contains(const PropertyGridItem& item, const PropertyGridItem* wanted) {
     for (int i = 0; i < item.childCount(); ++i) {
         if (item.child(i) == wanted || contains(*item.child(i), wanted)) {
@@ -53,7 +61,9 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QWidget(parent), m_root(std::make_
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                            QAbstractItemView::EditKeyPressed);
+                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Tab goes from row to row; past the last one the view lets the focus go on.
+    m_view->setTabKeyNavigation(true);
     m_view->setUniformRowHeights(true);
     m_view->setAllColumnsShowFocus(true);
     m_view->header()->hide();
@@ -62,6 +72,7 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QWidget(parent), m_root(std::make_
     // component, the text layout of every caption cost a sixth of its load.
     m_view->header()->setResizeContentsPrecision(0);
     m_view->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -73,6 +84,18 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QWidget(parent), m_root(std::make_
             item->onSelect();
         }
     });
+    // A drop-down list without an edit box has none of those keys of its own.
+    connect(this, &PropertyGrid::inplaceEditorCreated, this, [this](PropertyGridItem*, QWidget* editor) {
+        if (auto* combo = qobject_cast<QComboBox*>(editor); combo != nullptr && !combo->isEditable()) {
+            combo->installEventFilter(this);
+        }
+    });
+    // A click on a caption makes its value the current cell, so that the keys typed next edit it.
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid() && current.column() == 0) {
+            m_view->selectionModel()->setCurrentIndex(current.siblingAtColumn(1), QItemSelectionModel::NoUpdate);
+        }
+    });
 }
 
 PropertyGrid::~PropertyGrid() {
@@ -80,6 +103,7 @@ PropertyGrid::~PropertyGrid() {
     QTreeView* view = m_view;
     m_view = nullptr;
     view->viewport()->removeEventFilter(this);
+    view->removeEventFilter(this);
     delete view;
 }
 
@@ -337,8 +361,58 @@ QRect PropertyGrid::buttonRect(PropertyGridItem* item) const {
 
 void PropertyGrid::notify(PropertyGridNotification code, PropertyGridItem* item) { Q_EMIT notified(code, item); }
 
+void PropertyGrid::copySelectedValue() {
+    PropertyGridItem* item = selectedItem();
+    if (item == nullptr || item->isCategory() || !item->passwordMask().isNull()) {
+        return;
+    }
+    QGuiApplication::clipboard()->setText(item->value());
+}
+
+void PropertyGrid::pasteIntoSelected() {
+    PropertyGridItem* item = selectedItem();
+    if (item == nullptr || (m_view->model()->flags(indexOf(item, 1)) & Qt::ItemIsEditable) == 0) {
+        return;
+    }
+    QString text = QGuiApplication::clipboard()->text();
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) {
+        text.chop(1);
+    }
+    commitEdit(item, text);
+}
+
+bool PropertyGrid::ownKeyEvent(QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!isOwnKey(*key)) {
+        return false;
+    }
+    // Claimed first, so that the window's shortcuts (the diagram's select all, copy and paste)
+    // leave the key to the grid.
+    event->accept();
+    if (event->type() == QEvent::ShortcutOverride) {
+        return true;
+    }
+    if (key->matches(QKeySequence::SelectAll)) {
+        // The editor opens with its whole text selected, as a new editor always does.
+        editItem(selectedItem());
+    } else if (key->matches(QKeySequence::Copy)) {
+        copySelectedValue();
+    } else {
+        pasteIntoSelected();
+    }
+    return true;
+}
+
 bool PropertyGrid::eventFilter(QObject* watched, QEvent* event) {
     if (m_rowDrag != nullptr && rowDragEvent(watched, event)) {
+        return true;
+    }
+    const auto* combo = qobject_cast<const QComboBox*>(watched);
+    if (m_view != nullptr && (watched == m_view || (combo != nullptr && m_view->isAncestorOf(combo))) &&
+        ownKeyEvent(event)) {
         return true;
     }
     if (m_view != nullptr && watched == m_view->viewport() && event->type() == QEvent::Resize) {

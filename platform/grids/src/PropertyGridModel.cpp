@@ -1,6 +1,9 @@
 // The item model and the delegate behind a property grid's tree view.
 #include "PropertyGridModel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QtGui/QFont>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -17,6 +20,43 @@ namespace {
 
 bool hasEditor(const PropertyGridItem& item) {
     return (item.flags() & (ItemHasEdit | ItemHasComboButton)) != 0 && item.isEditable() && !item.isCheckBox();
+}
+
+// The relative luminance and contrast ratio of the web's accessibility rules.
+double luminance(const QColor& colour) {
+    const auto channel = [](double value) { return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr double kReadable = 4.5;  // text reads at 4.5 to 1
+
+// How a row that keeps its own text colour on the selection is drawn there: on the highlight when
+// the colour reads on it; else on a pale tint of the highlight (the row is still seen as selected)
+// with the colour darkened until it reads (an error's red stays a red).
+struct KeptColours {
+    QColor text;
+    QColor highlight;
+};
+
+KeptColours readableOnSelection(const QColor& text, const QColor& highlight, const QColor& base) {
+    if (contrast(text, highlight) >= kReadable) {
+        return {text, highlight};
+    }
+    constexpr float share = 0.25f;
+    const auto mix = [](float high, float low) { return high * share + low * (1 - share); };
+    const QColor tint = QColor::fromRgbF(mix(highlight.redF(), base.redF()), mix(highlight.greenF(), base.greenF()),
+                                         mix(highlight.blueF(), base.blueF()));
+    QColor darkened = text;
+    for (int step = 0; step < 8 && contrast(darkened, tint) < kReadable; ++step) {
+        darkened = darkened.darker(120);
+    }
+    return {darkened, tint};
 }
 
 }  // namespace
@@ -203,9 +243,15 @@ QStyleOptionViewItem PropertyGridDelegate::themedOption(const QStyleOptionViewIt
     if (theme == nullptr || item == nullptr || !theme->keepsTextColorWhenSelected(*item)) {
         return themed;
     }
-    // The row's own colour on the highlight: the selection is still seen by its background.
+    // The row's own colour on the highlight: the selection is still seen by its background, made
+    // readable where the colour would not read on it (an error's red on the selection's blue).
     if (const std::optional<QColor> color = theme->textColor(*item, index.column())) {
-        themed.palette.setColor(QPalette::HighlightedText, *color);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const KeptColours kept = readableOnSelection(*color, option.palette.color(group, QPalette::Highlight),
+                                                         option.palette.color(group, QPalette::Base));
+            themed.palette.setColor(group, QPalette::HighlightedText, kept.text);
+            themed.palette.setColor(group, QPalette::Highlight, kept.highlight);
+        }
     }
     return themed;
 }

@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -196,6 +199,89 @@ TEST_F(PropertyGridFixture, AConstrainedListRefusesAValueOutsideItAndAnEditableO
     EXPECT_EQ(colour->value(), "Purple");
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices.back().value, "Purple");
+}
+
+// The keys go where a user of a spreadsheet expects them, and the window's shortcuts for the same
+// keys stay quiet while the grid has the focus.
+TEST_F(PropertyGridFixture, TheKeyboardEditsTheRowsAsASpreadsheetDoes) {
+    QAction windowSelectAll(&grid);
+    windowSelectAll.setShortcuts({QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Paste});
+    grid.addAction(&windowSelectAll);
+    QSignalSpy windowShortcut(&windowSelectAll, &QAction::triggered);
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    QWidget* view = grid.view();
+
+    // One click on a caption gives the grid the keys, with the row's value as the current cell.
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, grid.itemRect(name).topLeft() + QPoint(30, 3));
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_EQ(grid.selectedItem(), name);
+    EXPECT_EQ(grid.view()->currentIndex().column(), 1);
+
+    // A typed key opens the editor with that key in place of the value; Escape drops the edit.
+    QTest::keyClick(view, Qt::Key_X);
+    auto* edit = qobject_cast<QLineEdit*>(grid.inplaceEditor());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "x");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(grid.inplaceEditor(), nullptr);
+    EXPECT_EQ(name->value(), "first");
+    EXPECT_TRUE(notices.empty());
+    QTest::keyClick(view, Qt::Key_Z);
+    ASSERT_NE(grid.inplaceEditor(), nullptr);
+    QTest::keyClicks(grid.inplaceEditor(), "ed");  // where the focus now is
+    pressEnter(grid.inplaceEditor());
+    EXPECT_EQ(name->value(), "zed");
+    ASSERT_EQ(notices.size(), 1u);
+
+    // F2 edits the value as it stands.
+    QTest::keyClick(view, Qt::Key_F2);
+    edit = qobject_cast<QLineEdit*>(grid.inplaceEditor());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "zed");
+    QTest::keyClick(edit, Qt::Key_Escape);
+
+    // Tab and Shift+Tab go from row to row, the focus staying in the grid.
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(grid.selectedItem(), colour);
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(grid.selectedItem(), source);
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid.selectedItem(), colour);
+    EXPECT_TRUE(view->hasFocus());
+
+    // Ctrl+C copies the value, Ctrl+V puts the clipboard's text into a row as an edit would, and
+    // refuses it where an edit would be refused; Ctrl+A opens the editor with all its text selected.
+    grid.setSelectedItem(name);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "zed");
+    QGuiApplication::clipboard()->setText("b.txt\n");
+    grid.setSelectedItem(source);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(source->value(), "b.txt");
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1].item, source);
+    grid.setSelectedItem(fixed);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(fixed->value(), "locked");
+    grid.setSelectedItem(colour);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(colour->value(), "Red");
+    EXPECT_EQ(notices.size(), 2u);
+    grid.setSelectedItem(source);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    edit = qobject_cast<QLineEdit*>(grid.inplaceEditor());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->selectedText(), "b.txt");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(windowShortcut.count(), 0);
+
+    // A password row's value is never copied.
+    fixed->setReadOnly(false);
+    fixed->setPasswordMask(QLatin1Char('*'));
+    grid.setSelectedItem(fixed);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "b.txt\n");
 }
 
 TEST_F(PropertyGridFixture, ReadOnlyRowsOfferNoEditorButtonOrCheckBox) {

@@ -291,7 +291,7 @@ TEST_F(DefineParameterDlgTest, ScriptsAreCheckedAndStoredOnlyFromOpenedPages) {
     selectTab(*again, 0);
     again->OnOK();
     ASSERT_EQ(messages.size(), 1U);
-    EXPECT_NE(messages[0].find("Line [2]: 3 +;"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Line [3]: 3 +;"), std::string::npos) << messages[0];
     EXPECT_EQ(again->Sheet()->GetActiveIndex(), 2) << "the failing page is shown";
     EXPECT_TRUE(again->isVisible());
     EXPECT_EQ(validation.Editor()->GetSelectedText().getLength(), 4U) << "the faulty line is selected";

@@ -333,6 +333,53 @@ TEST_F(InterfaceEditorTest, DeletingAGroupDeletesItsMembersAndSelectsTheRowBefor
     EXPECT_EQ(ifaceTestText(shown->Grid()->selectedItem()->caption()), "Rows");
 }
 
+// The tool buttons show pictures, not letters: each has an icon and its name for a screen reader;
+// a button with a key names it in its tooltip, and the key does in the grid what the button does.
+TEST_F(InterfaceEditorTest, TheToolButtonsShowIconsAndTheirKeysWorkInTheGrid) {
+    auto shown = page(kModeParameters);
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Group")));
+    shown->UpdateButtons();
+    const struct {
+        int id;
+        const char* name;
+        const char* tip;
+    } buttons[] = {
+        {kAdd, "Add Parameter", "Add Parameter (Ins)"},
+        {kEdit, "Edit Parameter", "Edit Parameter"},
+        {kCopy, "Copy Parameter", "Copy Parameter (Ctrl+C)"},
+        {kPaste, "Paste Parameter", "Paste Parameter (Ctrl+V)"},
+        {kDelete, "Delete Parameter", "Delete Parameter (Del)"},
+        {kPromote, "Promote Parameter", "Promote Parameter"},
+        {kUnpromote, "Unpromote Parameter", "Unpromote Parameter"},
+        {kAddAlias, "Add Alias", "Add Alias"},
+        {kRemoveAlias, "Remove Alias", "Remove Alias"},
+        {kMove, "Move between tabs", "Move to Implementation Tab"},
+        {kToggleHidden, "Toggle Hidden", "Hide parameter in interface"},
+    };
+    for (const auto& row : buttons) {
+        SCOPED_TRACE(row.name);
+        QToolButton* button = shown->Button(row.id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_EQ(ifaceTestText(button->accessibleName()), row.name);
+        EXPECT_EQ(ifaceTestText(button->toolTip()), row.tip);
+    }
+
+    QWidget* rows = shown->Grid()->view();
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Rows")));
+    QTest::keyClick(rows, Qt::Key_Delete);
+    EXPECT_EQ(names(), "Group,G1,G2,Impl,RunToCompletion") << "Delete deletes the selected parameter";
+    const std::string before = names();
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        }
+    });
+    QTest::keyClick(rows, Qt::Key_Insert);
+    EXPECT_EQ(names(), before) << "Insert opens the new parameter's dialog, which was cancelled";
+}
+
 TEST_F(InterfaceEditorTest, HidingAGroupHidesItsMembersAndTheToggleButtonSaysWhatItWillDo) {
     auto shown = page(kModeParameters);
     ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Group")));

@@ -1,7 +1,11 @@
 // CInterfaceBuilder: the interface page's controls, the button rules and the grid's menu.
 #include "browser/ui/InterfaceBuilder.h"
 
+#include <vector>
+
 #include <QtGui/QCursor>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
@@ -11,6 +15,7 @@
 
 #include "browser/ui/InterfacePropertyGrid.h"
 #include "definitions/model/InterfaceEditorRules.h"
+#include "dialogs/ui/ToolIcons.h"
 #include "appframe/Text.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
@@ -21,34 +26,48 @@ namespace {
 
 constexpr const char16_t* kBuilderClass = u"CInterfaceBuilder";
 
-// The face of a tool button: a short sign for each command (the tooltip names it).
-QString builderButtonFace(int id) {
-    switch (id) {
-    case ifacerules::kAdd:
-        return QStringLiteral("+");
-    case ifacerules::kEdit:
-        return QStringLiteral("Ed");
-    case ifacerules::kCopy:
-        return QStringLiteral("Cp");
-    case ifacerules::kPaste:
-        return QStringLiteral("Ps");
-    case ifacerules::kDelete:
-        return QStringLiteral("X");
-    case ifacerules::kPromote:
-        return QStringLiteral("Up");
-    case ifacerules::kUnpromote:
-        return QStringLiteral("Dn");
-    case ifacerules::kAddAlias:
-        return QStringLiteral("A+");
-    case ifacerules::kRemoveAlias:
-        return QStringLiteral("A-");
-    case ifacerules::kMove:
-        return QStringLiteral("<>");
-    case ifacerules::kToggleHidden:
-        return QStringLiteral("H");
-    default:
-        return QStringLiteral("L");
+// What a tool button shows: the desktop theme's icon (when the theme names one for the command) or
+// the program's own image of strip 131, its accessible name, and the key it answers in the grid.
+struct BuilderTool {
+    int id;
+    const char* name;
+    const char* themeIcon;
+    int image;
+    QKeySequence keys;
+};
+
+const std::vector<BuilderTool>& builderTools() {
+    static const std::vector<BuilderTool> tools = {
+        {ifacerules::kAdd, "Add Parameter", "list-add", 0, QKeySequence(Qt::Key_Insert)},
+        {ifacerules::kEdit, "Edit Parameter", "document-properties", 3, QKeySequence()},
+        {ifacerules::kCopy, "Copy Parameter", "edit-copy", 10, QKeySequence(QKeySequence::Copy)},
+        {ifacerules::kPaste, "Paste Parameter", "edit-paste", 11, QKeySequence(QKeySequence::Paste)},
+        {ifacerules::kDelete, "Delete Parameter", "edit-delete", 1, QKeySequence(QKeySequence::Delete)},
+        {ifacerules::kPromote, "Promote Parameter", "go-up", 6, QKeySequence()},
+        {ifacerules::kUnpromote, "Unpromote Parameter", "go-down", 8, QKeySequence()},
+        {ifacerules::kAddAlias, "Add Alias", nullptr, 12, QKeySequence()},
+        {ifacerules::kRemoveAlias, "Remove Alias", nullptr, 13, QKeySequence()},
+        {ifacerules::kMove, "Move between tabs", nullptr, 14, QKeySequence()},
+        {ifacerules::kToggleHidden, "Toggle Hidden", nullptr, -1, QKeySequence()},
+        {ifacerules::kLink, "Link", nullptr, -1, QKeySequence()},
+    };
+    return tools;
+}
+
+const BuilderTool* builderTool(int id) {
+    for (const BuilderTool& tool : builderTools()) {
+        if (tool.id == id) {
+            return &tool;
+        }
     }
+    return nullptr;
+}
+
+const QString kBuilderImages = QStringLiteral(":/quillon/bitmaps/131.png");
+
+// The toggle's picture says what a click does: the open eye shows a parameter, the crossed one hides it.
+QIcon toggleHiddenIcon(bool canHide) {
+    return toolicons::StripIcon(canHide ? QStringLiteral(":/quillon/bitmaps/144.png") : QStringLiteral(":/quillon/bitmaps/143.png"), 0);
 }
 
 // The commands this page carries out; the others stay disabled.
@@ -116,13 +135,19 @@ void CInterfaceBuilder::OnInitDialog() {
         buttons->setSpacing(1);
         for (const int id : ifacerules::BuilderButtons()) {
             auto* button = new QToolButton(this);
-            button->setText(builderButtonFace(id));
+            const BuilderTool* tool = builderTool(id);
+            button->setText(tool != nullptr ? QString::fromLatin1(tool->name) : QString());
+            toolicons::ShowIcon(*button, tool != nullptr ? toolicons::ToolIcon(tool->themeIcon, kBuilderImages, tool->image) : QIcon());
             button->setAutoRaise(true);
             button->setFixedSize(26, 24);
             m_buttons[id] = button;
             buttons->addWidget(button);
             connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
         }
+        m_grid->view()->installEventFilter(this);
+        m_grid->view()->setAccessibleName(m_mode == ifacerules::kModeImplementation ? QStringLiteral("Implementation parameters")
+                                          : m_mode == ifacerules::kModeRuntime     ? QStringLiteral("Runtime parameters")
+                                                                                   : QStringLiteral("Parameters"));
         // The link command is not offered on the page.
         m_buttons[ifacerules::kLink]->hide();
         buttons->addStretch(1);
@@ -159,8 +184,34 @@ void CInterfaceBuilder::UpdateButtons() {
     m_grid->CanHideCurrentSelection(canHide);
     for (const auto& [id, button] : m_buttons) {
         button->setEnabled(builderCommandBuilt(id) && ifacerules::IsButtonEnabled(id, facts));
-        button->setToolTip(appframe::toQString(ifacerules::ButtonTip(id, m_mode, runtimeRow, canHide)));
+        const BuilderTool* tool = builderTool(id);
+        button->setToolTip(toolicons::TipWithKeys(appframe::toQString(ifacerules::ButtonTip(id, m_mode, runtimeRow, canHide)),
+                                                  tool != nullptr ? tool->keys : QKeySequence()));
     }
+    m_buttons[ifacerules::kToggleHidden]->setIcon(toggleHiddenIcon(canHide));
+}
+
+bool CInterfaceBuilder::eventFilter(QObject* watched, QEvent* event) {
+    if (m_grid == nullptr || watched != m_grid->view() ||
+        (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)) {
+        return CQN_PropertyPage::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    for (const BuilderTool& tool : builderTools()) {
+        if (tool.keys.isEmpty() || QKeySequence(key->keyCombination()) != tool.keys) {
+            continue;
+        }
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            UpdateButtons();
+            QToolButton* button = Button(tool.id);
+            if (button != nullptr && button->isEnabled()) {
+                OnCommand(tool.id);
+            }
+        }
+        return true;
+    }
+    return CQN_PropertyPage::eventFilter(watched, event);
 }
 
 void CInterfaceBuilder::OnCommand(int id) {

@@ -55,6 +55,9 @@ public:
 
 protected:
     void OnInitDialog() override;
+    // The keys of the buttons that have them, pressed in the grid: Insert adds, Delete deletes,
+    // Ctrl+C and Ctrl+V copy and paste the parameter, each where its button is enabled.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showGridMenu(grids::PropertyGridItem* item);

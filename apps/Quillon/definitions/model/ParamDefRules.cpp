@@ -324,7 +324,8 @@ ScriptReport BuildScriptReport(const Texts& messages, const LineText& lineText) 
         // A line 0 names nothing and leaves the next message its chance.
         if (number > 0 && number <= 1000000000L) {
             report.faultLine = static_cast<int>(number - 1);
-            const std::string digits = std::to_string(report.faultLine);
+            // Counted from 1, as the message and the editor's line numbers count.
+            const std::string digits = std::to_string(number);
             const kestrel::WideString line = lineText(report.faultLine);
             text += u"\nLine [" + std::u16string(digits.begin(), digits.end()) + u"]: " +
                     std::u16string(line.c_str() != nullptr ? line.c_str() : u"") + u"\n\n";

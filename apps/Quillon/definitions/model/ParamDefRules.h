@@ -82,7 +82,7 @@ void DeleteOutput(kestrel::iParameter& output, kestrel::iComponentInfo& componen
 
 // The report of a failed script check: the first three messages in order, each on its line; the
 // first of them that names "line <n>" (A to Z folded) with n above 0 names line n - 1 (from 0), and
-// the report then adds "Line [<n - 1>]: " and that line's text. faultLine is -1 when none is named.
+// the report then adds "Line [<n>]: " and that line's text. faultLine is -1 when none is named.
 struct ScriptReport {
     kestrel::WideString text;
     int faultLine = -1;

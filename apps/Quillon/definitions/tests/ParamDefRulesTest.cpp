@@ -220,7 +220,7 @@ TEST_F(ParamDefRules, ScriptReportShowsThreeMessagesAndLocatesOneLine) {
     const auto lineText = [](int line) { return kestrel::WideString(line == 2 ? u"third" : u"other"); };
     const paramdef::ScriptReport five = paramdef::BuildScriptReport(
         rulesTexts({u"first at Line 3", u"second", u"third", u"fourth", u"fifth"}), lineText);
-    EXPECT_EQ(rulesNarrow(five.text.c_str()), "first at Line 3\n\nLine [2]: third\n\nsecond\nthird\n");
+    EXPECT_EQ(rulesNarrow(five.text.c_str()), "first at Line 3\n\nLine [3]: third\n\nsecond\nthird\n");
     EXPECT_EQ(five.faultLine, 2);
 
     const paramdef::ScriptReport zero =

@@ -178,6 +178,12 @@ TEST(GridRowDialogs, TheSelectionDialogsKeysMoveTheCaretWithoutTickingAndEnterTo
             EXPECT_EQ(shownTicks(list), step.ticks);
             EXPECT_TRUE(dialog.isVisible());
         }
+        QTest::keyClick(&list, Qt::Key_Tab);
+        EXPECT_FALSE(list.hasFocus()) << "Tab leaves the list";
+        EXPECT_EQ(shownTicks(list), QStringList({"+A", "B", "+C"}));
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Backtab);
+        EXPECT_FALSE(list.hasFocus()) << "Shift+Tab leaves it too";
         for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers()}) {
             QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_C, modifiers);
             shortcut.setAccepted(false);

@@ -1,4 +1,6 @@
 // Tests of the property-grid theme over a real parameter collection, and of the disabled tab's colour.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <QtGui/QImage>
@@ -58,6 +60,40 @@ int pixelsOf(grids::PropertyGrid& grid, grids::PropertyGridItem* item, const QCo
     return count;
 }
 
+// The contrast ratio of two colours by the web's accessibility rules (text reads from 4.5 to 1).
+double contrastOf(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The darkest pixel of the row's caption cell that is clearly red: the error's text as drawn.
+QColor darkestReddish(grids::PropertyGrid& grid, grids::PropertyGridItem* item) {
+    const QImage picture = grid.view()->viewport()->grab().toImage();
+    const QRect cell = grid.itemRect(item);
+    QColor darkest(Qt::white);
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QColor seen(picture.pixel(x, y));
+            if (seen.red() > seen.green() + 60 && seen.red() > seen.blue() + 60 && seen.lightness() < darkest.lightness()) {
+                darkest = seen;
+            }
+        }
+    }
+    return darkest;
+}
+
+// The colour behind a row's value at its right end, where no text is drawn.
+QColor backgroundOf(grids::PropertyGrid& grid, grids::PropertyGridItem* item) {
+    const QImage picture = grid.view()->viewport()->grab().toImage();
+    const QRect cell = grid.valueRect(item);
+    return QColor(picture.pixel(cell.right() - 2, cell.center().y()));
+}
+
 }  // namespace
 
 TEST(PropertyGridTheme, RowsFollowTheRulesOfTheirParameters) {
@@ -105,14 +141,23 @@ TEST(PropertyGridTheme, RowsFollowTheRulesOfTheirParameters) {
     EXPECT_TRUE(theme->keepsTextColorWhenSelected(*required));
     EXPECT_FALSE(theme->keepsTextColorWhenSelected(*plain));
 
-    // Drawn: the selected invalid row keeps its error colour on the highlight of a focused grid.
+    // Drawn: the selected invalid row of a focused grid stays red, and readable: on a pale tint of
+    // the selection (the row is still seen as selected), in a red dark enough to read there.
     grid.show();
     category->expand();
     grid.setSelectedItem(required);
     grid.view()->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_GT(pixelsOf(grid, required, error), 0);
+    const QColor base = grid.view()->palette().color(QPalette::Base);
+    const QColor highlight = grid.view()->palette().color(QPalette::Active, QPalette::Highlight);
+    EXPECT_LT(contrastOf(error, highlight), 2.0) << "the error's red does not read on the selection's blue";
+    const QColor behind = backgroundOf(grid, required);
+    EXPECT_NE(behind, base) << "still seen as selected";
+    const QColor text = darkestReddish(grid, required);
+    EXPECT_GE(contrastOf(text, behind), 4.5) << text.name().toStdString() << " on " << behind.name().toStdString();
     grid.setSelectedItem(plain);
+    QCoreApplication::processEvents();
+    EXPECT_LT(contrastOf(backgroundOf(grid, plain), highlight), 1.05) << "a plain row keeps the highlight";
     QCoreApplication::processEvents();
     EXPECT_GT(pixelsOf(grid, required, error), 0);  // and unselected too, of course
 

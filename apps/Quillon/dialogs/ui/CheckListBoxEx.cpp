@@ -99,6 +99,12 @@ bool CCheckListBoxEx::event(QEvent* event) {
     }
     const int caret = currentRow();
     switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // The keyboard alone must be able to leave the list: Tab goes on as in any dialog.
+        focusNextPrevChild(static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab &&
+                           (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier) == 0);
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (caret >= 0) {

@@ -7,8 +7,9 @@
 // A click on an enabled item selects as a list with extended selection does (Shift ranges, Ctrl
 // toggles) and never toggles the check box; a click on a disabled item does nothing. Keys are
 // handled before the list sees them: the arrows, Home and End move the caret and clear the
-// selection without ticking anything; Enter asks the owner to toggle the caret item; every other
-// key is swallowed, Tab and Escape included; keys with Alt go to the dialog (its mnemonics).
+// selection without ticking anything; Enter asks the owner to toggle the caret item; Tab and
+// Shift+Tab move the focus on; every other key is swallowed, Escape included; keys with Alt go to
+// the dialog (its mnemonics).
 class CCheckListBoxEx : public QListWidget {
     Q_OBJECT
 

@@ -18,12 +18,13 @@ CFileNameConflictDlg::CFileNameConflictDlg(bool importing, const kestrel::WideSt
       m_importing(importing),
       m_allowOverwrite(allowOverwrite) {
     setWindowTitle(QStringLiteral("Set Me"));
-    SetTemplateSize(272, 140);
+    SetTemplateSize(279, 140);
     m_messageBox = new QPlainTextEdit(this);
     m_messageBox->setReadOnly(true);
     m_messageBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_messageBox->setGeometry(DluRect(7, 7, 190, 40));
     SetDialogItemId(m_messageBox, IDC_MESSAGE);
+    m_messageBox->setAccessibleName(QStringLiteral("Message"));
     m_label = new QLabel(this);
     m_label->setGeometry(DluRect(7, 53, 190, 9));
     SetDialogItemId(m_label, IDC_LABEL);
@@ -46,9 +47,10 @@ CFileNameConflictDlg::CFileNameConflictDlg(bool importing, const kestrel::WideSt
         SetDialogItemId(button, radio.id);
         m_choices->addButton(button, radio.id);
     }
-    AddButton(IDOK, QStringLiteral("OK"), DluRect(204, 7, 61, 14), true);
-    AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(204, 25, 61, 14));
-    AddButton(IDHELP, QStringLiteral("Help"), DluRect(204, 43, 61, 14));
+    // The column of buttons is as wide as "Cancel Importing" and "Cancel Exporting" need.
+    AddButton(IDOK, QStringLiteral("OK"), DluRect(204, 7, 68, 14), true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(204, 25, 68, 14));
+    AddButton(IDHELP, QStringLiteral("Help"), DluRect(204, 43, 68, 14));
 }
 
 bool CFileNameConflictDlg::OnInitDialog() {

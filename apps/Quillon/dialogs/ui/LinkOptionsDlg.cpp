@@ -42,6 +42,7 @@ CLinkOptionsDlg::CLinkOptionsDlg(const kestrel::WideString& optionsText, const k
     m_description->setReadOnly(true);
     m_description->setGeometry(DluRect(7, 7, 248, 40));
     SetDialogItemId(m_description, IDC_DESCRIPTION);
+    m_description->setAccessibleName(QStringLiteral("Description"));
     auto* group = new QButtonGroup(this);
     for (int type = 0; type < linkoptions::WindowTypeCount; ++type) {
         m_types[type] = new QRadioButton(QString::fromUtf8(kTypeLabels[type]), this);

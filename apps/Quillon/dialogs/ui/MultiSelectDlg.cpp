@@ -39,6 +39,8 @@ CMultiSelectDlg::CMultiSelectDlg(const kestrel::WideString& name, const kestrel:
     m_newValue = new QLineEdit(this);
     m_newValue->setGeometry(DluRect(7, 177, 90, 14));
     SetDialogItemId(m_newValue, IDC_NEW_VALUE);
+    // No label stands beside it: the button it feeds names it for a screen reader.
+    m_newValue->setAccessibleName(QStringLiteral("Value to add"));
     QPushButton* add = AddButton(IDC_ADD, QStringLiteral("&Add"), DluRect(101, 177, 32, 14));
     connect(add, &QPushButton::clicked, this, [this] { AddNewValue(); });
     m_newValue->installEventFilter(this);

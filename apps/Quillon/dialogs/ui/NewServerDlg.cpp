@@ -132,6 +132,7 @@ CNewServerDlg::CNewServerDlg(bool changeActiveServer, QWidget* parent)
     m_list = new CStyledListCtrl(this);
     m_list->setGeometry(DluRect(7, 44, 356, 124));
     SetDialogItemId(m_list, IDC_RESULTS);
+    m_list->setAccessibleName(QStringLiteral("Test results"));
     QPushButton* details = AddButton(IDC_DETAILS, QStringLiteral("Details..."), DluRect(313, 172, 50, 14));
     connect(details, &QPushButton::clicked, this, [this] { OnDetails(); });
     m_combo->registryKey = CQNRegistryKeys::GetInstance().GetServersKey();

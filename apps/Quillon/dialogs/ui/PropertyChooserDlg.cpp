@@ -2,9 +2,9 @@
 #include "dialogs/ui/PropertyChooserDlg.h"
 
 #include <algorithm>
-
 #include <chrono>
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QIntValidator>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -101,24 +101,40 @@ CPropertyChooserDlg::CPropertyChooserDlg(CQNServerConnection* connection, const 
     m_table->setGeometry(m_placeholder->geometry());
     SetDialogItemId(m_table, 1038);
 
+    // The buttons between the two lists are as wide as "Locked" needs and the lock as tall as its
+    // text, below the arrows and clear of them; the excluded list gives up the width they take.
+    const QFontMetrics metrics(font());
+    const int columnWidth =
+        std::max(DluRect(309, 0, 24, 0).width(),
+                 std::max(metrics.horizontalAdvance(QStringLiteral("Locked")), metrics.horizontalAdvance(QStringLiteral("Free"))) + 18);
+    const auto column = [&](int y, int height) {
+        const QRect units = DluRect(309, y, 24, height);
+        return QRect(units.left(), units.top(), columnWidth, units.height());
+    };
     AddIconButton(IDC_DISCARD_SELECTED, QStringLiteral(">"), QStringLiteral("Move Selected Properties to the Discarded List"),
-                  DluRect(309, 80, 24, 16));
+                  column(80, 16));
     AddIconButton(IDC_DISCARD_ALL, QStringLiteral(">>"), QStringLiteral("Move All Properties to the Discarded List"),
-                  DluRect(309, 100, 24, 16));
+                  column(100, 16));
     AddIconButton(IDC_KEEP_SELECTED, QStringLiteral("<"), QStringLiteral("Keep Selected Properties from the Discarded List"),
-                  DluRect(309, 124, 24, 16));
+                  column(124, 16));
     AddIconButton(IDC_KEEP_ALL, QStringLiteral("<<"), QStringLiteral("Keep All Properties from the Discarded List"),
-                  DluRect(309, 144, 24, 16));
-    QPushButton* lock = AddButton(IDC_LOCK_WIDTH, QString(), DluRect(309, 162, 24, 10));
+                  column(144, 16));
+    QRect lockPlace = column(162, 10);
+    lockPlace.setHeight(std::max(lockPlace.height(), metrics.height() + 6));
+    QPushButton* lock = AddButton(IDC_LOCK_WIDTH, QString(), lockPlace);
+    const int excludedLeft = std::max(DluRect(337, 0, 0, 0).left(), lockPlace.right() + 1 + DluRect(0, 0, 4, 0).width());
+    const int excludedRight = DluRect(337, 0, 82, 0).right();
     lock->setToolTip(QStringLiteral("Lock/Unlock the Width of the Property Display List"));
     lock->setAccessibleName(lock->toolTip());
     lock->setCheckable(true);
     connect(lock, &QPushButton::clicked, this, [this] { catchForWindow(kChooserClass, u"OnChkLockWidth", [&] { OnChkLockWidth(); }); });
     auto* excludedLabel = new QLabel(QStringLiteral("Excluded Properties"), this);
-    excludedLabel->setGeometry(DluRect(337, 60, 82, 8));
+    const QRect labelUnits = DluRect(337, 60, 82, 8);
+    excludedLabel->setGeometry(excludedLeft, labelUnits.top(), excludedRight - excludedLeft + 1, labelUnits.height());
     SetDialogItemId(excludedLabel, 1866);
     m_excluded = new QListWidget(this);
-    m_excluded->setGeometry(DluRect(337, 70, 82, 102));
+    const QRect listUnits = DluRect(337, 70, 82, 102);
+    m_excluded->setGeometry(excludedLeft, listUnits.top(), excludedRight - excludedLeft + 1, listUnits.height());
     m_excluded->setSortingEnabled(true);
     m_excluded->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_excluded->setToolTip(QStringLiteral("Properties to Exclude from the Source"));

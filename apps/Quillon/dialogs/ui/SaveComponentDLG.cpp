@@ -133,6 +133,7 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
         m_list->setUniformItemSizes(true);
         SetDialogItemId(m_list, IDC_FOLDER_LIST);
         const bool folderMode = (m_config.flags & savedialog::ChooseFolder) != 0;
+        m_list->setAccessibleName(folderMode ? QStringLiteral("Folders") : QStringLiteral("Folders and components"));
         m_selectLabel = new QLabel(folderMode ? QStringLiteral("Select folder:") : QStringLiteral("Select component:"), this);
         SetDialogItemId(m_selectLabel, IDC_SELECT_LABEL);
         m_up = AddButton(IDC_UP, QStringLiteral("Up"), DluRect(240, 61, 53, 14));

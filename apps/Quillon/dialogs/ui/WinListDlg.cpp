@@ -13,6 +13,7 @@ xxWinListDlg::xxWinListDlg(std::vector<QWidget*> windows, QWidget* parent)
     m_list = new QListWidget(this);
     m_list->setGeometry(DluRect(7, 7, 158, 106));
     SetDialogItemId(m_list, IDC_LIST);
+    m_list->setAccessibleName(QStringLiteral("Windows"));
     AddButton(IDOK, QStringLiteral("OK"), DluRect(172, 7, 51, 14), true);
     AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(172, 25, 51, 14));
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnOK(); });

@@ -1,6 +1,9 @@
 // The enabling rules and texts of a protocol window's own commands.
 #include "document/model/DocumentCommandRules.h"
 
+#include <algorithm>
+#include <string>
+
 namespace doccmd {
 
 namespace {
@@ -44,7 +47,32 @@ kestrel::WideString runRefusal(const RunFacts& facts, bool& whole) {
     }
     return kestrel::WideString();
 }
+
+bool opensAQuote(const std::u16string& text) { return std::count(text.begin(), text.end(), u'"') % 2 == 1; }
 }  // namespace
+
+kestrel::WideString ElideAtWord(const kestrel::WideString& whole, std::int32_t limit) {
+    const std::u16string text(whole.c_str() != nullptr ? whole.c_str() : u"");
+    const auto room = static_cast<std::size_t>(std::max(limit, 4));
+    if (text.size() <= room) {
+        return whole;
+    }
+    // The longest run of whole words that fits with the ellipsis, and the closing quote of a quoted
+    // name that it cuts into.
+    for (std::size_t blank = text.rfind(u' ', room); blank != std::u16string::npos && blank > 0;
+         blank = text.rfind(u' ', blank - 1)) {
+        std::u16string kept = text.substr(0, blank);
+        while (!kept.empty() && kept.back() == u' ') {
+            kept.pop_back();
+        }
+        const std::u16string tail = opensAQuote(kept) ? u"...\"" : u"...";
+        if (!kept.empty() && kept.size() + tail.size() <= room) {
+            return kestrel::WideString((kept + tail).c_str());
+        }
+    }
+    // One word longer than the room: cut inside it.
+    return kestrel::WideString((text.substr(0, room - 3) + u"...").c_str());
+}
 
 const char16_t* const kMailNote =
     u"To view the attached protocol, open Quillon and drag the attachment either into the Explorer or into the "
@@ -59,11 +87,7 @@ CommandUpdate UpdateUndo(const UndoFacts& facts) {
     kestrel::WideString text(facts.redo ? u"Redo " : u"Undo ");
     text += facts.stepName;
     update.tooltipTitle = text;
-    if (text.getLength() > static_cast<std::uint32_t>(kUndoMenuLength)) {
-        text.mid(0, kUndoMenuLength, update.menuText);
-    } else {
-        update.menuText = text;
-    }
+    update.menuText = ElideAtWord(text, kUndoMenuLength);
     if (facts.subprotocol && facts.stepOfOtherDocument) {
         update.enabled = false;
     } else if (facts.governingRunning || facts.governingIsComparison) {

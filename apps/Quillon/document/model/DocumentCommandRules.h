@@ -33,6 +33,11 @@ enum CommandId : std::int32_t {
 // The menu shows at most this many characters of "Undo <step>"; the tooltip shows it whole.
 constexpr std::int32_t kUndoMenuLength = 34;
 
+// The text in at most limit characters: whole when it fits; else its words up to the last one that
+// fits with "..." after it (and the closing quote when the cut falls inside a quoted name:
+// 'Undo Edit Parameter "Source..."'); a first word longer than the room is cut inside.
+kestrel::WideString ElideAtWord(const kestrel::WideString& text, std::int32_t limit);
+
 // What an update of a command decided. touched false: the item is left as it was.
 struct CommandUpdate {
     bool touched = false;
@@ -45,7 +50,7 @@ struct CommandUpdate {
 // What OnUpdateEditUndo and OnUpdateEditRedo read of the window and its governing history.
 struct UndoFacts {
     bool redo = false;
-    bool viewHasFocus = true;
+    bool viewHasFocus = true;  // the diagram, or a pane that edits its nodes (the parameter grids)
     kestrel::WideString stepName;  // the history's top command of the stack
     bool subprotocol = false;
     bool stepOfOtherDocument = false;  // the step was recorded in another window's document

@@ -43,12 +43,11 @@ TEST(DocumentCommandRules, UndoIsEnabledOnlyWhereItsStepCanBeUndone) {
     }
 }
 
-TEST(DocumentCommandRules, ALongStepIsCutInTheMenuAndWholeInTheTooltip) {
+TEST(DocumentCommandRules, ALongStepIsElidedAtAWordInTheMenuAndWholeInTheTooltip) {
     const char16_t* step = u"Move 12 components and 3 sticky notes xy";  // 40 characters
     ASSERT_EQ(std::u16string(step).size(), 40u);
     const doccmd::CommandUpdate update = doccmd::UpdateUndo(undoable(step));
-    EXPECT_EQ(narrow(update.menuText.c_str()), "Undo Move 12 components and 3 stic");
-    EXPECT_EQ(update.menuText.getLength(), 34u);
+    EXPECT_EQ(narrow(update.menuText.c_str()), "Undo Move 12 components and 3...");
     EXPECT_EQ(narrow(update.tooltipTitle.c_str()), "Undo Move 12 components and 3 sticky notes xy");
 
     doccmd::UndoFacts redo = undoable(u"Delete");
@@ -60,6 +59,30 @@ TEST(DocumentCommandRules, ALongStepIsCutInTheMenuAndWholeInTheTooltip) {
     const doccmd::CommandUpdate left = doccmd::UpdateUndo(unfocused);
     EXPECT_TRUE(left.menuText.isEmpty());
     EXPECT_FALSE(left.enabled);
+}
+
+TEST(DocumentCommandRules, ElisionKeepsWholeWordsAndClosesACutQuotedName) {
+    const struct {
+        const char16_t* text;
+        const char* shown;  // in at most 34 characters
+    } cases[] = {
+        // 34 characters fit as they are.
+        {u"Undo Edit Parameter \"Keep Propert\"", "Undo Edit Parameter \"Keep Propert\""},
+        // The grid's step with a name of two words: the name is cut after its first word and its
+        // quote closed, never 'Undo Edit Parameter "Edit Paramete'.
+        {u"Undo Edit Parameter \"Edit Parameter\"", "Undo Edit Parameter \"Edit...\""},
+        {u"Undo Edit Parameter \"Source File Name\"", "Undo Edit Parameter \"Source...\""},
+        // A one-word name that does not fit goes whole, with its quotes.
+        {u"Undo Edit Parameter \"ConnectionStringTimeout\"", "Undo Edit Parameter..."},
+        // One word longer than the room is cut inside it.
+        {u"Undo ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ", "Undo..."},
+        {u"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKL", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE..."},
+    };
+    for (const auto& c : cases) {
+        const kestrel::WideString shown = doccmd::ElideAtWord(kestrel::WideString(c.text), doccmd::kUndoMenuLength);
+        EXPECT_EQ(narrow(shown.c_str()), c.shown) << narrow(c.text);
+        EXPECT_LE(shown.getLength(), static_cast<std::uint32_t>(doccmd::kUndoMenuLength));
+    }
 }
 
 TEST(DocumentCommandRules, RunShowsTheFirstReasonThatApplies) {

@@ -18,6 +18,7 @@
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
 #include "core/model/MenuGroups.h"
+#include "document/ui/ProtocolEditorFocus.h"
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "jobs/model/ProtocolRunner.h"
@@ -165,6 +166,13 @@ void CWyvNetDoc::OnEditUndo(bool redo) {
         if (view != nullptr && GetDiagramView()->GetGoView()->IsEditingTextControl()) {
             return;
         }
+        // So has a parameter row being edited: its text goes back, not the protocol.
+        if (protocoleditorfocus::EditingTextInProtocolEditor()) {
+            if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()); line != nullptr && !redo) {
+                line->undo();
+            }
+            return;
+        }
         QPointer<QWidget> previous = QApplication::focusWidget();
         if (view != nullptr) {
             view->setFocus();
@@ -188,7 +196,8 @@ doccmd::CommandUpdate CWyvNetDoc::OnUpdateEditUndo(appframe::CommandUpdate&, boo
         appframe::View* view = GetViewWidget();
         doccmd::UndoFacts facts;
         facts.redo = redo;
-        facts.viewHasFocus = diagramHasFocus(view);
+        // The parameter grids edit the diagram's nodes: their edits are undone from there too.
+        facts.viewHasFocus = diagramHasFocus(view) || protocoleditorfocus::FocusInProtocolEditor();
         CWyvNetDoc* stepDocument = nullptr;
         GetTopCommand(facts.stepName, redo, stepDocument);
         facts.subprotocol = IsSubprotocolDocument();
@@ -196,7 +205,8 @@ doccmd::CommandUpdate CWyvNetDoc::OnUpdateEditUndo(appframe::CommandUpdate&, boo
         CWyvNetDoc* governing = GetGoverningDocument();
         facts.governingRunning = governing->IsRunning();
         facts.governingIsComparison = governing->IsDiffDocument();
-        facts.editingText = view != nullptr && GetDiagramView()->GetGoView()->IsEditingTextControl();
+        facts.editingText = (view != nullptr && GetDiagramView()->GetGoView()->IsEditingTextControl()) ||
+                            protocoleditorfocus::EditingTextInProtocolEditor();
         facts.textCanUndo = facts.editingText && focusedEditorCanUndo();
         CProtocolHistory* history = governing->GetProtocolHistory();
         facts.stackNotEmpty = history != nullptr && (redo ? history->GetRedoCount() : history->GetUndoCount()) > 0;

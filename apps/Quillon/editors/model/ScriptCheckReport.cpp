@@ -50,7 +50,8 @@ Report BuildReport(const Messages& messages, const LineText& lineText) {
         }
     }
     if (report.faultLine != -1) {
-        const std::string digits = std::to_string(report.faultLine);
+        // Counted from 1, as the checker's message and the editor's line numbers count.
+        const std::string digits = std::to_string(report.faultLine + 1);
         text += u"\nLine [" + std::u16string(digits.begin(), digits.end()) + u"]: ";
         text += textOf(lineText(report.faultLine));
         text += u"\n\n";

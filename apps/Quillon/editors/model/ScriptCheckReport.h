@@ -13,7 +13,8 @@ using Messages = kestrel::Array<kestrel::WideString>;
 // The report shown for a failed check. The messages are walked from the last one backwards, three
 // at most, each followed by a line feed. The first of them that names "line <n>" gives the faulty
 // line n - 1 (lines counted from 0); a line 0 or a message without a number names none. When a line
-// is named the report adds "Line [<line>]: <its text>". faultLine is -1 when none is named.
+// is named the report adds "Line [<n>]: <its text>", the line counted from 1 as the message counts
+// it (one message never numbers a line two ways). faultLine is -1 when none is named.
 struct Report {
     kestrel::WideString text;
     int faultLine = -1;

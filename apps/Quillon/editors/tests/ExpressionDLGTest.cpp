@@ -1,6 +1,10 @@
 // The expression dialog offscreen: the toolbar and its remembered switches, checks with the real
 // parser, Apply and OK on a node of a real protocol document, running and completed.
+#include <functional>
+
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -15,6 +19,7 @@
 #include "editors/model/EditorSettings.h"
 #include "editors/model/ScriptCheckReport.h"
 #include "editors/ui/ExpressionDLG.h"
+#include "editors/ui/ScintillaFindReplaceDlg.h"
 #include "editors/model/HelpServerProxy.h"
 #include "kestrel/StringValue.h"
 #include "zqbaseclient/PropertyCollection.h"
@@ -102,6 +107,69 @@ TEST_F(ExpressionDialog, LineNumbersToggledAreStoredAndEveryLaterViewStartsWithT
     EXPECT_FALSE(second->GetView()->FoldingShown());
 }
 
+// The toolbar shows pictures with their names for a screen reader, and a tooltip names the key of
+// a button that has one; that key, pressed in the editor, does what the button does.
+TEST_F(ExpressionDialog, TheToolbarShowsIconsAndEachKeyInATooltipDoesWhatItsButtonDoes) {
+    auto dialog = open(expression(), u"alpha");
+    CScintillaView* view = dialog->GetView();
+    ASSERT_NE(view, nullptr);
+    QWidget* editor = &view->Control();
+    const auto zoom = [view] { return view->SendScintilla(QsciScintillaBase::SCI_GETZOOM); };
+    const auto text = [view] { return appframe::toQString(view->GetText()).toStdString(); };
+    const struct {
+        int id;
+        const char* name;
+        const char* tip;
+        std::function<void()> before;  // puts the view where the key shows its work
+        std::function<bool()> done;    // the key's work is seen
+    } tools[] = {
+        {CEditorBaseDlg::IDC_CUT, "Cut", "Cut (Ctrl+X)", [view] { view->SendScintilla(QsciScintillaBase::SCI_SELECTALL); },
+         [text] { return text().empty(); }},
+        {CEditorBaseDlg::IDC_UNDO, "Undo", "Undo (Ctrl+Z)", nullptr, [text] { return text() == "alpha"; }},
+        {CEditorBaseDlg::IDC_REDO, "Redo", "Redo (Ctrl+Y)", nullptr, [text] { return text().empty(); }},
+        {CEditorBaseDlg::IDC_PASTE, "Paste", "Paste (Ctrl+V)", nullptr, [text] { return text() == "alpha"; }},
+        {CEditorBaseDlg::IDC_COPY, "Copy", "Copy (Ctrl+C)",
+         [view] {
+             QGuiApplication::clipboard()->clear();
+             view->SendScintilla(QsciScintillaBase::SCI_SELECTALL);
+         },
+         [] { return QGuiApplication::clipboard()->text() == QStringLiteral("alpha"); }},
+        {CEditorBaseDlg::IDC_ZOOMIN, "Zoom In", "Zoom In (Ctrl++)", nullptr, [zoom] { return zoom() == 1; }},
+        {CEditorBaseDlg::IDC_ZOOMOUT, "Zoom Out", "Zoom Out (Ctrl+-)", nullptr, [zoom] { return zoom() == 0; }},
+        {CEditorBaseDlg::IDC_FIND, "Find", "Find (Ctrl+F)", nullptr,
+         [view] { return view->FindDialog() != nullptr && view->FindDialog()->isVisible(); }},
+        {CEditorBaseDlg::IDC_PRINT, "Print", "Print (Ctrl+P)", nullptr, nullptr},
+        {CEditorBaseDlg::IDC_REPLACE, "Replace", "Replace (Ctrl+H)", nullptr, nullptr},
+        {CEditorBaseDlg::IDC_GOTO, "Go To Line", "Go To Line Number (Ctrl+G)", nullptr, nullptr},
+        {CEditorBaseDlg::IDC_LINENUMBERS, "Line Numbers", "Show/Hide Line Numbers", nullptr, nullptr},
+        {CEditorBaseDlg::IDC_FOLDING, "Folding", "Show/Hide Folding", nullptr, nullptr},
+        {CEditorBaseDlg::IDC_WORDWRAP, "Word Wrap", "Enable/Disable Word Wrap", nullptr, nullptr},
+        {CEditorBaseDlg::IDC_CHECK, "Check", "Check Expression Syntax", nullptr, nullptr},
+        {CEditorBaseDlg::IDC_INFO, "Information", "Show/Hide Script Editing Information", nullptr, nullptr},
+    };
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        QToolButton* button = dialog->ToolButton(tool.id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_EQ(button->accessibleName().toStdString(), tool.name);
+        EXPECT_EQ(button->toolTip().toStdString(), tool.tip);
+        if (!tool.done) {
+            continue;
+        }
+        if (tool.before) {
+            tool.before();
+        }
+        const QString tip = button->toolTip();
+        const QKeySequence keys(tip.mid(tip.lastIndexOf('(') + 1).chopped(1));
+        ASSERT_FALSE(keys.isEmpty());
+        QTest::keySequence(editor, keys);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tool.done());
+    }
+}
+
 TEST_F(ExpressionDialog, ScriptFormHidesOnlyTheCheckButtonAndOkCancelHelpHaveNoTooltip) {
     auto kestrelScript = open(expression(), u"1");
     CExpressionDLG::Modes python;
@@ -113,7 +181,7 @@ TEST_F(ExpressionDialog, ScriptFormHidesOnlyTheCheckButtonAndOkCancelHelpHaveNoT
         EXPECT_EQ(script->ToolButton(id)->geometry(), kestrelScript->ToolButton(id)->geometry()) << id;
         EXPECT_FALSE(script->ToolButton(id)->toolTip().isEmpty()) << id;
     }
-    EXPECT_EQ(kestrelScript->ToolButton(CEditorBaseDlg::IDC_GOTO)->toolTip(), QStringLiteral("Go To Line Number"));
+    EXPECT_EQ(kestrelScript->ToolButton(CEditorBaseDlg::IDC_GOTO)->toolTip(), QStringLiteral("Go To Line Number (Ctrl+G)"));
     for (int id : {CQuillonBaseDlg::IDOK, CQuillonBaseDlg::IDCANCEL, CQuillonBaseDlg::IDHELP}) {
         ASSERT_NE(button(*script, id), nullptr) << id;
         EXPECT_TRUE(button(*script, id)->toolTip().isEmpty()) << id;
@@ -137,7 +205,7 @@ TEST_F(ExpressionDialog, ASyntaxErrorSelectsTheParsersLineAndNoAcceptsTheTextAsI
         EXPECT_FALSE(dialog->Check(view, kestrel::WideString(u"Limit"), false));
         ASSERT_EQ(answers.asked().size(), 1U);
         const QString shown = answers.asked()[0].text;
-        EXPECT_TRUE(shown.contains(QStringLiteral("Line [1]: 2 +;"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Line [2]: 2 +;"))) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("Would you like")));
     }
     EXPECT_EQ(appframe::toQString(view.GetSelectedText()), QStringLiteral("2 +;"));

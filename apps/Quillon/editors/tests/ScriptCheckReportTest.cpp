@@ -34,12 +34,12 @@ TEST(ScriptCheckReport, MessagesWalkedFromTheLastThreeAtMostAndTheFirstNamedLine
         int faultLine;
     };
     const Case cases[] = {
-        {{u"second, line 7", u"first, line 3"}, u"first, line 3\nsecond, line 7\n\nLine [2]: text of 2\n\n", 2},
+        {{u"second, line 7", u"first, line 3"}, u"first, line 3\nsecond, line 7\n\nLine [3]: text of 2\n\n", 2},
         {{u"no number here"}, u"no number here\n", -1},
         {{u"line 0, at the start"}, u"line 0, at the start\n", -1},
         {{u"d", u"c", u"b", u"a"}, u"a\nb\nc\n", -1},
         {{u"line 9 is not shown", u"c", u"b", u"a"}, u"a\nb\nc\n", -1},
-        {{u"Line 4 in capitals", u"line 5"}, u"line 5\nLine 4 in capitals\n\nLine [4]: text of 4\n\n", 4},
+        {{u"Line 4 in capitals", u"line 5"}, u"line 5\nLine 4 in capitals\n\nLine [5]: text of 4\n\n", 4},
     };
     for (const Case& c : cases) {
         const scriptcheck::Report report = scriptcheck::BuildReport(checkReportMessages(c.messages), checkReportLine);

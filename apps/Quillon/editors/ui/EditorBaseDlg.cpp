@@ -10,6 +10,7 @@
 #include <QtWidgets/QToolButton>
 
 #include "appframe/Text.h"
+#include "dialogs/ui/ToolIcons.h"
 #include "editor/EditorView.h"
 #include "editor/Qsci.h"
 #include "editors/model/EditorSettings.h"
@@ -21,29 +22,35 @@ enum class Need { Selection, Paste, AnyText, Undo, Redo, View, Always };
 
 struct Tool {
     int id;
-    const char16_t* label;
+    const char16_t* label;    // the accessible name
     const char16_t* tooltip;
     Need need;
+    const char* themeIcon;    // the desktop theme's icon of the tool, if it names one
+    int image;                // the program's own image in strip 704
+    const char* keys;         // the view's keys for the same command, if it has any
 };
+
+constexpr const char* kToolImages = ":/quillon/bitmaps/704.png";
 
 // In the order of the row.
 constexpr Tool kTools[] = {
-    {CEditorBaseDlg::IDC_CUT, u"Cut", u"Cut", Need::Selection},
-    {CEditorBaseDlg::IDC_COPY, u"Copy", u"Copy", Need::Selection},
-    {CEditorBaseDlg::IDC_PASTE, u"Paste", u"Paste", Need::Paste},
-    {CEditorBaseDlg::IDC_PRINT, u"Print", u"Print", Need::AnyText},
-    {CEditorBaseDlg::IDC_UNDO, u"Undo", u"Undo", Need::Undo},
-    {CEditorBaseDlg::IDC_REDO, u"Redo", u"Redo", Need::Redo},
-    {CEditorBaseDlg::IDC_FIND, u"Find", u"Find", Need::AnyText},
-    {CEditorBaseDlg::IDC_REPLACE, u"Repl", u"Replace", Need::AnyText},
-    {CEditorBaseDlg::IDC_LINENUMBERS, u"#", u"Show/Hide Line Numbers", Need::View},
-    {CEditorBaseDlg::IDC_GOTO, u"Go", u"Go To Line Number", Need::AnyText},
-    {CEditorBaseDlg::IDC_FOLDING, u"Fold", u"Show/Hide Folding", Need::View},
-    {CEditorBaseDlg::IDC_WORDWRAP, u"Wrap", u"Enable/Disable Word Wrap", Need::View},
-    {CEditorBaseDlg::IDC_ZOOMIN, u"+", u"Zoom In", Need::AnyText},
-    {CEditorBaseDlg::IDC_ZOOMOUT, u"-", u"Zoom Out", Need::AnyText},
-    {CEditorBaseDlg::IDC_CHECK, u"Check", u"Check Expression Syntax", Need::AnyText},
-    {CEditorBaseDlg::IDC_INFO, u"Info", u"Show/Hide Script Editing Information", Need::Always},
+    {CEditorBaseDlg::IDC_CUT, u"Cut", u"Cut", Need::Selection, "edit-cut", 0, "Ctrl+X"},
+    {CEditorBaseDlg::IDC_COPY, u"Copy", u"Copy", Need::Selection, "edit-copy", 1, "Ctrl+C"},
+    {CEditorBaseDlg::IDC_PASTE, u"Paste", u"Paste", Need::Paste, "edit-paste", 2, "Ctrl+V"},
+    {CEditorBaseDlg::IDC_PRINT, u"Print", u"Print", Need::AnyText, "document-print", 3, "Ctrl+P"},
+    {CEditorBaseDlg::IDC_UNDO, u"Undo", u"Undo", Need::Undo, "edit-undo", 4, "Ctrl+Z"},
+    {CEditorBaseDlg::IDC_REDO, u"Redo", u"Redo", Need::Redo, "edit-redo", 5, "Ctrl+Y"},
+    {CEditorBaseDlg::IDC_FIND, u"Find", u"Find", Need::AnyText, "edit-find", 6, "Ctrl+F"},
+    {CEditorBaseDlg::IDC_REPLACE, u"Replace", u"Replace", Need::AnyText, "edit-find-replace", 7, "Ctrl+H"},
+    {CEditorBaseDlg::IDC_LINENUMBERS, u"Line Numbers", u"Show/Hide Line Numbers", Need::View, nullptr, 9, nullptr},
+    {CEditorBaseDlg::IDC_GOTO, u"Go To Line", u"Go To Line Number", Need::AnyText, "go-jump", 8, "Ctrl+G"},
+    {CEditorBaseDlg::IDC_FOLDING, u"Folding", u"Show/Hide Folding", Need::View, nullptr, 10, nullptr},
+    {CEditorBaseDlg::IDC_WORDWRAP, u"Word Wrap", u"Enable/Disable Word Wrap", Need::View, nullptr, 11, nullptr},
+    {CEditorBaseDlg::IDC_ZOOMIN, u"Zoom In", u"Zoom In", Need::AnyText, "zoom-in", 14, "Ctrl++"},
+    {CEditorBaseDlg::IDC_ZOOMOUT, u"Zoom Out", u"Zoom Out", Need::AnyText, "zoom-out", 15, "Ctrl+-"},
+    {CEditorBaseDlg::IDC_CHECK, u"Check", u"Check Expression Syntax", Need::AnyText, "tools-check-spelling", 12, nullptr},
+    {CEditorBaseDlg::IDC_INFO, u"Information", u"Show/Hide Script Editing Information", Need::Always, "dialog-information", 16,
+     nullptr},
 };
 
 constexpr int kToolTipDuration = 30000;
@@ -186,10 +193,13 @@ std::map<int, QToolButton*> MakeToolbar(QWidget& parent, const std::function<voi
     for (const Tool& tool : kTools) {
         auto* button = new QToolButton(&parent);
         button->setText(QString::fromUtf16(tool.label));
-        button->setToolTip(QString::fromUtf16(tool.tooltip));
+        toolicons::ShowIcon(*button, toolicons::ToolIcon(tool.themeIcon, QString::fromLatin1(kToolImages), tool.image));
+        button->setToolTip(toolicons::TipWithKeys(QString::fromUtf16(tool.tooltip),
+                                                  QKeySequence(QString::fromLatin1(tool.keys != nullptr ? tool.keys : ""))));
         button->setToolTipDuration(kToolTipDuration);
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the buttons; a click leaves the keyboard in the editor.
+        button->setFocusPolicy(Qt::TabFocus);
         const int width = std::max(kToolHeight, button->sizeHint().width());
         button->setGeometry(x, kToolTop, width, kToolHeight);
         x += width + kToolGap;

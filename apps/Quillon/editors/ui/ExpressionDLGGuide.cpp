@@ -1,5 +1,7 @@
 // CExpressionDLG: the scripting guide of the KestrelScript form: the help control below the tabs,
 // its buttons, the bar between script and guide, and the page that follows the selected word.
+#include <algorithm>
+
 #include <QtCore/QDateTime>
 #include <QtCore/QTimer>
 #include <QtGui/QCursor>
@@ -16,6 +18,8 @@
 #include "editors/model/ScriptCheckReport.h"
 #include "editors/model/ScriptGuide.h"
 #include "editors/ui/ExpressionDLG.h"
+
+#include <algorithm>
 #include "editors/ui/HtmlCtrl.h"
 #include "editors/ui/ScriptWords.h"
 #include "editor/Qsci.h"
@@ -93,7 +97,7 @@ void CExpressionDLG::makeGuideControls() {
     QToolButton* show = m_guideButtons[4];
     show->setText(QStringLiteral("Guide"));
     show->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    show->setGeometry(show->x(), top, 70, kGuideButtonSize);
+    show->setGeometry(show->x(), top, std::max(70, show->sizeHint().width()), std::max(kGuideButtonSize, show->sizeHint().height()));
     connect(m_guideButtons[0], &QToolButton::clicked, this, &CExpressionDLG::OnGuideBack);
     connect(m_guideButtons[1], &QToolButton::clicked, this, &CExpressionDLG::OnGuideForward);
     connect(m_guideButtons[2], &QToolButton::clicked, this, &CExpressionDLG::OnGuideHome);

@@ -184,6 +184,8 @@ void CSelectReferenceDlg::CreateViews() {
                    makeScriptView(3)};
         for (std::size_t i = 0; i < m_views.size(); ++i) {
             m_tabs->addTab(m_views[i], QString::fromLatin1(names[i]));
+            // The editor inside the view takes the keys: it is what a screen reader names.
+            m_views[i]->focusProxy()->setAccessibleName(QString::fromLatin1(names[i]));
         }
         m_tabs->setCurrentIndex(0);
         break;

@@ -29,6 +29,7 @@ const QColor kNotFoundBackground(255, 127, 80);
 CSearchEdit::CSearchEdit(CExplorerSearchCombo& combo, QWidget* parent) : QLineEdit(parent), m_combo(combo) {
     setObjectName(QStringLiteral("SearchEdit%1").arg(Id));
     setToolTip(QStringLiteral("Type to search for components and protocols"));
+    setAccessibleName(QStringLiteral("Search"));
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_combo.IsResetting()) {
             kestrel::guardedCatch(kComboClass, u"OnChangeSearch", [&] { m_combo.GetOwner().OnSearchTextChanged(); });

@@ -204,6 +204,12 @@ bool VersionDLG::OnInitDialog() {
                                           : QAbstractItemView::SingleSelection);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         view->header()->setStretchLastSection(true);
+        // A caption reads whole at any font: its column is at least as wide as it needs.
+        for (int column = 0; column + 1 < view->header()->count(); ++column) {
+            view->header()->resizeSection(column, std::max(view->header()->sectionSize(column),
+                                                           view->header()->sectionSizeHint(column)));
+        }
+        view->setAccessibleName(QStringLiteral("Versions"));
         if (m_report->isAllowEdit()) {
             view->setItemDelegateForColumn(CommentsColumn,
                                            new CommentCellDelegate([this] { OnEditComments(); }, view));

@@ -105,7 +105,7 @@ protected:
     appframe::Application application{QStringList{QStringLiteral("test")}};
 };
 
-TEST_F(MainFrameDocumentCommands, UndoNeedsTheDiagramsFocusAndCutsItsStepTextInTheMenuOnly) {
+TEST_F(MainFrameDocumentCommands, UndoNeedsTheDiagramsFocusAndElidesItsStepTextInTheMenuOnly) {
     showFrame();
     CWyvNetDoc* doc = openDemo();
     ASSERT_NE(doc, nullptr);
@@ -125,8 +125,7 @@ TEST_F(MainFrameDocumentCommands, UndoNeedsTheDiagramsFocusAndCutsItsStepTextInT
     ASSERT_EQ(frame.GetActiveProtocolDocument(), doc);
     QAction& undo = updated(doccmd::ID_EDIT_UNDO);
     EXPECT_TRUE(undo.isEnabled());
-    EXPECT_EQ(undo.text().toStdString(), "Undo Move the forty character comp\tCtrl+Z") << "cut, and still showing its key";
-    EXPECT_EQ(undo.text().section('\t', 0, 0).size(), doccmd::kUndoMenuLength);
+    EXPECT_EQ(undo.text().toStdString(), "Undo Move the forty character...\tCtrl+Z") << "cut at a word, and still showing its key";
     EXPECT_EQ(tooltipTitle(doccmd::ID_EDIT_UNDO), "Undo Move the forty character component names");
     EXPECT_FALSE(updated(doccmd::ID_EDIT_REDO).isEnabled());
 

@@ -103,6 +103,8 @@ TEST_F(MainFrame, TheFirstSizeFollowsTheScreenAndCentresOnce) {
     CMainFrame narrow(QSize(1024, 900));
     EXPECT_EQ(narrow.size(), QSize(1024, 768)) << "the default size";
     EXPECT_FALSE(narrow.IsCentreOnFirstShow());
+    CMainFrame small(QSize(819, 614));
+    EXPECT_EQ(small.size(), QSize(819, 614)) << "the default size within a smaller screen (large text on 1024 by 768)";
     CMainFrame wide(QSize(1600, 785));
     EXPECT_EQ(wide.size(), QSize(1024, 784));
     EXPECT_TRUE(wide.IsCentreOnFirstShow());

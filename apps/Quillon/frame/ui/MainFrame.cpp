@@ -84,7 +84,13 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::South);
     BuildMainMenu();
     statusBar()->showMessage("Ready");
-    resize(1024, 768);
+    // The platform's own first size, within the screen's room: the desktop's large-text setting
+    // makes a 1024 by 768 screen smaller than that in the window's units.
+    QSize room = screen;
+    if (room.isEmpty() && QGuiApplication::primaryScreen() != nullptr) {
+        room = QGuiApplication::primaryScreen()->availableSize();
+    }
+    resize(room.isEmpty() ? QSize(1024, 768) : QSize(1024, 768).boundedTo(room));
     ChooseFirstSize(screen);
     d->m_firstSize = size();
     CWndTabs::Set(&d->m_wndTabs);
@@ -304,7 +310,10 @@ void CMainFrame::InitializePanes() {
                 dock->raise();
             }
         }
-        // Panes stacked for a moment before they joined their groups may have stretched the window.
+        // Panes stacked for a moment before they joined their groups may have stretched the window
+        // and left their stack's height as its least one: the layout counts again first.
+        layout()->invalidate();
+        layout()->activate();
         resize(d->m_firstSize);
         // The explorer group as wide as its captions and 75 more; the bottom groups 140 high.
         const QString captions = QStringLiteral(" %1  Protocols  Components ").arg(appframe::toQString(GetPrimaryUserName()));

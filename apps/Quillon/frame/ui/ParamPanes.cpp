@@ -5,9 +5,11 @@
 
 #include <QtGui/QFont>
 #include <QtGui/QResizeEvent>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTreeView>
 
+#include "document/ui/ProtocolEditorFocus.h"
 #include "grids/ui/DebugInfoPropertyGrids.h"
 #include "grids/ui/LinkGridNode.h"
 #include "nodes/ui/LinkNode.h"
@@ -17,6 +19,7 @@
 #include "frame/model/PaneLayoutRules.h"
 #include "grids/ui/PropertyGridEditors.h"
 #include "core/model/RegistryKeys.h"
+#include "appframe/ControlLabels.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
@@ -91,8 +94,17 @@ void CParamPaneBase::OnInitialUpdate() {
         m_initialized = true;
         InitInstruction();
         m_grid->setParent(this);
+        // The grid comes after its pane was docked: the pane's title names its rows' list.
+        for (QWidget* above = parentWidget(); above != nullptr; above = above->parentWidget()) {
+            if (auto* dock = qobject_cast<QDockWidget*>(above)) {
+                appframe::nameInputs(*m_grid, dock->windowTitle());
+                break;
+            }
+        }
         m_grid->setGeometry(rect());
         m_grid->SetOwner(this);
+        // The grid edits the active protocol's node: Undo and Redo work from it as from the diagram.
+        protocoleditorfocus::MarkAsProtocolEditor(*m_grid);
         m_grid->show();
         m_instruction->raise();
         SetLinkNode(CMainFrame::Of(*this) != nullptr ? CMainFrame::Of(*this)->GetLinkNode() : nullptr);

@@ -259,6 +259,10 @@ public:
     void SetRowFlagsKeepingEdit(grids::PropertyGridItem* row, unsigned flags);
 
 protected:
+    // Ctrl+C on the rows is the row menu's "Copy Value": the value as text and the parameter into
+    // the parameter clipboard, a password's value nowhere.
+    void copySelectedValue() override { CopyParameterValue(); }
+
     // While a load fills the grid, the rows it has added by caption (the category first), so that
     // a member finds its group's row without walking the grid; outside a load, the grid is asked.
     class RowIndexScope {

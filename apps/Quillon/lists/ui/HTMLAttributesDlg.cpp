@@ -71,6 +71,7 @@ CHTMLAttributesDlg::CHTMLAttributesDlg(CQNServerConnection* connection,
     m_description->setBackgroundRole(QPalette::Button);
     m_description->setGeometry(DluRect(7, 7, 286, 26));
     SetDialogItemId(m_description, IDC_DESCRIPTION);
+    m_description->setAccessibleName(QStringLiteral("Description"));
     m_list = new CHTMLAttributesListCtrl(connection, component, this);
     m_list->setGeometry(DluRect(7, 38, 264, 114));
     m_list->setAccessibleName(QStringLiteral("Attributes"));

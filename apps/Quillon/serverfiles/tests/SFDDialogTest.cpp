@@ -71,7 +71,16 @@ TEST_F(SFDDialogUi, TheSourceChooserOpensOnTheFilesFolderAndEnterFiltersEntersAn
     EXPECT_EQ(n8(dialog.FileList()->CurrentFolder()), "/srv/data");
     EXPECT_EQ(where(dialog), "Files on " + n8(CSFDAdapter(connection.get()).GetServerRootName()) + ":");
     EXPECT_GE(dialog.width(), CSFDDialog::MinimumWidth);
-    EXPECT_EQ(dialog.minimumSize(), QSize(CSFDDialog::MinimumWidth, CSFDDialog::MinimumHeight));
+    EXPECT_GE(dialog.minimumWidth(), CSFDDialog::MinimumWidth);
+    EXPECT_GE(dialog.minimumHeight(), CSFDDialog::MinimumHeight);
+    // The places of the side bar read whole, each on at most two lines.
+    for (int i = 0; i < CSFDDialog::kSideButtons; ++i) {
+        const QToolButton* place = dialog.SideButton(i);
+        EXPECT_LE(place->sizeHint().width(), place->width()) << place->accessibleName().toStdString();
+        EXPECT_LE(place->sizeHint().height(), place->height()) << place->accessibleName().toStdString();
+        EXPECT_LE(place->text().count(QLatin1Char('\n')), 1);
+    }
+    EXPECT_EQ(dialog.SideButton(4)->accessibleName().toStdString(), "Network Neighborhood");
 
     enter(dialog, QStringLiteral("*.txt"));
     EXPECT_EQ(n8(dialog.Filter()), "*.txt");

@@ -58,7 +58,8 @@ TEST(SFDWidgets, TheToolbarCarriesItsSixCommandsAtItsPlace) {
         commands.push_back(action->data().toInt());
     }
     EXPECT_EQ(commands, (std::vector<int>{32765, 32766, 32767, 33623, 32769, 32771}));
-    EXPECT_EQ(bar->actions()[1]->toolTip(), QStringLiteral("Delete File or Folder"));
+    EXPECT_EQ(bar->actions()[0]->toolTip(), QStringLiteral("Up One Level (Backspace)"));
+    EXPECT_EQ(bar->actions()[1]->toolTip(), QStringLiteral("Delete File or Folder (Del)"));
     EXPECT_EQ(bar->actions()[3]->toolTip(), QStringLiteral("Create new shortcut"));
 }
 

@@ -1,5 +1,6 @@
 #include "serverfiles/ui/SFDDialog.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include <QtCore/QEvent>
@@ -73,10 +74,6 @@ CSFDDialog::~CSFDDialog() {
 
 void CSFDDialog::buildControls() {
     setWindowTitle(QStringLiteral("SoapFileDialog"));
-    resize(MinimumWidth + 45, MinimumHeight);
-    m_sidePanel = new CSFDColorStatic(this);
-    m_sidePanel->setGeometry(8, 8, 104, MinimumHeight - 16);
-    SetDialogItemId(m_sidePanel, 1019);
     const struct {
         const char16_t* caption;
         QStyle::StandardPixmap icon;
@@ -86,48 +83,72 @@ void CSFDDialog::buildControls() {
                              {u"My Documents", QStyle::SP_DirHomeIcon, 1005},
                              {u"My Computer", QStyle::SP_ComputerIcon, 1006},
                              {u"Network Neighborhood", QStyle::SP_DriveNetIcon, 1007}};
+    // The places read whole, their words on two lines where they have two: the side bar is as wide
+    // and its buttons as tall as the font asks, and the rest of the dialog moves over by what the
+    // side bar grew.
+    int sideWidth = 96;
+    int sideHeight = 74;
     for (int i = 0; i < kSideButtons; ++i) {
         auto* button = new QToolButton(this);
-        button->setText(QString::fromUtf16(sides[i].caption));
+        const QString caption = QString::fromUtf16(sides[i].caption);
+        QString shown = caption;
+        shown.replace(shown.indexOf(QLatin1Char(' ')), 1, QLatin1Char('\n'));
+        button->setText(shown);
+        button->setAccessibleName(caption);
         button->setIcon(style()->standardIcon(sides[i].icon));
         button->setIconSize(QSize(32, 32));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setCheckable(true);
-        button->setGeometry(12, 14 + i * 78, 96, 74);
         SetDialogItemId(button, sides[i].id);
         connect(button, &QToolButton::clicked, this, [this, i] { SideBtnClicked(i); });
         m_side[i].button = button;
+        sideWidth = std::max(sideWidth, button->sizeHint().width());
+        sideHeight = std::max(sideHeight, button->sizeHint().height());
     }
+    const int dx = sideWidth - 96;
+    m_width = MinimumWidth + 45 + dx;
+    m_height = std::max<int>(MinimumHeight, 14 + kSideButtons * (sideHeight + 4) + 12);
+    resize(m_width, m_height);
+    m_sidePanel = new CSFDColorStatic(this);
+    m_sidePanel->setGeometry(8, 8, 104 + dx, m_height - 16);
+    m_sidePanel->lower();
+    SetDialogItemId(m_sidePanel, 1019);
+    for (int i = 0; i < kSideButtons; ++i) {
+        m_side[i].button->setGeometry(12, 14 + i * (sideHeight + 4), sideWidth, sideHeight);
+    }
+    const int left = 120 + dx;
+    const int width = m_width;
     auto* lookInLabel = new QLabel(QStringLiteral("Look in:"), this);
-    lookInLabel->setGeometry(120, 12, 50, 22);
+    const int lookInWidth = std::max(50, lookInLabel->sizeHint().width());
+    lookInLabel->setGeometry(left, 12, lookInWidth, 22);
     m_lookIn = new CSFDLookIn(this, &m_adapter, this);
-    m_lookIn->setGeometry(172, 12, MinimumWidth + 45 - 172 - 150, 24);
+    m_lookIn->setGeometry(left + lookInWidth + 2, 12, width - left - lookInWidth - 2 - 150, 24);
     lookInLabel->setBuddy(m_lookIn);
     SetDialogItemId(m_lookIn, IDC_LOOKIN);
     m_where = new QLabel(QStringLiteral("Files on Server:"), this);
-    m_where->setGeometry(120, 42, 300, 18);
+    m_where->setGeometry(left, 42, 300, 18);
     SetDialogItemId(m_where, IDC_WHERE);
     m_list = new CSFDFileList(this, &m_adapter, this);
-    m_list->setGeometry(120, 62, MinimumWidth + 45 - 128, MinimumHeight - 62 - 100);
+    m_list->setGeometry(left, 62, width - left - 8, m_height - 62 - 100);
     SetDialogItemId(m_list, IDC_FILELIST);
-    const int bottom = MinimumHeight;
+    const int bottom = m_height;
     m_nameLabel = new QLabel(this);
-    m_nameLabel->setGeometry(120, bottom - 88, 80, 22);
+    m_nameLabel->setGeometry(left, bottom - 88, 80, 22);
     m_name = new CSFDFileNameEdit(this, &m_adapter, this);
-    m_name->setGeometry(186, bottom - 88, MinimumWidth + 45 - 186 - 96, 24);
+    m_name->setGeometry(left + 66, bottom - 88, width - left - 66 - 96, 24);
     m_name->setToolTip(QStringLiteral("File name or Web address (http://)"));
     m_nameLabel->setBuddy(m_name);
     SetDialogItemId(m_name, IDC_NAME);
     m_dragNote = new QLabel(QString::fromUtf16(DialogRules::DragNote), this);
-    m_dragNote->setGeometry(120, bottom - 60, MinimumWidth + 45 - 8 - 80 - 8 - 120, 30);
+    m_dragNote->setGeometry(left, bottom - 60, width - 8 - 80 - 8 - left, 30);
     m_dragNote->setWordWrap(true);
     m_dragNote->hide();
-    const int right = MinimumWidth + 45 - 8 - 80;
+    const int right = width - 8 - 80;
     m_select = AddButton(IDC_SELECT, QStringLiteral("Select"), QRect(right, bottom - 88, 80, 26), true);
     m_cancel = AddButton(IDCANCEL, QStringLiteral("Cancel"), QRect(right, bottom - 58, 80, 26));
     AddButton(IDHELP, QStringLiteral("Help"), QRect(right, bottom - 30, 80, 26));
-    m_preview = AddButton(IDC_PREVIEW, QStringLiteral("Preview..."), QRect(120, bottom - 30, 90, 26));
+    m_preview = AddButton(IDC_PREVIEW, QStringLiteral("Preview..."), QRect(left, bottom - 30, 90, 26));
     m_preview->setToolTip(QStringLiteral("Preview and manage properties"));
     connect(m_select, &QPushButton::clicked, this, [this] { OnOk(); });
     connect(m_preview, &QPushButton::clicked, this, [this] { OnFilePreview(); });
@@ -151,7 +172,7 @@ void CSFDDialog::SetFilesToSelect(const std::vector<Text>& files) { m_filesToSel
 
 bool CSFDDialog::OnInitDialog() {
     CQuillonBaseDlg::OnInitDialog();
-    setMinimumSize(MinimumWidth, MinimumHeight);
+    setMinimumSize(m_width - 45, m_height);
     CSFDDialogRules::ReadMemory(m_settings, m_lastDir, m_viewMode);
     m_list->SetBrowseScope(m_settings.localOnly ? 1 : m_settings.serverOnly ? 0 : 2);
     setWindowTitle(sfdui::qs(m_settings.title));
@@ -161,6 +182,10 @@ bool CSFDDialog::OnInitDialog() {
     m_dragNote->setVisible(m_settings.showDragNote);
     m_select->setText(sfdui::qs(m_settings.okText));
     m_nameLabel->setText(sfdui::qs(m_settings.nameLabel));
+    // The name field starts where its label, read whole, ends.
+    const int nameLeft = m_nameLabel->x() + std::max(64, m_nameLabel->sizeHint().width() + 2);
+    m_nameLabel->resize(nameLeft - m_nameLabel->x() - 2, m_nameLabel->height());
+    m_name->setGeometry(nameLeft, m_name->y(), m_name->geometry().right() + 1 - nameLeft, m_name->height());
     m_name->setReadOnly(m_settings.nameReadOnly);
     m_list->Init(m_settings.multiSelect, m_settings.dirMode);
     AddAnchor(m_lookIn, 4);
@@ -227,7 +252,7 @@ void CSFDDialog::initSideButtons() {
         entry.isLocal = i != 0;
         // The network neighbourhood has no form on this machine: its place is never usable.
         entry.inaccessible = i == 4 || (i != 0 && m_settings.serverOnly);
-        QString tip = entry.button->text();
+        QString tip = entry.button->accessibleName();
         if (i == 0) {
             tip = QStringLiteral("Shortcuts to directories on the Quillon Server and user defined shortcuts");
         } else if (m_settings.serverOnly) {
@@ -257,6 +282,8 @@ void CSFDDialog::setWhereText(int kind) {
     } else {
         m_where->clear();
     }
+    // The list is named by what its label says it shows.
+    m_list->setAccessibleName(kind == 2 ? QStringLiteral("Files") : m_where->text().chopped(1));
 }
 
 void CSFDDialog::updateToolbar() {

@@ -33,6 +33,7 @@ class CSFDDialog : public CQuillonBaseDlg,
 
 public:
     using Text = std::u16string;
+    // The least size at the smallest font; a larger font makes the side bar, and so the dialog, larger.
     static constexpr int MinimumWidth = 515;
     static constexpr int MinimumHeight = 445;
     static constexpr int IDC_LOOKIN = 1000;
@@ -166,6 +167,9 @@ private:
     CSFDColorStatic* m_sidePanel = nullptr;
     QToolBar* m_toolbar = nullptr;
     SideEntry m_side[kSideButtons];
+    // The dialog's first and least size, for its font.
+    int m_width = MinimumWidth + 45;
+    int m_height = MinimumHeight;
     bool m_labelEditing = false;
     std::vector<ClipEntry> m_clipboard;
     bool m_cut = false;

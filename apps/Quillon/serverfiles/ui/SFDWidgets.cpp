@@ -2,6 +2,8 @@
 // dialog's toolbar.
 #include "serverfiles/ui/SFDWidgets.h"
 
+#include "dialogs/ui/ToolIcons.h"
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
@@ -27,13 +29,15 @@ QIcon buttonIcon(int index) {
 
 }  // namespace
 
+// The toolbar's own tips, and for the buttons without one the dialog's; a button that the dialog
+// also runs from a key names it.
 const SFDToolbarButton kSFDToolbarButtons[6] = {
-    {32765, u""},
-    {32766, u"Delete File or Folder"},
-    {32767, u"Create new folder"},
-    {33623, u"Create new shortcut"},
-    {32769, u""},
-    {32771, u""},
+    {32765, u"Up One Level", u"Backspace"},
+    {32766, u"Delete File or Folder", u"Del"},
+    {32767, u"Create new folder", nullptr},
+    {33623, u"Create new shortcut", nullptr},
+    {32769, u"List", nullptr},
+    {32771, u"Details", nullptr},
 };
 
 SFDRect CSFDWidgetWindow::ScreenRect() const {
@@ -79,7 +83,10 @@ bool CreateSFDToolBar(QToolBar*& bar, QWidget* dialog, int x, int y, int height)
         const SFDToolbarButton& button = kSFDToolbarButtons[i];
         QAction* action = bar->addAction(buttonIcon(i), QString::fromUtf16(button.title));
         action->setData(button.command);
-        action->setToolTip(QString::fromUtf16(button.title));
+        action->setToolTip(toolicons::TipWithKeys(QString::fromUtf16(button.title),
+                                                  QKeySequence(QString::fromUtf16(button.keys != nullptr ? button.keys : u""))));
+        // In the dialog's tab order, so that the keyboard reaches the buttons that have no key.
+        bar->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
     }
     bar->setGeometry(x, y, kSFDToolbarWidth, height);
     bar->show();

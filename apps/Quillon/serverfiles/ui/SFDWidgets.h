@@ -46,11 +46,12 @@ private:
     CSFDWidgetWindow m_window;
 };
 
-// The commands of toolbar 129 in order (its separator left out) and their tool tips, empty where
-// the button has none.
+// The commands of toolbar 129 in order (its separator left out), their tool tips and the keys that
+// run them in the dialog (null: none).
 struct SFDToolbarButton {
     int command;
     const char16_t* title;
+    const char16_t* keys;
 };
 constexpr int kSFDToolbarId = 129;
 constexpr int kSFDToolbarWidth = 138;

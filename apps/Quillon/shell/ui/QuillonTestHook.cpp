@@ -128,6 +128,7 @@
 #include "core/model/WyvNetDocServices.h"
 #include "shell/ui/WyvNetDocTemplate.h"
 #include "browser/ui/HtmlDlg.h"
+#include "shell/ui/TestHookDialogAudit.h"
 #include "shell/ui/TestHookDialogRecord.h"
 #include "shell/ui/TestHookSqlDesigner.h"
 #include "shell/ui/DMQuickHelpDlg.h"
@@ -935,8 +936,18 @@ void CQuillonTestHook::InstallAnswers() {
                                                : std::strcmp(answer, "ok") == 0 ? QMessageBox::Ok
                                                : std::strcmp(answer, "no") == 0 ? QMessageBox::No
                                                                                 : QMessageBox::Cancel;
-    appframe::MessageBox::setAnswerer([record, chosen](QMessageBox& box) {
+    // The desktop's large-text setting, as the application's font grown by the factor given.
+    if (const char* scale = std::getenv("QUILLON_TEST_HOOK_FONT_SCALE"); scale != nullptr && std::atof(scale) > 0) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(font.pointSizeF() * std::atof(scale));
+        QApplication::setFont(font);
+    }
+    const bool audit = std::getenv("QUILLON_TEST_HOOK_AUDIT") != nullptr;
+    appframe::MessageBox::setAnswerer([record, chosen, audit](QMessageBox& box) {
         record(box.text());
+        if (audit) {
+            testhook::AuditDialog(hookFolder(), box);
+        }
         if (QAbstractButton* button = answerOf(box, chosen)) {
             button->click();
         }
@@ -1947,11 +1958,17 @@ QString CQuillonTestHook::Button(const QString& caption) {
     if (row == nullptr) {
         return QStringLiteral("no row");
     }
-    const QRect button = grid->buttonRect(row);
+    QRect button = grid->buttonRect(row);
     if (button.isEmpty()) {
         return QStringLiteral("no button");
     }
     QWidget* viewport = grid->view()->viewport();
+    if (!viewport->rect().contains(button)) {
+        // Below the pane's bottom, as with a large font: scrolled into sight first, as a user does.
+        grid->setSelectedItem(row);
+        QApplication::processEvents();
+        button = grid->buttonRect(row);
+    }
     if (!viewport->rect().contains(button)) {
         return QStringLiteral("not shown");
     }
@@ -1959,6 +1976,34 @@ QString CQuillonTestHook::Button(const QString& caption) {
     sendMouse(viewport, QEvent::MouseButtonRelease, button.center(), Qt::NoButton, Qt::NoModifier);
     QApplication::processEvents();
     return QStringLiteral("clicked");
+}
+
+// A left click on the row's name, where a user selects a row: the grid takes the keys.
+QString CQuillonTestHook::RowClick(const QString& caption) {
+    CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
+    if (grid == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    grids::PropertyGridItem* row = grid->findItem(caption);
+    if (row == nullptr) {
+        return QStringLiteral("no row");
+    }
+    const QRect name = grid->itemRect(row).intersected(QRect(0, 0, grid->valueRect(row).left(), grid->view()->viewport()->height()));
+    if (name.isEmpty()) {
+        return QStringLiteral("not shown");
+    }
+    QWidget* viewport = grid->view()->viewport();
+    // A click from the window system gives the focus by the widget's focus policy; one sent from
+    // here is not the window system's, so the focus is given as that click would give it.
+    grid->window()->activateWindow();
+    if ((grid->view()->focusPolicy() & Qt::ClickFocus) != 0) {
+        grid->view()->setFocus(Qt::MouseFocusReason);
+    }
+    sendMouse(viewport, QEvent::MouseButtonPress, name.center(), Qt::LeftButton, Qt::NoModifier);
+    sendMouse(viewport, QEvent::MouseButtonRelease, name.center(), Qt::NoButton, Qt::NoModifier);
+    QApplication::processEvents();
+    return QApplication::focusWidget() == grid->view() ? QStringLiteral("clicked, the grid has the keys")
+                                                       : QStringLiteral("clicked");
 }
 
 // The right click lands on the row's name, where the grid offers its row menu (the value cell keeps
@@ -2070,9 +2115,13 @@ QString CQuillonTestHook::CanvasDoubleClick(const QString& keys) {
     return QStringLiteral("clicked");
 }
 
+// Each key goes where the focus is when it is typed: a key that opens an editor sends the next
+// ones into it.
 QString CQuillonTestHook::Type(const QString& text) {
-    typeText(QApplication::focusWidget(), text);
-    QApplication::processEvents();
+    for (const QChar c : text) {
+        typeText(QApplication::focusWidget(), QString(c));
+        QApplication::processEvents();
+    }
     return QStringLiteral("typed");
 }
 
@@ -2090,6 +2139,14 @@ QString CQuillonTestHook::Step(const QString&) {
     CWyvNetDoc* owner = nullptr;
     doc->GetTopCommand(name, false, owner);
     return appframe::toQString(name);
+}
+
+QString CQuillonTestHook::Unnamed(const QString&) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    const QStringList unnamed = testhook::UnnamedControls(*frame());
+    return unnamed.isEmpty() ? QStringLiteral("none") : unnamed.join(QStringLiteral(" / "));
 }
 
 QString CQuillonTestHook::HelpWindow(const QString&) {
@@ -2659,6 +2716,7 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
                  "when the theme leaves it, \"no theme\" without one)",
          &CQuillonTestHook::Look},
         {"button", "<name>: a click on the \"...\" button of that row in the Parameters pane", &CQuillonTestHook::Button},
+        {"rowclick", "<name>: a left click on that row's name in the Parameters pane", &CQuillonTestHook::RowClick},
         {"icon", "<node>: a line in the log: \"red\" when the node shows the icon of invalid parameters, else \"plain\"",
          &CQuillonTestHook::Icon},
         {"menu", "<node>|<item>: a right click on the node (\"<node>/note\": on its first sticky note) and the item of "
@@ -2670,10 +2728,13 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"canvasdblclick", "[Ctrl|Shift]: a double click on an empty place of the active protocol window's diagram, "
                            "the key held",
          &CQuillonTestHook::CanvasDoubleClick},
-        {"type", "<text>: the text typed key by key where the focus is", &CQuillonTestHook::Type},
+        {"type", "<text>: the text typed key by key, each key where the focus is then", &CQuillonTestHook::Type},
         {"notes", "<node>: a line in the log: the node's sticky notes as stored, their elements joined by \"|\"",
          &CQuillonTestHook::Notes},
         {"step", ": a line in the log: the active protocol's next undo step", &CQuillonTestHook::Step},
+        {"unnamed", ": a line in the log: the main window's controls in its tab order without an accessible name, "
+                    "joined by \" / \" (\"none\")",
+         &CQuillonTestHook::Unnamed},
         {"unreachable", ": a line in the log: the handled commands that no menu, toolbar, key, context menu or status "
                         "pane reaches, then the menu items whose command has no handler",
          &CQuillonTestHook::Unreachable},

@@ -101,6 +101,7 @@ private:
     QString Param(const QString& assignment);
     QString Row(const QString& caption);
     QString Button(const QString& caption);
+    QString RowClick(const QString& caption);
     QString Look(const QString& caption);
     QString Icon(const QString& node);
     QString Menu(const QString& argument);
@@ -112,6 +113,7 @@ private:
     QString Notes(const QString& node);
     QString Step(const QString&);
     QString Unreachable(const QString&);
+    QString Unnamed(const QString&);
     QString KeyTable(const QString&);
     QString MenuKeys(const QString&);
     QString KeyClashes(const QString&);

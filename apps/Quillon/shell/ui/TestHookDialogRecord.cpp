@@ -1,6 +1,8 @@
 // The test hook's record of a dialog: its labelled inputs as text, and its picture.
 #include "shell/ui/TestHookDialogRecord.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -19,27 +21,13 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTextEdit>
 
+#include "appframe/ControlLabels.h"
 #include "grids/PropertyGrid.h"
+#include "shell/ui/TestHookDialogAudit.h"
 #include "grids/PropertyGridItem.h"
 
 namespace testhook {
 namespace {
-
-// A label's text as read: without its mnemonic marks, the closing colon and the white space.
-QString labelText(const QString& text) {
-    QString plain;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
-            ++i;
-        }
-        plain += text[i];
-    }
-    plain = plain.trimmed();
-    if (plain.endsWith(QLatin1Char(':'))) {
-        plain.chop(1);
-    }
-    return plain.trimmed();
-}
 
 // One line of text: line breaks written as "\n".
 QString oneLine(QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral("\\n")); }
@@ -104,14 +92,14 @@ QString valueOf(const QWidget& widget) {
 QString labelOf(const QDialog& dialog, const QWidget& input, const std::vector<const QLabel*>& labels) {
     for (const QLabel* label : labels) {
         if (label->buddy() == &input) {
-            return labelText(label->text());
+            return appframe::labelName(label->text());
         }
     }
     if (!input.accessibleName().trimmed().isEmpty()) {
         return input.accessibleName().trimmed();
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(&input)) {
-        return labelText(button->text());
+        return appframe::labelName(button->text());
     }
     const QRect place(input.mapTo(&dialog, QPoint(0, 0)), input.size());
     const QLabel* nearest = nullptr;
@@ -124,7 +112,7 @@ QString labelOf(const QDialog& dialog, const QWidget& input, const std::vector<c
             distance = gap;
         }
     }
-    return nearest != nullptr ? labelText(nearest->text()) : QString();
+    return nearest != nullptr ? appframe::labelName(nearest->text()) : QString();
 }
 
 }  // namespace
@@ -180,6 +168,9 @@ QWidget* LabelledInput(QDialog& dialog, const QString& label) {
 }
 
 void KeepDialog(const QDir& folder, QDialog& dialog) {
+    if (std::getenv("QUILLON_TEST_HOOK_AUDIT") != nullptr) {
+        AuditDialog(folder, dialog);
+    }
     QFile file(folder.filePath(QStringLiteral("dialogs.txt")));
     if (file.open(QIODevice::Append)) {
         file.write(DialogRecord(dialog).toUtf8());

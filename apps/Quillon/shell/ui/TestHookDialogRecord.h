@@ -19,7 +19,8 @@ QString DialogRecord(const QDialog& dialog);
 QWidget* LabelledInput(QDialog& dialog, const QString& label);
 
 // Appends the record and a line "--" to "dialogs.txt" in the folder and saves the dialog's picture
-// as "dialog-<class>.png" there.
+// as "dialog-<class>.png" there; with QUILLON_TEST_HOOK_AUDIT set, also what the dialog's audit
+// finds (TestHookDialogAudit.h) to "audit.txt".
 void KeepDialog(const QDir& folder, QDialog& dialog);
 
 }  // namespace testhook

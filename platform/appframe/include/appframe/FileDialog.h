@@ -18,7 +18,11 @@ namespace appframe {
 // the dialog run as usual. UI thread only.
 class FileDialog {
 public:
+    // A dialog of Qt's own widgets shows its texts whole (fitToTexts) first.
     static QStringList exec(QFileDialog& dialog);
+    // The detail view's columns as wide as what they show (the name column taking the rest) and
+    // the dialog wide enough for a folder's path in its look-in list.
+    static void fitToTexts(QFileDialog& dialog);
 
     using Answerer = std::function<std::optional<QStringList>(const QFileDialog&)>;
     // Sets the answerer from now on (empty: none); returns the one there was.

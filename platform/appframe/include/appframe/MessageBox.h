@@ -11,6 +11,11 @@ class QWidget;
 
 namespace appframe {
 
+// What a window's frame keeps beside its title, in pixels: its icon and its buttons. A message box
+// is at least as wide as its title needs beside them (Qt's own box keeps room for less, and the
+// frame then cuts a short box's title to a letter).
+inline constexpr int kWindowTitleFrame = 150;
+
 enum class MessageIcon { None, Information, Question, Warning, Error };
 
 // What the user chose: the button (NoButton when the box was closed without one) and, for a box with

@@ -50,6 +50,12 @@ enum class PropertySort {
 // A property grid: categories, each with rows of a caption and a value, rows with children that
 // expand and collapse, edited in place with an edit box, a drop-down list, a button or a check box.
 // The rows are shown in a tree view with two columns (caption, value). A new grid sorts by category.
+//
+// From the keyboard, as a spreadsheet: the value of the selected row is the current cell; a key
+// that types text opens its editor with that text in place of the value, F2 opens it with the
+// value, Enter takes the edit and Escape drops it; Tab and Shift+Tab go to the next and the
+// previous row (past the last row the focus goes on to the next control). While the grid has the
+// focus, Ctrl+A, Ctrl+C and Ctrl+V are its own, never the window's shortcuts (see copySelectedValue).
 // Used on the UI thread only.
 class PropertyGrid : public QWidget {
     Q_OBJECT
@@ -126,6 +132,15 @@ public:
     void setRowDropMark(const RowDropMark& mark);
     const RowDropMark& rowDropMark() const;
 
+protected:
+    // Ctrl+C on the rows: the selected row's value as text to the clipboard; nothing for a category
+    // or a password row. An owner may copy more (a clipboard of its own).
+    virtual void copySelectedValue();
+    // Ctrl+V on the rows: the clipboard's text (without a line end at its end) becomes the
+    // selected row's value as an edit of its editor would make it, refused as that would be; a
+    // row without an editor takes nothing.
+    virtual void pasteIntoSelected();
+
 Q_SIGNALS:
     void notified(grids::PropertyGridNotification code, grids::PropertyGridItem* item);
     // A row's in-place editor (a QLineEdit or a QComboBox) was made; its owner may watch its keys.
@@ -154,6 +169,8 @@ private:
     void viewExpandedChanged(const QModelIndex& index, bool expanded);
     void fitCaptionColumn();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The grid's own keys (Ctrl+A, Ctrl+C, Ctrl+V) pressed in its view; true when taken.
+    bool ownKeyEvent(QEvent* event);
     // The row drag's share of the viewport's and the view's events; true when it took the event.
     bool rowDragEvent(QObject* watched, QEvent* event);
     void endRowDrag();

@@ -109,6 +109,8 @@ QString CEditBoxButtonHint::GetHint() const {
 QWidget* CEditBoxButtonHint::createWidget(QWidget* parent) {
     auto* edit = new CEditHint(parent);
     edit->setToolTip(toolTip());
+    // The toolbar's box is named for a screen reader by its command.
+    edit->setAccessibleName(text());
     edit->setMinimumWidth(m_width);
     edit->SetHint(m_hint);
     connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
