@@ -16,6 +16,7 @@
 #include <QtWidgets/QDialog>
 #include <gtest/gtest.h>
 
+#include "kestrel/iComponentInfo.h"
 #include "shell/ui/TestHookDialogAudit.h"
 
 #include "connection/model/ComponentDefStruct.h"
