@@ -599,7 +599,7 @@ TEST_F(ScriptViews, ALinkToAComponentTheServerDoesNotKnowSaysSoAndGivesNoIdentit
         dialogtest::click(chooser.GetDlgItem(CQuillonBaseDlg::IDOK));
     });
     view->RunCommand(htmlhelp::CmdComponentLink);
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("Unable to find component Components/Nowhere")});
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Unable to find component Components\\Nowhere")});
     EXPECT_EQ(textOf(*view), QStringLiteral("see")) << "no link without an identity";
     iWyvNetDocServices::Set(nullptr);
 }
