@@ -27,7 +27,7 @@ TEST_F(QuillonProgram, TheMetadataPageRefusesAReservedNameAndStoresAGoodOne) {
     hideStartUpPage();
     extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok",
                         "QUILLON_TEST_HOOK_TYPE=CDefineParameterDlg=Metadata|Add New Metadata|PromotedTo|Owner|me",
-                        "QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG"};
+                        "QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG;CMessageBoxWithCheck"};
     start({"-server", serverText(), "-protocol", "Protocols/Metadata"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(act({"click Counter", "rowmenu Names|Edit Parameter...", "step"}),
