@@ -10,6 +10,10 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolButton>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -169,6 +173,59 @@ TEST_F(MainFrameDocumentCommands, RunTooltipGivesTheFirstReasonThatApplies) {
     ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_STOP_RUN));
     EXPECT_FALSE(demo->IsRunning());
     EXPECT_FALSE(updated(doccmd::ID_STOP_RUN).isEnabled());
+}
+
+// The toolbar button of a command, shown.
+QToolButton* shownButton(QWidget& window, const QAction* action) {
+    for (QToolButton* button : window.findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action && button->isVisible()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(MainFrameDocumentCommands, AGreyCommandSaysWhyOnItsButtonAndInTheStatusBar) {
+    showFrame();
+    ASSERT_NE(newDocument(), nullptr);
+    QCoreApplication::processEvents();  // the idle pass brings the bars up to date
+    QAction& run = updated(doccmd::ID_RUN);
+    ASSERT_FALSE(run.isEnabled());
+    EXPECT_EQ(run.toolTip().toStdString(), "Run Protocol\nUnable to run protocol: the protocol is empty");
+    EXPECT_EQ(run.statusTip().toStdString(), "Unable to run protocol: the protocol is empty");
+
+    // The pointer comes to rest on the grey button: its prompt stands in the status bar.
+    QToolButton* button = shownButton(frame, &run);
+    ASSERT_NE(button, nullptr) << "Run is on the main toolbar";
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), run.toolTip());
+    QTest::mouseMove(button);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), "Unable to run protocol: the protocol is empty");
+
+    // The protocol menu: the grey Validate item says that there is nothing to validate against.
+    QAction& validate = updated(doccmd::ID_VALIDATE);
+    EXPECT_FALSE(validate.isEnabled());
+    EXPECT_EQ(validate.toolTip().toStdString(), "Validate Protocol\nThe server has no validation rules");
+    EXPECT_EQ(validate.statusTip().toStdString(), "The server has no validation rules");
+    QAction* protocolTitle = nullptr;
+    for (QAction* top : frame.menuBar()->actions()) {
+        protocolTitle = top->menu() != nullptr && top->text().remove('&') == "Protocol" ? top : protocolTitle;
+    }
+    ASSERT_NE(protocolTitle, nullptr);
+    QMenu* protocol = protocolTitle->menu();
+    QTest::mouseClick(frame.menuBar(), Qt::LeftButton, {}, frame.menuBar()->actionGeometry(protocolTitle).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(protocol));
+    QAction* item = nullptr;
+    for (QAction* shown : protocol->actions()) {
+        item = shown->text().startsWith("Validate Protocol") ? shown : item;
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isEnabled());
+    QTest::mouseMove(protocol, protocol->actionGeometry(item).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), "The server has no validation rules");
+    protocol->close();
 }
 
 TEST_F(MainFrameDocumentCommands, TheCommandsHaveTheirMenuTextsAndKeysAndNoDocumentDisablesThem) {
