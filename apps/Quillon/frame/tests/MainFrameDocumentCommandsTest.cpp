@@ -13,6 +13,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 #include <gtest/gtest.h>
 
@@ -226,6 +227,26 @@ TEST_F(MainFrameDocumentCommands, AGreyCommandSaysWhyOnItsButtonAndInTheStatusBa
     QCoreApplication::processEvents();
     EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), "The server has no validation rules");
     protocol->close();
+}
+
+TEST_F(MainFrameDocumentCommands, ALocalFilesTabShowsItsFileNameAndItsPathAsTheTooltip) {
+    showFrame();
+    ASSERT_NE(newDocument(), nullptr);
+    CWyvNetDoc* demo = openDemo();
+    ASSERT_NE(demo, nullptr);
+    QTabBar* tabs = frame.GetMdiArea().tabBar();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), frame.GetMdiArea().frames().at(0)->windowTitle()) << "a new protocol keeps its title";
+    EXPECT_EQ(tabs->tabToolTip(0).toStdString(), "");
+    EXPECT_EQ(tabs->tabText(1).toStdString(), "Demo.qnxml");
+    EXPECT_EQ(tabs->tabToolTip(1).toStdString(), DocumentTest::fixturePath("Demo.qnxml"));
+    EXPECT_EQ(demo->title().toStdString(), "Demo") << "the window's own title stays the protocol's";
+
+    // A change marks the tab as it marks the title, and the label stays the file's.
+    demo->SetModifiedFlag(true);
+    EXPECT_EQ(tabs->tabText(1).toStdString(), "Demo.qnxml*");
+    EXPECT_EQ(tabs->tabToolTip(1).toStdString(), DocumentTest::fixturePath("Demo.qnxml"));
 }
 
 TEST_F(MainFrameDocumentCommands, TheCommandsHaveTheirMenuTextsAndKeysAndNoDocumentDisablesThem) {
