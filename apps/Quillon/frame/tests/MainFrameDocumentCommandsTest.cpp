@@ -1,5 +1,6 @@
 // Tests of the protocol window's own commands as the main window offers them, offscreen: undo's
 // step text and its focus rule, run's tooltip reasons, stop, the keys, and files dropped on the window.
+#include <QtCore/QDir>
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -8,6 +9,7 @@
 #include <QtGui/QDropEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -44,6 +46,9 @@
 #include "view/ui/WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/CommandTable.h"
+#include "appframe/FileDialog.h"
+#include "core/model/RegistryKeys.h"
+#include "zqcore/Settings.h"
 #include "appframe/MessageBox.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 
@@ -247,6 +252,31 @@ TEST_F(MainFrameDocumentCommands, ALocalFilesTabShowsItsFileNameAndItsPathAsTheT
     demo->SetModifiedFlag(true);
     EXPECT_EQ(tabs->tabText(1).toStdString(), "Demo.qnxml*");
     EXPECT_EQ(tabs->tabToolTip(1).toStdString(), DocumentTest::fixturePath("Demo.qnxml"));
+}
+
+TEST_F(MainFrameDocumentCommands, TheExportDialogStartsInTheDocumentsFolderThenInTheLastExportFolder) {
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    ASSERT_TRUE(QDir(home.path()).mkpath("Documents"));
+    ASSERT_TRUE(QDir(home.path()).mkpath("Exports"));
+    QStringList startedIn;
+    const appframe::FileDialog::Answerer previous = appframe::FileDialog::setAnswerer(
+        [&](const QFileDialog& dialog) -> std::optional<QStringList> {
+            startedIn << dialog.directory().absolutePath();
+            return QStringList{home.path() + "/Exports/Demo.qnxml"};
+        });
+    zqSettings::SetValue(CQNRegistryKeys::GetInstance().GetSectionKey(u"Options").c_str(), u"FileDialogInitDir",
+                         zqSettingValue::ofText(u""));
+    kestrel::WideString path;
+    kestrel::WideString name(u"Demo");
+    EXPECT_TRUE(frame.ExportFileChooser(&frame, path, name, false));
+    EXPECT_TRUE(frame.ExportFileChooser(&frame, path, name, false));
+    appframe::FileDialog::setAnswerer(previous);
+    qputenv("HOME", previousHome);
+    ASSERT_EQ(startedIn.size(), 2);
+    EXPECT_EQ(startedIn[0], QDir(home.path() + "/Documents").absolutePath()) << "never the folder the program started in";
+    EXPECT_EQ(startedIn[1], QDir(home.path() + "/Exports").absolutePath()) << "then where the last export went";
 }
 
 TEST_F(MainFrameDocumentCommands, TheCommandsHaveTheirMenuTextsAndKeysAndNoDocumentDisablesThem) {
