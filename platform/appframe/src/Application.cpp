@@ -5,6 +5,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 
+#include "appframe/DesktopStyle.h"
 #include "appframe/IdlePass.h"
 #include "appframe/Text.h"
 #include "appframe/UiDispatcher.h"
@@ -22,6 +23,7 @@ Application::Application(QStringList arguments, QObject* parent)
       m_idlePass(std::make_unique<IdlePass>()),
       m_dispatcher(std::make_unique<UiDispatcher>()) {
     g_application = this;
+    installDesktopStyle();
 }
 
 Application::~Application() {

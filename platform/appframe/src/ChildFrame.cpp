@@ -50,6 +50,7 @@ void ChildFrame::closeEvent(QCloseEvent* event) {
 void ChildFrame::followTitle() {
     const Document* doc = document();
     setWindowTitle(doc == nullptr ? QString() : doc->title());
+    Q_EMIT tabLabelChanged();
 }
 
 }  // namespace appframe

@@ -28,4 +28,6 @@ void CommandUpdate::setText(const QString& text) {
 
 void CommandUpdate::setToolTip(const QString& text) { m_action.setToolTip(text); }
 
+void CommandUpdate::setStatusTip(const QString& text) { m_action.setStatusTip(text); }
+
 }  // namespace appframe

@@ -29,6 +29,15 @@ void Document::setTitle(const QString& title) {
     Q_EMIT titleChanged(m_title);
 }
 
+void Document::setTabLabel(const QString& text, const QString& toolTip) {
+    if (text == m_tabText && toolTip == m_tabToolTip) {
+        return;
+    }
+    m_tabText = text;
+    m_tabToolTip = toolTip;
+    Q_EMIT titleChanged(m_title);
+}
+
 void Document::setModified(bool modified) { m_modified = modified; }
 
 void Document::updateAllViews(View* sender, int hint) {

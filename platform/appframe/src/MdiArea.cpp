@@ -4,6 +4,7 @@
 #include <QtWidgets/QTabBar>
 
 #include "appframe/ChildFrame.h"
+#include "appframe/Document.h"
 
 namespace appframe {
 
@@ -28,6 +29,10 @@ void MdiArea::addFrame(ChildFrame* frame, bool visible) {
     // destroyed() comes the frame is no longer a ChildFrame.
     connect(frame, &QObject::destroyed, m_relay, [this, frame] { Q_EMIT frameDestroyed(frame); });
     connect(frame, &QWidget::windowTitleChanged, m_relay, [this, frame] { Q_EMIT frameTitleChanged(frame); });
+    // The area names a tab after its window's title on every change of it; the document's own tab
+    // label comes after that.
+    connect(frame, &ChildFrame::tabLabelChanged, m_relay, [this, frame] { showTabLabel(frame); });
+    showTabLabel(frame);
     Q_EMIT frameCreated(frame);
     if (visible) {
         frame->show();
@@ -60,6 +65,18 @@ void MdiArea::tileFrames(Qt::Orientation orientation) {
         visible[i]->showNormal();
         visible[i]->setGeometry(place);
     }
+}
+
+void MdiArea::showTabLabel(ChildFrame* frame) {
+    QTabBar* bar = tabBar();
+    const Document* doc = frame->document();
+    // The area keeps its windows in the order of its tabs.
+    const int index = subWindowList(QMdiArea::CreationOrder).indexOf(frame);
+    if (bar == nullptr || doc == nullptr || index < 0 || index >= bar->count()) {
+        return;
+    }
+    bar->setTabText(index, doc->tabText());
+    bar->setTabToolTip(index, doc->tabToolTip());
 }
 
 QList<ChildFrame*> MdiArea::frames() const {

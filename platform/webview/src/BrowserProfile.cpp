@@ -2,9 +2,12 @@
 #include "webview/BrowserProfile.h"
 
 #include <QtCore/QFileInfo>
+#include <QtGui/QFont>
+#include <QtGui/QGuiApplication>
 #include <QtWebEngineCore/QWebEngineCookieStore>
 #include <QtWebEngineCore/QWebEngineDownloadRequest>
 #include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWebEngineCore/QWebEngineSettings>
 
 #include "EngineTrust.h"
 #include "ForwardSchemeHandler.h"
@@ -35,6 +38,12 @@ BrowserProfile::BrowserProfile(QObject* parent)
       m_interceptor(new SessionInterceptor(m_origin, m_forward, this)),
       m_resources(new ResourceSchemeHandler(this)),
       m_forwarder(new ForwardSchemeHandler(m_forward, this)) {
+    // A page whose fonts the desktop lacks (the Windows faces the suite's pages name) or that names
+    // none is drawn in the desktop's UI font, as the panes around it are, never in the engine's
+    // serif default.
+    const QString uiFont = QGuiApplication::font().family();
+    m_profile->settings()->setFontFamily(QWebEngineSettings::StandardFont, uiFont);
+    m_profile->settings()->setFontFamily(QWebEngineSettings::SansSerifFont, uiFont);
     m_profile->setUrlRequestInterceptor(m_interceptor);
     m_profile->installUrlSchemeHandler(kResourceScheme, m_resources);
     m_profile->installUrlSchemeHandler(kForwardScheme, m_forwarder);

@@ -7,6 +7,8 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QFont>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,29 @@ protected:
     std::map<QString, webview::Resource> resources;
     std::vector<QString> asked;
 };
+
+TEST_F(BrowserPages, TextInFontsTheDesktopLacksIsDrawnInTheDesktopsUiFont) {
+    // The same words in the Windows faces the suite's pages name, in no font at all, in the
+    // desktop's UI font by name, and in the engine's serif: the first two are as wide as the third.
+    const QString words = QStringLiteral("Debug Messages and Search Results");
+    html("fonts.html", "<span id='listed' style='font-family:Segoe UI,Tahoma,Microsoft Sans Serif,Arial'>" + words +
+                           "</span><br><span id='none'>" + words + "</span><br><span id='ui' style=\"font-family:'" +
+                           QGuiApplication::font().family() + "'\">" + words +
+                           "</span><br><span id='serif' style='font-family:serif'>" + words + "</span>");
+    webview::BrowserView view(profile);
+    view.resize(600, 200);
+    view.show();
+    ASSERT_TRUE(webviewTest::loadAndWait(*view.browserPage(), res("fonts.html")));
+    const auto widths = webviewTest::runAndWait(
+        *view.browserPage(), "['listed','none','ui','serif'].map(function(id) {"
+                             " return document.getElementById(id).getBoundingClientRect().width; }).join(' ')");
+    ASSERT_TRUE(widths.ok) << widths.error.toStdString();
+    const QStringList w = widths.value.toString().split(' ');
+    ASSERT_EQ(w.size(), 4) << widths.value.toString().toStdString();
+    EXPECT_EQ(w[0], w[2]) << "the listed faces fall back to the UI font";
+    EXPECT_EQ(w[1], w[2]) << "a page that names no font is in the UI font";
+    EXPECT_NE(w[3], w[2]) << "the measure tells the serif apart";
+}
 
 TEST_F(BrowserPages, AResourcePageLoadsItsImageByARelativeAddress) {
     html("page.html", "<img id='logo' src='logo.png'>");

@@ -1,7 +1,9 @@
 // CWyvNetDiffDoc: the comparison window's document and the side documents of its panes.
 #include "compare/ui/WyvNetDiffDoc.h"
 
+#include "appframe/Text.h"
 #include "compare/ui/SplittedProtocolView.h"
+#include "document/model/DocumentRules.h"
 #include "view/ui/WyvNetView.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -89,5 +91,9 @@ void CWyvNetDiffDoc::SetDiffTitle(CWyvNetDoc* viewDocument, bool) {
         // side's title as a protocol window shows its own, after its last path delimiter. The
         // banners give both sides' whole titles.
         SetTitle(comparer->GetRightSide().GetTitle().c_str());
+        // Its tab names both sides, so that it does not read as a window of the base side.
+        const CWyvNetDocRules::TabLabel tab = CWyvNetDocRules::ComparisonTabLabel(
+            comparer->GetLeftSide().GetTitle().c_str(), comparer->GetRightSide().GetTitle().c_str());
+        setTabLabel(appframe::toQString(tab.text), appframe::toQString(tab.toolTip));
     });
 }

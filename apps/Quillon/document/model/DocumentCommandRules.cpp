@@ -120,6 +120,38 @@ CommandUpdate UpdateRun(const RunFacts& facts) {
     return update;
 }
 
+CommandUpdate UpdateValidate(const ValidateFacts& facts) {
+    CommandUpdate update;
+    update.touched = true;
+    update.tooltipTitle = kestrel::WideString(u"Validate Protocol");
+    const char16_t* reason = nullptr;
+    if (!facts.connected) {
+        reason = u"No server is connected";
+    } else if (!facts.ruleEnabled) {
+        reason = u"The server has no validation rules";
+    } else if (!facts.hasNodes) {
+        reason = u"The protocol is empty";
+    } else if (facts.running) {
+        reason = u"The protocol is currently running";
+    } else if (facts.isComparison) {
+        reason = u"The protocol is for comparison only";
+    }
+    update.enabled = reason == nullptr;
+    update.tooltipText = kestrel::WideString(reason != nullptr ? reason : u"Click to validate the active protocol.");
+    return update;
+}
+
+kestrel::WideString CommandTooltip(const CommandUpdate& update) {
+    kestrel::WideString text(update.tooltipTitle);
+    if (!update.enabled && !update.tooltipText.isEmpty()) {
+        if (!text.isEmpty()) {
+            text += u"\n";
+        }
+        text += update.tooltipText;
+    }
+    return text;
+}
+
 bool MailEnabled(bool mailAvailable, bool isComparison, bool hasObjects, bool topLevel) {
     return !isComparison && mailAvailable && hasObjects && topLevel;
 }

@@ -1,5 +1,5 @@
 // The enabling rules and texts of a protocol window's own commands: undo and redo, run and debug,
-// mail, and the attachment name of a mailed protocol.
+// validate, mail, and the attachment name of a mailed protocol.
 #pragma once
 
 #include <cstdint>
@@ -79,6 +79,22 @@ struct RunFacts {
     bool hasUnconfiguredComponent = false;
 };
 CommandUpdate UpdateRun(const RunFacts& facts);
+
+// What OnUpdateValidate reads: the rules that keep the item grey, in the order they are asked.
+struct ValidateFacts {
+    bool connected = true;     // a primary server connection exists
+    bool ruleEnabled = true;   // the server has a rule enabled for validation
+    bool hasNodes = true;      // the document is not empty
+    bool running = false;
+    bool isComparison = false;
+};
+// Enabled when no rule applies; a grey item's tooltip text says which one did, so that the user
+// sees why (the tooltip title is the command's own).
+CommandUpdate UpdateValidate(const ValidateFacts& facts);
+
+// The tooltip of a command's button or item: the title, and below it the reason when the command is
+// grey and has one.
+kestrel::WideString CommandTooltip(const CommandUpdate& update);
 
 // The mail item: enabled for a top-level, non-comparison document with at least one diagram object,
 // when a mail program was found.

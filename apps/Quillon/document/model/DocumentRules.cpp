@@ -88,6 +88,52 @@ kestrel::WideString CWyvNetDocRules::PlainTitle(const char16_t* title, const cha
     return wide(plain);
 }
 
+CWyvNetDocRules::TabLabel CWyvNetDocRules::WindowTabLabel(const char16_t* plainTitle, const char16_t* shownTitle,
+                                                          const char16_t* localFile, bool subprotocol, int version) {
+    return kestrel::guarded(kClass, u"WindowTabLabel", [&] {
+        TabLabel label;
+        label.text = wide(textOf(shownTitle));
+        const std::u16string plain = textOf(plainTitle);
+        const std::u16string file = textOf(localFile);
+        if (subprotocol || plain.empty()) {
+            return label;
+        }
+        if (!file.empty() &&
+            textOf(zqFileName::RemoveStandardXmlExtension(file.c_str(), zqFileName::ProtocolFileExtensions).c_str()) == plain) {
+            const int last = zqFile::FindLastPathDelimiter(file.c_str());
+            std::u16string name = last < 0 ? file : file.substr(static_cast<std::size_t>(last) + 1);
+            const std::u16string shown = textOf(shownTitle);
+            if (!shown.empty() && shown.back() == u'*') {
+                name.push_back(u'*');
+            }
+            label.text = wide(name);
+            label.toolTip = wide(file);
+            return label;
+        }
+        if (zqFile::FindLastPathDelimiter(plain.c_str()) >= 0) {
+            label.toolTip = wide(plain);
+            if (version > 0) {
+                label.toolTip += u", version ";
+                kestrel::util::appendInteger(label.toolTip, version);
+            }
+        }
+        return label;
+    });
+}
+
+CWyvNetDocRules::TabLabel CWyvNetDocRules::ComparisonTabLabel(const char16_t* leftTitle, const char16_t* rightTitle) {
+    return kestrel::guarded(kClass, u"ComparisonTabLabel", [&] {
+        TabLabel label;
+        label.text = ShownTitle(leftTitle, false, nullptr, false);
+        label.text += u" \u2194 ";
+        label.text += ShownTitle(rightTitle, false, nullptr, false);
+        label.toolTip = wide(textOf(leftTitle));
+        label.toolTip += u"\n";
+        label.toolTip += wide(textOf(rightTitle));
+        return label;
+    });
+}
+
 kestrel::WideString CWyvNetDocRules::ShownTitle(const char16_t* plainTitle, bool hasParent, const char16_t* parentShown,
                                                 bool modified) {
     return kestrel::guarded(kClass, u"ShownTitle", [&] {

@@ -36,6 +36,22 @@ public:
     // first delimiter on.
     static kestrel::WideString ShownTitle(const char16_t* plainTitle, bool hasParent, const char16_t* parentShown,
                                           bool modified);
+    // What a window's tab shows and its tooltip says, so that two windows of the same name tell
+    // apart: a protocol read from a local file (localFile, its whole path, whose path without
+    // extension is the plain title) shows the file's name with its extension and the modified mark
+    // of the shown title, its whole path in the tooltip; one of the protocol database (its path
+    // with a delimiter is the plain title) shows the shown title and, in the tooltip, the path and
+    // the version it was loaded from (version above 0). Any other window shows the shown title
+    // and no tooltip.
+    struct TabLabel {
+        kestrel::WideString text;
+        kestrel::WideString toolTip;
+    };
+    static TabLabel WindowTabLabel(const char16_t* plainTitle, const char16_t* shownTitle, const char16_t* localFile,
+                                   bool subprotocol, int version);
+    // The tab of a comparison names both sides: each side's shown title (its part after the last
+    // path delimiter), "↔" between them; the tooltip gives both whole titles, a line each.
+    static TabLabel ComparisonTabLabel(const char16_t* leftTitle, const char16_t* rightTitle);
     // What a subprotocol window's title is given again when its parent's title changed: the shown
     // title's part after its last delimiter, without a trailing "*"; false for a shown title without
     // a delimiter (left alone).

@@ -142,6 +142,40 @@ TEST(DocumentCommandRules, ShiftOverTheToolbarButtonMakesADebugTitle) {
     EXPECT_EQ(narrow(update.tooltipText.c_str()), "Click to debug the active protocol.");
 }
 
+TEST(DocumentCommandRules, AGreyValidateSaysWhyAndTheTooltipShowsIt) {
+    struct Case {
+        const char* what;
+        void (*change)(doccmd::ValidateFacts&);
+        bool enabled;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {"ready", [](doccmd::ValidateFacts&) {}, true, "Validate Protocol"},
+        {"no server, before the rest", [](doccmd::ValidateFacts& f) { f.connected = false; f.ruleEnabled = false; f.running = true; },
+         false, "Validate Protocol\nNo server is connected"},
+        {"no rule, before an empty diagram", [](doccmd::ValidateFacts& f) { f.ruleEnabled = false; f.hasNodes = false; },
+         false, "Validate Protocol\nThe server has no validation rules"},
+        {"empty", [](doccmd::ValidateFacts& f) { f.hasNodes = false; f.isComparison = true; }, false,
+         "Validate Protocol\nThe protocol is empty"},
+        {"running", [](doccmd::ValidateFacts& f) { f.running = true; }, false,
+         "Validate Protocol\nThe protocol is currently running"},
+        {"comparison", [](doccmd::ValidateFacts& f) { f.isComparison = true; }, false,
+         "Validate Protocol\nThe protocol is for comparison only"},
+    };
+    for (const Case& c : cases) {
+        doccmd::ValidateFacts facts;
+        c.change(facts);
+        const doccmd::CommandUpdate update = doccmd::UpdateValidate(facts);
+        EXPECT_EQ(update.enabled, c.enabled) << c.what;
+        EXPECT_EQ(narrow(doccmd::CommandTooltip(update).c_str()), c.tooltip) << c.what;
+        EXPECT_FALSE(update.tooltipText.isEmpty()) << c.what << ": the status bar has a prompt in every state";
+    }
+    doccmd::RunFacts run;
+    run.rootValid = false;
+    EXPECT_EQ(narrow(doccmd::CommandTooltip(doccmd::UpdateRun(run)).c_str()),
+              "Run Protocol\nUnable to run protocol: required protocol parameter is not set");
+}
+
 TEST(DocumentCommandRules, MailNeedsAMailProgramAndATopLevelProtocolWithObjects) {
     EXPECT_TRUE(doccmd::MailEnabled(true, false, true, true));
     EXPECT_FALSE(doccmd::MailEnabled(false, false, true, true));  // no mail program

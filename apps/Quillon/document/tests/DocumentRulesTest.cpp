@@ -39,6 +39,41 @@ TEST(DocumentRules, NewProtocolTitlesAreNumberedWithoutABlank) {
     EXPECT_FALSE(CWyvNetDocRules::IsNewProtocolTitle(nullptr));
 }
 
+TEST(DocumentRules, TabsOfWindowsOfOneNameTellTheirSourcesApart) {
+    struct Case {
+        const char16_t* plain;
+        const char16_t* shown;
+        const char16_t* localFile;
+        bool subprotocol;
+        int version;
+        std::u16string text;
+        std::u16string toolTip;
+        const char* why;
+    } cases[] = {
+        {u"/home/u/Open Orders v2", u"Open Orders v2", u"/home/u/Open Orders v2.qnxml", false, -3, u"Open Orders v2.qnxml",
+         u"/home/u/Open Orders v2.qnxml", "a local file: its name, its whole path in the tooltip"},
+        {u"/home/u/Open Orders v2", u"Open Orders v2*", u"/home/u/Open Orders v2.qnxml", false, -3,
+         u"Open Orders v2.qnxml*", u"/home/u/Open Orders v2.qnxml", "the modified mark stays"},
+        {u"Protocols\\Sales\\Open Orders v2", u"Open Orders v2", u"", false, 3, u"Open Orders v2",
+         u"Protocols\\Sales\\Open Orders v2, version 3", "the database: its path and version"},
+        {u"Protocols\\Open Orders v2", u"Open Orders v2", u"", false, -3, u"Open Orders v2", u"Protocols\\Open Orders v2",
+         "no version known: the path alone"},
+        {u"Protocols\\Other", u"Other", u"/home/u/Open Orders v2.qnxml", false, 2, u"Other", u"Protocols\\Other, version 2",
+         "saved into the database since: the file is no longer its source"},
+        {u"New Protocol1", u"New Protocol1", u"", false, -3, u"New Protocol1", u"", "a new protocol: no tooltip"},
+        {u"Sub", u"Open Orders v2\\Sub", u"", true, 3, u"Open Orders v2\\Sub", u"", "a subprotocol window reads as its title"},
+    };
+    for (const Case& c : cases) {
+        const CWyvNetDocRules::TabLabel label = CWyvNetDocRules::WindowTabLabel(c.plain, c.shown, c.localFile, c.subprotocol, c.version);
+        EXPECT_EQ(text(label.text), c.text) << c.why;
+        EXPECT_EQ(text(label.toolTip), c.toolTip) << c.why;
+    }
+    const CWyvNetDocRules::TabLabel compared =
+        CWyvNetDocRules::ComparisonTabLabel(u"Protocols\\Open Orders v2", u"/home/u/Open Orders v2");
+    EXPECT_EQ(text(compared.text), u"Open Orders v2 \u2194 Open Orders v2");
+    EXPECT_EQ(text(compared.toolTip), u"Protocols\\Open Orders v2\n/home/u/Open Orders v2");
+}
+
 TEST(DocumentRules, ShownTitles) {
     struct Case {
         const char16_t* plain;

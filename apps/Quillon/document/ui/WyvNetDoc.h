@@ -404,7 +404,9 @@ public:
     static void PrepareMailFile(const kestrel::Array<unsigned char>& bytes, const char16_t* name);
     // Validates the outermost protocol of this window with the administrator's rules, on the server.
     void OnValidate();
-    void OnUpdateValidate(appframe::CommandUpdate& update);
+    // Grey without a connection, a validation rule, a node, or while running or comparing; the
+    // decision's text says which.
+    doccmd::CommandUpdate OnUpdateValidate(appframe::CommandUpdate& update);
 
     // ---- Design mode (WyvNetDocDesign.cpp): what the design-mode rules ask of a protocol
     // document. The governing document's own dispatcher, made on first use, hears the changes of

@@ -1,5 +1,5 @@
 // CWyvNetDoc: the protocol window's own commands on the command table: undo and redo with their
-// step texts, close, run and debug run with the tooltip reasons, stop, mail and validate.
+// step texts, close, run and debug run and validate with the tooltip reasons, stop and mail.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -74,8 +74,13 @@ void applyDecision(const doccmd::CommandUpdate& decided, appframe::CommandUpdate
     if (!decided.menuText.isEmpty()) {
         update.setText(commandText(decided.menuText));
     }
+    // A grey command says why, on its button's tooltip and in the status bar while the pointer rests
+    // on it.
     if (!decided.tooltipTitle.isEmpty()) {
-        update.setToolTip(commandText(decided.tooltipTitle));
+        update.setToolTip(commandText(doccmd::CommandTooltip(decided)));
+    }
+    if (!decided.tooltipText.isEmpty()) {
+        update.setStatusTip(commandText(decided.tooltipText));
     }
     if (tooltips && (!decided.tooltipTitle.isEmpty() || !decided.tooltipText.isEmpty())) {
         tooltips(update.id(), decided.tooltipTitle, decided.tooltipText);
@@ -133,7 +138,9 @@ void documentcommands::Install(appframe::CommandTable& commands, ActiveDocument 
     on(doccmd::ID_MAIL_TO, [](CWyvNetDoc& doc) { doc.OnMailTo(); });
     onUpdate(doccmd::ID_MAIL_TO, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateMailTo(update); });
     on(doccmd::ID_VALIDATE, [](CWyvNetDoc& doc) { doc.OnValidate(); });
-    onUpdate(doccmd::ID_VALIDATE, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateValidate(update); });
+    onUpdate(doccmd::ID_VALIDATE, [tooltips](CWyvNetDoc& doc, appframe::CommandUpdate& update) {
+        applyDecision(doc.OnUpdateValidate(update), update, tooltips);
+    });
     on(doccmd::ID_SHOW_ERRORS, [](CWyvNetDoc& doc) {
         kestrel::guardedCatch(kCommandsClass, u"ToggleErrors", [&] { doc.ToggleErrors(); });
     });

@@ -69,6 +69,9 @@ void CWyvNetDoc::SetTitle(const char16_t* title) {
         const kestrel::WideString shown =
             CWyvNetDocRules::ShownTitle(d->m_plainTitle.c_str(), parent != nullptr, parentShown.c_str(), isModified());
         setTitle(appframe::toQString(shown));
+        const CWyvNetDocRules::TabLabel tab = CWyvNetDocRules::WindowTabLabel(
+            d->m_plainTitle.c_str(), shown.c_str(), d->m_localFile.c_str(), parent != nullptr, GetSourceVersion());
+        setTabLabel(appframe::toQString(tab.text), appframe::toQString(tab.toolTip));
         // The window's row in the Jobs pane takes the new name.
         if (CJobPane* jobs = GetViewWidget() != nullptr ? CJobPane::Find() : nullptr) {
             jobs->RenameJob(GetViewWidget(), shown);
@@ -230,6 +233,7 @@ void CWyvNetDoc::openFromXml(const kestrel::WideString& path, bool address) {
     component->ConvertErrorHandlingParamsForUIDisplay();
     if (component->findAs(kestrel::iProtocolInfo::Tag()) != nullptr) {
         d->m_root->Reset(component);
+        d->m_localFile = address ? kestrel::WideString() : path;
         SetTitle(zqFileName::RemoveStandardXmlExtension(path.c_str(), zqFileName::ProtocolFileExtensions).c_str());
         redrawFetchingReferences();
         return;

@@ -149,9 +149,17 @@ void CWyvNetDoc::OnValidate() {
     });
 }
 
-void CWyvNetDoc::OnUpdateValidate(appframe::CommandUpdate& update) {
+doccmd::CommandUpdate CWyvNetDoc::OnUpdateValidate(appframe::CommandUpdate&) {
+    doccmd::CommandUpdate decided;
     kestrel::guardedCatch(kMailClass, u"OnUpdateValidate", [&] {
-        update.enable(!IsEmptyDocument() && !IsRunning() && !IsDiffDocument() &&
-                      validationRuleEnabled(mailPrimaryConnection(), CValidationResults::ActionValidate));
+        doccmd::ValidateFacts facts;
+        CQNServerConnection* primary = mailPrimaryConnection();
+        facts.connected = primary != nullptr;
+        facts.ruleEnabled = validationRuleEnabled(primary, CValidationResults::ActionValidate);
+        facts.hasNodes = !IsEmptyDocument();
+        facts.running = IsRunning();
+        facts.isComparison = IsDiffDocument();
+        decided = doccmd::UpdateValidate(facts);
     });
+    return decided;
 }

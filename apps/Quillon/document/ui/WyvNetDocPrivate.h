@@ -15,6 +15,8 @@ struct CWyvNetDoc::Private {
     bool m_showStickyNotes = true;
     int m_processTimeDisplay = 0;
     kestrel::WideString m_plainTitle;
+    // The local file the protocol was read from, with its extension; empty for any other.
+    kestrel::WideString m_localFile;
     std::uint64_t m_lastModifiedTime = 0;
     int m_sourceVersion = -3;
     int m_subprotocol = 0;

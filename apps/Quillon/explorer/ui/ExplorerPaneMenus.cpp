@@ -33,6 +33,7 @@
 #include "connection/model/ValidationResults.h"
 #include "connection/model/WyvNetUtils.h"
 #include "core/model/RegistryKeys.h"
+#include "core/ui/FileDialogFolder.h"
 #include "core/model/WyvNetDocServices.h"
 #include "dialogs/model/ExportFiles.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
@@ -298,19 +299,9 @@ ImportDialogs& importDialogs() {
     return dialogs;
 }
 
-kestrel::WideString importOptionsKey() { return CQNRegistryKeys::GetInstance().GetSectionKey(u"Options"); }
+QString importStartFolder() { return filedialogfolder::StartFolder(); }
 
-QString importStartFolder() {
-    zqSettingValue value;
-    if (zqSettings::GetValue(importOptionsKey().c_str(), u"FileDialogInitDir", value) && !value.text.empty()) {
-        return QString::fromStdU16String(value.text);
-    }
-    return QDir::currentPath();
-}
-
-void keepImportFolder(const QString& folder) {
-    zqSettings::SetValue(importOptionsKey().c_str(), u"FileDialogInitDir", zqSettingValue::ofText(folder.toStdU16String()));
-}
+void keepImportFolder(const QString& folder) { filedialogfolder::Keep(folder); }
 
 // The folder an import goes into: the selected folder, else the tab's own folder. False with the
 // refusal told when there is none.

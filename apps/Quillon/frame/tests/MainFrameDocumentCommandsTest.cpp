@@ -1,5 +1,6 @@
 // Tests of the protocol window's own commands as the main window offers them, offscreen: undo's
 // step text and its focus rule, run's tooltip reasons, stop, the keys, and files dropped on the window.
+#include <QtCore/QDir>
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -8,8 +9,14 @@
 #include <QtGui/QDropEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,6 +46,9 @@
 #include "view/ui/WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/CommandTable.h"
+#include "appframe/FileDialog.h"
+#include "core/model/RegistryKeys.h"
+#include "zqcore/Settings.h"
 #include "appframe/MessageBox.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 
@@ -168,6 +178,104 @@ TEST_F(MainFrameDocumentCommands, RunTooltipGivesTheFirstReasonThatApplies) {
     ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_STOP_RUN));
     EXPECT_FALSE(demo->IsRunning());
     EXPECT_FALSE(updated(doccmd::ID_STOP_RUN).isEnabled());
+}
+
+// The toolbar button of a command, shown.
+QToolButton* shownButton(QWidget& window, const QAction* action) {
+    for (QToolButton* button : window.findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action && button->isVisible()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(MainFrameDocumentCommands, AGreyCommandSaysWhyOnItsButtonAndInTheStatusBar) {
+    showFrame();
+    ASSERT_NE(newDocument(), nullptr);
+    QCoreApplication::processEvents();  // the idle pass brings the bars up to date
+    QAction& run = updated(doccmd::ID_RUN);
+    ASSERT_FALSE(run.isEnabled());
+    EXPECT_EQ(run.toolTip().toStdString(), "Run Protocol\nUnable to run protocol: the protocol is empty");
+    EXPECT_EQ(run.statusTip().toStdString(), "Unable to run protocol: the protocol is empty");
+
+    // The pointer comes to rest on the grey button: its prompt stands in the status bar.
+    QToolButton* button = shownButton(frame, &run);
+    ASSERT_NE(button, nullptr) << "Run is on the main toolbar";
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), run.toolTip());
+    QTest::mouseMove(button);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), "Unable to run protocol: the protocol is empty");
+
+    // The protocol menu: the grey Validate item says that there is nothing to validate against.
+    QAction& validate = updated(doccmd::ID_VALIDATE);
+    EXPECT_FALSE(validate.isEnabled());
+    EXPECT_EQ(validate.toolTip().toStdString(), "Validate Protocol\nThe server has no validation rules");
+    EXPECT_EQ(validate.statusTip().toStdString(), "The server has no validation rules");
+    QAction* protocolTitle = nullptr;
+    for (QAction* top : frame.menuBar()->actions()) {
+        protocolTitle = top->menu() != nullptr && top->text().remove('&') == "Protocol" ? top : protocolTitle;
+    }
+    ASSERT_NE(protocolTitle, nullptr);
+    QMenu* protocol = protocolTitle->menu();
+    QTest::mouseClick(frame.menuBar(), Qt::LeftButton, {}, frame.menuBar()->actionGeometry(protocolTitle).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(protocol));
+    QAction* item = nullptr;
+    for (QAction* shown : protocol->actions()) {
+        item = shown->text().startsWith("Validate Protocol") ? shown : item;
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isEnabled());
+    QTest::mouseMove(protocol, protocol->actionGeometry(item).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), "The server has no validation rules");
+    protocol->close();
+}
+
+TEST_F(MainFrameDocumentCommands, ALocalFilesTabShowsItsFileNameAndItsPathAsTheTooltip) {
+    showFrame();
+    ASSERT_NE(newDocument(), nullptr);
+    CWyvNetDoc* demo = openDemo();
+    ASSERT_NE(demo, nullptr);
+    QTabBar* tabs = frame.GetMdiArea().tabBar();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), frame.GetMdiArea().frames().at(0)->windowTitle()) << "a new protocol keeps its title";
+    EXPECT_EQ(tabs->tabToolTip(0).toStdString(), "");
+    EXPECT_EQ(tabs->tabText(1).toStdString(), "Demo.qnxml");
+    EXPECT_EQ(tabs->tabToolTip(1).toStdString(), DocumentTest::fixturePath("Demo.qnxml"));
+    EXPECT_EQ(demo->title().toStdString(), "Demo") << "the window's own title stays the protocol's";
+
+    // A change marks the tab as it marks the title, and the label stays the file's.
+    demo->SetModifiedFlag(true);
+    EXPECT_EQ(tabs->tabText(1).toStdString(), "Demo.qnxml*");
+    EXPECT_EQ(tabs->tabToolTip(1).toStdString(), DocumentTest::fixturePath("Demo.qnxml"));
+}
+
+TEST_F(MainFrameDocumentCommands, TheExportDialogStartsInTheDocumentsFolderThenInTheLastExportFolder) {
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    ASSERT_TRUE(QDir(home.path()).mkpath("Documents"));
+    ASSERT_TRUE(QDir(home.path()).mkpath("Exports"));
+    QStringList startedIn;
+    const appframe::FileDialog::Answerer previous = appframe::FileDialog::setAnswerer(
+        [&](const QFileDialog& dialog) -> std::optional<QStringList> {
+            startedIn << dialog.directory().absolutePath();
+            return QStringList{home.path() + "/Exports/Demo.qnxml"};
+        });
+    zqSettings::SetValue(CQNRegistryKeys::GetInstance().GetSectionKey(u"Options").c_str(), u"FileDialogInitDir",
+                         zqSettingValue::ofText(u""));
+    kestrel::WideString path;
+    kestrel::WideString name(u"Demo");
+    EXPECT_TRUE(frame.ExportFileChooser(&frame, path, name, false));
+    EXPECT_TRUE(frame.ExportFileChooser(&frame, path, name, false));
+    appframe::FileDialog::setAnswerer(previous);
+    qputenv("HOME", previousHome);
+    ASSERT_EQ(startedIn.size(), 2);
+    EXPECT_EQ(startedIn[0], QDir(home.path() + "/Documents").absolutePath()) << "never the folder the program started in";
+    EXPECT_EQ(startedIn[1], QDir(home.path() + "/Exports").absolutePath()) << "then where the last export went";
 }
 
 TEST_F(MainFrameDocumentCommands, TheCommandsHaveTheirMenuTextsAndKeysAndNoDocumentDisablesThem) {

@@ -1,5 +1,8 @@
 // Tests of the main window's server panes, offscreen: what an update pass of the status bar puts into each pane
-// for the primary connection, requests from elsewhere and failures leaving the panes alone, and the login menu.
+// for the primary connection, requests from elsewhere and failures leaving the panes alone, the login menu,
+// and messages that go again.
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <gtest/gtest.h>
 
@@ -7,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ui/PaneHost.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "frame/ui/MainFrame.h"
 #include "shell/model/QuillonClasses.h"
@@ -94,6 +98,41 @@ TEST_F(MainFrameStatusPanes, TheServerMenuEndsWithTheServerFileBrowser) {
     appframe::CommandId id = 0;
     ASSERT_TRUE(frame.GetCommands().commandOf(last, id));
     EXPECT_EQ(id, 33702u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameStatusPanes, AMessageGoesAtTheNextKeyOrClickOrAfterAFewSeconds) {
+    CMainFrame frame(QSize(1280, 1024), true);
+    QLineEdit field(&frame);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    xxHotStatusBar* bar = frame.GetHotStatusBar();
+    ASSERT_NE(bar, nullptr);
+    iPaneHost& panes = iPaneHost::Get();
+
+    // What an export says stays while nothing else happens; a Shift alone is no action.
+    panes.SetStatusText(0, u"Successfully exported /home/u/Open Orders.qnxml");
+    QCoreApplication::processEvents();
+    QTest::keyClick(&field, Qt::Key_Shift);
+    EXPECT_EQ(text(*bar, 0), "Successfully exported /home/u/Open Orders.qnxml");
+    QTest::keyClick(&field, Qt::Key_A);
+    EXPECT_EQ(text(*bar, 0), "") << "the next key ends it";
+
+    panes.SetStatusText(0, u"Protocol XML exported to clipboard");
+    QCoreApplication::processEvents();
+    QTest::mouseClick(&field, Qt::LeftButton);
+    EXPECT_EQ(text(*bar, 0), "") << "so does the next click";
+
+    panes.SetStatusText(0, u"Protocol XML exported to clipboard");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text(*bar, 0), "Protocol XML exported to clipboard");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text(*bar, 0).empty(); }, xxHotStatusBar::MessageMs + 2000))
+        << "and a few seconds without either";
+    panes.SetStatusText(1, u" bob ");
+    EXPECT_EQ(text(*bar, 1), " bob ") << "the other panes hold state, no messages";
 }
 
 }  // namespace

@@ -163,17 +163,20 @@ TEST_F(WndTabsGrouping, TheAreasOwnTabsShowTheBarsOrder) {
     CWyvNetDoc* inside = newDocument();
     inside->SetProtocolNode(sub);
     const std::string demo = parent->title().toStdString();
+    // The area's tab of a local file shows the file's name.
+    const std::string demoTab = parent->tabText().toStdString();
+    ASSERT_EQ(demoTab, "Demo.qnxml");
     const std::string second = other->title().toStdString();
     const std::string subTitle = inside->title().toStdString();
 
     CHtmlTabsHelper::SetHtmlPagePosition(u"Welcome", 0, false);
     tabs.UpdateTabs();
     ASSERT_EQ(tabTitles(tabs), (std::vector<std::string>{"Welcome", demo, second}));
-    EXPECT_EQ(areaTabTitles(area), (std::vector<std::string>{"Welcome", demo, subTitle, second}));
+    EXPECT_EQ(areaTabTitles(area), (std::vector<std::string>{"Welcome", demoTab, subTitle, second}));
 
     tabs.SetWindowsAdjacent(frameOf(other), frameOf(parent));
     ASSERT_EQ(tabTitles(tabs), (std::vector<std::string>{"Welcome", second, demo}));
-    EXPECT_EQ(areaTabTitles(area), (std::vector<std::string>{"Welcome", second, demo, subTitle}));
+    EXPECT_EQ(areaTabTitles(area), (std::vector<std::string>{"Welcome", second, demoTab, subTitle}));
     // The area's windows stand in that order too, as the area activates them in turn.
     QStringList windows;
     for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder)) {

@@ -8,6 +8,7 @@
 #include <QtWidgets/QFileDialog>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "core/ui/FileDialogFolder.h"
 #include "frame/ui/MainFramePrivate.h"
 #include "document/ui/ClientStateDocuments.h"
 #include "jobs/model/FlowStatusData.h"
@@ -35,20 +36,10 @@ namespace {
 
 constexpr const char16_t* kDocumentsClass = u"CMainFrame";
 
-kestrel::WideString optionsKey() { return CQNRegistryKeys::GetInstance().GetSectionKey(u"Options"); }
 
-QString fileDialogInitDir() {
-    zqSettingValue value;
-    if (zqSettings::GetValue(optionsKey().c_str(), u"FileDialogInitDir", value) && !value.text.empty()) {
-        return QString::fromStdU16String(value.text);
-    }
-    return QDir::currentPath();
-}
+QString fileDialogInitDir() { return filedialogfolder::StartFolder(); }
 
-void setFileDialogInitDir(const QString& chosenFile) {
-    const QString folder = QFileInfo(chosenFile).absolutePath();
-    zqSettings::SetValue(optionsKey().c_str(), u"FileDialogInitDir", zqSettingValue::ofText(folder.toStdU16String()));
-}
+void setFileDialogInitDir(const QString& chosenFile) { filedialogfolder::Keep(QFileInfo(chosenFile).absolutePath()); }
 
 // Closes a child window now (its document asked first); false when it stayed open.
 bool closeFrameNow(appframe::ChildFrame* frame) {

@@ -68,7 +68,13 @@ QWidget* CMainFrameServices::GetMainWindow() { return &m_frame; }
 
 void CMainFrameServices::SetStatusText(int pane, const char16_t* text) {
     if (xxHotStatusBar* bar = m_frame.GetHotStatusBar()) {
-        bar->SetPaneText(pane, text != nullptr ? QString::fromUtf16(text) : QString());
+        // The message pane's texts are messages, which go again; the other panes hold state.
+        const QString shown = text != nullptr ? QString::fromUtf16(text) : QString();
+        if (pane == 0) {
+            bar->ShowMessage(shown);
+        } else {
+            bar->SetPaneText(pane, shown);
+        }
     }
 }
 

@@ -60,7 +60,7 @@ bool CValidationEnvironmentUi::IsInPublicTab(const char16_t* path) {
 void CValidationEnvironmentUi::SetStatusText(const char16_t* text) {
     CMainFrame* frame = CMainFrame::Find();
     if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
-        bar->SetPaneText(0, QString::fromUtf16(text));
+        bar->ShowMessage(QString::fromUtf16(text));
     }
 }
 

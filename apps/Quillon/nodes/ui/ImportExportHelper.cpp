@@ -26,6 +26,7 @@
 #include "connection/model/ValidationResults.h"
 #include "connection/model/WyvNetUtils.h"
 #include "core/model/RegistryKeys.h"
+#include "core/ui/FileDialogFolder.h"
 #include "core/model/WyvNetDocServices.h"
 #include "dialogs/model/ExportFiles.h"
 #include "dialogs/ui/ClientErrorReport.h"
@@ -224,8 +225,6 @@ std::unique_ptr<iExportedItem> loadNode(CQNServerConnection& connection, const C
     return node != nullptr ? std::make_unique<NodeItem>(node) : nullptr;
 }
 
-kestrel::WideString optionsKey() { return CQNRegistryKeys::GetInstance().GetSectionKey(u"Options"); }
-
 std::u16string itemUnits(const kestrel::WideString& text) {
     return text.c_str() != nullptr ? std::u16string(text.c_str()) : std::u16string();
 }
@@ -288,11 +287,7 @@ bool CImportExportHelper::GetExportPath(kestrel::WideString& folder, QWidget* pa
     bool chosen = false;
     catchForWindow(kClass, u"GetExportPath", [&] {
         const QString previous = QDir::currentPath();
-        zqSettingValue value;
-        const QString start = zqSettings::GetValue(optionsKey().c_str(), u"FileDialogInitDir", value) && !value.text.empty()
-                                  ? QString::fromStdU16String(value.text)
-                                  : previous;
-        QDir::setCurrent(start);
+        QDir::setCurrent(filedialogfolder::StartFolder());
         struct RestoreCurrent {
             QString folder;
             ~RestoreCurrent() { QDir::setCurrent(folder); }
@@ -303,7 +298,7 @@ bool CImportExportHelper::GetExportPath(kestrel::WideString& folder, QWidget* pa
             return;
         }
         folder = dialog.GetFolderPath();
-        zqSettings::SetValue(optionsKey().c_str(), u"FileDialogInitDir", zqSettingValue::ofText(itemUnits(folder)));
+        filedialogfolder::Keep(appframe::toQString(folder));
         chosen = true;
     });
     return chosen;

@@ -616,7 +616,7 @@ ProtocolLinkServices protocolLinkServices(CQNServerConnection* connection) {
     services.showStatus = [](const QString& text) {
         CMainFrame* frame = CMainFrame::Find();
         if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
-            bar->SetPaneText(0, text);
+            bar->ShowMessage(text);
         }
     };
     return services;

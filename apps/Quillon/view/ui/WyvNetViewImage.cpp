@@ -14,6 +14,7 @@
 #include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/LinkNode.h"
 #include "core/model/RegistryKeys.h"
+#include "core/ui/FileDialogFolder.h"
 #include "appframe/Application.h"
 #include "appframe/FileDialog.h"
 #include "diagram/GoDocument.h"
@@ -28,13 +29,7 @@ constexpr const char* kSaveImageTitle = "Export Protocol as Image";
 
 kestrel::WideString optionsKey() { return CQNRegistryKeys::GetInstance().GetSectionKey(u"Options"); }
 
-QString lastImageFolder() {
-    zqSettingValue value;
-    if (zqSettings::GetValue(optionsKey().c_str(), CImageExportRules::FolderSetting, value) && !value.text.empty()) {
-        return QString::fromStdU16String(value.text);
-    }
-    return QDir::currentPath();
-}
+QString lastImageFolder() { return filedialogfolder::StartFolder(); }
 
 void keepImageFolder(const QString& path) {
     const kestrel::WideString folder = CImageExportRules::FolderOfPath(kestrel::WideString(path.toStdU16String().c_str()));

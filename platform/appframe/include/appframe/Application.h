@@ -31,7 +31,8 @@ class Application : public QObject {
     Q_OBJECT
 
 public:
-    // arguments: the program's command line, the program's own name first.
+    // arguments: the program's command line, the program's own name first. Installs the desktop's
+    // style (DesktopStyle.h).
     explicit Application(QStringList arguments, QObject* parent = nullptr);
     // Shuts down what is still started.
     ~Application() override;

@@ -23,6 +23,11 @@ public:
     View* view() const { return m_view; }
     Document* document() const;
 
+Q_SIGNALS:
+    // The document's tab text or tooltip may have changed (after the title): the area's tab takes
+    // them.
+    void tabLabelChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

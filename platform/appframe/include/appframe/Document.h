@@ -28,6 +28,12 @@ public:
     // set one while opening.
     const QString& title() const { return m_title; }
     void setTitle(const QString& title);
+    // What the document's tab shows (empty: the title) and its tooltip (empty: none), where two
+    // documents of one title need telling apart; its frames follow a change as they follow the
+    // title.
+    QString tabText() const { return m_tabText.isEmpty() ? m_title : m_tabText; }
+    const QString& tabToolTip() const { return m_tabToolTip; }
+    void setTabLabel(const QString& text, const QString& toolTip);
     // Where the document came from; kind None for a new one.
     const OpenRequest& request() const { return m_request; }
 
@@ -61,6 +67,8 @@ private:
     void removeView(View* view);
 
     QString m_title;
+    QString m_tabText;
+    QString m_tabToolTip;
     OpenRequest m_request;
     bool m_modified = false;
     std::vector<View*> m_views;

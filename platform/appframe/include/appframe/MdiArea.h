@@ -11,8 +11,9 @@ class ChildFrame;
 
 // The area that holds the child frames, one tab each. The tab bar follows the frames: a tab is added
 // when a frame is added, removed when it is destroyed, selected when it is activated and renamed with
-// its title. The area also reports these four moments of each frame, for bars of the program's own
-// that list the windows. Used on the UI thread only.
+// its document's tab text (its title unless the document says otherwise), with its tab tooltip. The
+// area also reports these four moments of each frame, for bars of the program's own that list the
+// windows. Used on the UI thread only.
 class MdiArea : public QMdiArea {
     Q_OBJECT
 
@@ -43,6 +44,9 @@ Q_SIGNALS:
     void frameTitleChanged(appframe::ChildFrame* frame);
 
 private:
+    // The tab of the frame shows its document's tab text and tooltip.
+    void showTabLabel(ChildFrame* frame);
+
     QObject* m_relay;
 };
 

@@ -4,8 +4,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolTip>
 
@@ -26,8 +28,12 @@ ColorValue colorValueOf(const QColor& color) { return MakeColor(color.red(), col
 
 // ---- xxHotStatusBar ----
 
-xxHotStatusBar::xxHotStatusBar(QWidget* parent) : QStatusBar(parent), m_panes(*this), m_tooltipTimer(new QTimer(this)) {
+xxHotStatusBar::xxHotStatusBar(QWidget* parent)
+    : QStatusBar(parent), m_panes(*this), m_tooltipTimer(new QTimer(this)), m_messageTimer(new QTimer(this)) {
     setMouseTracking(true);
+    m_messageTimer->setSingleShot(true);
+    m_messageTimer->setInterval(MessageMs);
+    connect(m_messageTimer, &QTimer::timeout, this, [this] { endMessage(); });
     m_tooltipTimer->setSingleShot(true);
     m_tooltipTimer->setInterval(TooltipDelay);
     connect(m_tooltipTimer, &QTimer::timeout, this, [this] { showTooltip(); });
@@ -35,7 +41,55 @@ xxHotStatusBar::xxHotStatusBar(QWidget* parent) : QStatusBar(parent), m_panes(*t
     m_records.defaultHotColor = colorValueOf(palette().color(QPalette::Light));
 }
 
-xxHotStatusBar::~xxHotStatusBar() = default;
+xxHotStatusBar::~xxHotStatusBar() {
+    if (m_watchingInput) {
+        qApp->removeEventFilter(this);
+    }
+}
+
+void xxHotStatusBar::ShowMessage(const QString& text) {
+    SetPaneText(0, text);
+    m_message = text;
+    if (text.isEmpty()) {
+        endMessage();
+        return;
+    }
+    m_messageTimer->start();
+    // The press that led to the message is still being delivered: the watch starts after it.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_message.isEmpty() && !m_watchingInput) {
+            m_watchingInput = true;
+            qApp->installEventFilter(this);
+        }
+    });
+}
+
+void xxHotStatusBar::endMessage() {
+    m_messageTimer->stop();
+    if (m_watchingInput) {
+        m_watchingInput = false;
+        qApp->removeEventFilter(this);
+    }
+    // A text that something else put into the pane since stays.
+    if (!m_message.isEmpty() && GetCount() > 0 && GetPaneText(0) == m_message) {
+        SetPaneText(0, QString());
+    }
+    m_message.clear();
+}
+
+bool xxHotStatusBar::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress) {
+        endMessage();
+    } else if (type == QEvent::KeyPress) {
+        // A modifier alone is no action yet.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta) {
+            endMessage();
+        }
+    }
+    return QStatusBar::eventFilter(watched, event);
+}
 
 bool xxHotStatusBar::SetIndicators(const std::vector<unsigned>& ids, const std::vector<QString>& tooltips,
                                    const std::vector<unsigned>& rightClickIds) {

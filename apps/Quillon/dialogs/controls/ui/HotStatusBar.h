@@ -46,6 +46,12 @@ public:
     void OnUpdateCmdUI();
     void UpdateOnIdle(appframe::IdlePass& idle);
 
+    // A message in the first pane ("Successfully exported ..."), which goes MessageMs after it came
+    // or at the user's next press of a key or a mouse button, whichever is first, so that it never
+    // stands beside later, unrelated work. An empty text clears the pane at once.
+    static constexpr int MessageMs = 5000;
+    void ShowMessage(const QString& text);
+
     // ---- What the updater sets, also open to the main window.
     void SetPaneText(int index, const QString& text);
     QString GetPaneText(int index) const;
@@ -70,6 +76,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // While a message shows: the user's next press ends it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -79,6 +87,7 @@ private:
     void checkIndex(int index) const;
     void clearHot();
     void showTooltip();
+    void endMessage();
 
     appframe::StatusBarPanes m_panes;
     std::vector<unsigned> m_ids;
@@ -89,6 +98,9 @@ private:
     HotStatusPanes m_records;
     appframe::CommandTable* m_commands = nullptr;
     QTimer* m_tooltipTimer;
+    QTimer* m_messageTimer;
+    QString m_message;  // the message the first pane shows; empty: none
+    bool m_watchingInput = false;
     int m_tooltipPane = -1;
     int m_iconLoads = 0;
     int m_textSets = 0;
