@@ -58,7 +58,6 @@ const std::vector<DialogRow>& dialogRows() {
         {"a new protocol database", {"choose Tools>Add Protocol Database..."}, {"CNewServerDlg"}},
         {"the change of the active server", {"choose Tools>Change Active Server..."}, {"CNewServerDlg"}},
         {"the log-on of the active server", {"choose Tools>Change Active Server Login..."}, {"CServerLoginDlg"}},
-        {"the list of windows", {"choose Window>Windows..."}, {"xxWinListDlg"}},
         {"the versions of a stored protocol", {"raise 35492", "treemenu 35492|Protocols/Dialogs|Show Versions..."}, {"VersionDLG"}},
         {"About", {"choose Help>About Quillon"}, {"CAboutDlg"}},
     };

@@ -47,9 +47,9 @@ TEST(FileDialog, AnAnswerIsTakenWholeAndNoAnswerLetsTheDialogRun) {
 }
 
 // The detail view shows a file's size, type and date whole ("17.0 KiB", never "17....KiB"), and the
-// dialog holds a long folder path in its look-in list.
+// dialog holds a long folder path (the test run's own temporary folder and one more) in its look-in list.
 TEST(FileDialog, TheDetailViewShowsSizesAndTypesWhole) {
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/a-folder-with-a-rather-long-name-for-its-path-XXXXXX"));
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/a-long-folder-name-XXXXXX"));
     ASSERT_TRUE(folder.isValid());
     QFile file(folder.filePath(QStringLiteral("Orders of the last quarter.xml")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -16,6 +16,7 @@
 #include <QtWidgets/QDialog>
 #include <gtest/gtest.h>
 
+#include "dialogs/ui/WinListDlg.h"
 #include "kestrel/iComponentInfo.h"
 #include "shell/ui/TestHookDialogAudit.h"
 
@@ -121,6 +122,8 @@ const std::vector<DialogRow>& dialogRows() {
         {"HTML attributes", [] { return std::make_unique<CHTMLAttributesDlg>(nullptr, texts({u"100", u"id", u"x"}), WideString(u"Node - Attributes"), nullptr); }},
         {"table alias", [] { return std::make_unique<CSQLAlias>(WideString(u"o")); }},
         {"SQL options", [] { return std::make_unique<CSQLOptions>(WideString(u""), true, false, 50); }},
+        // The Window menu offers it only beyond nine windows: built here with none.
+        {"the list of windows", [] { return std::make_unique<xxWinListDlg>(std::vector<QWidget*>{}); }},
     };
     return rows;
 }
