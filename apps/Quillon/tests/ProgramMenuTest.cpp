@@ -1,6 +1,6 @@
 // The program's commands as a user reaches them: every command with a handler is reached by a menu
 // item, a toolbar button, a key, a context menu or a status pane, no menu item waits for a handler
-// that does not exist, every key a spec names, or a menu shows, runs its command, and no window
+// that does not exist, every key a shortcut table names, or a menu shows, runs its command, and no window
 // binds a key twice.
 #include "tests/ProgramFixture.h"
 

@@ -1,5 +1,6 @@
 // HtmlSanitizer: HTML from outside read by the HTML5 parser and written again from an allow-list.
 #include "core/model/HtmlSanitizer.h"
+#include "core/model/Utf8Text.h"
 
 #include <gumbo.h>
 
@@ -13,36 +14,6 @@ namespace {
 using Units = std::u16string;
 
 // ---- Text between UTF-16 and the parser's UTF-8
-
-// A lone surrogate becomes U+FFFD, as a page reads it.
-std::string utf8Of(const char16_t* text) {
-    std::string out;
-    for (const char16_t* at = text; at != nullptr && *at != 0; ++at) {
-        std::uint32_t code = *at;
-        if (code >= 0xD800 && code <= 0xDBFF && at[1] >= 0xDC00 && at[1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (at[1] - 0xDC00);
-            ++at;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = 0xFFFD;
-        }
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
-}
 
 // The parser writes well-formed UTF-8; a sequence that is not (bytes from a percent-decoded
 // address) reads as U+FFFD.
@@ -287,7 +258,7 @@ int hexValue(char16_t c) {
 // as UTF-8.
 Units percentDecoded(const Units& text) {
     std::string bytes;
-    const std::string source = utf8Of(text.c_str());
+    const std::string source = Utf8Of(text.c_str());
     for (std::size_t i = 0; i < source.size(); ++i) {
         if (source[i] == '%' && i + 2 < source.size()) {
             const int high = hexValue(static_cast<char16_t>(static_cast<unsigned char>(source[i + 1])));
@@ -486,7 +457,7 @@ kestrel::WideString HtmlSanitizer::Clean(const kestrel::WideString& html) {
     if (html.isEmpty()) {
         return kestrel::WideString(u"");
     }
-    const std::string bytes = utf8Of(html.c_str());
+    const std::string bytes = Utf8Of(html.c_str());
     if (nestsDeeperThan(bytes, kDeepestNesting)) {
         Units out;
         appendEscaped(out, unitsOf(bytes.data(), bytes.size()), false);

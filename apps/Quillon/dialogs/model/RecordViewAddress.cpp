@@ -1,6 +1,8 @@
 // RecordViewAddress: the record view's address with its two outside values encoded.
 #include "dialogs/model/RecordViewAddress.h"
 
+#include "core/model/Utf8Text.h"
+
 #include <string>
 
 namespace {
@@ -10,40 +12,11 @@ bool keptAsIs(char16_t unit) {
            unit == u'-' || unit == u'.' || unit == u'_' || unit == u'~';
 }
 
-void appendUtf8Units(std::string& out, const std::u16string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = 0xFFFD;  // a lone surrogate
-        }
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-}
-
 }  // namespace
 
 kestrel::WideString RecordViewAddress::Encode(const kestrel::WideString& text) {
     static const char16_t hex[] = u"0123456789ABCDEF";
-    const std::u16string units = text.isEmpty() ? std::u16string() : std::u16string(text.c_str());
-    std::string bytes;
-    appendUtf8Units(bytes, units);
+    const std::string bytes = Utf8Of(text.isEmpty() ? nullptr : text.c_str());
     std::u16string out;
     for (const char byte : bytes) {
         const auto value = static_cast<unsigned char>(byte);

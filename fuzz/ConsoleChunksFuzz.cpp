@@ -87,12 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t piece = 1 + input.takeByte() % 64;
     const std::string file(reinterpret_cast<const char*>(input.rest()), input.restSize());
     vltfuzz::refusedIsFine([&] {
-        std::vector<std::u16string> inPieces;
+        std::vector<std::u16string> inChunks;
         std::int64_t position = 0;
         std::string copy;
         for (std::size_t at = 0; at < file.size(); at += piece) {
             copy.append(file, at, piece);
-            update(copy, position, inPieces);
+            update(copy, position, inChunks);
         }
         const std::string tail = file.substr(file.size() > 64 ? file.size() - 64 : 0);
         if (!ConsoleRules::EndsWithWholeEntry(tail) || !closingTagsStandAlone(file)) {
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::u16string> whole;
         std::int64_t start = 0;
         update(file, start, whole);
-        if (whole != inPieces) {
+        if (whole != inChunks) {
             __builtin_trap();
         }
     });
