@@ -15,7 +15,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "BenchTable.h"
 #include "RatioReporter.h"

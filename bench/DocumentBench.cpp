@@ -24,7 +24,7 @@
 #include "StandIn/StandIn.h"
 #include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "shell/ui/WyvNetDocTemplate.h"
 #include "Xylem/ProtocolInfo.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "appframe/MdiArea.h"

@@ -22,7 +22,7 @@
 #include "BenchTable.h"
 #include "RatioReporter.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "shell/ui/WyvNetDocTemplate.h"
 #include "frame/ui/MainFrame.h"
 #include "nodes/ui/LinkNode.h"
 #include "appframe/CommandTable.h"

@@ -40,7 +40,7 @@
 #include "connection/ui/RunnerHostOnDispatcher.h"
 #include "jobs/model/RunnerServerOnConnection.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "shell/ui/WyvNetDocTemplate.h"
 #include "view/ui/WyvNetView.h"
 #include "Farwire2/LocatorSoap.h"
 #include "Xylem/ComponentInfo.h"

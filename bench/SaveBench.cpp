@@ -23,7 +23,7 @@
 #include "RatioReporter.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocSaveSubject.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "shell/ui/WyvNetDocTemplate.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "appframe/MdiArea.h"
 #include "kestrel/iComponentInfo.h"

@@ -35,7 +35,7 @@
 #include "BenchTable.h"
 #include "RatioReporter.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "shell/ui/WyvNetDocTemplate.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/MdiArea.h"

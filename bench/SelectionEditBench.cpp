@@ -25,7 +25,7 @@
 #include "RatioReporter.h"
 #include "diagram/GoSelection.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "shell/ui/WyvNetDocTemplate.h"
 #include "frame/ui/MainFrame.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/MdiArea.h"

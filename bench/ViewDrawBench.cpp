@@ -19,7 +19,7 @@
 #include "StandIn/StandIn.h"
 #include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "shell/ui/WyvNetDocTemplate.h"
 #include "view/ui/WyvNetView.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"

@@ -23,6 +23,7 @@
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/ui/ExplorerDialogPrompter.h"
 #include "explorer/ui/ExplorerPane.h"
+#include "frame/ui/MainFrame.h"
 #include "kestrelCore/Exception.h"
 #include "nodes/ui/ImportExportHelper.h"
 #include "zqcore/FileName.h"
