@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/tests/PageClick.h"
-#include "browser/ui/ComboEditEx.h"
+#include "dialogs/controls/ui/ComboEditEx.h"
 #include "dialogs/controls/ui/ComboInnerEdit.h"
 #include "dialogs/controls/ui/ComboPathLookIn.h"
 #include "browser/ui/HtmlDisplayCtrl.h"

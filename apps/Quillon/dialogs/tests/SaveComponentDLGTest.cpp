@@ -3,6 +3,8 @@
 #include <memory>
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPalette>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "connection/model/ComponentDefStruct.h"
+#include "dialogs/controls/ui/ComboInnerEdit.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "dialogs/ui/SaveComponentDLG.h"
 #include "appframe/Text.h"
@@ -255,9 +258,11 @@ TEST(SaveComponentDLG, ThePackageBoxIsOnlyOfferedInsideTheSharedFoldersAndItsPac
         return std::vector<savedialog::Package>{{W(u"Zeta Tools"), W(u"acme/zeta")}, {W(u"Beta Tools"), W(u"acme/beta")}};
     });
     CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", 9 | 512));
-    dialogtest::whenModal([](QDialog& shown) {
+    bool checked = false;
+    dialogtest::whenModal([&checked](QDialog& shown) {
         auto* box = static_cast<QCheckBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_PACKAGE_BOX));
-        auto* list = static_cast<QComboBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_PACKAGE_LIST));
+        auto* list = dynamic_cast<CComboEditEx*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_PACKAGE_LIST));
+        ASSERT_NE(list, nullptr) << "the coloured item list";
         QLineEdit* folder = saveEdit(shown, CSaveComponentDLG::IDC_FOLDER);
         EXPECT_TRUE(box->isEnabled());
         EXPECT_FALSE(list->isVisible());
@@ -267,7 +272,20 @@ TEST(SaveComponentDLG, ThePackageBoxIsOnlyOfferedInsideTheSharedFoldersAndItsPac
         EXPECT_TRUE(list->isVisible());
         EXPECT_FALSE(saveEdit(shown, CSaveComponentDLG::IDC_COMMENT)->isVisible()) << "the package takes the comment's place";
         EXPECT_EQ(list->itemText(0).toStdString(), "Beta Tools") << "sorted by name";
-        list->setCurrentIndex(1);
+        EXPECT_TRUE(list->isEnabled());
+        // The chosen package reads in grey, and cannot be typed over.
+        ASSERT_NE(list->lineEdit(), nullptr);
+        EXPECT_TRUE(list->lineEdit()->isReadOnly());
+        EXPECT_EQ(list->lineEdit()->text().toStdString(), "Beta Tools");
+        EXPECT_EQ(list->GetInnerEdit()->palette().color(QPalette::Text),
+                  QGuiApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+        // Chosen from the opened list as the user chooses it.
+        list->showPopup();
+        QAbstractItemView* entries = list->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(entries->window()));
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, entries->visualRect(entries->model()->index(1, 0)).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !entries->isVisible(); }, 5000));
+        EXPECT_EQ(list->lineEdit()->text().toStdString(), "Zeta Tools");
 
         folder->setText(QStringLiteral("u/Drafts"));
         EXPECT_FALSE(box->isEnabled());
@@ -277,9 +295,11 @@ TEST(SaveComponentDLG, ThePackageBoxIsOnlyOfferedInsideTheSharedFoldersAndItsPac
         EXPECT_TRUE(box->isEnabled());
         EXPECT_TRUE(box->isChecked()) << "its state comes back";
         EXPECT_EQ(list->currentIndex(), 1);
+        checked = true;
         dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&shown, CSaveComponentDLG::IDOK)));
     });
     ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    EXPECT_TRUE(checked);
     CSaveComponentDLG::SetPackageSource({});
     EXPECT_EQ(appframe::toQString(dialog.GetAnswer().package), QStringLiteral("acme/zeta"));
     EXPECT_EQ(appframe::toQString(dialog.GetAnswer().packageDisplayName), QStringLiteral("Zeta Tools"));

@@ -1,7 +1,9 @@
 // CSaveComponentDLG: the controls of the save dialog, the rows its mode shows, and what OK hands back.
 #include "dialogs/ui/SaveComponentDLG.h"
 
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPalette>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -195,7 +197,7 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
     }
     m_packageBox = new QCheckBox(QString::fromUtf16(u"Save into package"), this);
     SetDialogItemId(m_packageBox, IDC_PACKAGE_BOX);
-    m_packageList = new QComboBox(this);
+    m_packageList = new CComboEditEx(this, this);
     SetDialogItemId(m_packageList, IDC_PACKAGE_LIST);
     m_ownerAccess = new QCheckBox(QStringLiteral("Owner Access Only"), this);
     SetDialogItemId(m_ownerAccess, IDC_OWNER_ACCESS);
@@ -329,6 +331,8 @@ bool CSaveComponentDLG::OnInitDialog() {
         m_linkText->setText(text != m_config.texts.end() ? appframe::toQString(text->second) : QString());
     }
     if ((m_config.flags & savedialog::SaveDetails) != 0 && (m_config.flags & savedialog::AllowPackage) != 0) {
+        // Read-only, the chosen package in the system's grey text.
+        m_packageList->Init(true, {QGuiApplication::palette().color(QPalette::Disabled, QPalette::WindowText)}, {});
         InitDevPackages();
     }
     m_packageList->setEnabled(false);
@@ -342,7 +346,6 @@ bool CSaveComponentDLG::OnInitDialog() {
     });
     connect(m_folder, &QLineEdit::textChanged, this, [this] { UpdateButtonStates(); });
     connect(m_packageBox, &QCheckBox::clicked, this, [this] { OnChangeSaveToPackage(); });
-    connect(m_packageList, &QComboBox::currentIndexChanged, this, [this] { UpdateButtonStates(); });
     dialogtips::Enable(*this);
     UpdateButtonStates();
     m_name->setFocus();
@@ -355,12 +358,12 @@ void CSaveComponentDLG::InitDevPackages() {
     std::stable_sort(m_packages.begin(), m_packages.end(), [](const savedialog::Package& a, const savedialog::Package& b) {
         return std::u16string_view(a.displayName.c_str()) < std::u16string_view(b.displayName.c_str());
     });
-    const QSignalBlocker quiet(m_packageList);
-    m_packageList->clear();
+    std::vector<ComboEditExItem> items;
     for (const savedialog::Package& package : m_packages) {
-        m_packageList->addItem(appframe::toQString(package.displayName));
+        items.push_back({package.displayName, package.key, 0, 0});
     }
-    m_packageList->setCurrentIndex(m_packages.empty() ? -1 : 0);
+    const QSignalBlocker quiet(m_packageList);
+    m_packageList->SetItemList(items);
 }
 
 // The combo follows the box; a package checked afresh is the last one worked in, else the first.
@@ -369,7 +372,7 @@ void CSaveComponentDLG::OnChangeSaveToPackage() {
     m_packageList->setEnabled(checked);
     if (checked) {
         const QSignalBlocker quiet(m_packageList);
-        m_packageList->setCurrentIndex(savedialog::PreselectedPackage(
+        m_packageList->SetCurSel(savedialog::PreselectedPackage(
             m_packages, kestrel::WideString(u""), CQNUserPreferences::GetInstance().GetLastWorkedPackage()));
     }
     UpdateButtonStates();
@@ -388,7 +391,7 @@ void CSaveComponentDLG::UpdateButtonStates() {
         m_packageList->setVisible(view.packageComboShown);
         {
             const QSignalBlocker quiet(m_packageList);
-            m_packageList->setCurrentIndex(view.packageSelection < static_cast<int>(m_packages.size()) ? view.packageSelection : -1);
+            m_packageList->SetCurSel(view.packageSelection < static_cast<int>(m_packages.size()) ? view.packageSelection : -1);
         }
         showWithLabel(this, m_comment, details && view.commentShown);
         if (m_commentEditor != nullptr) {
@@ -622,6 +625,8 @@ void CSaveComponentDLG::BrowseTo(const kestrel::WideString& folder) {
         m_lookIn->Load(folder);
     }
 }
+
+void CSaveComponentDLG::OnComboSelChange(int /*index*/, const kestrel::WideString& /*text*/) { UpdateButtonStates(); }
 
 void CSaveComponentDLG::OnLookInSelChange(const kestrel::WideString& path) {
     if (path.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "dialogs/model/SaveDialogBrowsing.h"
 #include "dialogs/model/SaveDialogModes.h"
 #include "dialogs/controls/model/PathLookInList.h"
+#include "dialogs/controls/ui/ComboEditEx.h"
 #include "dialogs/controls/ui/ComboPathLookIn.h"
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/BaseString.h"
@@ -28,7 +29,7 @@ class QListWidgetItem;
 // configuration's flags choose the rows shown and the help topic; the rows left close up. In save mode the summary, the version comment and, with the
 // package flag, the package row are offered; the owner-access box when flag 2 asks for it. After
 // IDOK the caller reads the answer.
-class CSaveComponentDLG : public CQuillonBaseDlg, private iPathLookInOwner {
+class CSaveComponentDLG : public CQuillonBaseDlg, private iPathLookInOwner, private iComboEditExOwner {
     Q_OBJECT
 
 public:
@@ -124,6 +125,8 @@ private:
     void BrowseTo(const kestrel::WideString& folder);
     // ---- iPathLookInOwner: a folder chosen in the look-in combo is browsed.
     void OnLookInSelChange(const kestrel::WideString& path) override;
+    // The package chosen: OK follows whether it lies in the package list.
+    void OnComboSelChange(int index, const kestrel::WideString& text) override;
     void OnClickReglist();
     void OnDblclkReglist();
     void OnUponlevel();
@@ -148,7 +151,7 @@ private:
     QLineEdit* m_summary;
     QLineEdit* m_comment;
     QCheckBox* m_packageBox;
-    QComboBox* m_packageList;
+    CComboEditEx* m_packageList;
     QCheckBox* m_ownerAccess;
     QLineEdit* m_linkText;
     QListWidget* m_list = nullptr;

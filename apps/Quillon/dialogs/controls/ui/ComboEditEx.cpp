@@ -1,5 +1,5 @@
 // CComboEditEx: the coloured item list.
-#include "browser/ui/ComboEditEx.h"
+#include "dialogs/controls/ui/ComboEditEx.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
