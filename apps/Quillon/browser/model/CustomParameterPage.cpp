@@ -5,9 +5,11 @@
 #include "kestrel/Constants.h"
 #include "kestrel/TextEscaping.h"
 #include "kestrel/Value.h"
+#include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/ListParsing.h"
 #include "kestrelCore/UrlCoding.h"
+#include "Xylem/ComponentInfo.h"
 
 namespace custompage {
 
@@ -85,6 +87,51 @@ void readSize(const WideString& entry, Definition& definition) {
         definition.width = width;
         definition.height = height;
     }
+}
+
+WideString jsonEscaped(const char16_t* value) {
+    WideString out(value != nullptr ? value : u"");
+    kestrel::util::JSONEncode(out);
+    return out;
+}
+
+const kestrel::iParameter* parameterOf(const kestrel::iProperty* property) {
+    return property != nullptr ? static_cast<const kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()))
+                               : nullptr;
+}
+
+const kestrel::iGroupParameter* groupOf(const kestrel::iProperty* property) {
+    return property != nullptr
+               ? static_cast<const kestrel::iGroupParameter*>(property->findAs(kestrel::iGroupParameter::Tag()))
+               : nullptr;
+}
+
+WideString valueText(const kestrel::iProperty& property) {
+    WideString value(u"");
+    if (!property.hasNullValue()) {
+        property.getValue().getString(value);
+    }
+    return value;
+}
+
+WideString orEmpty(const char16_t* value) { return WideString(value != nullptr ? value : u""); }
+
+bool hasText(const char16_t* value) { return value != nullptr && value[0] != 0; }
+
+// A script travels on one line.
+WideString withoutLineBreaks(const char16_t* script) {
+    WideString out(u"");
+    for (const char16_t* c = script; c != nullptr && *c != 0; ++c) {
+        if (*c != u'\r' && *c != u'\n') {
+            out += *c;
+        }
+    }
+    return out;
+}
+
+std::uint32_t memberCount(const kestrel::iProperty* property) {
+    const kestrel::iGroupParameter* group = groupOf(property);
+    return group != nullptr ? group->getMembersSize() : 0;
 }
 
 }  // namespace
@@ -183,6 +230,12 @@ WideString SetAdditionalParameterScript(int index, const WideString& json) {
     return guardedCall(WideString(u"setAdditionalParameter"), call);
 }
 
+WideString SetAdditionalParameterJSONScript(int index, const WideString& json) {
+    WideString call;
+    call.format(u"(%i,'%ls');", index, text(scriptEscaped(json)));
+    return guardedCall(WideString(u"setAdditionalParameterJSON"), call);
+}
+
 WideString RequestScript(const WideString& function, const WideString& arguments) {
     WideString call;
     call.format(u"(%ls);", text(arguments));
@@ -200,6 +253,115 @@ Button ButtonNamed(const WideString& name) {
         return Button::Help;
     }
     return Button::None;
+}
+
+bool IsAdvParameter(const kestrel::iProperty* property) {
+    const kestrel::iParameter* parameter = parameterOf(property);
+    if (parameter == nullptr) {
+        return false;
+    }
+    return memberCount(property) > 0 || hasText(parameter->getValidationScript()) ||
+           hasText(parameter->getEnablingScript()) || hasText(parameter->getLegalValuesScript());
+}
+
+WideString ConstructParamInfoFieldJson(const WideString& name, const WideString& value) {
+    WideString member;
+    if (name.isEmpty()) {
+        return WideString(u"");
+    }
+    member.format(u"\"%ls\":\"%ls\"", text(jsonEscaped(text(name))), text(jsonEscaped(text(value))));
+    return member;
+}
+
+WideString JsonObject(const std::vector<WideString>& members) {
+    WideString out(u"{");
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i > 0) {
+            out += u",";
+        }
+        out += text(members[i]);
+    }
+    out += u"}";
+    return out;
+}
+
+WideString AdditionalParameterJson(const kestrel::iProperty* property, const WideString& shortName) {
+    const kestrel::iParameter* parameter = parameterOf(property);
+    if (parameter == nullptr) {
+        return WideString(u"{}");
+    }
+    std::vector<WideString> members{ConstructParamInfoFieldJson(WideString(u"paramName"), shortName),
+                                    ConstructParamInfoFieldJson(WideString(u"paramValue"), valueText(*property)),
+                                    ConstructParamInfoFieldJson(WideString(u"paramType"), orEmpty(parameter->getType())),
+                                    ConstructParamInfoFieldJson(WideString(u"paramHelp"), orEmpty(parameter->getHelp()))};
+    const kestrel::Array<WideString>& legal = parameter->getLegalValues();
+    if (legal.getSize() > 0) {
+        WideString list(u"\"legalvals\":[");
+        for (std::uint32_t i = 0; i < legal.getSize(); ++i) {
+            list += i > 0 ? u",\"" : u"\"";
+            list += text(jsonEscaped(text(legal[i])));
+            list += u"\"";
+        }
+        list += u"]";
+        members.push_back(list);
+    }
+    return JsonObject(members);
+}
+
+std::vector<WideString> ConstructParameterInfoJson(const kestrel::iProperty* property,
+                                                   const kestrel::iPropertyCollection* collection,
+                                                   const WideString& shortName) {
+    std::vector<WideString> members;
+    const kestrel::iParameter* parameter = parameterOf(property);
+    if (parameter == nullptr) {
+        return members;
+    }
+    const auto add = [&](const char16_t* name, const WideString& value) {
+        members.push_back(ConstructParamInfoFieldJson(WideString(name), value));
+    };
+    add(u"name", shortName.isEmpty() ? orEmpty(property->getName()) : shortName);
+    add(u"type", orEmpty(parameter->getType()));
+    add(u"value", valueText(*property));
+    add(u"help", orEmpty(parameter->getHelp()));
+    WideString legal(u"[");
+    const kestrel::Array<WideString>& values = parameter->getLegalValues();
+    for (std::uint32_t i = 0; i < values.getSize(); ++i) {
+        if (i > 0) {
+            legal += u",";
+        }
+        legal += text(values[i]);
+    }
+    legal += u"]";
+    add(u"legalvals", legal);
+    const std::uint32_t count = memberCount(property);
+    if (count > 0) {
+        WideString size;
+        size.format(u"%u", count);
+        add(u"memberSize", size);
+        kestrel::Array<WideString> dependents;
+        kestrel::CComponentInfo::getCustomComplexParamDependents(parameter, dependents);
+        WideString array(u"\"members\":[");
+        for (std::uint32_t i = 0; i < dependents.getSize(); ++i) {
+            if (i > 0) {
+                array += u",";
+            }
+            const kestrel::iProperty* dependent = collection != nullptr ? collection->find(text(dependents[i])) : nullptr;
+            array += text(JsonObject(ConstructParameterInfoJson(dependent, collection, WideString(u""))));
+        }
+        array += u"]";
+        members.push_back(array);
+    } else {
+        add(u"memberSize", WideString(u"0"));
+    }
+    const auto script = [&](const char16_t* name, const char16_t* value) {
+        if (hasText(value)) {
+            add(name, withoutLineBreaks(value));
+        }
+    };
+    script(u"validScript", parameter->getValidationScript());
+    script(u"enableScript", parameter->getEnablingScript());
+    script(u"legalValsScript", parameter->getLegalValuesScript());
+    return members;
 }
 
 WideString DeclaredName(const WideString& parent, const WideString& recordName) {

@@ -8,6 +8,7 @@
 #include "kestrel/BaseString.h"
 
 namespace kestrel {
+struct iProperty;
 struct iPropertyCollection;
 }
 
@@ -53,9 +54,32 @@ kestrel::WideString SetAdditionalParameterCountScript(unsigned count);
 // setAdditionalParameter(<index>, JSON.parse('<json>')) for a plain dependent; the JSON is escaped
 // here for the script string.
 kestrel::WideString SetAdditionalParameterScript(int index, const kestrel::WideString& json);
+// setAdditionalParameterJSON(<index>,'<json>') for an advanced dependent: the page parses the
+// text itself; the JSON is escaped here for the script string.
+kestrel::WideString SetAdditionalParameterJSONScript(int index, const kestrel::WideString& json);
 // A function whose answer the dialog waits for, with its argument text as given (digits and
 // already quoted texts).
 kestrel::WideString RequestScript(const kestrel::WideString& function, const kestrel::WideString& arguments);
+
+// A dependent the page is told of in full (members, scripts) rather than as name, value, type,
+// help and legal values: a group with at least one member, or a parameter with a validation,
+// enabling or legal-values script.
+bool IsAdvParameter(const kestrel::iProperty* property);
+// The plain dependent as setAdditionalParameter's JSON object: "paramName" (the short name),
+// "paramValue", "paramType", "paramHelp" and, with legal values, the "legalvals" array.
+kestrel::WideString AdditionalParameterJson(const kestrel::iProperty* property, const kestrel::WideString& shortName);
+// The members of the JSON object that describes an advanced dependent, in the page's order:
+// "name" (the short name, else the full name), "type", "value", "help", "legalvals" (one text,
+// "[a,b]"), "memberSize" and, for a group with members, "members" (one object per dependent of
+// it, looked up in the collection: {} when missing), then the three scripts that are not empty,
+// without carriage returns and line feeds. Texts are escaped as JSON strings.
+std::vector<kestrel::WideString> ConstructParameterInfoJson(const kestrel::iProperty* property,
+                                                            const kestrel::iPropertyCollection* collection,
+                                                            const kestrel::WideString& shortName);
+// One member: the quoted name, a colon and the quoted, JSON-escaped text; nothing for an empty name.
+kestrel::WideString ConstructParamInfoFieldJson(const kestrel::WideString& name, const kestrel::WideString& value);
+// The members joined with commas and braced.
+kestrel::WideString JsonObject(const std::vector<kestrel::WideString>& members);
 
 // The page's buttons by name, compared without regard to case.
 enum class Button { None, Ok, Cancel, Help };

@@ -10,6 +10,7 @@
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/iProperty.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "zqParser/ParameterCollection.h"
 
 namespace {
 
@@ -117,6 +118,9 @@ TEST(CustomParameterPageScripts, EveryCallIsGuardedAndItsTextsEscaped) {
         {custompage::SetAdditionalParameterScript(1, WideString(u"{\"paramName\":\"it's\"}")),
          "if (Kestrel.dexclient.setAdditionalParameter) {Kestrel.dexclient.setAdditionalParameter("
          "1,JSON.parse('{\\\"paramName\\\":\\\"it\\'s\\\"}'));}"},
+        {custompage::SetAdditionalParameterJSONScript(2, WideString(u"{\"name\":\"it's\"}")),
+         "if (Kestrel.dexclient.setAdditionalParameterJSON) {Kestrel.dexclient.setAdditionalParameterJSON("
+         "2,'{\\\"name\\\":\\\"it\\'s\\\"}');}"},
         {custompage::RequestScript(WideString(u"getParameterValue"), WideString(u"")),
          "if (Kestrel.dexclient.getParameterValue) {Kestrel.dexclient.getParameterValue();}"},
         {custompage::RequestScript(WideString(u"getParameterMember"), WideString(u"0,'A',2")),
@@ -125,6 +129,72 @@ TEST(CustomParameterPageScripts, EveryCallIsGuardedAndItsTextsEscaped) {
     for (const Case& c : cases) {
         EXPECT_EQ(narrow(c.script), c.expected);
     }
+}
+
+// The dependents of an edited "Table" as the page receives them: which go in full, and the JSON
+// text of each, byte for byte.
+TEST(CustomParameterPageJson, AdvancedDependentsAreDescribedInFullAndPlainOnesShort) {
+    kestrel::Ptr<CParameterCollection> parameters(CParameterCollection::newInstance());
+    const auto declare = [&](const char16_t* name, const char16_t* value) {
+        kestrel::iParameter* made = parameters->declare(name);
+        made->setType(u"StringType");
+        parameters->find(name)->setValue(value);
+        return made;
+    };
+    kestrel::iParameter* plain = declare(u"Table Plain", u"a\"b");
+    plain->setHelp(u"Help");
+    kestrel::Array<WideString> legal;
+    legal.add(WideString(u"x"));
+    legal.add(WideString(u"y"));
+    plain->setLegalValues(legal);
+    kestrel::iParameter* checked = declare(u"Table Checked", u"1");
+    checked->setValidationScript(u"a\r\nb");
+    kestrel::iParameter* group = declare(u"Table Cols", u"");
+    group->setType(u"GroupType");
+    auto* members = static_cast<kestrel::iGroupParameter*>(group->getAs(kestrel::iGroupParameter::Tag()));
+    members->addMember(u"Table Cols One");
+    declare(u"Table Cols One", u"o");
+
+    const struct {
+        const char16_t* name;
+        bool advanced;  // a script or members: described in full
+        const char* json;
+    } cases[] = {
+        {u"Table Plain", false, "{\"paramName\":\"Plain\",\"paramValue\":\"a\\\"b\",\"paramType\":\"StringType\","
+                                "\"paramHelp\":\"Help\",\"legalvals\":[\"x\",\"y\"]}"},
+        {u"Table Checked", true, "{\"name\":\"Checked\",\"type\":\"StringType\",\"value\":\"1\",\"help\":\"\","
+                                 "\"legalvals\":\"[]\",\"memberSize\":\"0\",\"validScript\":\"ab\"}"},
+        {u"Table Cols", true, "{\"name\":\"Cols\",\"type\":\"GroupType\",\"value\":\"\",\"help\":\"\",\"legalvals\":\"[]\","
+                              "\"memberSize\":\"1\",\"members\":[{\"name\":\"Table Cols One\",\"type\":\"StringType\","
+                              "\"value\":\"o\",\"help\":\"\",\"legalvals\":\"[]\",\"memberSize\":\"0\"}]}"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(narrow(WideString(row.name)));
+        const kestrel::iProperty* property = parameters->find(row.name);
+        ASSERT_NE(property, nullptr);
+        EXPECT_EQ(custompage::IsAdvParameter(property), row.advanced);
+        WideString shortName(row.name + 6);
+        const WideString json = row.advanced
+                                    ? custompage::JsonObject(custompage::ConstructParameterInfoJson(property, parameters.get(), shortName))
+                                    : custompage::AdditionalParameterJson(property, shortName);
+        EXPECT_EQ(narrow(json), row.json);
+    }
+    // A member that the collection looked in does not hold is sent as an empty object.
+    kestrel::Ptr<CParameterCollection> other(CParameterCollection::newInstance());
+    EXPECT_NE(narrow(custompage::JsonObject(custompage::ConstructParameterInfoJson(parameters->find(u"Table Cols"), other.get(),
+                                                                                  WideString(u"Cols"))))
+                  .find("\"members\":[{}]"),
+              std::string::npos);
+    // Legal values alone travel in the short form, joined without quotes in the long one.
+    EXPECT_EQ(narrow(custompage::JsonObject(custompage::ConstructParameterInfoJson(parameters->find(u"Table Plain"),
+                                                                                  parameters.get(), WideString(u""))))
+                  .rfind("{\"name\":\"Table Plain\",\"type\":", 0),
+              0u) << "without a short name: the full name";
+    EXPECT_NE(narrow(custompage::JsonObject(custompage::ConstructParameterInfoJson(parameters->find(u"Table Plain"),
+                                                                                  parameters.get(), WideString(u""))))
+                  .find("\"legalvals\":\"[x,y]\""),
+              std::string::npos);
+    EXPECT_EQ(narrow(custompage::ConstructParamInfoFieldJson(WideString(u""), WideString(u"v"))), "");
 }
 
 TEST(CustomParameterPageNames, ButtonsHelpLinksAndDeclaredNames) {

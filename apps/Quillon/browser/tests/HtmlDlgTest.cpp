@@ -12,12 +12,15 @@
 #include <QtWebEngineCore/QWebEnginePage>
 #include <gtest/gtest.h>
 
+#include "grids/ui/LinkGridNode.h"
+#include "nodes/ui/LinkNode.h"
 #include "shell/tests/LoggedOnPrimary.h"
 #include "shell/tests/ServerDataFixture.h"
 #include "core/tests/RecordingServices.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "Xylem/ComponentInfo.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "webview/BrowserProfile.h"
@@ -38,15 +41,23 @@ std::string textOf(const WideString& text) { return appframe::toQString(text).to
 constexpr const char kPage[] = R"(<!DOCTYPE html><html><head><title>Custom</title><script>
 var calls = [];
 window.answer = 'v';
+window.members = ' 0 ';
 var Kestrel = {dexclient: {
   onEvent: function(e) { calls.push('event ' + e); },
   setParameterValue: function(a, b, c, d, e, f) { calls.push('set ' + [a, b, c, d, e, f].join('|')); },
   setAdditionalParameterCount: function(n) { calls.push('count ' + n); },
+  setAdditionalParameter: function(i, o) { calls.push('plain ' + i + ' ' + JSON.stringify(o)); },
+  setAdditionalParameterJSON: function(i, t) { calls.push('json ' + i + ' ' + JSON.stringify(JSON.parse(t))); },
   getParameterValue: function() { if (window.answer === 'fail') { throw new Error('broken page'); } return window.answer; },
   getDisplayParameterValue: function() { return 'V'; },
   getAdditionalParameterCount: function() { return 2; },
   getAdditionalParameter: function(j) {
-    return j == 0 ? {name: 'Child', value: 'c', type: 'String', help: 'h'} : {paramName: 'parent other', paramValue: 'd'};
+    return j == 0 ? {name: 'Child', value: 'c', type: 'String', help: 'h', memberSize: window.members}
+                  : {paramName: 'parent other', paramValue: 'd'};
+  },
+  getParameterMember: function(j, owner, k) {
+    calls.push('member ' + j + ' ' + owner + ' ' + k);
+    return {name: 'Cell' + k, value: 'm' + k, type: 'String'};
   }
 }};
 function ready() { if (window.qnExternal) { qnExternal.onPageLoaded(); qnExternal.onPageLoaded(); } else { setTimeout(ready, 5); } }
@@ -83,9 +94,10 @@ protected:
         CQNServerList::GetInstance().Clear();
     }
 
-    std::unique_ptr<CHtmlDlg> open(const char16_t* type, kestrel::Ptr<kestrel::iPropertyCollection> scratch = nullptr) {
+    std::unique_ptr<CHtmlDlg> open(const char16_t* type, kestrel::Ptr<kestrel::iPropertyCollection> scratch = nullptr,
+                                   iGridNode* node = nullptr) {
         auto dialog = std::make_unique<CHtmlDlg>(nullptr, WideString(u"Protocols/P"), WideString(type), WideString(u"Parent"),
-                                                 WideString(u"it's \"old\""), scratch, nullptr);
+                                                 WideString(u"it's \"old\""), scratch, node);
         EXPECT_TRUE(dialog->Create());
         return dialog;
     }
@@ -204,6 +216,48 @@ TEST_F(CustomPageDialog, TheAdditionalParametersAreDeclaredBelowTheEditedOne) {
     auto* group = static_cast<kestrel::iGroupParameter*>(scratch->find(u"Parent")->getAs(kestrel::iGroupParameter::Tag()));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->getMembersSize(), 2u);
+}
+
+// The page hears the node's runtime id, and each dependent of the edited parameter: a plain one
+// as an object, one with members or a script as JSON text; members the page describes are asked
+// for one by one under the name the page gave their owner.
+TEST_F(CustomPageDialog, DependentsTravelInTheirFormAndTheNodeIsNamedByItsRuntimeId) {
+    kestrel::Ptr<kestrel::CComponentInfo> component(kestrel::CComponentInfo::newInstance());
+    component->setLocalID(7);
+    CLinkNode node(primary.get(), component.get());
+    CLinkGridNode gridNode(node);
+    kestrel::Ptr<CParameterCollection> scratch(CParameterCollection::newInstance());
+    kestrel::iParameter* parent = scratch->declare(u"Parent");
+    parent->setType(u"CustomComplexType:Sized");
+    auto* group = static_cast<kestrel::iGroupParameter*>(parent->getAs(kestrel::iGroupParameter::Tag()));
+    for (const char16_t* name : {u"Parent Plain", u"Parent Rule"}) {
+        scratch->declare(name)->setType(u"StringType");
+        scratch->find(name)->setValue(u"p'1");
+        group->addMember(name);
+    }
+    static_cast<kestrel::iParameter*>(scratch->find(u"Parent Rule")->getAs(kestrel::iParameter::Tag()))
+        ->setEnablingScript(u"true");
+    auto dialog = open(u"Sized", scratch.get(), &gridNode);
+    ASSERT_TRUE(waitLoaded(*dialog));
+    EXPECT_EQ(evaluate(*dialog, "calls.join(';')"),
+              "set Parent|it's \"old\"|Protocols/P|||7;count 2;"
+              "plain 0 {\"paramName\":\"Plain\",\"paramValue\":\"p'1\",\"paramType\":\"StringType\",\"paramHelp\":\"\"};"
+              "json 1 {\"name\":\"Rule\",\"type\":\"StringType\",\"value\":\"p'1\",\"help\":\"\",\"legalvals\":\"[]\","
+              "\"memberSize\":\"0\",\"enableScript\":\"true\"}")
+        << "no document: no job id";
+
+    evaluate(*dialog, "window.members = ' 2 '; calls = []; 1");
+    dialog->OnOK();
+    ASSERT_TRUE(waitEnded(*dialog));
+    ASSERT_EQ(dialog->result(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(evaluate(*dialog, "calls.filter(function(c) { return c.indexOf('member') == 0; }).join(';')"),
+              "member 0 Child 0;member 0 Child 1");
+    EXPECT_EQ(scratch->find(u"Parent Plain"), nullptr) << "the dependents the page no longer lists are gone";
+    for (const char16_t* name : {u"Parent Child Cell0", u"Parent Child Cell1"}) {
+        EXPECT_NE(scratch->find(name), nullptr) << textOf(WideString(name));
+    }
+    auto* child = static_cast<kestrel::iGroupParameter*>(scratch->find(u"Parent Child")->getAs(kestrel::iGroupParameter::Tag()));
+    EXPECT_EQ(child->getMembersSize(), 2u);
 }
 
 TEST_F(CustomPageDialog, CancelWhileTheCollectionWaitsClosesAndStopsIt) {

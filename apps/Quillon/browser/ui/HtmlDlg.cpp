@@ -11,6 +11,7 @@
 #include "connection/model/ServerList.h"
 #include "core/model/HtmlSanitizer.h"
 #include "dialogs/ui/ClientErrorReport.h"
+#include "grids/model/GridNode.h"
 #include "grids/model/ParameterNaming.h"
 #include "Xylem/ComponentInfo.h"
 #include "appframe/Text.h"
@@ -35,12 +36,6 @@ constexpr const char16_t* kDebugTarget = u"CefCustomParametersDebugTarget";
 const char16_t* text(const WideString& value) { return value.c_str() != nullptr ? value.c_str() : u""; }
 
 std::u16string key(const WideString& id) { return std::u16string(text(id)); }
-
-WideString jsonText(const char16_t* value) {
-    WideString out(value != nullptr ? value : u"");
-    kestrel::util::JSONEncode(out);
-    return out;
-}
 
 // A member of the page's record under its short key or, when that is absent, its long key.
 const kestrel::Value* member(const kestrel::HashTableValue& record, const char16_t* shortKey, const char16_t* longKey) {
@@ -182,10 +177,10 @@ void CHtmlDlg::OnHtmlDocumentComplete(CHtmlCtrl& /*ctrl*/) {
 
 void CHtmlDlg::SendDataToPage() {
     kestrel::Exception::debug(kDebugTarget, u"CHtmlDlg::SendDataToPage: sending current parameter values to page");
-    WideString user(m_connection.get() != nullptr ? text(m_connection->GetUserName()) : u"");
-    // The node's last job and its runtime identifier are not known to the grid's node.
-    m_control.RunJSScript(custompage::SetParameterValueScript(
-        {m_name, m_value, m_componentPath, user, WideString(u""), WideString(u"")}));
+    const WideString user(m_connection.get() != nullptr ? text(m_connection->GetUserName()) : u"");
+    const WideString jobId(m_node != nullptr ? text(m_node->GetLastJobId()) : u"");
+    const WideString runtimeId(m_node != nullptr ? text(m_node->GetRuntimeID()) : u"");
+    m_control.RunJSScript(custompage::SetParameterValueScript({m_name, m_value, m_componentPath, user, jobId, runtimeId}));
     if (m_scratch.get() == nullptr) {
         return;
     }
@@ -202,30 +197,19 @@ void CHtmlDlg::SendDataToPage() {
 
 void CHtmlDlg::SendParameterInfoToPage(int index, const WideString& fullName, const WideString& shortName) {
     kestrel::iProperty* property = m_scratch->find(text(fullName));
-    kestrel::iParameter* parameter = parameterOf(property);
-    if (parameter == nullptr) {
+    if (parameterOf(property) == nullptr) {
         return;
     }
-    WideString value;
-    if (!property->hasNullValue()) {
-        property->getValue().getString(value);
+    if (custompage::IsAdvParameter(property)) {
+        SetAdvParameterInfoToPage(index, property, shortName);
+        return;
     }
-    WideString json;
-    json.format(u"{\"paramName\":\"%ls\",\"paramValue\":\"%ls\",\"paramType\":\"%ls\",\"paramHelp\":\"%ls\"",
-                text(jsonText(text(shortName))), text(jsonText(text(value))), text(jsonText(parameter->getType())),
-                text(jsonText(parameter->getHelp())));
-    const kestrel::Array<WideString>& legal = parameter->getLegalValues();
-    if (legal.getSize() > 0) {
-        json += u",\"legalvals\":[";
-        for (std::uint32_t i = 0; i < legal.getSize(); ++i) {
-            json += i > 0 ? u",\"" : u"\"";
-            json += text(jsonText(text(legal[i])));
-            json += u"\"";
-        }
-        json += u"]";
-    }
-    json += u"}";
-    m_control.RunJSScript(custompage::SetAdditionalParameterScript(index, json));
+    m_control.RunJSScript(custompage::SetAdditionalParameterScript(index, custompage::AdditionalParameterJson(property, shortName)));
+}
+
+void CHtmlDlg::SetAdvParameterInfoToPage(int index, const kestrel::iProperty* property, const WideString& shortName) {
+    const WideString json = custompage::JsonObject(custompage::ConstructParameterInfoJson(property, m_scratch.get(), shortName));
+    m_control.RunJSScript(custompage::SetAdditionalParameterJSONScript(index, json));
 }
 
 void CHtmlDlg::OnHtmlExternalAction(CHtmlCtrl& /*ctrl*/, const WideString& function, const std::vector<WideString>& arguments) {

@@ -80,6 +80,8 @@ private:
     void ReadPageInfo();
     void SendDataToPage();
     void SendParameterInfoToPage(int index, const kestrel::WideString& fullName, const kestrel::WideString& shortName);
+    // An advanced dependent (members, scripts) goes as a JSON text that the page parses itself.
+    void SetAdvParameterInfoToPage(int index, const kestrel::iProperty* property, const kestrel::WideString& shortName);
     // False when the notice could not be placed.
     bool SendOnEvent(const char16_t* event);
     void ProcessOnOk();

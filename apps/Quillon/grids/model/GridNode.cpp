@@ -58,6 +58,10 @@ bool iGridNode::IsProtocolNode() { return false; }
 
 bool iGridNode::IsSubprotocolWithoutDocument() { return false; }
 
+kestrel::WideString iGridNode::GetLastJobId() { return kestrel::WideString(u""); }
+
+kestrel::WideString iGridNode::GetRuntimeID() { return kestrel::WideString(u""); }
+
 void iGridNode::GetInformationFacts(bool&, kestrel::WideString&, kestrel::WideString&, int&, kestrel::WideString&) {}
 
 kestrel::WideString iGridNode::GetDisplayName() { return kestrel::WideString(u""); }

@@ -149,6 +149,10 @@ public:
     virtual bool IsSubprotocolWithoutDocument();
     // The computed information rows: runs on client, the latest version's date in the explorer,
     // the program class, the local and full ids. A plain stand-in leaves the defaults.
+    // The job id of the last run of the node's document, and the node's runtime id, that a
+    // server's parameter page is told of: empty for a plain stand-in.
+    virtual kestrel::WideString GetLastJobId();
+    virtual kestrel::WideString GetRuntimeID();
     virtual void GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
                                      kestrel::WideString& programIdentifier, int& localId,
                                      kestrel::WideString& runtimeId);

@@ -10,6 +10,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ServerConnection.h"
 #include "document/ui/WyvNetDoc.h"
+#include "jobs/model/FlowStatusData.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iProperty.h"
@@ -119,6 +120,18 @@ void CLinkGridNode::GetSqlDesignerState(std::map<std::u16string, std::u16string>
 void CLinkGridNode::SetSqlDesignerState(const std::map<std::u16string, std::u16string>& state) {
     m_node.SetSQLDesignerState(state);
 }
+
+kestrel::WideString CLinkGridNode::GetLastJobId() {
+    auto* document = dynamic_cast<CWyvNetDoc*>(m_node.GetDocument());
+    if (auto* protocol = dynamic_cast<CProtocolNode*>(&m_node); document == nullptr && protocol != nullptr) {
+        document = dynamic_cast<CWyvNetDoc*>(protocol->GetOwner());
+    }
+    // A document that never ran has no status yet, and none is made for the asking.
+    const CFlowStatusData* status = document != nullptr ? document->GetRunStatusData() : nullptr;
+    return status != nullptr ? status->GetJobId() : kestrel::WideString(u"");
+}
+
+kestrel::WideString CLinkGridNode::GetRuntimeID() { return m_node.GetRuntimeID(); }
 
 void CLinkGridNode::GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
                                         kestrel::WideString& programIdentifier, int& localId,

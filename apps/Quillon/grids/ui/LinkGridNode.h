@@ -65,6 +65,9 @@ public:
     // The SQL designer's state kept on the node.
     void GetSqlDesignerState(std::map<std::u16string, std::u16string>& state) override;
     void SetSqlDesignerState(const std::map<std::u16string, std::u16string>& state) override;
+    // The job of the last run of the document that holds the node (a protocol node: its own).
+    kestrel::WideString GetLastJobId() override;
+    kestrel::WideString GetRuntimeID() override;
     void GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
                              kestrel::WideString& programIdentifier, int& localId,
                              kestrel::WideString& runtimeId) override;
