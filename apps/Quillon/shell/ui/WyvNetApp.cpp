@@ -145,6 +145,8 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         InstallGridParameterServices(nullptr);
         CPrimaryServerData::Install(nullptr, nullptr);
         d->m_gridServices.reset();
+        d->m_parameterUtilServices.reset();
+        d->m_parameterUtilUi.reset();
         if (d->m_mainFrame != nullptr) {
             d->m_mainFrame->SetServerFileAdapter(nullptr);
             d->m_mainFrame->SetLocalFileUploader(nullptr);

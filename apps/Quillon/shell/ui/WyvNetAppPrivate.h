@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "grids/ui/ParameterUtilUi.h"
 #include "shell/ui/WyvNetApp.h"
 
 struct CWyvNetApp::Private {
@@ -19,6 +20,9 @@ struct CWyvNetApp::Private {
     kestrel::NamedObject* m_instanceMutex = nullptr;
     std::thread m_cleanup;  // the temporary-file clean-up of the first instance, joined at the end
     std::unique_ptr<ParameterUtilGridServices> m_gridServices;
+    // The copy-paste parameter collection of the run and the promotion's questions, while installed.
+    std::unique_ptr<CParameterUtilUi> m_parameterUtilUi;
+    std::unique_ptr<ParameterUtil::ScopedServices> m_parameterUtilServices;
     std::unique_ptr<CGridDialogs> m_gridDialogs;
     std::unique_ptr<iNewFromTemplate> m_newFromTemplateWidgets;
     // The explorer's trees as the save dialog and the templates read them (the program only).

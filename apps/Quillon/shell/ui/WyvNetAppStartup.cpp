@@ -587,6 +587,8 @@ void CWyvNetApp::installSaveDialogSources() {
 void CWyvNetApp::makeDocumentTemplates() {
     d->m_gridServices = std::make_unique<ParameterUtilGridServices>();
     InstallGridParameterServices(d->m_gridServices.get());
+    d->m_parameterUtilUi = std::make_unique<CParameterUtilUi>();
+    d->m_parameterUtilServices = std::make_unique<ParameterUtil::ScopedServices>(d->m_parameterUtilUi->Services());
     // The server's option lists (format types, fonts) are read from the primary server.
     InstallPrimaryServerData(&CClientErrorReport::Get());
     // Dropped local files are uploaded through the server file dialog; dropped server files are
