@@ -1,7 +1,8 @@
 // The protocol runner against the stand-in over a logged-on server connection: a first run followed
 // to its end, a second run that clears and reuses the previous job (its client folder removed), and
-// a refused clear that releases the previous job later and launches a new one, and a user name that
-// would lead out of the client root, which removes nothing.
+// a refused clear that releases the previous job later and launches a new one, a user name that
+// would lead out of the client root, which removes nothing, and a job served its client-side
+// component on the way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,9 @@
 #include "jobs/model/FlowStatusData.h"
 #include "jobs/model/JobRecord.h"
 #include "jobs/model/ProtocolRunner.h"
+#include "connection/tests/DispatcherFixture.h"
 #include "connection/tests/RunnerDoubles.h"
+#include "kestrel/StringArrayValue.h"
 #include "jobs/model/RunnerServerOnConnection.h"
 #include "connection/tests/StandInConnection.h"
 
@@ -27,6 +30,7 @@ using QuillonConnectionTest::StandInConnection;
 standin::Scenario runnerScenario() {
     standin::Scenario scenario = QuillonConnectionTest::connectionScenario();
     scenario.methods += ";GetJobStatistics2";  // statistics as a property list
+    scenario.methods += ";GetJobData;PutJobData;SetJobStatus";  // a client-side component's road
     standin::Job launch;
     launch.id = "template";
     launch.statuses = {0, 2, 2, 6};
@@ -137,6 +141,35 @@ TEST_F(ProtocolRunnerStandIn, AUserNameThatIsNotOneFolderNameRemovesNothing) {
     run();
     EXPECT_TRUE(fs::exists(folder));
     EXPECT_EQ(m_runner.GetRunStatusData().GetStatus(), 6) << errors();
+}
+
+// A job that asks for its client-side component (status 3) is served through the program's
+// dispatcher: the temporary files it asks for are made in the job's folder and their paths sent
+// back, the job is set running again, and the run follows it to its end with the request noted.
+TEST_F(ProtocolRunnerStandIn, AJobThatAsksForItsClientComponentIsServedAndFollowedToItsEnd) {
+    dispatchertest::Properties component = dispatchertest::newProperties();
+    component->define(u"ClientRunDirectory", kestrel::test::widen(m_folders.pathOf("run")).c_str(), 0);
+    kestrel::StringArrayValue names;
+    names.add(u"First");
+    component->define(u"ClientTempFiles", names, 0);
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        standin::Job& launch = *server.scenario().launch;
+        launch.statuses = {0, 2, 3, 2, 6};
+        launch.transfers["Component"] = dispatchertest::xmlOf(*component);
+    }
+    run();
+    EXPECT_EQ(m_runner.GetRunStatusData().GetStatus(), 6) << errors();
+    EXPECT_TRUE(m_runner.GetRunStatusData().GetClientRequest());
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    const standin::Scenario& s = server.scenario();
+    ASSERT_EQ(s.statusChanges.size(), 1u);
+    EXPECT_EQ(s.statusChanges[0].job, "JOB-1");
+    EXPECT_EQ(s.statusChanges[0].status, 2) << "set running again once served";
+    ASSERT_EQ(s.jobDataPuts.size(), 1u);
+    EXPECT_EQ(s.jobDataPuts[0].name, "Component");
+    const std::string path = dispatchertest::textOf(*dispatchertest::propertiesOf(s.jobDataPuts[0].content), u"First");
+    EXPECT_EQ(fs::path(path).parent_path(), jobFolder("u", "JOB-1"));
 }
 
 // A server whose statistics say nothing of the job (no property at all) is asked the job's status
