@@ -372,6 +372,20 @@ TEST_F(QuillonProgram, AJobIsNamedByItsProtocolAndADoubleClickShowsItsResults) {
     EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](const std::string& r) { return r.find("Demo*") != std::string::npos; }))
         << ::testing::PrintToString(rows);
 
+    // The pane asks for a job's results once it has seen the job end; the results given below come
+    // after that ask, or the pane would have them without the double click.
+    const auto endFetched = [&] {
+        bool fetched = false;
+        for (const standin::HttpRequest& request : server->requests()) {
+            if (request.operation == "GetJobInfoEx") {
+                fetched = true;
+            } else if (request.operation == "GetJobStatus" || request.operation == "GetJobStatistics2") {
+                fetched = false;
+            }
+        }
+        return fetched;
+    };
+    ASSERT_TRUE(waitUntil(endFetched)) << operations();
     {
         std::lock_guard<std::mutex> guard(server->stateLock());
         auto found = server->scenario().jobs.find("JOB-SHOWN");

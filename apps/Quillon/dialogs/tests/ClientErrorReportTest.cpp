@@ -1,5 +1,5 @@
 // Tests of the client's error report on real widgets: the four catch clauses of a window handler and
-// the error list dialog they show.
+// the error list dialog they show, and the connections' dialogs on the UI thread.
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "connection/model/LoginUserInfo.h"
 #include "dialogs/ui/ConnectionUiDispatcher.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "Farwire2/SoapExceptions.h"
@@ -167,4 +168,32 @@ TEST(ClientErrorReport, WithoutAMainWindowAMessageBoxShowsTheInnermostMessageOnl
     EXPECT_EQ(answers.asked()[0].text, QStringLiteral("the failure itself"));
     EXPECT_EQ(answers.asked()[0].caption, QStringLiteral("Quillon"));
     EXPECT_EQ(failure.getMessageTotal(), 0u);
+}
+
+// The start-up splash window goes before the log-on dialog and before a message of the connection,
+// so that neither opens under it.
+TEST_F(ReportFixture, TheConnectionsDialogsOpenOnlyAfterTheSplashHasGone) {
+    QWidget splash(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    splash.show();
+    CConnectionUiDispatcher ui(application.dispatcher(), &mainWindow);
+    ui.SetBeforeDialog([&splash] { splash.hide(); });
+
+    bool splashUpUnderLogOn = true;
+    QString logOnTitle;
+    dialogtest::whenModal([&](QDialog& dialog) {
+        logOnTitle = dialog.windowTitle();
+        splashUpUnderLogOn = splash.isVisible();
+        dialog.reject();
+    });
+    LoginUserInfo request;
+    EXPECT_FALSE(ui.ShowLogOnDialog(request));
+    EXPECT_EQ(logOnTitle, QStringLiteral("Server Authentication"));
+    EXPECT_FALSE(splashUpUnderLogOn);
+
+    splash.show();
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    ui.ShowMessage(u"The server is going down.");
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text, QStringLiteral("The server is going down."));
+    EXPECT_FALSE(splash.isVisible());
 }

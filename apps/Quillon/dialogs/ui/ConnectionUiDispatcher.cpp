@@ -20,6 +20,7 @@ CConnectionUiDispatcher::CConnectionUiDispatcher(appframe::UiDispatcher& dispatc
 bool CConnectionUiDispatcher::ShowLogOnDialog(LoginUserInfo& request) {
     // The request is the caller's, who waits: the UI thread fills it while the caller waits.
     const std::optional<bool> accepted = m_dispatcher.ask<bool>(std::stop_token(), [&]() -> bool {
+        beforeDialog();
         CServerLoginDlg dialog(request, m_mainWindow);
         if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
             return false;
@@ -33,6 +34,7 @@ bool CConnectionUiDispatcher::ShowLogOnDialog(LoginUserInfo& request) {
 void CConnectionUiDispatcher::ShowMessage(const char16_t* text) {
     const QString message = qText(text);
     m_dispatcher.ask<bool>(std::stop_token(), [&] {
+        beforeDialog();
         appframe::MessageBox(QString(), message, QMessageBox::Ok, appframe::MessageIcon::Information).exec(m_mainWindow);
         return true;
     });
@@ -41,9 +43,16 @@ void CConnectionUiDispatcher::ShowMessage(const char16_t* text) {
 void CConnectionUiDispatcher::ShowExceptionDialog(kestrel::Exception& error) {
     // The one report of the designer, on the UI thread; the caller waits until it is closed.
     m_dispatcher.ask<bool>(std::stop_token(), [&] {
+        beforeDialog();
         ::ShowExceptionDialog(error);
         return true;
     });
+}
+
+void CConnectionUiDispatcher::beforeDialog() const {
+    if (m_beforeDialog) {
+        m_beforeDialog();
+    }
 }
 
 void CConnectionUiDispatcher::PostLostSession() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "connection/model/ConnectionUi.h"
 #include "appframe/UiDispatcher.h"
@@ -23,6 +24,9 @@ public:
     void SetMainWindowTarget(appframe::UiDispatcher::Target target) { m_target = target; }
     // The window that its dialogs and messages belong to (null before the main window exists).
     void SetMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
+    // Runs on the UI thread before each dialog or message opens: the shell closes its start-up
+    // splash window there, so that nothing opens behind it or under it.
+    void SetBeforeDialog(std::function<void()> beforeDialog) { m_beforeDialog = std::move(beforeDialog); }
 
     bool ShowLogOnDialog(LoginUserInfo& request) override;
     void ShowMessage(const char16_t* text) override;
@@ -31,7 +35,10 @@ public:
     void UpdateBrowserCookies() override;
 
 private:
+    void beforeDialog() const;
+
     appframe::UiDispatcher& m_dispatcher;
     QWidget* m_mainWindow;
     appframe::UiDispatcher::Target m_target = 0;
+    std::function<void()> m_beforeDialog;
 };

@@ -105,6 +105,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         "connection user interface",
         [this] {
             d->m_connectionUi = std::make_unique<CConnectionUiDispatcher>(dispatcher(), nullptr);
+            d->m_connectionUi->SetBeforeDialog([this] { CloseSplashWindow(); });
             iConnectionUi::Set(d->m_connectionUi.get());
         },
         [this] {
