@@ -599,21 +599,26 @@ TEST_F(ProtocolComparisonUi, TheWindowItsTabAndItsDifferencesReadAsTheUserNamedT
 TEST_F(ProtocolComparisonUi, ALongDifferenceWrapsAndScrollsInItsBannerAndLeavesTheDiagramsTheirRoom) {
     const kestrel::WideString base = appframe::toWideString(QString::fromStdString(comparetest::fixturePath("Base.xml")));
     const kestrel::WideString changed = appframe::toWideString(QString::fromStdString(comparetest::fixturePath("Changed.xml")));
-    ASSERT_EQ(CWyvNetApp::ShowComparison(base, changed, services.connection.get()), 1);
-    CChildDiffFrame* frame = CChildDiffFrame::FrameOf(area.currentSubWindow());
-    ASSERT_NE(frame, nullptr);
-    area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
-    frame->showMaximized();
-    CSplittedProtocolView* splitted = frame->GetSplittedView();
-    CProtocolDiffBannerView* banner = splitted->GetBanner(Side::LeftSide);
-    QWidget* bannerRow = banner->parentWidget()->parentWidget();  // the banner's scrolled area
-    CWyvNetTiledView* diagram = splitted->GetDiagramPane(Side::LeftSide);
     const auto resized = [&](int width, int height) {
         area.resize(width, height);
         QCoreApplication::processEvents();
     };
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     resized(700, 400);  // what a 700 by 500 window leaves its protocol windows
+    ASSERT_EQ(CWyvNetApp::ShowComparison(base, changed, services.connection.get()), 1);
+    CChildDiffFrame* frame = CChildDiffFrame::FrameOf(area.currentSubWindow());
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    CSplittedProtocolView* splitted = frame->GetSplittedView();
+    CProtocolDiffBannerView* banner = splitted->GetBanner(Side::LeftSide);
+    QWidget* bannerRow = banner->parentWidget()->parentWidget();  // the banner's scrolled area
+    CWyvNetTiledView* diagram = splitted->GetDiagramPane(Side::LeftSide);
+    EXPECT_GE(diagram->height(), splitted->height() / 2) << "as it opens: diagram " << diagram->height() << " of "
+                                                         << splitted->height();
+    EXPECT_GE(bannerRow->height(), banner->heightForWidth(banner->width())) << "the summary in sight";
+
     splitted->GetDiffList()->setCurrentRow(1);  // the subprotocol's difference, four lines deep
     QCoreApplication::processEvents();
     ASSERT_TRUE(banner->text().contains(QStringLiteral("Modified parameter: Limit"))) << banner->text().toStdString();

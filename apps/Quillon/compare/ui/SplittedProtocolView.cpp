@@ -78,6 +78,8 @@ CSplittedProtocolView::CSplittedProtocolView() {
         m_bannerAreas[side]->setFrameShape(QFrame::NoFrame);
         m_bannerAreas[side]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_bannerAreas[side]->setWidget(m_banners[side]);
+        // A line of text at least, not the scroll bar's own height.
+        m_bannerAreas[side]->setMinimumHeight(m_banners[side]->fontMetrics().lineSpacing() + 2 * m_banners[side]->margin());
         banners->addWidget(m_bannerAreas[side]);
         connect(m_banners[side], &CProtocolDiffBannerView::BannerTextChanged, this, [this] { fitBannerRow(); });
         m_panes[side] = new CWyvNetTiledView;
@@ -127,6 +129,15 @@ void CSplittedProtocolView::resizeEvent(QResizeEvent* event) {
 }
 
 void CSplittedProtocolView::fitBannerRow() {
+    // Measured once the splitter has placed its rows (on its first showing, after this view's).
+    if (!m_fitPending) {
+        m_fitPending = true;
+        QMetaObject::invokeMethod(this, [this] { fitRows(); }, Qt::QueuedConnection);
+    }
+}
+
+void CSplittedProtocolView::fitRows() {
+    m_fitPending = false;
     if (m_rows == nullptr || m_rows->count() != 3) {
         return;
     }

@@ -90,8 +90,10 @@ private:
     void fillDiffList();
     void updateBanners();
     // The banners' row as high as the longer text needs at its width, up to a quarter of the
-    // height; the list gives way while the diagrams would keep less than half.
+    // height; the list gives way while the diagrams would keep less than half. Asked for now,
+    // done once the splitter has placed its rows.
     void fitBannerRow();
+    void fitRows();
 
     QSplitter* m_rows = nullptr;
     CProtocolDiffBannerView* m_banners[2] = {nullptr, nullptr};
@@ -99,6 +101,7 @@ private:
     CWyvNetTiledView* m_panes[2] = {nullptr, nullptr};
     CProtocolDiffListView* m_list = nullptr;
     bool m_filling = false;
+    bool m_fitPending = false;
     // Set while the panes scroll each to its own object, which stops them scrolling together.
     bool m_scrollingApart = false;
 };
