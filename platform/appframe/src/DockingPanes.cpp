@@ -2,9 +2,11 @@
 #include "appframe/DockingPanes.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QtCore/QEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -213,10 +215,73 @@ void DockingPanes::watchTabBar(QObject* child) {
     }
 }
 
+void DockingPanes::setCentralHeightShare(double share) {
+    m_centralShare = std::clamp(share, 0.0, 1.0);
+    scheduleGiveWay();
+}
+
+void DockingPanes::scheduleGiveWay() {
+    if (m_centralShare <= 0 || m_giveWayPending) {
+        return;
+    }
+    // The filter sees the resize before the window's layout does: the panes are measured once the
+    // layout has placed them.
+    m_giveWayPending = true;
+    QMetaObject::invokeMethod(this, [this] { giveWayToCentral(); }, Qt::QueuedConnection);
+}
+
+void DockingPanes::giveWayToCentral() {
+    m_giveWayPending = false;
+    const QWidget* central = m_window.centralWidget();
+    if (central == nullptr || m_centralShare <= 0 || !m_window.isVisible()) {
+        return;
+    }
+    // The docked panes in front above and below the central widget, and the height of their bands
+    // (a band's panes side by side or stacked, with the separators between them).
+    QList<QDockWidget*> docks;
+    QList<int> heights;
+    int bands = 0;
+    for (const Qt::DockWidgetArea area : {Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea}) {
+        bool any = false;
+        int top = 0;
+        int bottom = 0;
+        for (QDockWidget* dock : m_window.findChildren<QDockWidget*>()) {
+            // A pane behind another tab of its group counts as shown but is moved out of the window.
+            if (dock->isFloating() || !dock->isVisible() || m_window.dockWidgetArea(dock) != area ||
+                !m_window.rect().intersects(dock->geometry())) {
+                continue;
+            }
+            const QRect place = dock->geometry();
+            top = any ? std::min(top, place.top()) : place.top();
+            bottom = any ? std::max(bottom, place.bottom() + 1) : place.bottom() + 1;
+            any = true;
+            docks.append(dock);
+            heights.append(dock->height());
+        }
+        bands += bottom - top;
+    }
+    const int total = central->height() + bands;
+    const int wanted = static_cast<int>(std::ceil(total * m_centralShare));
+    if (bands <= 0 || central->height() >= wanted) {
+        return;
+    }
+    // Each pane shrinks by the same factor; the window keeps each at its least height.
+    const double factor = static_cast<double>(std::max(0, total - wanted)) / bands;
+    for (int& height : heights) {
+        height = std::max(1, static_cast<int>(height * factor));
+    }
+    m_window.resizeDocks(docks, heights, Qt::Vertical);
+}
+
 bool DockingPanes::eventFilter(QObject* watched, QEvent* event) {
     // A child is known as a tab bar only once made: when it is polished.
     if (watched == &m_window && event->type() == QEvent::ChildPolished) {
         watchTabBar(static_cast<QChildEvent*>(event)->child());
+    } else if (watched == &m_window && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().height() < resize->oldSize().height() || !resize->oldSize().isValid()) {
+            scheduleGiveWay();
+        }
     } else if (event->type() == QEvent::MouseButtonPress && m_tabMenu) {
         auto* bar = qobject_cast<QTabBar*>(watched);
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -343,6 +408,7 @@ bool DockingPanes::restoreLayout(const QString& keyPath) {
         restored = m_window.restoreState(state, kDockStateVersion);
     });
     redockFixedBars();
+    scheduleGiveWay();
     return restored;
 }
 

@@ -56,6 +56,11 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QWidget(parent), m_root(std::make_
     m_model = std::make_unique<PropertyGridModel>(*this, *m_root);
 
     m_view = new QTreeView(this);
+    // The value column may narrow down to its button and a little text, so that in a narrow pane
+    // the button stays whole at the view's edge instead of the column running past it.
+    // (A stretched last section never shrinks below the size its section was made with: the default one.)
+    m_view->header()->setMinimumSectionSize(2 * m_view->fontMetrics().height());
+    m_view->header()->setDefaultSectionSize(m_view->header()->minimumSectionSize());
     m_view->setModel(m_model.get());
     m_view->setItemDelegate(new PropertyGridDelegate(*this));
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);

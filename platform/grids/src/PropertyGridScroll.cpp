@@ -50,7 +50,9 @@ void PropertyGrid::fitCaptionColumn() {
     }
     // The tree view's own measure of the shown rows (public through its base).
     const int wanted = static_cast<const QAbstractItemView*>(m_view)->sizeHintForColumn(0);
-    const int fitted = std::clamp(wanted, width / 2, width * 2 / 3);
+    // The value column keeps at least its least width, so that the row ends within the view.
+    const int room = std::max(0, width - m_view->header()->minimumSectionSize());
+    const int fitted = std::min(std::clamp(wanted, width / 2, width * 2 / 3), room);
     if (m_view->columnWidth(0) != fitted) {
         m_view->setColumnWidth(0, fitted);
     }

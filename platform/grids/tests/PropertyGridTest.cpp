@@ -14,6 +14,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeView>
@@ -584,4 +585,23 @@ TEST(PropertyGridCaptions, RowsRebuiltWithOpenGroupsFitTheCaptionColumnToTheirMe
     const int opened = measure->sizeHintForColumn(0);
     EXPECT_GT(opened, half) << "the indented members need more than half";
     EXPECT_GE(view->columnWidth(0), std::min(opened, view->viewport()->width() * 2 / 3));
+}
+
+// However narrow the pane, the value column ends at the view's edge: each row's button stays whole
+// in sight and nothing scrolls sideways.
+TEST_F(PropertyGridFixture, TheButtonsStayWholeInANarrowGrid) {
+    for (const int width : {400, 260, 180, 120, 700}) {
+        grid.resize(width, 300);
+        QCoreApplication::processEvents();
+        const QRect shown = viewport()->rect();
+        for (PropertyGridItem* row : {colour, source}) {
+            const QRect value = grid.valueRect(row);
+            const int side = std::min(value.height(), value.width());
+            const QRect button(value.right() - side + 1, value.top(), side, value.height());
+            EXPECT_TRUE(shown.contains(button)) << width << ": " << row->caption().toStdString() << " button at "
+                                                << button.x() << "+" << button.width() << " in " << shown.width();
+            EXPECT_GE(button.width(), value.height()) << width << ": the button is square";
+        }
+        EXPECT_FALSE(grid.view()->horizontalScrollBar()->isVisible()) << width;
+    }
 }

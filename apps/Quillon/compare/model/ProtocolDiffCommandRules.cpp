@@ -6,7 +6,19 @@
 namespace diffcmd {
 
 bool CompareEnabled(const CompareFacts& facts) {
-    return !facts.isComparison && !facts.emptyTopLevel;
+    return UpdateCompare(facts, doccmd::ID_COMPARE).enabled;
+}
+
+doccmd::CommandUpdate UpdateCompare(const CompareFacts& facts, std::int32_t commandId) {
+    const char16_t* reason = nullptr;
+    if (facts.isComparison) {
+        reason = u"The protocol is for comparison only";
+    } else if (facts.emptyTopLevel) {
+        reason = u"The protocol is empty";
+    }
+    return doccmd::Decide(u"Compare Protocols",
+                          commandId == doccmd::ID_COMPARE_CONFIGURE ? u"Compare the protocol with another" : u"Compare Protocols",
+                          reason);
 }
 
 doccmd::CommandUpdate UpdateSwitchView(const SwitchFacts& facts, std::int32_t& shownId) {

@@ -15,6 +15,8 @@ struct CompareFacts {
     bool emptyTopLevel = false;
 };
 bool CompareEnabled(const CompareFacts& facts);
+// The compare item (33980) or button (33984): enabled as CompareEnabled, a grey one saying why.
+doccmd::CommandUpdate UpdateCompare(const CompareFacts& facts, std::int32_t commandId);
 
 // What the switch command reads: a comparison window in front, or a protocol window.
 struct SwitchFacts {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compare/tests/CompareFixtures.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "compare/model/ComparisonDisplaySwitches.h"
 #include "compare/model/ProtocolComparer.h"
 #include "compare/model/ProtocolDiffCommandRules.h"
@@ -280,6 +281,14 @@ TEST(ProtocolDiffCommandRules, SwitchingAndComparingFollowTheWindowInFront) {
     EXPECT_TRUE(diffcmd::CompareEnabled({false, false}));
     EXPECT_FALSE(diffcmd::CompareEnabled({true, false})) << "a comparison document";
     EXPECT_FALSE(diffcmd::CompareEnabled({false, true})) << "an empty protocol";
+    // A grey compare says why, the button as the item.
+    for (const std::int32_t id : {doccmd::ID_COMPARE, doccmd::ID_COMPARE_CONFIGURE}) {
+        EXPECT_EQ(kestrel::test::narrow(doccmd::CommandTooltip(diffcmd::UpdateCompare({true, true}, id)).c_str()),
+                  "Compare Protocols\nThe protocol is for comparison only");
+        EXPECT_EQ(kestrel::test::narrow(diffcmd::UpdateCompare({false, true}, id).tooltipText.c_str()), "The protocol is empty");
+    }
+    EXPECT_EQ(kestrel::test::narrow(diffcmd::UpdateCompare({false, false}, doccmd::ID_COMPARE_CONFIGURE).tooltipText.c_str()),
+              "Compare the protocol with another");
 }
 
 TEST(ComparisonLabels, EachNodeKindHasItsStyleAndABranchOrderChangeIsRefused) {

@@ -594,6 +594,47 @@ TEST_F(ProtocolComparisonUi, TheWindowItsTabAndItsDifferencesReadAsTheUserNamedT
     EXPECT_FALSE(banner.contains(QStringLiteral("&gt;&gt;"))) << banner.toStdString();
 }
 
+// A long difference wraps in its banner and scrolls there: in a small window the diagrams keep the
+// room, in a large one the banner shows the whole text.
+TEST_F(ProtocolComparisonUi, ALongDifferenceWrapsAndScrollsInItsBannerAndLeavesTheDiagramsTheirRoom) {
+    const kestrel::WideString base = appframe::toWideString(QString::fromStdString(comparetest::fixturePath("Base.xml")));
+    const kestrel::WideString changed = appframe::toWideString(QString::fromStdString(comparetest::fixturePath("Changed.xml")));
+    const auto resized = [&](int width, int height) {
+        area.resize(width, height);
+        QCoreApplication::processEvents();
+    };
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    resized(700, 400);  // what a 700 by 500 window leaves its protocol windows
+    ASSERT_EQ(CWyvNetApp::ShowComparison(base, changed, services.connection.get()), 1);
+    CChildDiffFrame* frame = CChildDiffFrame::FrameOf(area.currentSubWindow());
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    CSplittedProtocolView* splitted = frame->GetSplittedView();
+    CProtocolDiffBannerView* banner = splitted->GetBanner(Side::LeftSide);
+    QWidget* bannerRow = banner->parentWidget()->parentWidget();  // the banner's scrolled area
+    CWyvNetTiledView* diagram = splitted->GetDiagramPane(Side::LeftSide);
+    EXPECT_GE(diagram->height(), splitted->height() / 2) << "as it opens: diagram " << diagram->height() << " of "
+                                                         << splitted->height();
+    EXPECT_GE(bannerRow->height(), banner->heightForWidth(banner->width())) << "the summary in sight";
+
+    splitted->GetDiffList()->setCurrentRow(1);  // the subprotocol's difference, four lines deep
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(banner->text().contains(QStringLiteral("Modified parameter: Limit"))) << banner->text().toStdString();
+    EXPECT_TRUE(banner->wordWrap());
+    EXPECT_LE(bannerRow->height(), splitted->height() / 4 + 1) << "banner " << bannerRow->height() << " of " << splitted->height();
+    EXPECT_GE(diagram->height(), splitted->height() / 2) << "diagram " << diagram->height() << " of " << splitted->height();
+    EXPECT_GT(banner->height(), bannerRow->height()) << "the rest of the text scrolls";
+
+    resized(1920, 980);
+    splitted->GetDiffList()->setCurrentRow(0);
+    splitted->GetDiffList()->setCurrentRow(1);
+    QCoreApplication::processEvents();
+    EXPECT_GE(bannerRow->height(), banner->heightForWidth(banner->width())) << "the whole text in sight";
+    EXPECT_GE(diagram->height(), splitted->height() / 2) << "diagram " << diagram->height() << " of " << splitted->height();
+}
+
 // A protocol of the comparison fixtures opened in its own window.
 CWyvNetDoc* openFixture(CWyvNetDocTemplateFactory& factory, const char* name) {
     return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(

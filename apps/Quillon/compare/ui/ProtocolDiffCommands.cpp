@@ -5,6 +5,7 @@
 #include "compare/model/ProtocolDiffCommandRules.h"
 #include "compare/ui/SplittedProtocolView.h"
 #include "compare/ui/WyvNetTiledView.h"
+#include "document/ui/DocumentCommands.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
@@ -54,15 +55,17 @@ void CProtocolDiffCommands::Install(appframe::CommandTable& commands, ActiveDocu
                                     ActiveDiffFrame activeDiff, TooltipSink tooltips) {
     for (const doccmd::CommandId id : {doccmd::ID_COMPARE, doccmd::ID_COMPARE_CONFIGURE}) {
         commands.onCommand(id, [activeDocument] { OnCompareProtocols(activeDocument()); });
-        commands.onUpdate(id, [activeDocument](appframe::CommandUpdate& update) {
+        commands.onUpdate(id, [activeDocument, tooltips, id](appframe::CommandUpdate& update) {
             kestrel::guardedCatch(kClass, u"OnUpdateCompareProtocols", [&] {
                 CWyvNetDoc* doc = activeDocument();
-                diffcmd::CompareFacts facts;
-                if (doc != nullptr) {
-                    facts.isComparison = doc->IsDiffDocument();
-                    facts.emptyTopLevel = !doc->IsSubprotocolDocument() && doc->IsEmptyDocument();
+                if (doc == nullptr) {
+                    update.enable(false);
+                    return;
                 }
-                update.enable(doc != nullptr && diffcmd::CompareEnabled(facts));
+                diffcmd::CompareFacts facts;
+                facts.isComparison = doc->IsDiffDocument();
+                facts.emptyTopLevel = !doc->IsSubprotocolDocument() && doc->IsEmptyDocument();
+                documentcommands::ApplyDecision(diffcmd::UpdateCompare(facts, id), update, tooltips);
             });
         });
     }

@@ -1,8 +1,12 @@
 // CSplittedProtocolView, CProtocolDiffBannerView and CProtocolDiffListView: the comparison window.
 #include "compare/ui/SplittedProtocolView.h"
 
+#include <algorithm>
+
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
@@ -37,6 +41,8 @@ bool isWithin(const QWidget* widget, const QWidget* pane) {
 CProtocolDiffBannerView::CProtocolDiffBannerView() {
     setObjectName(QStringLiteral("ProtocolDiffBanner"));
     setMargin(4);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xC8));
@@ -50,6 +56,7 @@ void CProtocolDiffBannerView::SetBannerText(const kestrel::WideString& title, co
                                                                                                QStringLiteral("<br>"));
     }
     setText(text);
+    Q_EMIT BannerTextChanged();
 }
 
 CProtocolDiffListView::CProtocolDiffListView() { setObjectName(QStringLiteral("ProtocolDiffList")); }
@@ -65,7 +72,16 @@ CSplittedProtocolView::CSplittedProtocolView() {
     auto* diagrams = new QSplitter(Qt::Horizontal, m_rows);
     for (int side = 0; side < 2; ++side) {
         m_banners[side] = new CProtocolDiffBannerView;
-        banners->addWidget(m_banners[side]);
+        // A long difference scrolls in its banner instead of pushing the diagrams down.
+        m_bannerAreas[side] = new QScrollArea;
+        m_bannerAreas[side]->setWidgetResizable(true);
+        m_bannerAreas[side]->setFrameShape(QFrame::NoFrame);
+        m_bannerAreas[side]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_bannerAreas[side]->setWidget(m_banners[side]);
+        // A line of text at least, not the scroll bar's own height.
+        m_bannerAreas[side]->setMinimumHeight(m_banners[side]->fontMetrics().lineSpacing() + 2 * m_banners[side]->margin());
+        banners->addWidget(m_bannerAreas[side]);
+        connect(m_banners[side], &CProtocolDiffBannerView::BannerTextChanged, this, [this] { fitBannerRow(); });
         m_panes[side] = new CWyvNetTiledView;
         diagrams->addWidget(m_panes[side]);
     }
@@ -74,6 +90,7 @@ CSplittedProtocolView::CSplittedProtocolView() {
     m_rows->setStretchFactor(0, 0);
     m_rows->setStretchFactor(1, 1);
     m_rows->setStretchFactor(2, 0);
+    m_rows->setChildrenCollapsible(false);
     // The two diagrams scroll together, so that the same place of both sides stays in view, except
     // while each scrolls to its own object of a difference.
     for (int side = 0; side < 2; ++side) {
@@ -104,6 +121,47 @@ CSplittedProtocolView::~CSplittedProtocolView() {
             pane = nullptr;
         }
     });
+}
+
+void CSplittedProtocolView::resizeEvent(QResizeEvent* event) {
+    appframe::View::resizeEvent(event);
+    fitBannerRow();
+}
+
+void CSplittedProtocolView::fitBannerRow() {
+    // Measured once the splitter has placed its rows (on its first showing, after this view's).
+    if (!m_fitPending) {
+        m_fitPending = true;
+        QMetaObject::invokeMethod(this, [this] { fitRows(); }, Qt::QueuedConnection);
+    }
+}
+
+void CSplittedProtocolView::fitRows() {
+    m_fitPending = false;
+    if (m_rows == nullptr || m_rows->count() != 3) {
+        return;
+    }
+    QList<int> sizes = m_rows->sizes();
+    const int total = sizes.value(0) + sizes.value(1) + sizes.value(2);
+    if (sizes.size() != 3 || total <= 0) {
+        return;
+    }
+    int wanted = 0;
+    for (QScrollArea* area : m_bannerAreas) {
+        const int width = std::max(area->viewport()->width(), area->width());
+        wanted = std::max(wanted, area->widget()->heightForWidth(width) + 2 * area->frameWidth());
+    }
+    // The banners up to a quarter, the list what it has unless the diagrams would keep less than
+    // half; the diagrams the rest.
+    const int banners = std::min(wanted, std::max(m_rows->widget(0)->minimumSizeHint().height(), total / 4));
+    const int listLeast = m_rows->widget(2)->minimumSizeHint().height();
+    // (Half of the whole height: the splitter's handles take their part of it.)
+    const int half = (m_rows->height() + 1) / 2;
+    const int list = std::max(std::min(sizes[2], total - banners - half), std::min(listLeast, sizes[2]));
+    const QList<int> fitted{banners, std::max(0, total - banners - list), list};
+    if (fitted != sizes) {
+        m_rows->setSizes(fitted);
+    }
 }
 
 CWyvNetDiffDoc* CSplittedProtocolView::GetDocument() const { return dynamic_cast<CWyvNetDiffDoc*>(document()); }

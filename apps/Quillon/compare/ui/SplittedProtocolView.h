@@ -9,18 +9,24 @@
 #include "compare/model/ProtocolComparer.h"
 #include "appframe/Document.h"
 
+class QResizeEvent;
+class QScrollArea;
 class QSplitter;
 class CWyvNetDiffDoc;
 class CWyvNetTiledView;
 class CWyvNetView;
 
-// The banner over one side: the side's title and what the comparison found.
+// The banner over one side: the side's title and what the comparison found, wrapped at the
+// banner's width.
 class CProtocolDiffBannerView : public QLabel {
     Q_OBJECT
 
 public:
     CProtocolDiffBannerView();
     void SetBannerText(const kestrel::WideString& title, const kestrel::WideString& status);
+
+Q_SIGNALS:
+    void BannerTextChanged();
 };
 
 // The top level's differences, one row each, in the order they are visited; choosing a row makes
@@ -34,7 +40,9 @@ public:
 
 // The view of the comparison window's document. Its panes in the manner of a splitter of two
 // columns: row 0 the banners, row 1 the diagrams (column 0 the left side, column 1 the right),
-// row 2 the difference list. The two diagrams scroll together. Used on the UI thread only.
+// row 2 the difference list. The two diagrams scroll together. The banners' row is as high as
+// their text needs, up to a quarter of the view, and scrolls beyond; the diagrams keep at least
+// half. Used on the UI thread only.
 class CSplittedProtocolView : public appframe::View {
     Q_OBJECT
 
@@ -75,15 +83,25 @@ public:
     void SetScaleToFitOrDefault(bool fit);
     void ChangeScale(int percent);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void fillDiffList();
     void updateBanners();
+    // The banners' row as high as the longer text needs at its width, up to a quarter of the
+    // height; the list gives way while the diagrams would keep less than half. Asked for now,
+    // done once the splitter has placed its rows.
+    void fitBannerRow();
+    void fitRows();
 
     QSplitter* m_rows = nullptr;
     CProtocolDiffBannerView* m_banners[2] = {nullptr, nullptr};
+    QScrollArea* m_bannerAreas[2] = {nullptr, nullptr};
     CWyvNetTiledView* m_panes[2] = {nullptr, nullptr};
     CProtocolDiffListView* m_list = nullptr;
     bool m_filling = false;
+    bool m_fitPending = false;
     // Set while the panes scroll each to its own object, which stops them scrolling together.
     bool m_scrollingApart = false;
 };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/model/ToggleTooltipTable.h"
+
 namespace doccmd {
 
 namespace {
@@ -121,9 +123,6 @@ CommandUpdate UpdateRun(const RunFacts& facts) {
 }
 
 CommandUpdate UpdateValidate(const ValidateFacts& facts) {
-    CommandUpdate update;
-    update.touched = true;
-    update.tooltipTitle = kestrel::WideString(u"Validate Protocol");
     const char16_t* reason = nullptr;
     if (!facts.connected) {
         reason = u"No server is connected";
@@ -136,9 +135,50 @@ CommandUpdate UpdateValidate(const ValidateFacts& facts) {
     } else if (facts.isComparison) {
         reason = u"The protocol is for comparison only";
     }
+    return Decide(u"Validate Protocol", u"Click to validate the active protocol.", reason);
+}
+
+CommandUpdate Decide(const char16_t* title, const char16_t* prompt, const char16_t* reason) {
+    CommandUpdate update;
+    update.touched = true;
     update.enabled = reason == nullptr;
-    update.tooltipText = kestrel::WideString(reason != nullptr ? reason : u"Click to validate the active protocol.");
+    update.tooltipTitle = kestrel::WideString(title);
+    update.tooltipText = kestrel::WideString(reason != nullptr ? reason : prompt);
     return update;
+}
+
+CommandUpdate UpdateStop(bool running) {
+    return Decide(u"Stop Protocol", u"Stop the running protocol", running ? nullptr : u"The protocol is not running");
+}
+
+CommandUpdate UpdateShowErrors(const ErrorsFacts& facts) {
+    const char16_t* reason = nullptr;
+    if (facts.isComparison) {
+        reason = u"The protocol is for comparison only";
+    } else if (facts.running) {
+        reason = u"The protocol is currently running";
+    } else if (!facts.hasRun) {
+        reason = u"The protocol has not run yet";
+    } else if (!facts.hasErrors) {
+        reason = u"The last run had no errors";
+    }
+    const char16_t* title = CToggleTooltipTable::GetInstance().GetTooltip(CToggleTooltipTable::ProtocolErrors,
+                                                                          reason == nullptr, facts.errorsShown);
+    return Decide(title, u"Show or hide the errors of the last run", reason);
+}
+
+CommandUpdate UpdateMail(const MailFacts& facts) {
+    const char16_t* reason = nullptr;
+    if (facts.isComparison) {
+        reason = u"The protocol is for comparison only";
+    } else if (!facts.mailAvailable) {
+        reason = u"No mail program: xdg-email (from xdg-utils) is not installed";
+    } else if (!facts.hasObjects) {
+        reason = u"The protocol is empty";
+    } else if (!facts.topLevel) {
+        reason = u"A subprotocol is mailed with its protocol: mail it from the protocol's window";
+    }
+    return Decide(u"Mail Protocol", u"Mail Protocol", reason);
 }
 
 kestrel::WideString CommandTooltip(const CommandUpdate& update) {
@@ -153,7 +193,7 @@ kestrel::WideString CommandTooltip(const CommandUpdate& update) {
 }
 
 bool MailEnabled(bool mailAvailable, bool isComparison, bool hasObjects, bool topLevel) {
-    return !isComparison && mailAvailable && hasObjects && topLevel;
+    return UpdateMail(MailFacts{mailAvailable, isComparison, hasObjects, topLevel}).enabled;
 }
 
 kestrel::WideString MailAttachmentName(const char16_t* nodeName) {

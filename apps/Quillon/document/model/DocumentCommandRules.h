@@ -1,5 +1,5 @@
 // The enabling rules and texts of a protocol window's own commands: undo and redo, run and debug,
-// validate, mail, and the attachment name of a mailed protocol.
+// stop, validate, the errors, mail, and the attachment name of a mailed protocol.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +96,32 @@ CommandUpdate UpdateValidate(const ValidateFacts& facts);
 // grey and has one.
 kestrel::WideString CommandTooltip(const CommandUpdate& update);
 
+// A command that says why it is grey: enabled when reason is null, with the prompt as its
+// status-bar text; else grey with the reason as that text (and below the title in its tooltip).
+CommandUpdate Decide(const char16_t* title, const char16_t* prompt, const char16_t* reason);
+
+// Stop: enabled while the protocol runs.
+CommandUpdate UpdateStop(bool running);
+
+// What OnUpdateShowerrors reads of the governing document.
+struct ErrorsFacts {
+    bool isComparison = false;
+    bool hasRun = false;     // the document has run statistics
+    bool running = false;
+    bool hasErrors = false;  // the last run's statistics hold an error
+    bool errorsShown = false;
+};
+// Enabled when the last finished run had errors; the title is the toggle button's text for the state.
+CommandUpdate UpdateShowErrors(const ErrorsFacts& facts);
+
+// What OnUpdateMailTo reads.
+struct MailFacts {
+    bool mailAvailable = true;  // a mail program was found
+    bool isComparison = false;
+    bool hasObjects = true;     // the diagram holds an object
+    bool topLevel = true;
+};
+CommandUpdate UpdateMail(const MailFacts& facts);
 // The mail item: enabled for a top-level, non-comparison document with at least one diagram object,
 // when a mail program was found.
 bool MailEnabled(bool mailAvailable, bool isComparison, bool hasObjects, bool topLevel);

@@ -1,8 +1,10 @@
 // Tests of the protocol window's command rules: undo and redo enabling and texts, the run command's
-// tooltip reasons, and the mail item with its attachment name.
+// tooltip reasons, the reasons of the other grey commands, and the mail item with its attachment name.
 #include "document/model/DocumentCommandRules.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "kestrelCoreTestSupport/TestSupport.h"
 
@@ -174,6 +176,68 @@ TEST(DocumentCommandRules, AGreyValidateSaysWhyAndTheTooltipShowsIt) {
     run.rootValid = false;
     EXPECT_EQ(narrow(doccmd::CommandTooltip(doccmd::UpdateRun(run)).c_str()),
               "Run Protocol\nUnable to run protocol: required protocol parameter is not set");
+}
+
+// Each grey command's status-bar prompt names the first rule that keeps it grey, and its tooltip
+// gives that reason below its title; an enabled one shows its title alone and its own prompt.
+TEST(DocumentCommandRules, StopErrorsAndMailSayWhyTheyAreGrey) {
+    auto errors = [](void (*change)(doccmd::ErrorsFacts&)) {
+        doccmd::ErrorsFacts facts;
+        facts.hasRun = true;
+        facts.hasErrors = true;
+        change(facts);
+        return doccmd::UpdateShowErrors(facts);
+    };
+    auto mail = [](void (*change)(doccmd::MailFacts&)) {
+        doccmd::MailFacts facts;
+        change(facts);
+        return doccmd::UpdateMail(facts);
+    };
+    const std::string errorsGrey =
+        "Enabled when there are errors in the active protocol. \n\nWhen enabled, click to switch between Show and Hide "
+        "errors in the protocol.\n";
+    const struct {
+        const char* what;
+        doccmd::CommandUpdate update;
+        bool enabled;
+        std::string tooltip;
+        const char* prompt;
+    } cases[] = {
+        {"stop while running", doccmd::UpdateStop(true), true, "Stop Protocol", "Stop the running protocol"},
+        {"stop, not running", doccmd::UpdateStop(false), false, "Stop Protocol\nThe protocol is not running",
+         "The protocol is not running"},
+        {"errors of a finished run, hidden", errors([](doccmd::ErrorsFacts&) {}), true,
+         "Current: Hide \n\nClick to show the errors in the active protocol.", "Show or hide the errors of the last run"},
+        {"errors shown", errors([](doccmd::ErrorsFacts& f) { f.errorsShown = true; }), true,
+         "Current: Show \n\nClick to hide the errors in the active protocol.", "Show or hide the errors of the last run"},
+        {"errors of a comparison, before the rest",
+         errors([](doccmd::ErrorsFacts& f) { f.isComparison = true; f.running = true; f.hasRun = false; }), false,
+         errorsGrey + "The protocol is for comparison only", "The protocol is for comparison only"},
+        {"errors while running", errors([](doccmd::ErrorsFacts& f) { f.running = true; }), false,
+         errorsGrey + "The protocol is currently running", "The protocol is currently running"},
+        {"errors before any run", errors([](doccmd::ErrorsFacts& f) { f.hasRun = false; f.hasErrors = false; }), false,
+         errorsGrey + "The protocol has not run yet", "The protocol has not run yet"},
+        {"a run without errors", errors([](doccmd::ErrorsFacts& f) { f.hasErrors = false; }), false,
+         errorsGrey + "The last run had no errors", "The last run had no errors"},
+        {"mail", mail([](doccmd::MailFacts&) {}), true, "Mail Protocol", "Mail Protocol"},
+        {"mail of a comparison, before the rest",
+         mail([](doccmd::MailFacts& f) { f.isComparison = true; f.mailAvailable = false; }), false,
+         "Mail Protocol\nThe protocol is for comparison only", "The protocol is for comparison only"},
+        {"mail without xdg-email", mail([](doccmd::MailFacts& f) { f.mailAvailable = false; f.hasObjects = false; }), false,
+         "Mail Protocol\nNo mail program: xdg-email (from xdg-utils) is not installed",
+         "No mail program: xdg-email (from xdg-utils) is not installed"},
+        {"mail of an empty diagram", mail([](doccmd::MailFacts& f) { f.hasObjects = false; f.topLevel = false; }), false,
+         "Mail Protocol\nThe protocol is empty", "The protocol is empty"},
+        {"mail from a subprotocol window", mail([](doccmd::MailFacts& f) { f.topLevel = false; }), false,
+         "Mail Protocol\nA subprotocol is mailed with its protocol: mail it from the protocol's window",
+         "A subprotocol is mailed with its protocol: mail it from the protocol's window"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.update.touched) << c.what;
+        EXPECT_EQ(c.update.enabled, c.enabled) << c.what;
+        EXPECT_EQ(narrow(doccmd::CommandTooltip(c.update).c_str()), c.tooltip) << c.what;
+        EXPECT_EQ(narrow(c.update.tooltipText.c_str()), c.prompt) << c.what;
+    }
 }
 
 TEST(DocumentCommandRules, MailNeedsAMailProgramAndATopLevelProtocolWithObjects) {

@@ -11,6 +11,7 @@
 class CWyvNetDoc;
 namespace appframe {
 class CommandTable;
+class CommandUpdate;
 class MainMenu;
 }  // namespace appframe
 
@@ -49,6 +50,12 @@ inline constexpr CommandSpec NextDifference{doccmd::ID_NEXT_CHANGE, u"protocol.c
 using ActiveDocument = std::function<CWyvNetDoc*()>;
 // Where an update's tooltip title and text go (the main window's tooltip table).
 using TooltipSink = std::function<void(unsigned int, const kestrel::WideString&, const kestrel::WideString&)>;
+
+// Sets on the item what a rule decided (doccmd::Decide): enabled, text, the tooltip with the reason
+// below the title while the command is grey, the status-bar prompt (the reason while grey); the
+// title and prompt also go to the sink when there is one. Every command that says why it is grey
+// goes through here. An untouched decision changes nothing.
+void ApplyDecision(const doccmd::CommandUpdate& decided, appframe::CommandUpdate& update, const TooltipSink& tooltips);
 
 // Puts the commands' handlers, update handlers and menu texts into the table (undo and redo, close,
 // run, debug run and stop, mail, validate, the errors); each acts on the document active gives, and

@@ -388,11 +388,13 @@ public:
     void OnDebug();
     // shiftDown over a toolbar button makes the tooltip title the debug one.
     doccmd::CommandUpdate OnUpdateRun(appframe::CommandUpdate& update, bool shiftDown);
-    void OnUpdateStopRun(appframe::CommandUpdate& update);
+    // Grey while the protocol is not running.
+    doccmd::CommandUpdate OnUpdateStopRun(appframe::CommandUpdate& update);
 
     // ---- Mail and validation (WyvNetDocMail.cpp).
     void OnMailTo();
-    void OnUpdateMailTo(appframe::CommandUpdate& update);
+    // Grey without a mail program, for a comparison, an empty diagram or a subprotocol window.
+    doccmd::CommandUpdate OnUpdateMailTo(appframe::CommandUpdate& update);
     // Mails the node's component as an attachment when the administrator's mail rule lets it go; a
     // protocol takes the edits of its open window first.
     static void MailComponent(CLinkNode* node);
@@ -460,7 +462,8 @@ public:
     CModelessShowErrors* GetErrorsWindow();
     // Command 32845: shows or hides (and destroys) the errors window.
     void ToggleErrors();
-    void OnUpdateShowerrors(appframe::CommandUpdate& update);
+    // Checked while the errors window is shown; grey until a finished run had errors.
+    doccmd::CommandUpdate OnUpdateShowerrors(appframe::CommandUpdate& update);
     // Scrolls to the first node with an error and puts the errors window beside it; false without
     // such a node. Failures are logged and answer false.
     bool FindNodeWithErrorAndPositionErrorDialog();

@@ -1,5 +1,5 @@
 // CWyvNetDoc: the protocol window's own commands on the command table: undo and redo with their
-// step texts, close, run and debug run and validate with the tooltip reasons, stop and mail.
+// step texts, close, run, debug run, stop, validate, the errors and mail, each grey one saying why.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -64,9 +64,10 @@ bool rootParametersValid(CWyvNetDoc* doc) {
     return doc != nullptr && doc->GetRootNode() != nullptr && doc->GetRootNode()->GetParametersValid();
 }
 
-// Sets on the item what the rule decided; the tooltip goes to the sink.
-void applyDecision(const doccmd::CommandUpdate& decided, appframe::CommandUpdate& update,
-           const documentcommands::TooltipSink& tooltips) {
+}  // namespace
+
+void documentcommands::ApplyDecision(const doccmd::CommandUpdate& decided, appframe::CommandUpdate& update,
+                                     const TooltipSink& tooltips) {
     if (!decided.touched) {
         return;
     }
@@ -86,8 +87,6 @@ void applyDecision(const doccmd::CommandUpdate& decided, appframe::CommandUpdate
         tooltips(update.id(), decided.tooltipTitle, decided.tooltipText);
     }
 }
-
-}  // namespace
 
 void documentcommands::Install(appframe::CommandTable& commands, ActiveDocument active, TooltipSink tooltips) {
     // Each command acts on the active document; without one it is disabled.
@@ -111,10 +110,10 @@ void documentcommands::Install(appframe::CommandTable& commands, ActiveDocument 
     on(doccmd::ID_EDIT_UNDO, [](CWyvNetDoc& doc) { doc.OnEditUndo(false); });
     on(doccmd::ID_EDIT_REDO, [](CWyvNetDoc& doc) { doc.OnEditUndo(true); });
     onUpdate(doccmd::ID_EDIT_UNDO, [tooltips](CWyvNetDoc& doc, appframe::CommandUpdate& update) {
-        applyDecision(doc.OnUpdateEditUndo(update, false), update, tooltips);
+        ApplyDecision(doc.OnUpdateEditUndo(update, false), update, tooltips);
     });
     onUpdate(doccmd::ID_EDIT_REDO, [tooltips](CWyvNetDoc& doc, appframe::CommandUpdate& update) {
-        applyDecision(doc.OnUpdateEditUndo(update, true), update, tooltips);
+        ApplyDecision(doc.OnUpdateEditUndo(update, true), update, tooltips);
     });
     on(doccmd::ID_CLOSE_PROTOCOL, [](CWyvNetDoc& doc) { doc.OnWindowClose(); });
     onUpdate(doccmd::ID_CLOSE_PROTOCOL, [](CWyvNetDoc&, appframe::CommandUpdate& update) { update.enable(); });
@@ -130,21 +129,27 @@ void documentcommands::Install(appframe::CommandTable& commands, ActiveDocument 
          {doccmd::ID_RUN, doccmd::ID_RUN_KEY, doccmd::ID_DEBUG, doccmd::ID_DEBUG_KEY}) {
         onUpdate(id, [tooltips](CWyvNetDoc& doc, appframe::CommandUpdate& update) {
             const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-            applyDecision(doc.OnUpdateRun(update, shift), update, tooltips);
+            ApplyDecision(doc.OnUpdateRun(update, shift), update, tooltips);
         });
     }
     on(doccmd::ID_STOP_RUN, [](CWyvNetDoc& doc) { doc.OnStopRun(); });
-    onUpdate(doccmd::ID_STOP_RUN, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateStopRun(update); });
+    onUpdate(doccmd::ID_STOP_RUN, [tooltips](CWyvNetDoc& doc, appframe::CommandUpdate& update) {
+        ApplyDecision(doc.OnUpdateStopRun(update), update, tooltips);
+    });
     on(doccmd::ID_MAIL_TO, [](CWyvNetDoc& doc) { doc.OnMailTo(); });
-    onUpdate(doccmd::ID_MAIL_TO, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateMailTo(update); });
+    onUpdate(doccmd::ID_MAIL_TO, [tooltips](CWyvNetDoc& doc, appframe::CommandUpdate& update) {
+        ApplyDecision(doc.OnUpdateMailTo(update), update, tooltips);
+    });
     on(doccmd::ID_VALIDATE, [](CWyvNetDoc& doc) { doc.OnValidate(); });
     onUpdate(doccmd::ID_VALIDATE, [tooltips](CWyvNetDoc& doc, appframe::CommandUpdate& update) {
-        applyDecision(doc.OnUpdateValidate(update), update, tooltips);
+        ApplyDecision(doc.OnUpdateValidate(update), update, tooltips);
     });
     on(doccmd::ID_SHOW_ERRORS, [](CWyvNetDoc& doc) {
         kestrel::guardedCatch(kCommandsClass, u"ToggleErrors", [&] { doc.ToggleErrors(); });
     });
-    onUpdate(doccmd::ID_SHOW_ERRORS, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateShowerrors(update); });
+    onUpdate(doccmd::ID_SHOW_ERRORS, [tooltips](CWyvNetDoc& doc, appframe::CommandUpdate& update) {
+        ApplyDecision(doc.OnUpdateShowerrors(update), update, tooltips);
+    });
 }
 
 void documentcommands::InstallMenus(appframe::MainMenu& menu, appframe::CommandTable& windowCommands) {
@@ -272,6 +277,8 @@ doccmd::CommandUpdate CWyvNetDoc::OnUpdateRun(appframe::CommandUpdate& update, b
     return decided;
 }
 
-void CWyvNetDoc::OnUpdateStopRun(appframe::CommandUpdate& update) {
-    kestrel::guardedCatch(kCommandsClass, u"OnUpdateStopRun", [&] { update.enable(IsRunning()); });
+doccmd::CommandUpdate CWyvNetDoc::OnUpdateStopRun(appframe::CommandUpdate&) {
+    doccmd::CommandUpdate decided;
+    kestrel::guardedCatch(kCommandsClass, u"OnUpdateStopRun", [&] { decided = doccmd::UpdateStop(IsRunning()); });
+    return decided;
 }

@@ -4,6 +4,7 @@
 
 #include "nodes/model/AddOnKinds.h"
 #include "document/ui/WyvNetDocPrivate.h"
+#include "document/model/DocumentCommandRules.h"
 #include "document/model/DocumentErrorRules.h"
 #include "document/model/DocumentRunRules.h"
 #include "jobs/model/FlowStatusData.h"
@@ -275,22 +276,25 @@ void CWyvNetDoc::ToggleErrors() {
     });
 }
 
-void CWyvNetDoc::OnUpdateShowerrors(appframe::CommandUpdate& update) {
+doccmd::CommandUpdate CWyvNetDoc::OnUpdateShowerrors(appframe::CommandUpdate& update) {
+    doccmd::CommandUpdate decided;
     kestrel::guardedCatch(kErrorsClass, u"OnUpdateShowerrors", [&] {
         CWyvNetDoc* top = GetGoverningDocument();
-        const bool checked = top->AreErrorsShown();
-        update.setCheck(checked);
-        bool enabled = false;
+        doccmd::ErrorsFacts facts;
+        facts.errorsShown = top->AreErrorsShown();
+        update.setCheck(facts.errorsShown);
         if (CFlowStatusData* data = top->GetRunStatusData()) {
             CFlowStatusData::Texts messages;
             CFlowStatusData::Texts locations;
             data->GetErrors(messages, locations);
-            enabled = messages.getSize() > 0 && !data->IsRunning();
+            facts.hasRun = true;
+            facts.hasErrors = messages.getSize() > 0;
+            facts.running = data->IsRunning();
         }
-        enabled = enabled && !top->IsDiffDocument();
-        update.enable(enabled);
-        CWyvNetUiUtils::UpdateCmdUITooltipTitle(&update, enabled, checked);
+        facts.isComparison = top->IsDiffDocument();
+        decided = doccmd::UpdateShowErrors(facts);
     });
+    return decided;
 }
 
 bool CWyvNetDoc::FindNodeWithErrorAndPositionErrorDialog() {

@@ -39,11 +39,13 @@ void CWyvNetDoc::OnMailTo() {
     catchForWindow(kMailClass, u"OnMailTo", [&] { MailComponent(GetRootNode()); });
 }
 
-void CWyvNetDoc::OnUpdateMailTo(appframe::CommandUpdate& update) {
+doccmd::CommandUpdate CWyvNetDoc::OnUpdateMailTo(appframe::CommandUpdate&) {
+    doccmd::CommandUpdate decided;
     kestrel::guardedCatch(kMailClass, u"OnUpdateMailTo", [&] {
-        update.enable(doccmd::MailEnabled(!CProtocolMailer::GetMailProgram().empty(), IsDiffDocument(), !IsEmptyDocument(),
-                                          !IsSubprotocolDocument()));
+        decided = doccmd::UpdateMail(doccmd::MailFacts{!CProtocolMailer::GetMailProgram().empty(), IsDiffDocument(),
+                                                       !IsEmptyDocument(), !IsSubprotocolDocument()});
     });
+    return decided;
 }
 
 void CWyvNetDoc::MailComponent(CLinkNode* node) {

@@ -88,6 +88,11 @@ TEST_F(MainFrameDesignMode, TheDataCachesCommandSaysWhyItCannotStart) {
     ASSERT_NE(doc, nullptr);
     frame.GetCommands().update(toolbar::DataCaches);
     EXPECT_EQ(tooltipOf(toolbar::DataCaches), "Unable to fill Data Caches: the active protocol is not in Design Mode.");
+    // The item and its button say so too: below the title, and in the status bar.
+    const QAction* caches = frame.GetCommands().action(toolbar::DataCaches);
+    EXPECT_EQ(caches->toolTip().toStdString(),
+              "Data Caches (F6)\nUnable to fill Data Caches: the active protocol is not in Design Mode.");
+    EXPECT_EQ(caches->statusTip().toStdString(), "Unable to fill Data Caches: the active protocol is not in Design Mode.");
     doc->ChangeWorkingMode(1, true, false);
     frame.GetCommands().update(toolbar::DataCaches);
     EXPECT_FALSE(frame.GetCommands().action(toolbar::DataCaches)->isEnabled());

@@ -208,6 +208,29 @@ TEST_F(MainFrameDocumentCommands, AGreyCommandSaysWhyOnItsButtonAndInTheStatusBa
     QCoreApplication::processEvents();
     EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), "Unable to run protocol: the protocol is empty");
 
+    // So do Stop and the errors' toggle beside it.
+    const struct {
+        unsigned int id;
+        const char* tooltip;
+        const char* prompt;
+    } buttons[] = {
+        {doccmd::ID_STOP_RUN, "Stop Protocol\nThe protocol is not running", "The protocol is not running"},
+        {doccmd::ID_SHOW_ERRORS,
+         "Enabled when there are errors in the active protocol. \n\nWhen enabled, click to switch between Show and Hide "
+         "errors in the protocol.\nThe protocol has not run yet",
+         "The protocol has not run yet"},
+    };
+    for (const auto& b : buttons) {
+        QAction& action = updated(b.id);
+        QToolButton* shown = shownButton(frame, &action);
+        ASSERT_NE(shown, nullptr) << b.id;
+        EXPECT_FALSE(shown->isEnabled()) << b.id;
+        EXPECT_EQ(shown->toolTip().toStdString(), b.tooltip);
+        QTest::mouseMove(shown);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), b.prompt);
+    }
+
     // The protocol menu: the grey Validate item says that there is nothing to validate against.
     QAction& validate = updated(doccmd::ID_VALIDATE);
     EXPECT_FALSE(validate.isEnabled());
@@ -518,7 +541,10 @@ TEST_F(MainFrameMailAndValidate, MailHandsTheProtocolToTheMailProgramAfterTheMai
     std::filesystem::remove_all(attachment.parent_path());
 
     CProtocolMailer::SetMailProgram("");
-    EXPECT_FALSE(updated(doccmd::ID_MAIL_TO).isEnabled()) << "without xdg-email";
+    QAction& without = updated(doccmd::ID_MAIL_TO);
+    EXPECT_FALSE(without.isEnabled()) << "without xdg-email";
+    EXPECT_EQ(without.statusTip().toStdString(), "No mail program: xdg-email (from xdg-utils) is not installed");
+    EXPECT_EQ(without.toolTip().toStdString(), "Mail Protocol\nNo mail program: xdg-email (from xdg-utils) is not installed");
 }
 
 TEST_F(MainFrameMailAndValidate, ValidateRunsTheValidationJobAndReportsInTheStatusBar) {

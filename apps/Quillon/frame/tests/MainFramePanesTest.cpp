@@ -1,6 +1,7 @@
 // The main frame's routing to its panes offscreen: what a run and a change of session tell the
 // console and watch panes, the data-watch panes kept by the watch manager, the title with the
-// active protocol's working mode, and the comparison pane when a comparison window closes.
+// active protocol's working mode, the comparison pane when a comparison window closes, and the
+// panes below giving way to the diagram in a small window.
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QDockWidget>
@@ -8,6 +9,7 @@
 #include <QtWidgets/QTabBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -83,6 +85,51 @@ TEST_F(MainFramePanes, ARunTellsTheConsoleAndShowsItOnlyWhenAsked) {
     frame.UpdatePanes(7, 0x11);  // no such what
     deliverPosts();
     EXPECT_EQ(updates, 2);
+}
+
+// The diagram's share of the height it shares with the panes docked below it.
+double diagramShare(CMainFrame& frame) {
+    int top = 0;
+    int bottom = 0;
+    bool any = false;
+    for (QDockWidget* dock : frame.findChildren<QDockWidget*>()) {
+        // A pane behind another tab of its group is moved out of the window.
+        if (dock->isVisible() && !dock->isFloating() && frame.dockWidgetArea(dock) == Qt::BottomDockWidgetArea &&
+            frame.rect().intersects(dock->geometry())) {
+            top = any ? std::min(top, dock->geometry().top()) : dock->geometry().top();
+            bottom = any ? std::max(bottom, dock->geometry().bottom() + 1) : dock->geometry().bottom() + 1;
+            any = true;
+        }
+    }
+    const int diagram = frame.GetMdiArea().height();
+    return static_cast<double>(diagram) / (diagram + bottom - top);
+}
+
+TEST_F(MainFramePanes, InASmallWindowThePanesBelowGiveWaySoThatTheDiagramKeepsHalfTheHeight) {
+    const auto resized = [this](int width, int height) {
+        frame.resize(width, height);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();  // the panes give way once the layout has placed them
+    };
+    QDockWidget* help = frame.GetDockablePane(P::Help);
+    ASSERT_TRUE(help->isVisible());
+    resized(1920, 1080);
+    ASSERT_EQ(frame.size(), QSize(1920, 1080));
+    // The user drags the panes' edge up to give them room.
+    frame.resizeDocks({help}, {420}, Qt::Vertical);
+    QCoreApplication::processEvents();
+    const int helpHeight = help->height();
+    EXPECT_GE(helpHeight, 380) << "the panes keep their height where there is room";
+    EXPECT_GE(diagramShare(frame), 0.5);
+
+    resized(700, 500);
+    ASSERT_EQ(frame.size(), QSize(700, 500));
+    EXPECT_GE(diagramShare(frame), 0.49) << "diagram " << frame.GetMdiArea().height() << ", Help " << help->height();
+    EXPECT_LT(help->height(), helpHeight);
+    EXPECT_GT(help->height(), 30) << "the pane stays usable";
+
+    resized(1920, 1080);
+    EXPECT_GE(diagramShare(frame), 0.5) << "a larger window gives the room to the diagram";
 }
 
 TEST_F(MainFramePanes, AChangeOfSessionAsksTheWatchPanesToReloadAndTheAutoWatchPaneOnlyInFront) {

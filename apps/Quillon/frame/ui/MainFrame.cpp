@@ -70,6 +70,8 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     d->m_mdiArea = new appframe::MdiArea(this);
     d->m_commands = new appframe::CommandTable(this);
     d->m_docking = new appframe::DockingPanes(*this);
+    // In a small window the panes below give way, so that the diagram keeps at least half the height.
+    d->m_docking->setCentralHeightShare(0.5);
     d->m_explorerRouting = std::make_unique<CExplorerRouting>();
     d->m_explorerEvents = std::make_unique<CExplorerEventHandler>();
     d->m_watchMgr = std::make_unique<CDataWatchMgr>();

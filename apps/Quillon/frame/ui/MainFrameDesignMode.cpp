@@ -4,6 +4,7 @@
 #include "frame/ui/MainFramePrivate.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "frame/model/ToolbarRules.h"
+#include "document/ui/DocumentCommands.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "appframe/CommandTable.h"
@@ -59,8 +60,15 @@ void CMainFrame::OnUpdateDesignModeRun(appframe::CommandUpdate& update) {
         CWyvNetDoc* doc = GetActiveProtocolDocument();
         const toolbar::DataCachesState state =
             toolbar::DataCachesItem(doc != nullptr, doc != nullptr ? doc->CanStartRun(true) : 0);
-        update.enable(state.enabled);
         UpdateTooltipInfo(toolbar::DataCaches, state.tooltip.c_str(), nullptr, true);
+        if (doc == nullptr) {
+            update.enable(false);
+            return;
+        }
+        // A grey item says why, on its button and in the status bar, as the protocol's commands do.
+        documentcommands::ApplyDecision(doccmd::Decide(u"Data Caches (F6)", toolbar::kFillCachesTooltip,
+                                                       state.enabled ? nullptr : state.tooltip.c_str()),
+                                        update, {});
     });
 }
 

@@ -59,4 +59,11 @@ void NewProtocolFromTemplate(iNewFromTemplate& widgets) {
     widgets.RefreshWindowTabs();
 }
 
+doccmd::CommandUpdate UpdateNewFromTemplate(bool hasTemplates) {
+    return doccmd::Decide(u"New protocol from template", u"Create a new protocol from template",
+                          hasTemplates ? nullptr
+                                       : u"The protocol database has no templates: "
+                                         u"a template is a protocol in Protocols\\Utilities\\Internals\\Templates");
+}
+
 }  // namespace appcommands

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "document/model/DocumentCommandRules.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
@@ -42,6 +43,10 @@ struct OptionsRedraw {
     bool openDocuments = false;             // change bits 1 or 2
 };
 OptionsRedraw RedrawOfOptions(std::uint32_t changeBits);
+
+// New protocol from template: grey, saying where the templates are looked for, while the protocol
+// database holds none.
+doccmd::CommandUpdate UpdateNewFromTemplate(bool hasTemplates);
 
 }  // namespace appcommands
 

@@ -16,6 +16,18 @@ namespace {
 
 using kestrel::test::narrow;
 
+TEST(AppCommandRules, NewFromTemplateSaysWhereTheTemplatesAreLookedFor) {
+    const doccmd::CommandUpdate grey = appcommands::UpdateNewFromTemplate(false);
+    EXPECT_FALSE(grey.enabled);
+    EXPECT_EQ(narrow(doccmd::CommandTooltip(grey).c_str()),
+              "New protocol from template\nThe protocol database has no templates: a template is a protocol in "
+              "Protocols\\Utilities\\Internals\\Templates");
+    const doccmd::CommandUpdate ready = appcommands::UpdateNewFromTemplate(true);
+    EXPECT_TRUE(ready.enabled);
+    EXPECT_EQ(narrow(doccmd::CommandTooltip(ready).c_str()), "New protocol from template");
+    EXPECT_EQ(narrow(ready.tooltipText.c_str()), "Create a new protocol from template");
+}
+
 TEST(AppCommandRules, TheServerHomePage) {
     struct Row {
         const char16_t* root;

@@ -7,6 +7,7 @@
 #include "shell/model/AppCommandRules.h"
 #include "shell/ui/BrowserHelpPages.h"
 #include "dialogs/ui/ConnectionUiDispatcher.h"
+#include "document/ui/DocumentCommands.h"
 #include "shell/ui/DesktopServices.h"
 #include "shell/model/HelpConfiguration.h"
 #include "frame/ui/FrameCommands.h"
@@ -90,7 +91,7 @@ void CWyvNetApp::InstallApplicationCommands(appframe::CommandTable& commands) {
         bool has = false;
         if (kestrel::guardedCatch(kClass, u"OnUpdateFileNewFromTemplate",
                                   [&] { has = CQNTemplates::HasProtocolTemplates(); })) {
-            update.enable(has);
+            documentcommands::ApplyDecision(appcommands::UpdateNewFromTemplate(has), update, {});
         }
     });
     commands.onCommandRange(appframe::RecentFileList::FirstRecentFileCommand, appframe::RecentFileList::LastRecentFileCommand,

@@ -78,6 +78,13 @@ public:
     // them; 0 for an unknown id.
     int tabGroupWidth(int id) const;
 
+    // While the window is made smaller, the panes docked above and below its central widget give way
+    // so that the central widget keeps at least this share (0 to 1) of the height the three take,
+    // down to the panes' least heights; 0, the default, leaves them their heights. A larger window
+    // leaves them as they are.
+    void setCentralHeightShare(double share);
+    double centralHeightShare() const { return m_centralShare; }
+
     // Writes the layout under the key path (created when missing). Failures of the store throw.
     void saveLayout(const QString& keyPath) const;
     // Reads the layout from the key path and applies it; false, changing nothing, when the key holds
@@ -90,6 +97,9 @@ protected:
 
 private:
     void redockFixedBars();
+    // After the window's layout placed everything: the panes above and below give way as above.
+    void scheduleGiveWay();
+    void giveWayToCentral();
     void watchTabBar(QObject* child);
     bool tabRightClicked(class QTabBar* bar, const QPoint& point);
     // The id of the pane of a tab of one of the window's tab bars, or 0.
@@ -104,6 +114,8 @@ private:
     };
     std::vector<FixedBar> m_fixedBars;
     std::function<void(int, const QPoint&)> m_tabMenu;
+    double m_centralShare = 0;
+    bool m_giveWayPending = false;
 };
 
 }  // namespace appframe
