@@ -430,5 +430,61 @@ TEST(ArrayBinaryForm, ReadsAnyNonZeroBoolByteAsTrueAndFailsOnMissingElements) {
     EXPECT_THROW(bytes.deserialize(negativeIn), Exception) << "a negative count is refused";
 }
 
+// A text array read again over the texts it holds: the stream's texts and no others, a null and an
+// empty one apart, whatever the slots held; a failure keeps the texts read before it.
+TEST(ArrayBinaryForm, TextsReadOverHeldTextsAreTheStreamsAlone) {
+    const auto held = [] {
+        StringArrayValue texts;
+        texts.add(u"first text held");
+        WideString longText;
+        for (int i = 0; i < 2000; ++i) {
+            longText += u'y';
+        }
+        texts.append(longText);
+        texts.add(u"");
+        texts.append(WideString());
+        texts.add(u"fifth");
+        return texts;
+    };
+    // "ab", null, empty: fewer than the array holds.
+    StringArrayValue fewer = held();
+    test::VectorInput fewerIn(bytesOf("0C 0C 61 62 00 04"), 2);
+    fewer.deserialize(fewerIn);
+    EXPECT_TRUE(fewerIn.atEnd());
+    ASSERT_EQ(fewer.getSize(), 3u);
+    EXPECT_EQ(fewer[0], u"ab");
+    EXPECT_TRUE(fewer[1].isNull()) << "a null text over a long one";
+    EXPECT_FALSE(fewer[2].isNull());
+    EXPECT_EQ(fewer[2].getLength(), 0u);
+    EXPECT_EQ(written(fewer, 2), "0C 0C 61 62 00 04");
+    fewer.resize(5);
+    EXPECT_EQ(fewer[3].getLength(), 0u) << "no text held before shows again";
+    EXPECT_EQ(fewer[4].getLength(), 0u);
+
+    // Seven announced, six there: "a" to "f" over the five held and one more.
+    StringArrayValue more = held();
+    test::VectorInput moreIn(bytesOf("1C 08 61 08 62 08 63 08 64 08 65 08 66"), 2);
+    try {
+        more.deserialize(moreIn);
+        ADD_FAILURE() << "a missing text was not noticed";
+    } catch (const Exception&) {
+    }
+    ASSERT_EQ(more.getSize(), 6u) << "the texts read before the end stay";
+    EXPECT_EQ(more[1], u"b");
+    EXPECT_EQ(more[5], u"f");
+
+    // Ends within the held texts.
+    StringArrayValue cut = held();
+    test::VectorInput cutIn(bytesOf("10 08 61 08"), 2);
+    EXPECT_THROW(cut.deserialize(cutIn), Exception);
+    ASSERT_EQ(cut.getSize(), 1u);
+    EXPECT_EQ(cut[0], u"a");
+
+    StringArrayValue negative = held();
+    test::VectorInput negativeIn(bytesOf("FC"), 2);
+    EXPECT_THROW(negative.deserialize(negativeIn), Exception);
+    EXPECT_EQ(negative.getSize(), 0u);
+}
+
 }  // namespace
 }  // namespace kestrel

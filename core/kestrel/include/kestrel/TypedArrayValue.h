@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "kestrel/Array.h"
 #include "kestrel/ArrayValue.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/OnFailure.h"
+#include "kestrel/SlotReset.h"
 #include "kestrelCore/Exception.h"
 
 namespace kestrel {
@@ -132,6 +134,27 @@ void readArrayElements(iByteInputStream& in, Array<T>& elements, std::uint32_t c
     readEachArrayElement(in, elements, count);
 }
 
+// Replaces the texts with the stream's count of them, each read over the slot that holds a text
+// now, before more are appended: emptying the array first would reset every slot, a pass over
+// every text's buffer that the read makes again at once. A slot whose buffer a shrink would give
+// back gives it back here too. A failure keeps those read before it; a negative count empties the
+// array before it fails.
+inline void readTextsOver(iByteInputStream& in, Array<WideString>& texts, std::int32_t count) {
+    // Every text takes at least one byte of the stream.
+    const std::uint32_t room = undoOnFailure([&] { texts.resize(0); }, [&] { return in.allocatableCount(count, 1); });
+    const std::uint32_t over = std::min(texts.getSize(), static_cast<std::uint32_t>(count));
+    for (std::uint32_t i = 0; i < over; ++i) {
+        WideString& slot = texts[i];
+        if (slot.getCapacity() > kReusedStringCapacity) {
+            slot = WideString();
+        }
+        undoOnFailure([&] { texts.resize(i); }, [&] { readArrayElement(in, slot); });
+    }
+    texts.resize(over);
+    texts.reserve(room);
+    readEachArrayElement(in, texts, static_cast<std::uint32_t>(count) - over);
+}
+
 template <class T, class C>
 class ArrayValueImpl : public ArrayValue {
 public:
@@ -204,10 +227,14 @@ void ArrayValueImpl<T, C>::deserialize(iByteInputStream& in) {
     Value::deserialize(in);
     std::int32_t count = 0;
     in.readInt(count);
-    m_array.resize(0);
-    // Every element takes at least one byte of the stream.
-    m_array.reserve(in.allocatableCount(count, 1));
-    readArrayElements(in, m_array, static_cast<std::uint32_t>(count));
+    if constexpr (std::is_same_v<T, WideString>) {
+        readTextsOver(in, m_array, count);
+    } else {
+        m_array.resize(0);
+        // Every element takes at least one byte of the stream.
+        m_array.reserve(in.allocatableCount(count, 1));
+        readArrayElements(in, m_array, static_cast<std::uint32_t>(count));
+    }
 }
 
 template <class T, class C>
