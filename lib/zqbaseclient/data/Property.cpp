@@ -538,7 +538,12 @@ void CProperty::serialize(kestrel::iByteOutputStream& out) const {
 
 void CProperty::deserialize(kestrel::iByteInputStream& in) {
     kestrel::guarded(kClass, u"deserialize", [&] {
-        kestrel::WideString name;
+        // The name is read into the thread's one buffer, which keeps its room from record to
+        // record: a text of its own would be allocated and freed for every property read. The
+        // name is taken before the value is read, so a value holding properties of its own, read
+        // below, finds the buffer free.
+        thread_local kestrel::WideString t_name;
+        kestrel::WideString& name = t_name;
         in.readString(name);
         // A null name (count 0) keeps the property's name.
         if (!name.isNull()) {
