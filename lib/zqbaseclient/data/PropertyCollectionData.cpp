@@ -464,6 +464,11 @@ void CPropertyCollectionData::Clear() {
                 property->m_held = false;
                 ReleaseProperty(property);
             }
+            // The texts and values of a large collection go back to the allocator merged while
+            // they are in the cache, not scattered for the next contents to be made in.
+            if (slot % zqb::kMergeFreedEvery == 0 && slots > zqb::kMergeFreedEvery) {
+                zqb::mergeFreedBlocks();
+            }
         }
         // The slot memory is kept for the next contents.
         held.resize(0);
