@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "zqbaseclient/MemoryHints.h"
+
 namespace cajun::json {
 
 Exception::~Exception() = default;
@@ -15,37 +17,19 @@ ElementVisitor::~ElementVisitor() = default;
 
 namespace {
 
-// The C library keeps small freed blocks apart, unmerged, until a request of a kilobyte or more, or
-// a free that merges past 64 KB, makes it merge every one of them in one walk. A large tree let go
-// in one run left all its small blocks to that walk, made when they had long left the caches: about
-// a fifth of parsing and letting go a large document. Asking for such a block every few hundred
-// elements of an array or object makes the allocator merge the blocks just let go while they are
-// still in the cache; an allocator that does not work so takes it as one block more made and freed.
-// The request is larger than the blocks the C library keeps in its per-thread cache, which would
-// hand the same block back next time without the merge. The block comes from malloc, not new:
-// letting a tree go makes no allocation that can fail or that a count of the caller's allocations
-// sees. The pointer is volatile, so that the compiler keeps the pair it could otherwise drop as
-// unused.
-constexpr std::size_t kMergeEvery = 256;
-constexpr std::size_t kMergeRequest = 2048;
-
-void mergeFreedBlocks() noexcept {
-    void* volatile block = std::malloc(kMergeRequest);
-    std::free(block);
-}
-
 // A tree is let go in the reverse of the order the parser made it in, so that its blocks go back to
 // the allocator's most-recently-freed lists in the order in which the next tree of the same shape
 // asks for them. Let go first to last, a block freed beside a large free run made the allocator
 // merge every small block freed so far in the middle of the release: a walk over the memory of the
-// whole tree, which cost more than the release itself.
+// whole tree, which cost more than the release itself. The blocks let go are merged as they go
+// (zqb::mergeFreedBlocks).
 template <class Item>
 void releaseLastFirst(std::vector<Item>& items) noexcept {
     std::size_t released = 0;
     while (!items.empty()) {
         items.pop_back();
-        if (++released % kMergeEvery == 0) {
-            mergeFreedBlocks();
+        if (++released % zqb::kMergeFreedEvery == 0) {
+            zqb::mergeFreedBlocks();
         }
     }
 }

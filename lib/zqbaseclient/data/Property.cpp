@@ -31,7 +31,8 @@ constexpr const char16_t* kClass = u"CProperty";
 // Every part: copy construction, assignment and clone.
 constexpr int kCopyAllParts = 255;
 // Interned names of the first answers of this many are kept in the unique-string table for the
-// life of the process, so that the names every process uses are never released and interned again.
+// life of the process (zqUniqueStrings::Keep), so that the names every process uses are never
+// released and interned again, and are held and let go by every later property without a locked step.
 constexpr std::uint32_t kKeptInternedNames = 10000;
 // The unique-string table's answers that carry a hold, counted over the process. Atomic only so that
 // properties named on different threads never race on it; the count needs no other ordering.
@@ -157,6 +158,7 @@ void CProperty::InternalSetHeldName(const char16_t* copy) {
     m_name = zqUniqueStrings::HoldAgain(copy);
     if (keepsInternedName()) {
         SetFlag(MetaDataFlags::NameUncounted);
+        zqUniqueStrings::Keep(m_name);
     }
 }
 
@@ -190,6 +192,7 @@ void CProperty::SetNameUnindexed(const char16_t* name) {
         SetFlag(MetaDataFlags::NameUncounted);
     } else if (keepsInternedName()) {
         SetFlag(MetaDataFlags::NameUncounted);
+        zqUniqueStrings::Keep(m_name);
     }
 }
 
@@ -538,7 +541,12 @@ void CProperty::serialize(kestrel::iByteOutputStream& out) const {
 
 void CProperty::deserialize(kestrel::iByteInputStream& in) {
     kestrel::guarded(kClass, u"deserialize", [&] {
-        kestrel::WideString name;
+        // The name is read into the thread's one buffer, which keeps its room from record to
+        // record: a text of its own would be allocated and freed for every property read. The
+        // name is taken before the value is read, so a value holding properties of its own, read
+        // below, finds the buffer free.
+        thread_local kestrel::WideString t_name;
+        kestrel::WideString& name = t_name;
         in.readString(name);
         // A null name (count 0) keeps the property's name.
         if (!name.isNull()) {

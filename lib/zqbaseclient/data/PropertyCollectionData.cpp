@@ -464,6 +464,11 @@ void CPropertyCollectionData::Clear() {
                 property->m_held = false;
                 ReleaseProperty(property);
             }
+            // The texts and values of a large collection go back to the allocator merged while
+            // they are in the cache, not scattered for the next contents to be made in.
+            if (slot % zqb::kMergeFreedEvery == 0 && slots > zqb::kMergeFreedEvery) {
+                zqb::mergeFreedBlocks();
+            }
         }
         // The slot memory is kept for the next contents.
         held.resize(0);
@@ -589,7 +594,15 @@ void CPropertyCollectionData::deserialize(kestrel::iByteInputStream& in) {
         std::int32_t count = 0;
         in.readInt(count);
         // A count larger than the data ends in an end-of-data failure, never in a huge allocation.
-        m_properties.reserve(in.allocatableCount(count, kMinPropertyBytes));
+        const std::uint32_t reservable = in.allocatableCount(count, kMinPropertyBytes);
+        m_properties.reserve(reservable);
+        // A collection that a lookup will index gets its index now, each property entered as it
+        // arrives, while its name is still in the cache: built after the read, the index would
+        // fetch every property and its name again from memory.
+        if (count >= static_cast<std::int32_t>(kIndexedSlots)) {
+            m_nameHash.clearFor(reservable);
+            m_hashBuilt = true;
+        }
         for (std::int32_t i = 0; i < count; ++i) {
             CProperty* property = NewProperty(nullptr);
             kestrel::undoOnFailure([&] { ReleaseProperty(property); }, [&] {

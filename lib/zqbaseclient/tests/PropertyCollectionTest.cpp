@@ -565,6 +565,52 @@ TEST(PropertyCollection, CollectionsRoundTripByteForByte) {
     EXPECT_EQ(namesOf(*partial), "count,name");
 }
 
+// A collection large enough for a name index is indexed as it is read: every name, folded, finds
+// its own slot, a name of the contents read over is gone, and the index follows later edits. A read
+// that stops part way leaves the properties read so far, each found where it stands.
+TEST(PropertyCollection, ALargeCollectionReadFindsEveryNameAtItsSlot) {
+    constexpr int kNames = 40;
+    Ptr<CPropertyCollection> collection = makeCollection();
+    WideString name;
+    for (int i = 0; i < kNames; ++i) {
+        name.format(u"Name%d", i);
+        collection->define(name.c_str(), i, 0);
+    }
+    const Bytes written = bytesOf(*collection);
+
+    Ptr<CPropertyCollection> read = makeCollection(
+        {u"old0", u"old1", u"old2", u"old3", u"old4", u"old5", u"old6", u"old7", u"old8", u"old9", u"old10"});
+    ASSERT_EQ(read->findIndex(u"OLD7"), 7) << "the contents read over had an index";
+    ASSERT_EQ(failureReading(*read, written), "");
+    EXPECT_EQ(read->findIndex(u"old7"), -1);
+    for (int i = 0; i < kNames; ++i) {
+        name.format(u"NAME%d", i);
+        EXPECT_EQ(read->findIndex(name.c_str()), i) << narrow(name.c_str());
+    }
+    EXPECT_EQ(bytesOf(*read), written);
+    ASSERT_TRUE(read->remove(u"name5"));
+    read->define(u"added", 1, 0);
+    EXPECT_EQ(read->findIndex(u"Name6"), 5);
+    EXPECT_EQ(read->findIndex(u"Name5"), -1);
+    EXPECT_EQ(read->findIndex(u"ADDED"), kNames - 1);
+
+    // Cut inside the 21st property: the first 20 stay, each at its own slot.
+    Ptr<CPropertyCollection> twenty = makeCollection();
+    for (int i = 0; i < 20; ++i) {
+        name.format(u"Name%d", i);
+        twenty->define(name.c_str(), i, 0);
+    }
+    const Bytes cut(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(bytesOf(*twenty).size() + 3));
+    Ptr<CPropertyCollection> partial = makeCollection();
+    EXPECT_NE(failureReading(*partial, cut), "");
+    ASSERT_EQ(partial->getSize(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        name.format(u"name%d", i);
+        EXPECT_EQ(partial->findIndex(name.c_str()), i) << narrow(name.c_str());
+    }
+    EXPECT_EQ(partial->findIndex(u"Name20"), -1);
+}
+
 TEST(PropertyCollection, HostileStorageFormsFailCleanly) {
     const std::string tag = "Veltrane.data.PropertyCollectionData";
     Bytes otherClass = {0x01, 0x64, 0x02, 0xFE, 0x6A, 0x00, 0x01, static_cast<unsigned char>(tag.size() + 1)};

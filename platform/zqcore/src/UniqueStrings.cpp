@@ -155,6 +155,9 @@ Release giveUpHold(const State& s, const char16_t* previous) {
     if (entry == nullptr) {
         return Release{true, nullptr};
     }
+    if (entry->kept.load(std::memory_order_relaxed)) {
+        return Release{};
+    }
     std::uint32_t count = entry->count.load(std::memory_order_relaxed);
     while (count > 0) {
         if (entry->count.compare_exchange_weak(count, count - 1, std::memory_order_relaxed)) {
@@ -262,8 +265,22 @@ const char16_t* zqUniqueStrings::HoldAgain(const char16_t* copy) {
     // The entry's fields lie right before its copy, and the caller's hold keeps both alive: the
     // count is raised from one at least, never from zero, so no eraser can be waiting on it.
     // Released, as the step below: the eraser's read of the count that frees the entry comes after it.
-    Entry::of(copy)->count.fetch_add(1, std::memory_order_release);
+    Entry* entry = Entry::of(copy);
+    if (!entry->kept.load(std::memory_order_relaxed)) {
+        entry->count.fetch_add(1, std::memory_order_release);
+    }
     return copy;
+}
+
+void zqUniqueStrings::Keep(const char16_t* copy) {
+    if (copy == nullptr || !isHeldCopy(copy)) {
+        return;
+    }
+    // The caller's hold, never given up, keeps the count above zero for ever. A thread that still
+    // reads the entry as not kept counts a hold up or down as before, which only ever leaves the
+    // count higher; a hold taken without counting it reaches another thread only through whatever
+    // hands that thread the holder, which also shows it the mark.
+    Entry::of(copy)->kept.store(true, std::memory_order_relaxed);
 }
 
 void zqUniqueStrings::ReleaseHeld(const char16_t* copy) {
@@ -271,6 +288,9 @@ void zqUniqueStrings::ReleaseHeld(const char16_t* copy) {
         return;
     }
     Entry* entry = Entry::of(copy);
+    if (entry->kept.load(std::memory_order_relaxed)) {
+        return;
+    }
     // A hold that is not the last is given up without the lock: the count stays above zero, so
     // no eraser can start. The last goes the way of GetUniqueString, under the shared lock, so that
     // an eraser woken by a hold taken and given up meanwhile waits for this caller's mark.

@@ -18,6 +18,9 @@ namespace zqcore::unique {
 struct Entry {
     std::atomic<std::uint32_t> count{0};
     std::atomic<std::uint32_t> erasers{0};
+    // Set once (zqUniqueStrings::Keep) and never cleared: the entry stays for the life of the
+    // process, and holds by its copy are taken and given up without changing the count.
+    std::atomic<bool> kept{false};
     std::size_t hash = 0;
     std::size_t length = 0;
 

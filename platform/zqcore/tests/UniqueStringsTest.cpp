@@ -205,6 +205,41 @@ TEST(UniqueStrings, HoldsByAHeldCopyCountAsHoldsByItsText) {
     EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
 }
 
+// A kept copy stays for good: holds by the copy and its release as a previous name change no count,
+// also from threads taking and giving it up at once, and even every hold counted before given up
+// leaves it in the table at its address.
+TEST(UniqueStrings, AKeptCopyStaysAndItsHoldsByTheCopyChangeNoCount) {
+    const std::uint32_t sizeBefore = zqUniqueStrings::GetSize();
+    const char16_t* copy = zqUniqueStrings::GetUniqueString(u"UniqueStrings.kept", nullptr, nullptr);
+    const char16_t* counted = zqUniqueStrings::HoldAgain(copy);
+    zqUniqueStrings::Keep(copy);
+    EXPECT_EQ(zqUniqueStrings::HoldAgain(copy), copy);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.kept"), 2u);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([copy, t] {
+            for (int i = 0; i < 2000; ++i) {
+                zqUniqueStrings::HoldAgain(copy);
+                if (t % 2 == 0) {
+                    zqUniqueStrings::ReleaseHeld(copy);
+                } else {
+                    zqUniqueStrings::GetUniqueString(nullptr, copy, nullptr);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.kept"), 2u);
+    zqUniqueStrings::ReleaseHeld(counted);
+    zqUniqueStrings::ReleaseHeld(copy);
+    zqUniqueStrings::GetUniqueString(nullptr, copy, nullptr);
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore + 1);
+    EXPECT_EQ(zqUniqueStrings::GetUniqueString(u"UniqueStrings.kept", nullptr, nullptr), copy);
+    zqUniqueStrings::Keep(nullptr);
+}
+
 // Threads taking and giving up holds by the copy, without the lock, while others take the name by
 // its text and give up the last hold: no hold is lost or counted twice, and the name never leaves
 // the table while one is held.

@@ -9,7 +9,7 @@
 // only a new name, and a name's last hold, lock the others out.
 //
 // Each answered copy carries one hold; a copy stays alive, at the same address, while any hold on
-// it remains, and leaves the table with its last hold.
+// it remains, and leaves the table with its last hold, unless it is kept (Keep).
 class zqUniqueStrings {
 public:
     // Answers the table's copy of text (null for null), taking one hold on it, and then gives up
@@ -31,7 +31,15 @@ public:
     // changes nothing. The same caller's error as for HoldAgain is found the same way.
     static void ReleaseHeld(const char16_t* copy);
 
-    // The holds on the table's copy of text; 0 when the text is not in the table.
+    // The hold that the caller has on copy, a copy this table answered, is never given up: copy
+    // stays in the table, at the same address, for the life of the process. From then on HoldAgain,
+    // ReleaseHeld and a release of copy as GetUniqueString's previous change nothing, so that the
+    // names every process uses are held and let go without a locked step. Null changes nothing; a
+    // copy without a hold is the caller's error that the debug build reports.
+    static void Keep(const char16_t* copy);
+
+    // The holds on the table's copy of text; 0 when the text is not in the table. For a kept copy,
+    // the holds counted before it was kept and those GetUniqueString took since.
     static std::uint32_t GetHoldCount(const char16_t* text);
     // The number of different texts in the table.
     static std::uint32_t GetSize();
