@@ -878,7 +878,8 @@ TEST_F(ExplorerServerCommands, ThePrimaryIsNeverRemovedAndRemoveUserDoesNothing)
     selectServer(0);
     EXPECT_TRUE(network().GetMenuCommands().execute(33811));
     EXPECT_TRUE(removed.empty());
-    EXPECT_TRUE(network().GetMenuCommands().execute(33823));
+    EXPECT_FALSE(network().GetMenuCommands().execute(33823)) << "Remove User has no handler";
+    EXPECT_TRUE(removed.empty());
     selectServer(1);
     EXPECT_TRUE(network().GetMenuCommands().execute(33811));
     EXPECT_EQ(removed, std::vector<CQNServerConnection*>{second.get()});

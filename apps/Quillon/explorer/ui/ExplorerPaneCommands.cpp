@@ -458,7 +458,6 @@ void CExplorerPane::InstallTreeCommands(appframe::CommandTable& commands) {
     add({ids::RemoveDatabase}, [this](int) { OnTreeRemoveServer(); });
     add({ids::SetActiveServer}, [this](int) { OnTreeSetPrimaryServer(); });
     add({ids::ChangeLoginUser}, [this](int) { OnTreeChangeLoginUser(); });
-    add({ids::RemoveUser}, [](int) {});  // does nothing
     add({ids::AddDatabase}, [this](int) { OnTreeAddServer(); });
     add({ids::AdministratorMode}, [this](int) { OnTreeSwitchAdminRole(); });
     commands.onCommandRange(static_cast<appframe::CommandId>(CPublicationEndpoints::kFirstMenuId),

@@ -485,6 +485,11 @@ void InstallCommands(CExplorerPane& pane, appframe::CommandTable& commands) {
         [](CExplorerPane& on, int id) { runVersionCommand(on, id); });
     // The rest of the menus' commands carry out the pane's own operations.
     pane.InstallTreeCommands(commands);
+    std::vector<appframe::CommandId> offered;
+    for (const int id : CExplorerMenuBuilder::OfferedCommands()) {
+        offered.push_back(static_cast<appframe::CommandId>(id));
+    }
+    commands.offerInMenus(offered);
 }
 
 bool RunCommand(CExplorerPane& pane, int id) { return pane.GetMenuCommands().execute(static_cast<appframe::CommandId>(id)); }
@@ -591,6 +596,23 @@ void Install(CExplorerPane& pane) {
     });
 }
 
+ExplorerMenu BuildTabMenu(CExplorerPane& pane) {
+    const CQNServerConnection* primary = CQNServerList::GetInstance().GetCount() > 0
+                                             ? CQNServerList::GetInstance().GetServerConnection(0).get()
+                                             : nullptr;
+    const bool readOnly = primary == nullptr || primary->IsXMLDBReadOnly();
+    return ExplorerMenu::TabContext(readOnly, pane.GetIndex() == 4);
+}
+
+QString ChooseInTabMenu(CExplorerPane& pane, const QString& text) {
+    const ExplorerMenu menu = BuildTabMenu(pane);
+    const ExplorerMenuItem* item = findItem(menu, text);
+    if (item == nullptr || !item->enabled) {
+        return QStringLiteral("no item");
+    }
+    return RunCommand(pane, item->id) ? QStringLiteral("chosen") : QStringLiteral("not handled");
+}
+
 QString Choose(CExplorerPane& pane, ExplorerTreeNode* clicked, const QString& text) {
     const ExplorerMenu menu = BuildTreeMenu(pane, clicked);
     const ExplorerMenuItem* item = findItem(menu, text);
@@ -622,7 +644,7 @@ void CExplorerPane::ShowContextMenu(const QPoint& screenPoint) {
 
 void CExplorerPane::ShowTabContextMenu(const QPoint& screenPoint) {
     catchForWindow(explorerpanemenus::kMenusClass, u"OnTabContextMenu", [&] {
-        const ExplorerMenu menu = explorerpanemenus::BuildTreeMenu(*this, nullptr);
+        const ExplorerMenu menu = explorerpanemenus::BuildTabMenu(*this);
         if (menu.Count() == 0) {
             return;
         }

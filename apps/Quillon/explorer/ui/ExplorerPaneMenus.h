@@ -23,6 +23,11 @@ namespace explorerpanemenus {
 // also its own folder, which is the whole tree). Repeated separators are gone.
 ExplorerMenu BuildTreeMenu(CExplorerPane& pane, ExplorerTreeNode* clicked);
 
+// The menu of the pane's tab, over the primary server's protocol database.
+ExplorerMenu BuildTabMenu(CExplorerPane& pane);
+// A right click on the pane's tab and the item of that text chosen, answered as Choose answers.
+QString ChooseInTabMenu(CExplorerPane& pane, const QString& text);
+
 // The popup: one action per item, its data the command id, greyed items disabled, the default
 // item in bold.
 QMenu* ToPopup(const ExplorerMenu& menu, QWidget* parent);
