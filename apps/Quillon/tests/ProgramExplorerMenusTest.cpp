@@ -228,6 +228,25 @@ TEST_F(QuillonProgram, TheProtocolsPaneMenuMakesAFolderAndADeleteReachesTheNetwo
     stop();
 }
 
+// The menu of a pane's tab has the tab's own commands: "New Folder" makes the folder in the tab's
+// root; the Network pane's tab offers no import and no folder.
+TEST_F(QuillonProgram, ThePaneTabsMenuMakesAFolderAtTheTabsRootAndTheNetworkTabOffersNone) {
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "tabmenu 35492|New Folder"}), "raise 35492: raised\ntabmenu 35492|New Folder: chosen\n")
+        << messages();
+    ASSERT_TRUE(waitUntilServerSaw("CreateFolder")) << operations();
+    EXPECT_TRUE(waitUntil([&] { return act({"pane 35492"}).find("New Folder1") != std::string::npos; })) << act({"pane 35492"});
+    EXPECT_EQ(act({"tabmenu 35492|Refresh", "tabmenu 35492|Collapse All"}),
+              "tabmenu 35492|Refresh: chosen\ntabmenu 35492|Collapse All: chosen\n");
+    EXPECT_EQ(act({"choose View>Panes>Network", "tabmenu 35503|Import...", "tabmenu 35503|New Folder"}),
+              "choose View>Panes>Network: chosen\ntabmenu 35503|Import...: no item\ntabmenu 35503|New Folder: no item\n");
+    stop();
+}
+
 
 // "Find Usage" of a protocol opens the catalog's "Search" page for what uses it; the Tools menu's
 // "Remove Protocol Database" stays greyed while no further server is selected in the Network pane.

@@ -1,7 +1,14 @@
-// The program's commands as a user reaches them: every command with a handler is reached by a menu
-// item, a toolbar button, a key, a context menu or a status pane, no menu item waits for a handler
-// that does not exist, every key a shortcut table names, or a menu shows, runs its command, and no window
-// binds a key twice.
+// The program's commands as a user reaches them: every command with a handler in any command table
+// of the program (the main window's, each window's, each pane's) is reached by a menu item, a
+// toolbar button, a key, a context menu, a pane's menu, a status pane or a mouse gesture of its own
+// id, no menu item waits for a handler that does not exist, no pane of View > Panes is an empty
+// stand-in, every key a shortcut table names, or a menu shows, runs its command, and no window binds
+// a key twice.
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
 #include "tests/ProgramFixture.h"
 
 using namespace programtest;
@@ -26,6 +33,19 @@ std::vector<std::string> rowsOf(const std::string& answer, const std::string& ve
     return rows;
 }
 
+// Handled commands that no item of their own reaches, each with the reason.
+const std::map<std::string, std::string> kNeverReached = {
+    {"32854", "the explorer's Mail Selected Component button sends 33669, whose handler mails the same item"},
+    {"33828", "Validate Protocol stands in the explorer's command table, and none of its menus offers it"},
+};
+// Commands whose items are made as the program runs, one per window, favourite or recent protocol:
+// reached once there is one, which this start need not have.
+const std::map<std::string, std::string> kFilledAsTheProgramRuns = {
+    {"32001", "Window menu: an item per open window, made as the menu opens"},
+    {"33055", "the favourites bar: a button per favourite the user keeps"},
+    {"57616", "File > Recent: an item per protocol opened before"},
+};
+
 }  // namespace
 
 TEST_F(QuillonProgram, EveryHandledCommandIsReachedAndEveryKeyRunsItsCommand) {
@@ -33,7 +53,23 @@ TEST_F(QuillonProgram, EveryHandledCommandIsReachedAndEveryKeyRunsItsCommand) {
     hideStartUpPage();
     start({"-server", serverText(), "-protocol", "Protocols/Demo"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    EXPECT_EQ(act({"unreachable"}), "unreachable: none; disabled: none\n");
+    const std::string answer = act({"unreachable"});
+    ASSERT_EQ(answer.rfind("unreachable: ", 0), 0u) << answer;
+    const std::size_t end = answer.find("; disabled: ");
+    ASSERT_NE(end, std::string::npos) << answer;
+    EXPECT_EQ(answer.substr(end), "; disabled: none; placeholders: none\n");
+    std::set<std::string> unreached;
+    std::istringstream ids(answer.substr(13, end - 13));
+    for (std::string id; ids >> id;) {
+        unreached.insert(id);
+    }
+    for (const auto& [id, why] : kNeverReached) {
+        EXPECT_EQ(unreached.erase(id), 1u) << id << " was declared never reached (" << why << ") and is reached now";
+    }
+    for (const auto& [id, why] : kFilledAsTheProgramRuns) {
+        unreached.erase(id);
+    }
+    EXPECT_TRUE(unreached.empty()) << "handled and reached by nothing: " << testing::PrintToString(unreached);
 
     // Each row: the keys of the command's spec and the keys bound to its action are the same.
     for (const std::string& row : rowsOf(act({"keytable"}), "keytable")) {

@@ -154,6 +154,8 @@ void CommandTable::onCommand(CommandId id, std::function<void()> handler) {
     m_handlers[id] = [handler = std::move(handler)](CommandId) { handler(); };
 }
 
+void CommandTable::offerInMenus(const std::vector<CommandId>& ids) { m_menuCommands.insert(ids.begin(), ids.end()); }
+
 void CommandTable::onCommandRange(CommandId first, CommandId last, Handler handler) {
     m_handlerRanges.push_back(Range<Handler>{first, last, std::move(handler)});
 }

@@ -13,6 +13,7 @@
 #include "connection/model/ServerList.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
+#include "core/ui/ProtocolWindows.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/UiDispatcher.h"
@@ -29,8 +30,7 @@ bool contains(const Text& text, const char16_t* part) { return !text.isEmpty() &
 
 // The active protocol's top-level document, or null.
 CWyvNetDoc* activeTopLevel() {
-    CWyvNetDoc* doc = CWyvNetUtils::GetActiveWyvNetDoc();
-    return doc != nullptr ? doc->GetGoverningDocument() : nullptr;
+    return dynamic_cast<CWyvNetDoc*>(iProtocolWindows::Get().GetActiveRootDoc());
 }
 
 // Without an active protocol: 7 ("not supported on this item") while a page window is in front.

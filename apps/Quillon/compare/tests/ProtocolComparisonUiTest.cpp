@@ -20,6 +20,9 @@
 #include <QtWidgets/QScrollBar>
 
 #include "compare/ui/ChildDiffFrame.h"
+#include "connection/model/WyvNetUtils.h"
+#include "core/ui/ProtocolWindows.h"
+#include "core/ui/ComparisonWindows.h"
 #include "connection/model/ServerList.h"
 #include "frame/ui/ChildFrame.h"
 #include "nodes/ui/DiagramLinks.h"
@@ -161,7 +164,7 @@ TEST_F(ProtocolComparisonUi, TheWindowOpensStepsThroughTheDifferencesAndClosingC
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"-1", "-1", "3", "4"}));
     // A node that is no difference is cleared once.
-    CLinkNode* filter = right->FindNode(1);
+    CLinkNode* filter = right->FindNodeInView(1);
     EXPECT_FALSE(filter->UpdateDiffState(Side::RightSide, CProtocolComparer::TopLevel, *frame->GetProtocolComparer()));
     EXPECT_EQ(splitted->GetDiffList()->count(), 6);
     EXPECT_TRUE(splitted->GetBanner(Side::LeftSide)->text().contains(QStringLiteral("6 difference(s)")));
@@ -663,6 +666,18 @@ TEST_F(ProtocolComparisonInMainFrame, ScaleFitAndTheDifferenceStepsActOnTheCompa
     ASSERT_NE(comparison, nullptr);
     CSplittedProtocolView* splitted = comparison->GetSplittedView();
     appframe::CommandTable& commands = frame.GetCommands();
+    // The active window is the comparison: its content and the window of each of its parts know
+    // the comparison; a protocol window knows none.
+    EXPECT_EQ(iProtocolWindows::Get().GetTopWindow(), splitted);
+    EXPECT_EQ(CWyvNetUtils::GetActiveDiffWnd(), splitted);
+    iComparisonWindows& comparisons = iComparisonWindows::Get();
+    for (const QWidget* part : {static_cast<const QWidget*>(comparison), static_cast<const QWidget*>(splitted),
+                                static_cast<const QWidget*>(splitted->GetDiagramPane(Side::LeftSide))}) {
+        EXPECT_EQ(comparisons.GetDiffWndComparer(part), comparison->GetProtocolComparer());
+    }
+    EXPECT_NE(comparison->GetProtocolComparer(), nullptr);
+    EXPECT_EQ(comparisons.GetDiffWndComparer(changed->GetViewWidget()), nullptr);
+    EXPECT_EQ(comparisons.GetDiffWndComparer(nullptr), nullptr);
 
     splitted->ChangeScale(150);
     commands.update(toolbar::ScaleDefault);
@@ -820,9 +835,9 @@ TEST_F(ProtocolComparisonInMainFrame, F3StepsThroughTheDifferencesAndTheDisplayK
     commands.execute(toolbar::Navigate);
     EXPECT_FALSE(right->IsBirdsEyeViewActive());
     kestrel::WideString label;
-    CProtocolDiffHelper::GetDiffLabel(right->FindNode(3), label);
+    CProtocolDiffHelper::GetDiffLabel(right->FindNodeInView(3), label);
     EXPECT_EQ(DocumentTest::narrow(label), "3") << "Writer is the third difference of the list";
-    CProtocolDiffHelper::GetDiffLabel(right->FindNode(1), label);
+    CProtocolDiffHelper::GetDiffLabel(right->FindNodeInView(1), label);
     EXPECT_TRUE(label.isEmpty()) << "Filter is no difference";
 
     constexpr unsigned int kFrame = 0xE04000;

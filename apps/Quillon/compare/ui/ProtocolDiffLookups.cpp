@@ -3,15 +3,10 @@
 #include "compare/ui/SplittedProtocolView.h"
 #include "compare/ui/WyvNetTiledView.h"
 #include "connection/model/WyvNetUtils.h"
-#include "appframe/Application.h"
-#include "appframe/MdiArea.h"
+#include "core/ui/ProtocolWindows.h"
 
 CSplittedProtocolView* CWyvNetUtils::GetActiveDiffWnd() {
-    appframe::Application* application = appframe::Application::instance();
-    QWidget* main = application != nullptr ? application->mainWindow() : nullptr;
-    auto* area = main != nullptr ? main->findChild<appframe::MdiArea*>() : nullptr;
-    CChildDiffFrame* frame = area != nullptr ? CChildDiffFrame::FrameOf(area->currentSubWindow()) : nullptr;
-    return frame != nullptr ? frame->GetSplittedView() : nullptr;
+    return qobject_cast<CSplittedProtocolView*>(iProtocolWindows::Get().GetTopWindow());
 }
 
 CWyvNetTiledView* CWyvNetUtils::GetActiveDiffPane() {

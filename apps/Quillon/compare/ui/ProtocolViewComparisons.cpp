@@ -357,3 +357,8 @@ void CProtocolViewComparisons::Close(iDiagramView& shown) {
         }
     });
 }
+
+CProtocolComparer* CProtocolViewComparisons::GetDiffWndComparer(const QWidget* window) {
+    const CChildDiffFrame* frame = CChildDiffFrame::FrameOf(const_cast<QWidget*>(window));
+    return frame != nullptr ? frame->GetProtocolComparer() : nullptr;
+}

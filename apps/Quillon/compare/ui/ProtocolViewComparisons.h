@@ -22,6 +22,7 @@ public:
     void Close(iDiagramView& view) override;
     void CompareSubprotocols(iDiagramView& view) override;
     bool OpenSubprotocolPane(iDiagramView& from, iDiagramView& top) override;
+    CProtocolComparer* GetDiffWndComparer(const QWidget* window) override;
 
 private:
     // Whether the view's comparison runs again for the mode (1: when the protocol changed since,

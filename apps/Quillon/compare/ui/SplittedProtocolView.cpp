@@ -281,7 +281,7 @@ void CSplittedProtocolView::ShowDiff(int index) {
                                     ? static_cast<int>(item->GetDestinationComponentID())
                                     : -1};
             for (const int id : ids) {
-                if (CLinkNode* node = pane->FindNode(id)) {
+                if (CLinkNode* node = pane->FindNodeInView(id)) {
                     pane->GetSelection()->ExtendSelection(node);
                     pane->ScrollToObject(node);
                 }
@@ -305,7 +305,7 @@ void CSplittedProtocolView::SetSelection(CWyvNetView* view) {
             pane->GetSelection()->ClearSelection();
             for (CGoObject* object : view->GetSelection()->GetObjects()) {
                 const auto* node = dynamic_cast<CLinkNode*>(object);
-                if (CLinkNode* shown = node != nullptr ? pane->FindNode(node->GetLocalID()) : nullptr) {
+                if (CLinkNode* shown = node != nullptr ? pane->FindNodeInView(node->GetLocalID()) : nullptr) {
                     pane->GetSelection()->ExtendSelection(shown);
                 }
             }

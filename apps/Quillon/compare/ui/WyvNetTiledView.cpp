@@ -154,21 +154,6 @@ void CWyvNetTiledView::drawDiffLabel(QPainter& painter, const QRect& icon, const
     painter.drawText(box, Qt::AlignCenter, text);
 }
 
-CLinkNode* CWyvNetTiledView::FindNode(int localId) const {
-    CWyvNetDoc* doc = GetWyvNetDoc();
-    if (doc == nullptr || localId < 0) {
-        return nullptr;
-    }
-    kestrel::Array<CLinkNode*> nodes;
-    doc->GetLinkNodes(nodes);
-    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        if (nodes[i]->GetLocalID() == localId) {
-            return nodes[i];
-        }
-    }
-    return nullptr;
-}
-
 void CWyvNetTiledView::OnGoToOriginalProtocol() {
     kestrel::guardedCatch(kClass, u"OnGoToOriginalProtocol", [&] {
         CWyvNetView* owner = m_comparisonDoc != nullptr ? m_comparisonDoc->GetOwnerView() : nullptr;

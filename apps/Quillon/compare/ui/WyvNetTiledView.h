@@ -34,8 +34,6 @@ public:
     void UpdateDiffResults();
     // Whether the comparison lists a difference for the node on this side.
     bool IsADifferenceNode(CLinkNode* node) const;
-    // The node of the local id in this pane, or null.
-    CLinkNode* FindNode(int localId) const;
     // Brings the protocol window whose comparison this is to the front.
     void OnGoToOriginalProtocol();
 

@@ -1,6 +1,8 @@
 // iComparisonWindows: the comparison windows that protocol views open beside them.
 #pragma once
 
+class CProtocolComparer;
+class QWidget;
 class iDiagramView;
 namespace kestrel {
 struct iComponentInfo;
@@ -40,6 +42,12 @@ public:
         (void)from;
         (void)top;
         return false;
+    }
+    // The comparison of the comparison window that holds the window (or is it); null for any
+    // other window and for null.
+    virtual CProtocolComparer* GetDiffWndComparer(const QWidget* window) {
+        (void)window;
+        return nullptr;
     }
 
     // The process-wide one, or null; the caller keeps it alive while it is set.

@@ -4,6 +4,7 @@
 class CCommentNode;
 class CGoObject;
 class CGoGridView;
+class CLink;
 class CLinkNode;
 class iProtocolDocument;
 namespace appframe {
@@ -53,4 +54,9 @@ public:
     virtual void PostRunPipeline(CLinkNode* node) = 0;
     // The selection shown as active, or greyed while the focus is in an explorer pane.
     virtual void SetSelectionHandles(bool show) = 0;
+
+    // The node and the pipe of the view's document found by ids (iDiagramNodes); null without a
+    // document (DiagramNodes.cpp).
+    CLinkNode* FindNodeInView(int id) const;
+    CLink* FindLinkInView(int fromId, bool fromPass, int toId) const;
 };

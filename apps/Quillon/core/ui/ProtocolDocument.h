@@ -7,6 +7,7 @@
 class CLinkNode;
 class CProtocolNode;
 class CQNServerConnection;
+class iDiagramNodes;
 class iDiagramView;
 
 // The kind of window a protocol document fills.
@@ -45,4 +46,6 @@ public:
     virtual iDiagramView* GetDiagramView() const = 0;
     // The top-level document above a subprotocol document, else this one.
     virtual iProtocolDocument* GetGoverning() = 0;
+    // Its diagram's nodes and pipes found by id, pipeline order, checkpoint or watch.
+    virtual iDiagramNodes& GetDiagramNodes() = 0;
 };

@@ -6,10 +6,15 @@
 
 #include "kestrel/BaseString.h"
 
+class CProtocolNode;
+class QWidget;
 class iDiagramView;
 class iProtocolDocument;
 namespace appframe {
 class DocumentTemplate;
+}
+namespace kestrel {
+struct iProtocolInfo;
 }
 
 // Installed by the main window while it lives (Set); without one there is no template and no
@@ -18,8 +23,20 @@ class iProtocolWindows {
 public:
     virtual ~iProtocolWindows() = default;
 
+    // The window on top in the active child frame (for a protocol window, its view), or null.
+    virtual QWidget* GetTopWindow() { return nullptr; }
     // The diagram view of the active window when that is a protocol window, else null.
     virtual iDiagramView* GetActiveWyvNetView() { return nullptr; }
+    // The root node of the active protocol window's document, and the top-level document that
+    // governs it (the document itself when it is one); null without an active protocol window.
+    virtual CProtocolNode* GetActiveProtocolNode() { return nullptr; }
+    virtual iProtocolDocument* GetActiveRootDoc() { return nullptr; }
+    // The first open protocol document, in the protocol template's order, whose diagram holds the
+    // protocol's node; null when none does.
+    virtual iProtocolDocument* FindProtocolDoc(kestrel::iProtocolInfo* protocol) {
+        (void)protocol;
+        return nullptr;
+    }
     // The application's templates, the protocol template first; none before they are made.
     virtual std::vector<appframe::DocumentTemplate*> GetDocumentTemplates() { return {}; }
     // The error marks of the protocol windows' nodes follow the run errors again (show), or all are

@@ -78,6 +78,13 @@ CWyvNetDoc* CWyvNetDoc::GetGoverningDocument() {
 
 iProtocolDocument* CWyvNetDoc::GetGoverning() { return GetGoverningDocument(); }
 
+iDiagramNodes& CWyvNetDoc::GetDiagramNodes() {
+    if (d->m_lookups == nullptr) {
+        d->m_lookups = std::make_unique<CWyvNetDocNodes>(*this);
+    }
+    return *d->m_lookups;
+}
+
 ProtocolDocumentKind CWyvNetDoc::GetKind() const {
     if (IsDiffDocument()) {
         return ProtocolDocumentKind::Comparison;

@@ -88,6 +88,7 @@ public:
     // The top-level document above a subprotocol document, else this one.
     CWyvNetDoc* GetGoverningDocument();
     iProtocolDocument* GetGoverning() override;
+    iDiagramNodes& GetDiagramNodes() override;
     CQNServerConnection* GetServerConnection() const override;
     // A new connection for the document and every node of its diagram.
     void SetDocServerConnection(CQNServerConnection* connection, bool updateStatus);

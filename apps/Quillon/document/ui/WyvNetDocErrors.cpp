@@ -91,13 +91,13 @@ public:
         if (node != nullptr) {
             return node;
         }
-        CWyvNetDoc* root = CWyvNetUtils::GetDocRootDoc(active);
+        auto* root = dynamic_cast<CWyvNetDoc*>(iProtocolWindows::Get().GetActiveRootDoc());
         rootDocument = root != nullptr;
         view = root != nullptr ? root->GetDiagramView() : nullptr;
         return root != nullptr ? root->GetRootNode() : nullptr;
     }
     bool CanLocateError() override {
-        CWyvNetDoc* root = CWyvNetUtils::GetDocRootDoc(CWyvNetUtils::GetActiveWyvNetDoc());
+        auto* root = dynamic_cast<CWyvNetDoc*>(iProtocolWindows::Get().GetActiveRootDoc());
         if (root == nullptr) {
             return false;
         }

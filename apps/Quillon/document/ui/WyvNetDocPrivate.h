@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetDocNodes.h"
 
 struct CWyvNetDoc::Private {
     NodeMap m_nodeMap{31};
@@ -33,4 +34,5 @@ struct CWyvNetDoc::Private {
     bool m_designEditing = false;
     std::unique_ptr<CProtocolDesigner> m_designer;
     ErrorsHolder m_errors;
+    std::unique_ptr<CWyvNetDocNodes> m_lookups;
 };

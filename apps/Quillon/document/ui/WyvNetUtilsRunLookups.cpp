@@ -4,31 +4,15 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "core/ui/DiagramView.h"
+#include "core/ui/ProtocolWindows.h"
 #include "connection/model/WyvNetUtils.h"
 #include "Xylem/ComponentReferenceSet.h"
-#include "appframe/Application.h"
-#include "appframe/ChildFrame.h"
-#include "appframe/MdiArea.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/NumberText.h"
 
-namespace {
-
-// The active window of the main window's multi-document area, or null.
-appframe::ChildFrame* activeFrame() {
-    appframe::Application* application = appframe::Application::instance();
-    QWidget* main = application != nullptr ? application->mainWindow() : nullptr;
-    auto* area = main != nullptr ? main->findChild<appframe::MdiArea*>() : nullptr;
-    return area != nullptr ? area->activeFrame() : nullptr;
-}
-
-}  // namespace
-
 CWyvNetDoc* CWyvNetUtils::GetActiveWyvNetDoc() {
-    appframe::ChildFrame* frame = activeFrame();
-    // A comparison window's document is no protocol window's: its view is not a diagram view.
-    auto* view = frame != nullptr ? dynamic_cast<iDiagramView*>(frame->view()) : nullptr;
+    iDiagramView* view = iProtocolWindows::Get().GetActiveWyvNetView();
     return view != nullptr ? dynamic_cast<CWyvNetDoc*>(view->GetProtocolDoc()) : nullptr;
 }
 

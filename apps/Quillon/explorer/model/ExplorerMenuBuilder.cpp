@@ -2,6 +2,7 @@
 // the item's kind, the tree's kind and the server's and the item's rules.
 #include "explorer/model/ExplorerMenuBuilder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "connection/model/ComponentDefStruct.h"
@@ -62,6 +63,26 @@ ExplorerMenu ExplorerMenu::TreeContext() {
     item.id = ids::Delete;
     item.text = u"Delete...";
     menu.m_items.push_back(std::move(item));
+    return menu;
+}
+
+ExplorerMenu ExplorerMenu::TabContext(bool readOnlyDatabase, bool networkPane) {
+    ExplorerMenu menu;
+    const auto add = [&menu](int id, const char16_t* text) {
+        ExplorerMenuItem item;
+        item.id = id;
+        item.text = text;
+        menu.m_items.push_back(std::move(item));
+    };
+    if (networkPane) {
+        add(ids::AddDatabase, u"Add Protocol Database...");
+    } else if (!readOnlyDatabase) {
+        add(ids::TabImport, u"Import...");
+        add(ids::TabImportFolder, u"Import Folder...");
+        add(ids::TabNewFolder, u"New Folder");
+    }
+    add(ids::TabCollapseAll, u"Collapse All");
+    add(ids::TabRefresh, u"Refresh");
     return menu;
 }
 
@@ -147,7 +168,30 @@ CExplorerMenuBuilder::CExplorerMenuBuilder(ExplorerMenu* menu) : m_menu(menu) {
     }
 }
 
+const std::vector<int>& CExplorerMenuBuilder::OfferedCommands() {
+    static const std::vector<int> offered = [] {
+        std::vector<int> ids{ids::AddDatabase, ids::CollapseAll, ids::Refresh, ids::Import, ids::ImportFolder,
+                             ids::NewFolder, ids::Delete, ids::Export, ids::Rename, ids::Move, ids::ChangeOwner,
+                             ids::RemoveOwnerAccessOnly, ids::SetOwnerAccessOnly, ids::MakePrivateVersion,
+                             ids::MakePublic, ids::DiscardPrivateVersions, ids::InspectWebService,
+                             ids::ChangeLoginUser, ids::RemoveDatabase, ids::SetActiveServer, ids::AdministratorMode,
+                             ids::AddToProtocol, ids::Open, ids::ShowVersions, ids::MailTo, ids::ContributeToExchange,
+                             ids::FindUsage, ids::Locate, ids::CreateProtocolLink, ids::ScheduleProtocol, ids::Help,
+                             ids::TabImport, ids::TabImportFolder, ids::TabNewFolder, ids::TabCollapseAll,
+                             ids::TabRefresh};
+        for (int endpoint = CPublicationEndpoints::kFirstMenuId; endpoint <= CPublicationEndpoints::kLastMenuId; ++endpoint) {
+            ids.push_back(endpoint);
+        }
+        return ids;
+    }();
+    return offered;
+}
+
 void CExplorerMenuBuilder::InsertMenuItem(int position, int id, const char16_t* text, bool enabled) {
+    const std::vector<int>& offered = OfferedCommands();
+    if (std::find(offered.begin(), offered.end(), id) == offered.end()) {
+        throw kestrel::Exception(u"The explorer's menus offer no command %d", id);
+    }
     ExplorerMenuItem item;
     item.id = id;
     item.text = text;

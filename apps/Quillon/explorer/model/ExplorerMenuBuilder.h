@@ -76,6 +76,10 @@ class ExplorerMenu {
 public:
     // The explorer's popup "TREECONTEXT" as its resource holds it: "Delete..." alone.
     static ExplorerMenu TreeContext();
+    // The menu of a pane's tab ("TABCONTEXT"): "Import...", "Import Folder...", "New Folder",
+    // "Collapse All", "Refresh"; without the first three over a read-only protocol database and in
+    // the Network pane, which offers "Add Protocol Database..." first instead.
+    static ExplorerMenu TabContext(bool readOnlyDatabase, bool networkPane);
 
     const std::vector<ExplorerMenuItem>& Items() const { return m_items; }
     int Count() const { return static_cast<int>(m_items.size()); }
@@ -109,6 +113,10 @@ public:
     CExplorerMenuBuilder(iExplorerTree* tree, TreeSelection selection, ExplorerMenu* menu);
     // For the flat result list.
     explicit CExplorerMenuBuilder(ExplorerMenu* menu);
+
+    // Every command the menus built here offer, each as an item of its own id (the publication
+    // endpoints' as many as a server may register); inserting any other throws.
+    static const std::vector<int>& OfferedCommands();
 
     // A click on an item of the tree.
     void BuildContextMenuForTreeView(ExplorerTreeItem item);

@@ -1,6 +1,7 @@
 // The explorer's context menus for what a right click hits, on servers of the stand-in that are
 // writable, read-only, older or in administrator mode: the commands offered, their order, which are
 // greyed and which is the default.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -245,6 +246,28 @@ TEST_F(ExplorerMenus, TheServerRow) {
         builder.BuildMenuForServerFolder(c.server);
         EXPECT_EQ(text(menu.Describe()), c.menu);
     }
+}
+
+TEST(ExplorerMenuBuilder, ATabsMenuHasItsOwnCommandsAndOffersOnlyDeclaredOnes) {
+    const struct {
+        bool readOnly;
+        bool network;
+        const char* menu;
+    } cases[] = {
+        {false, false, "Import...|Import Folder...|New Folder|Collapse All|Refresh"},
+        {true, false, "Collapse All|Refresh"},
+        {false, true, "Add Protocol Database...|Collapse All|Refresh"},
+    };
+    const std::vector<int>& offered = CExplorerMenuBuilder::OfferedCommands();
+    for (const auto& c : cases) {
+        const ExplorerMenu menu = ExplorerMenu::TabContext(c.readOnly, c.network);
+        EXPECT_EQ(text(menu.Describe()), c.menu);
+        for (const ExplorerMenuItem& item : menu.Items()) {
+            EXPECT_NE(std::find(offered.begin(), offered.end(), item.id), offered.end()) << item.id;
+        }
+    }
+    // The tab's own ids, not the item menu's: the tab's commands go to the tab's root.
+    EXPECT_EQ(ExplorerMenu::TabContext(false, false).Items().front().id, ExplorerMenuIds::TabImport);
 }
 
 TEST(ExplorerMenuBuilder, NeedsItsTreeAndMenu) {

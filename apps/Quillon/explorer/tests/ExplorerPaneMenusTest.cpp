@@ -32,6 +32,7 @@
 #include "document/tests/DocumentFixture.h"
 #include "document/tests/RecordingTreeSink.h"
 #include "explorer/ui/ExplorerPane.h"
+#include "appframe/CommandTable.h"
 #include "explorer/ui/ExplorerPaneMenus.h"
 #include "explorer/ui/SearchResultList.h"
 #include "explorer/ui/ExplorerSearchCombo.h"
@@ -291,8 +292,8 @@ TEST_F(ExplorerItemHandOn, AnEndpointsEntryPublishesTheProtocolAndIdsPastTheLast
     EXPECT_TRUE(desktop.opened.front().contains(QStringLiteral("Protocols/Demo"))) << desktop.opened.front().toStdString();
 
     // Endpoint 1 is not listed, and 315 is past the fifteen the menus offer.
-    EXPECT_TRUE(pane.OnTreeCommand(301));
-    EXPECT_FALSE(pane.OnTreeCommand(315));
+    EXPECT_TRUE(pane.GetMenuCommands().execute(301));
+    EXPECT_FALSE(pane.GetMenuCommands().execute(315));
     EXPECT_EQ(desktop.opened.size(), 1);
 }
 
@@ -320,11 +321,11 @@ TEST_F(ExplorerItemHandOn, ValidateProtocolValidatesTheSelectedItemsLatestVersio
 
     // Nothing selected validates nothing.
     pane.GetTree().SetSelection({});
-    EXPECT_TRUE(pane.OnTreeCommand(33828));
+    EXPECT_TRUE(pane.GetMenuCommands().execute(33828));
     EXPECT_EQ(fetches(), before);
 
     pane.GetTree().SetSelection({demo});
-    EXPECT_TRUE(pane.OnTreeCommand(33828));
+    EXPECT_TRUE(pane.GetMenuCommands().execute(33828));
     EXPECT_EQ(fetches(), before + 1);
     EXPECT_NE(environment->server->launchedXml.find(u"<latest/>"), std::u16string::npos);
     CProtocolValidator::SetEnvironment(nullptr);

@@ -34,6 +34,7 @@
 #include "connection/model/ServerList.h"
 #include "document/tests/RecordingTreeSink.h"
 #include "explorer/ui/ExplorerPane.h"
+#include "appframe/CommandTable.h"
 #include "explorer/ui/ExplorerLoadingPictures.h"
 #include "explorer/ui/ExplorerPaneMenus.h"
 #include "frame/ui/MainFrame.h"
@@ -472,7 +473,7 @@ TEST_F(ExplorerPaneSearch, HelpAsksTheSelectedItemsHelpInTheTreeAndInTheFlatList
     ASSERT_TRUE(p.IsCommandEnabled(explorerrules::CmdHelp));
     p.ExecuteCommand(explorerrules::CmdHelp);
     ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Work")));
-    p.OnTreeCommand(32858);  // the item menu's "Help" on a folder: the general help
+    p.GetMenuCommands().execute(32858);  // the item menu's "Help" on a folder: the general help
     EXPECT_EQ(helped, (QStringList{QStringLiteral("1 ") + demo, QStringLiteral("0 ")}));
 
     helped.clear();
@@ -865,7 +866,7 @@ TEST_F(ExplorerServerCommands, AServerThatIsNotLoggedOnNeverBecomesTheActiveOne)
     QStringList shown;
     const appframe::MessageBox::Answerer before =
         appframe::MessageBox::setAnswerer([&](QMessageBox& box) { shown << box.text(); });
-    EXPECT_TRUE(network().OnTreeCommand(33816));
+    EXPECT_TRUE(network().GetMenuCommands().execute(33816));
     appframe::MessageBox::setAnswerer(before);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.front().startsWith(
@@ -875,13 +876,14 @@ TEST_F(ExplorerServerCommands, AServerThatIsNotLoggedOnNeverBecomesTheActiveOne)
 
 TEST_F(ExplorerServerCommands, ThePrimaryIsNeverRemovedAndRemoveUserDoesNothing) {
     selectServer(0);
-    EXPECT_TRUE(network().OnTreeCommand(33811));
+    EXPECT_TRUE(network().GetMenuCommands().execute(33811));
     EXPECT_TRUE(removed.empty());
-    EXPECT_TRUE(network().OnTreeCommand(33823));
+    EXPECT_FALSE(network().GetMenuCommands().execute(33823)) << "Remove User has no handler";
+    EXPECT_TRUE(removed.empty());
     selectServer(1);
-    EXPECT_TRUE(network().OnTreeCommand(33811));
+    EXPECT_TRUE(network().GetMenuCommands().execute(33811));
     EXPECT_EQ(removed, std::vector<CQNServerConnection*>{second.get()});
-    EXPECT_FALSE(network().OnTreeCommand(12345)) << "no command of the tree";
+    EXPECT_FALSE(network().GetMenuCommands().execute(12345)) << "no command of the tree";
 }
 
 TEST_F(ExplorerServerCommands, TheServerListsChangesReachTheNetworkPaneThroughTheMainWindow) {
@@ -946,13 +948,13 @@ TEST_F(ExplorerServerCommands, TheFurtherServersStepsRebuildOnlyTheirRowsAndTheO
 
 TEST_F(ExplorerServerCommands, AFailedChangeOfUserLogsTheOldUserOnAgainQuietly) {
     selectServer(0);
-    EXPECT_TRUE(network().OnTreeCommand(33822));
+    EXPECT_TRUE(network().GetMenuCommands().execute(33822));
     EXPECT_EQ(logOns, (QStringList{QStringLiteral(" 3"), QStringLiteral("u 1")}));
 
     // A server that was not logged on is tried once.
     logOns.clear();
     selectServer(1);
-    EXPECT_TRUE(network().OnTreeCommand(33822));
+    EXPECT_TRUE(network().GetMenuCommands().execute(33822));
     EXPECT_EQ(logOns, QStringList{QStringLiteral(" 3")});
 }
 

@@ -1,5 +1,7 @@
 // CExplorerPane: the explorer pane, its tree and its place in the main window's routing.
 #include "explorer/ui/ExplorerPane.h"
+#include "appframe/CommandTable.h"
+#include "explorer/ui/ExplorerPaneMenus.h"
 #include "explorer/ui/ExplorerLoadingPictures.h"
 
 #include "explorer/model/SearchHitList.h"
@@ -89,6 +91,9 @@ CExplorerPane::CExplorerPane(int index, int id, CMainFrame& frame, iExplorerItem
     m_ctrl = new CExplorerTreeCtrl(*m_tree, std::move(images), this);
     m_ctrl->SetActions(std::move(actions));
     buildSearchRow();
+    m_menuCommands = new appframe::CommandTable(this);
+    m_menuCommands->setObjectName(QStringLiteral("MenuCommands"));
+    explorerpanemenus::InstallCommands(*this, *m_menuCommands);
     installTreeHooks();
     installListHooks();
     m_loading = new CExplorerLoadingPictures(this);

@@ -18,6 +18,9 @@
 #include "frame/ui/WyvNetCaptionPane.h"
 
 class CExplorerLoadingPictures;
+namespace appframe {
+class CommandTable;
+}
 class CMainFrame;
 class CSearchHitList;
 class CSearchResultList;
@@ -134,9 +137,12 @@ public:
         CExplorerPane& pane;
     };
 
-    // The tree's context-menu commands by id (the explorer's command table: the item and tab menus'
-    // commands and the server rows' ones); false for an id the pane does not handle.
-    bool OnTreeCommand(int id);
+    // The pane's command table: the commands of its tree's and list's context menus, which the
+    // menus offer as items of their own ids.
+    appframe::CommandTable& GetMenuCommands() { return *m_menuCommands; }
+    // The tree's context-menu commands that the pane carries out itself (the item and tab menus'
+    // commands and the server rows' ones), added to the table.
+    void InstallTreeCommands(appframe::CommandTable& commands);
     // The item commands the tree and the flat list share. "Find Usage": the protocols that use the
     // item, through the main window's catalog search (nothing without a server or a name).
     void FindUsage(const ComponentDefStruct& item);
@@ -282,6 +288,7 @@ private:
     int m_index;
     CMainFrame& m_frame;
     std::unique_ptr<CExplorerTreeModel> m_tree;
+    appframe::CommandTable* m_menuCommands = nullptr;
     CExplorerTreeCtrl* m_ctrl;
     bool m_created = false;
     ExplorerImageSource m_images;

@@ -1,5 +1,7 @@
 // CExplorerPane: the main window's explorer commands routed to the tree or the flat list, their
 // enable rules, and the tree's editing commands that are built here (new folder, delete).
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include <QtCore/QTimer>
@@ -8,6 +10,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include "Farwire2/XmldbSoap.h"
+#include "appframe/CommandTable.h"
 #include "appframe/Text.h"
 #include "browser/model/ComponentVersionMgr.h"
 #include "connection/model/ComponentDefStruct.h"
@@ -379,127 +382,93 @@ void CExplorerPane::clearTreeSelection() {
     m_tree->SetSelection({});
 }
 
-bool CExplorerPane::OnTreeCommand(int id) {
-    bool handled = true;
-    shellui::catchForUI(CClientErrorReport::Get(), u"CExplorerTreeCtrl", u"OnCommand", [&] {
+void CExplorerPane::InstallTreeCommands(appframe::CommandTable& commands) {
+    // Each runs as the tree's UI handlers do: a failure is shown, an invalid session reported.
+    const auto add = [this, &commands](std::initializer_list<int> ids, std::function<void(int)> run) {
+        for (const int id : ids) {
+            commands.onCommand(static_cast<appframe::CommandId>(id), [run, id] {
+                shellui::catchForUI(CClientErrorReport::Get(), u"CExplorerTreeCtrl", u"OnCommand", [&] { run(id); });
+            });
+        }
+    };
+    const auto caretRecord = [this]() -> const ComponentDefStruct* {
         ExplorerTreeNode* caret = caretNode();
-        const ComponentDefStruct* record = caret != nullptr ? caret->record.get() : nullptr;
-        switch (id) {
-        case ids::CollapseAll:
-        case ids::TabCollapseAll:
-            m_tree->OnTreeCloseAll(id == ids::TabCollapseAll);
-            break;
-        case ids::Delete:
-            OnTreeDelete();
-            break;
-        case ids::TabNewFolder:  // the tab menu's commands go to the tab's root
-            clearTreeSelection();
-            OnTreeNewFolder();
-            break;
-        case ids::NewFolder:
-            OnTreeNewFolder();
-            break;
-        case ids::Export:
-            OnExport();
-            break;
-        case ids::Open:
-        case ids::AddToProtocol:
-            if (record != nullptr && m_actions.open) {
-                const PaneWaitCursor wait;
-                m_actions.open(*record, id == ids::Open ? 2 : 3);
-            }
-            break;
-        case ids::TabImport:
-        case ids::TabImportFolder:
-            clearTreeSelection();
-            OnImport(id == ids::TabImportFolder);
-            break;
-        case ids::Import:
-        case ids::ImportFolder:
-            OnImport(id == ids::ImportFolder);
-            break;
-        case ids::InspectWebService:
-            if (record != nullptr) {
-                openWebService(&m_frame, *record);
-            }
-            break;
-        case ids::CreateProtocolLink:
-            if (const ComponentDefStruct* item = menuRecord(); item != nullptr && m_actions.createProtocolLink) {
-                m_actions.createProtocolLink(*item);
-            }
-            break;
-        case ids::ScheduleProtocol:
-            if (const ComponentDefStruct* item = menuRecord(); item != nullptr && m_actions.scheduleProtocol) {
-                m_actions.scheduleProtocol(*item, this);
-            }
-            break;
-        case ids::ContributeToExchange:
-            if (const ComponentDefStruct* item = menuRecord()) {
-                CShareToExchangeDialog::ShareToExchange(item->connection.get(), item->path, &m_frame);
-            }
-            break;
-        case ids::FindUsage:
-            if (const ComponentDefStruct* item = menuRecord()) {
-                FindUsage(*item);
-            }
-            break;
-        case explorerrules::ValidateCommand: {
-            // The first selected item, on the primary server.
+        return caret != nullptr ? caret->record.get() : nullptr;
+    };
+    add({ids::TabCollapseAll}, [this](int) { m_tree->OnTreeCloseAll(true); });
+    add({ids::TabNewFolder}, [this](int) {  // the tab menu's commands go to the tab's root
+        clearTreeSelection();
+        OnTreeNewFolder();
+    });
+    add({ids::NewFolder}, [this](int) { OnTreeNewFolder(); });
+    add({ids::Open, ids::AddToProtocol}, [this, caretRecord](int id) {
+        const ComponentDefStruct* record = caretRecord();
+        if (record != nullptr && m_actions.open) {
             const PaneWaitCursor wait;
-            std::vector<ComponentDefStruct*> records;
-            m_tree->GetSelectedItems(records);
-            if (!records.empty() && records.front() != nullptr) {
-                const ComponentDefStruct item = *records.front();
-                ValidateItem(CQNServerList::GetInstance().GetServerConnection(0).get(), item);
-            }
-            break;
-        }
-        case ids::MailComponentTo:
-        case ids::MailTo:
-            OnMailItem();
-            break;
-        case ids::Rename:
-            OnRename();
-            break;
-        case ids::Help:
-            treeHelp();
-            break;
-        case ids::Move:
-            OnMove();
-            break;
-        case ids::Refresh:
-        case ids::TabRefresh: {
-            const PaneWaitCursor wait;
-            UpdateView(-1, false);
-            break;
-        }
-        case ids::RemoveDatabase:
-            OnTreeRemoveServer();
-            break;
-        case ids::SetActiveServer:
-            OnTreeSetPrimaryServer();
-            break;
-        case ids::ChangeLoginUser:
-            OnTreeChangeLoginUser();
-            break;
-        case ids::RemoveUser:  // does nothing
-            break;
-        case ids::AddDatabase:
-            OnTreeAddServer();
-            break;
-        case ids::AdministratorMode:
-            OnTreeSwitchAdminRole();
-            break;
-        default:
-            if (explorerrules::PublicationIndexOf(id) < 0) {
-                handled = false;
-            } else if (const ComponentDefStruct* item = menuRecord()) {
-                PublishItem(id, *item);
-            }
-            break;
+            m_actions.open(*record, id == ids::Open ? 2 : 3);
         }
     });
-    return handled;
+    add({ids::TabImport, ids::TabImportFolder}, [this](int id) {
+        clearTreeSelection();
+        OnImport(id == ids::TabImportFolder);
+    });
+    add({ids::InspectWebService}, [this, caretRecord](int) {
+        if (const ComponentDefStruct* record = caretRecord()) {
+            openWebService(&m_frame, *record);
+        }
+    });
+    add({ids::CreateProtocolLink}, [this](int) {
+        if (const ComponentDefStruct* item = menuRecord(); item != nullptr && m_actions.createProtocolLink) {
+            m_actions.createProtocolLink(*item);
+        }
+    });
+    add({ids::ScheduleProtocol}, [this](int) {
+        if (const ComponentDefStruct* item = menuRecord(); item != nullptr && m_actions.scheduleProtocol) {
+            m_actions.scheduleProtocol(*item, this);
+        }
+    });
+    add({ids::ContributeToExchange}, [this](int) {
+        if (const ComponentDefStruct* item = menuRecord()) {
+            CShareToExchangeDialog::ShareToExchange(item->connection.get(), item->path, &m_frame);
+        }
+    });
+    add({ids::FindUsage}, [this](int) {
+        if (const ComponentDefStruct* item = menuRecord()) {
+            FindUsage(*item);
+        }
+    });
+    add({explorerrules::ValidateCommand}, [this](int) {
+        // The first selected item, on the primary server.
+        const PaneWaitCursor wait;
+        std::vector<ComponentDefStruct*> records;
+        m_tree->GetSelectedItems(records);
+        if (!records.empty() && records.front() != nullptr) {
+            const ComponentDefStruct item = *records.front();
+            ValidateItem(CQNServerList::GetInstance().GetServerConnection(0).get(), item);
+        }
+    });
+    add({ids::MailComponentTo, ids::MailTo}, [this](int) { OnMailItem(); });
+    add({ids::Rename}, [this](int) { OnRename(); });
+    add({ids::Help}, [this](int) { treeHelp(); });
+    add({ids::Move}, [this](int) { OnMove(); });
+    add({ids::TabRefresh}, [this](int) {
+        const PaneWaitCursor wait;
+        UpdateView(-1, false);
+    });
+    add({ids::RemoveDatabase}, [this](int) { OnTreeRemoveServer(); });
+    add({ids::SetActiveServer}, [this](int) { OnTreeSetPrimaryServer(); });
+    add({ids::ChangeLoginUser}, [this](int) { OnTreeChangeLoginUser(); });
+    add({ids::AddDatabase}, [this](int) { OnTreeAddServer(); });
+    add({ids::AdministratorMode}, [this](int) { OnTreeSwitchAdminRole(); });
+    commands.onCommandRange(static_cast<appframe::CommandId>(CPublicationEndpoints::kFirstMenuId),
+                            static_cast<appframe::CommandId>(CPublicationEndpoints::kLastMenuId),
+                            [this](appframe::CommandId id) {
+                                shellui::catchForUI(CClientErrorReport::Get(), u"CExplorerTreeCtrl", u"OnCommand", [&] {
+                                    if (const ComponentDefStruct* item = menuRecord()) {
+                                        PublishItem(static_cast<int>(id), *item);
+                                    }
+                                });
+                            });
 }
 
 const ComponentDefStruct* CExplorerPane::menuRecord() const {

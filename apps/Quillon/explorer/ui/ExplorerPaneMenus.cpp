@@ -1,11 +1,14 @@
 // The explorer pane's context menu: built, shown and carried out for the tree's selection.
 #include "explorer/ui/ExplorerPaneMenus.h"
+
+#include "appframe/CommandTable.h"
 #include "core/ui/PaneHost.h"
 #include "nodes/ui/MenuUtils.h"
 #include "explorer/model/ExplorerCommandRules.h"
 #include "explorer/ui/ExplorerVersionCommands.h"
 #include "explorer/ui/SearchResultList.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include <fstream>
@@ -463,44 +466,33 @@ QMenu* ToPopup(const ExplorerMenu& menu, QWidget* parent) {
     return popup;
 }
 
-bool RunCommand(CExplorerPane& pane, int id) {
-    bool handled = true;
-    catchForWindow(kMenusClass, u"OnCommand", [&] {
-        switch (id) {
-        case ids::Refresh:
-            refreshExplorerTab(pane);
-            break;
-        case ids::CollapseAll:
-            pane.GetTree().OnTreeCloseAll(true);
-            break;
-        case ids::Delete:
-            deleteSelection(pane);
-            break;
-        case ids::Export:
-            exportSelection(pane);
-            break;
-        case ids::Import:
-            importFiles(pane);
-            break;
-        case ids::ImportFolder:
-            importFolder(pane);
-            break;
-        case ids::ShowVersions:
-        case ids::MakePrivateVersion:
-        case ids::DiscardPrivateVersions:
-        case ids::MakePublic:
-        case ids::ChangeOwner:
-        case ids::SetOwnerAccessOnly:
-        case ids::RemoveOwnerAccessOnly:
-            handled = runVersionCommand(pane, id);
-            break;
-        default:
-            // The rest of the menu's commands are the pane's command table's.
-            handled = pane.OnTreeCommand(id);
+void InstallCommands(CExplorerPane& pane, appframe::CommandTable& commands) {
+    const auto add = [&pane, &commands](std::initializer_list<int> ids, void (*run)(CExplorerPane&, int)) {
+        for (const int id : ids) {
+            commands.onCommand(static_cast<appframe::CommandId>(id), [&pane, run, id] {
+                catchForWindow(kMenusClass, u"OnCommand", [&] { run(pane, id); });
+            });
         }
-    });
-    return handled;
+    };
+    add({ids::Refresh}, [](CExplorerPane& on, int) { refreshExplorerTab(on); });
+    add({ids::CollapseAll}, [](CExplorerPane& on, int) { on.GetTree().OnTreeCloseAll(true); });
+    add({ids::Delete}, [](CExplorerPane& on, int) { deleteSelection(on); });
+    add({ids::Export}, [](CExplorerPane& on, int) { exportSelection(on); });
+    add({ids::Import}, [](CExplorerPane& on, int) { importFiles(on); });
+    add({ids::ImportFolder}, [](CExplorerPane& on, int) { importFolder(on); });
+    add({ids::ShowVersions, ids::MakePrivateVersion, ids::DiscardPrivateVersions, ids::MakePublic, ids::ChangeOwner,
+         ids::SetOwnerAccessOnly, ids::RemoveOwnerAccessOnly},
+        [](CExplorerPane& on, int id) { runVersionCommand(on, id); });
+    // The rest of the menus' commands carry out the pane's own operations.
+    pane.InstallTreeCommands(commands);
+    std::vector<appframe::CommandId> offered;
+    for (const int id : CExplorerMenuBuilder::OfferedCommands()) {
+        offered.push_back(static_cast<appframe::CommandId>(id));
+    }
+    commands.offerInMenus(offered);
 }
+
+bool RunCommand(CExplorerPane& pane, int id) { return pane.GetMenuCommands().execute(static_cast<appframe::CommandId>(id)); }
 
 int ListCommandOf(int menuId) {
     using namespace explorerrules;
@@ -604,6 +596,23 @@ void Install(CExplorerPane& pane) {
     });
 }
 
+ExplorerMenu BuildTabMenu(CExplorerPane& pane) {
+    const CQNServerConnection* primary = CQNServerList::GetInstance().GetCount() > 0
+                                             ? CQNServerList::GetInstance().GetServerConnection(0).get()
+                                             : nullptr;
+    const bool readOnly = primary == nullptr || primary->IsXMLDBReadOnly();
+    return ExplorerMenu::TabContext(readOnly, pane.GetIndex() == 4);
+}
+
+QString ChooseInTabMenu(CExplorerPane& pane, const QString& text) {
+    const ExplorerMenu menu = BuildTabMenu(pane);
+    const ExplorerMenuItem* item = findItem(menu, text);
+    if (item == nullptr || !item->enabled) {
+        return QStringLiteral("no item");
+    }
+    return RunCommand(pane, item->id) ? QStringLiteral("chosen") : QStringLiteral("not handled");
+}
+
 QString Choose(CExplorerPane& pane, ExplorerTreeNode* clicked, const QString& text) {
     const ExplorerMenu menu = BuildTreeMenu(pane, clicked);
     const ExplorerMenuItem* item = findItem(menu, text);
@@ -635,7 +644,7 @@ void CExplorerPane::ShowContextMenu(const QPoint& screenPoint) {
 
 void CExplorerPane::ShowTabContextMenu(const QPoint& screenPoint) {
     catchForWindow(explorerpanemenus::kMenusClass, u"OnTabContextMenu", [&] {
-        const ExplorerMenu menu = explorerpanemenus::BuildTreeMenu(*this, nullptr);
+        const ExplorerMenu menu = explorerpanemenus::BuildTabMenu(*this);
         if (menu.Count() == 0) {
             return;
         }

@@ -10,6 +10,9 @@
 #include "explorer/model/ExplorerMenuBuilder.h"
 
 class CExplorerPane;
+namespace appframe {
+class CommandTable;
+}
 class QMenu;
 class QWidget;
 struct ExplorerTreeNode;
@@ -20,12 +23,20 @@ namespace explorerpanemenus {
 // also its own folder, which is the whole tree). Repeated separators are gone.
 ExplorerMenu BuildTreeMenu(CExplorerPane& pane, ExplorerTreeNode* clicked);
 
+// The menu of the pane's tab, over the primary server's protocol database.
+ExplorerMenu BuildTabMenu(CExplorerPane& pane);
+// A right click on the pane's tab and the item of that text chosen, answered as Choose answers.
+QString ChooseInTabMenu(CExplorerPane& pane, const QString& text);
+
 // The popup: one action per item, its data the command id, greyed items disabled, the default
 // item in bold.
 QMenu* ToPopup(const ExplorerMenu& menu, QWidget* parent);
 
-// Carries out the command on the pane's selection; false when neither this file nor the pane's
-// command table carries it out.
+// The menus' commands in the pane's command table: those carried out here (refresh, collapse,
+// delete, export, import, the version commands) and the pane's own.
+void InstallCommands(CExplorerPane& pane, appframe::CommandTable& commands);
+// Carries out the command of the pane's command table on the pane's selection; false when the
+// table has none.
 bool RunCommand(CExplorerPane& pane, int id);
 
 // The import prompter of the pane's tree (its right clicks reach ShowContextMenu by the pane).

@@ -16,6 +16,7 @@
 #include "explorer/model/ExplorerServerServices.h"
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/ui/ExplorerPane.h"
+#include "appframe/CommandTable.h"
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/MainFrame.h"
 #include "kestrel/Guard.h"
@@ -138,7 +139,7 @@ bool CExplorerPane::IsServerCommandEnabled(int id) {
 
 void CExplorerPane::ExecuteServerCommand(int id) {
     if (IsServerCommandEnabled(id)) {
-        OnTreeCommand(id);
+        m_menuCommands->execute(static_cast<appframe::CommandId>(id));
     }
 }
 

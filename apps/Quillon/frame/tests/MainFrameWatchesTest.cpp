@@ -15,6 +15,12 @@
 #include "document/tests/DocumentFixture.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
+#include "nodes/ui/DiagramLinks.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "nodes/ui/ViewCommands.h"
+#include "core/ui/DiagramNodes.h"
+#include "core/ui/DiagramView.h"
+#include "core/ui/ProtocolWindows.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "view/ui/DataWatchMoveHelper.h"
 #include "frame/ui/MainFrame.h"
@@ -29,6 +35,7 @@
 #include "connection/model/WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
+#include "appframe/CommandTable.h"
 #include "appframe/MdiArea.h"
 #include "kestrelCore/Exception.h"
 #include "diagram/GoSelection.h"
@@ -499,3 +506,94 @@ TEST_F(MainFrameWatches, F9InTheExpressionDialogListsThePropertiesUpstreamOfItsN
 }
 
 }  // namespace
+
+// The lookups the windows share: the active window, its protocol's root node and top-level
+// document follow the window in front (a subprotocol's window answers its own root node and the
+// protocol's document), and the nodes and pipes of a diagram are found by id, pipeline order,
+// checkpoint and watch, from the protocol's window and from its subprotocol's.
+TEST_F(MainFrameWatches, LookupsFollowTheWindowInFrontAndFindNodesByIdsMarksAndPipes) {
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    iProtocolWindows& windows = iProtocolWindows::Get();
+    EXPECT_EQ(windows.GetTopWindow(), doc->GetViewWidget());
+    EXPECT_EQ(windows.GetActiveWyvNetView(), doc->GetDiagramView());
+    EXPECT_EQ(windows.GetActiveProtocolNode(), doc->GetRootNode());
+    EXPECT_EQ(windows.GetActiveRootDoc(), doc);
+
+    iDiagramView* view = doc->GetDiagramView();
+    CLinkNode* read = nodeOf(doc, u"Read");
+    CLinkNode* filter = nodeOf(doc, u"Filter");
+    auto* sub = dynamic_cast<CProtocolNode*>(nodeOf(doc, u"Sub"));
+    ASSERT_TRUE(read != nullptr && filter != nullptr && sub != nullptr);
+    EXPECT_EQ(view->FindNodeInView(1), filter);
+    EXPECT_EQ(view->FindNodeInView(-1), nullptr);
+    EXPECT_EQ(view->FindNodeInView(99), nullptr);
+    struct Pipe {
+        int from;
+        bool pass;
+        int to;
+        bool found;
+    };
+    for (const Pipe& pipe : {Pipe{0, true, 1, true}, Pipe{1, false, 2, true}, Pipe{1, true, 3, true},
+                             Pipe{1, true, 2, false}, Pipe{0, false, 1, false}, Pipe{2, true, 1, false}}) {
+        CLink* link = view->FindLinkInView(pipe.from, pipe.pass, pipe.to);
+        EXPECT_EQ(link != nullptr, pipe.found) << pipe.from << (pipe.pass ? " pass " : " fail ") << pipe.to;
+        if (link != nullptr) {
+            CLinkNode* from = nullptr;
+            CLinkNode* to = nullptr;
+            bool pass = false;
+            CLink::GetLinkInfo(link, from, pass, to);
+            EXPECT_EQ(from, view->FindNodeInView(pipe.from));
+            EXPECT_EQ(to, view->FindNodeInView(pipe.to));
+        }
+    }
+
+    watch(doc, filter, true, 35512);
+    ASSERT_EQ(filter->GetWatchNumber(), 35512);
+    const int bits = static_cast<int>(filter->GetCheckpointStateWord());
+    const kestrel::WideString cpid = filter->GetCheckpointState().GetIdentifier();
+    ASSERT_NE(bits, 0);
+    ASSERT_FALSE(cpid.isEmpty());
+    kestrel::WideString otherCase;
+    for (const char16_t c : std::u16string(cpid.c_str())) {
+        otherCase += static_cast<char16_t>(c >= u'a' && c <= u'z' ? c - 32 : (c >= u'A' && c <= u'Z' ? c + 32 : c));
+    }
+
+    // The subprotocol opens in its window by the node's double-click command.
+    view->SetHookedNode(sub);
+    view->GetViewCommands().execute(viewcommands::OpenSubprotocol.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sub->GetOpenSubprotocolDocument() != nullptr; }, 5000));
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.GetActiveProtocolNode() == sub; }, 5000));
+    EXPECT_EQ(windows.GetTopWindow(), inside->GetViewWidget());
+    EXPECT_EQ(windows.GetActiveRootDoc(), doc) << "a subprotocol's window is governed by its protocol's";
+    kestrel::iProtocolInfo* subProtocol = sub->GetProtocolInfo();
+    ASSERT_NE(subProtocol, nullptr);
+    EXPECT_EQ(windows.FindProtocolDoc(subProtocol), doc);
+    EXPECT_EQ(windows.FindProtocolDoc(nullptr), nullptr);
+
+    // From either window, the marks are searched over the protocol and its open subprotocols.
+    for (CWyvNetDoc* from : {doc, inside}) {
+        SCOPED_TRACE(from == doc ? "from the protocol" : "from the subprotocol");
+        iDiagramNodes& nodes = from->GetDiagramNodes();
+        EXPECT_EQ(nodes.GetFirstPinnedComponent(bits), filter);
+        EXPECT_EQ(nodes.GetDWComponent(35512), filter);
+        EXPECT_EQ(nodes.GetDWComponent(35511), nullptr);
+        EXPECT_EQ(nodes.GetLinkNodeByCPID(otherCase.c_str(), bits), filter);
+        EXPECT_EQ(nodes.GetLinkNodeByCPID(u"", bits), nullptr);
+        EXPECT_EQ(nodes.GetLinkNodeByCPID(cpid.c_str(), 0), nullptr);
+        EXPECT_EQ(nodes.FindPipeStartingNode(0), nullptr);
+        CLinkNode* starter = nodes.FindPipeStartingNode(1);
+        ASSERT_NE(starter, nullptr);
+        EXPECT_EQ(starter->GetWyvNetDoc(), doc) << "pipelines start in the top-level diagram";
+        EXPECT_EQ(starter->GetProcessingOrder(), 1);
+    }
+    EXPECT_EQ(inside->GetDiagramNodes().FindNodeByID(1), nullptr) << "the inside holds only its member";
+
+    // Another protocol in front: the lookups follow it.
+    CWyvNetDoc* second = open("OneComponent.qnxml");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(windows.GetActiveRootDoc(), second);
+    EXPECT_EQ(windows.GetActiveProtocolNode(), second->GetRootNode());
+    EXPECT_EQ(windows.FindProtocolDoc(subProtocol), doc);
+}

@@ -13,6 +13,7 @@
 #include "document/ui/WyvNetDoc.h"
 #include "core/ui/WyvNetPane.h"
 #include "connection/model/WyvNetUtils.h"
+#include "core/ui/ProtocolWindows.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/ImageList.h"
 #include "kestrel/Guard.h"
@@ -27,8 +28,7 @@ bool IsSessionChange(int what) { return what == 3 || what == 4; }
 
 // The top-level document of the active protocol window, or null.
 CWyvNetDoc* ActiveTopLevelDocument() {
-    CWyvNetDoc* doc = CWyvNetUtils::GetActiveWyvNetDoc();
-    return doc != nullptr ? doc->GetGoverningDocument() : nullptr;
+    return dynamic_cast<CWyvNetDoc*>(iProtocolWindows::Get().GetActiveRootDoc());
 }
 
 constexpr int kIconSize = 16;

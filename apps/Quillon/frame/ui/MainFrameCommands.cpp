@@ -30,6 +30,7 @@
 #include "dialogs/ui/OptionsDlg.h"
 #include "compare/ui/WyvNetDiffDoc.h"
 #include "document/ui/WyvNetDoc.h"
+#include "connection/model/WyvNetUtils.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/ChildFrame.h"
@@ -270,7 +271,7 @@ bool CMainFrame::PreTranslateKey(int key, bool ctrl, bool shift) {
         using MainFrameRules::FrameKey;
         ComparisonDisplaySwitches& diff = ComparisonDisplaySwitches::Get();
         CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
-        const bool comparison = CChildDiffFrame::FrameOf(d->m_mdiArea->currentSubWindow()) != nullptr;
+        const bool comparison = CWyvNetUtils::GetActiveDiffWnd() != nullptr;
         switch (MainFrameRules::ClassifyKey(key, ctrl, shift, comparison)) {
             case FrameKey::None:
                 return false;
@@ -331,8 +332,7 @@ void CMainFrame::changeEvent(QEvent* event) {
 
 // The comparison in front shows the display switches as they are now.
 void CMainFrame::RedrawActiveComparison() {
-    CChildDiffFrame* frame = CChildDiffFrame::FrameOf(d->m_mdiArea->currentSubWindow());
-    CSplittedProtocolView* view = frame != nullptr ? frame->GetSplittedView() : nullptr;
+    CSplittedProtocolView* view = CWyvNetUtils::GetActiveDiffWnd();
     if (CWyvNetDiffDoc* doc = view != nullptr ? view->GetDocument() : nullptr) {
         doc->Refresh(u"-1", -1, nullptr, nullptr, false);
     }

@@ -9,7 +9,11 @@
 #include "document/ui/WyvNetDoc.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamPanes.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "appframe/ChildFrame.h"
 #include "appframe/DockingPanes.h"
+#include "appframe/DocumentTemplate.h"
+#include "appframe/MdiArea.h"
 
 CMainFrameServices::CMainFrameServices(CMainFrame& frame) : m_frame(frame) {
     iCurrentNode::Set(this);
@@ -112,9 +116,45 @@ void CMainFrameServices::UpdateViews(int index, bool onlyIfChanged, bool useSear
 
 void CMainFrameServices::UpdateFavorites() { m_frame.UpdateFavorites(); }
 
+QWidget* CMainFrameServices::GetTopWindow() {
+    // The window in front of the area also while another application has the focus; one that is
+    // being destroyed is none (it is a plain widget by then).
+    auto* current = qobject_cast<QMdiSubWindow*>(m_frame.GetMdiArea().currentSubWindow());
+    if (current == nullptr) {
+        return nullptr;
+    }
+    auto* frame = qobject_cast<appframe::ChildFrame*>(current);
+    return frame != nullptr && frame->view() != nullptr ? static_cast<QWidget*>(frame->view()) : current->widget();
+}
+
 iDiagramView* CMainFrameServices::GetActiveWyvNetView() {
-    CWyvNetDoc* active = CWyvNetUtils::GetActiveWyvNetDoc();
-    return active != nullptr ? active->GetDiagramView() : nullptr;
+    // A comparison window's view is no protocol window's: it is not a diagram view.
+    return dynamic_cast<iDiagramView*>(GetTopWindow());
+}
+
+CProtocolNode* CMainFrameServices::GetActiveProtocolNode() {
+    iDiagramView* view = GetActiveWyvNetView();
+    iProtocolDocument* doc = view != nullptr ? view->GetProtocolDoc() : nullptr;
+    return doc != nullptr ? doc->GetRootNode() : nullptr;
+}
+
+iProtocolDocument* CMainFrameServices::GetActiveRootDoc() {
+    CProtocolNode* root = GetActiveProtocolNode();
+    return root != nullptr ? root->GetTopLevelDocument() : nullptr;
+}
+
+iProtocolDocument* CMainFrameServices::FindProtocolDoc(kestrel::iProtocolInfo* protocol) {
+    const std::vector<appframe::DocumentTemplate*> templates = m_frame.GetDocumentTemplates();
+    if (protocol == nullptr || templates.empty() || templates.front() == nullptr) {
+        return nullptr;
+    }
+    for (appframe::Document* document : templates.front()->documents()) {
+        CWyvNetDoc* doc = CWyvNetUtils::GetCWyvNetDoc(document);
+        if (CWyvNetUtils::FindProtocolInDoc(doc, protocol) != nullptr) {
+            return doc;
+        }
+    }
+    return nullptr;
 }
 
 std::vector<appframe::DocumentTemplate*> CMainFrameServices::GetDocumentTemplates() { return m_frame.GetDocumentTemplates(); }

@@ -50,7 +50,11 @@ public:
     void UpdateViews(int index, bool onlyIfChanged, bool useSearchState) override;
     void UpdateFavorites() override;
 
+    QWidget* GetTopWindow() override;
     iDiagramView* GetActiveWyvNetView() override;
+    CProtocolNode* GetActiveProtocolNode() override;
+    iProtocolDocument* GetActiveRootDoc() override;
+    iProtocolDocument* FindProtocolDoc(kestrel::iProtocolInfo* protocol) override;
     std::vector<appframe::DocumentTemplate*> GetDocumentTemplates() override;
     void ShowErrorsOnNodes(bool show, iProtocolDocument* governing) override;
     bool ChooseExportFile(kestrel::WideString& path, kestrel::WideString& name, bool isComponent) override;

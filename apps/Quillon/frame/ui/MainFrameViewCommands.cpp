@@ -3,6 +3,7 @@
 // window (the end of a run, their activation).
 #include "compare/ui/ChildDiffFrame.h"
 #include "frame/ui/MainFramePrivate.h"
+#include "connection/model/WyvNetUtils.h"
 #include "frame/ui/ChildFrame.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "jobs/ui/JobPane.h"
@@ -29,12 +30,6 @@ CWyvNetView* scalableView(CWyvNetView* view) {
     return view != nullptr && !view->IsEditingTextControl() ? view : nullptr;
 }
 
-// The content of the active window when it is a comparison window.
-CSplittedProtocolView* activeComparison(QMdiArea* area) {
-    CChildDiffFrame* frame = area != nullptr ? CChildDiffFrame::FrameOf(area->currentSubWindow()) : nullptr;
-    return frame != nullptr ? frame->GetSplittedView() : nullptr;
-}
-
 }  // namespace
 
 void CMainFrame::InstallViewCommands() {
@@ -48,7 +43,7 @@ void CMainFrame::InstallViewCommands() {
     d->m_commands->onUpdate(toolbar::FitToScreen, [this](appframe::CommandUpdate& update) { OnUpdateFitToScreen(update); });
     d->m_commands->onCommand(toolbar::ScaleDefault, [this] { OnScaleDefault(); });
     d->m_commands->onUpdate(toolbar::ScaleDefault, [this](appframe::CommandUpdate& update) {
-        update.enable(GetActiveProtocolView() != nullptr || activeComparison(d->m_mdiArea) != nullptr);
+        update.enable(GetActiveProtocolView() != nullptr || CWyvNetUtils::GetActiveDiffWnd() != nullptr);
     });
     // F5 from a grid is the protocol's own run command: asked as a run in either mode, since the
     // design-mode question would refuse every run outside design mode.
@@ -121,7 +116,7 @@ void CMainFrame::OnUpdateLassoSelect(appframe::CommandUpdate& update) {
 
 void CMainFrame::OnNavigate() {
     catchForWindow(kFrameClass, u"OnNavigate", [this] {
-        if (CSplittedProtocolView* comparison = activeComparison(d->m_mdiArea)) {
+        if (CSplittedProtocolView* comparison = CWyvNetUtils::GetActiveDiffWnd()) {
             comparison->Navigate();
             return;
         }
@@ -135,7 +130,7 @@ void CMainFrame::OnNavigate() {
 // stays enabled: it is also the way back.
 void CMainFrame::OnUpdateNavigate(appframe::CommandUpdate& update) {
     kestrel::guardedCatch(kFrameClass, u"OnUpdateNavigate", [&] {
-        if (activeComparison(d->m_mdiArea) != nullptr) {
+        if (CWyvNetUtils::GetActiveDiffWnd() != nullptr) {
             update.enable(true);
             update.setCheck(false);
             return;
@@ -154,7 +149,7 @@ void CMainFrame::OnUpdateNavigate(appframe::CommandUpdate& update) {
 
 void CMainFrame::OnFitToScreen() {
     catchForWindow(kFrameClass, u"OnFitToScreen", [this] {
-        if (CSplittedProtocolView* comparison = activeComparison(d->m_mdiArea)) {
+        if (CSplittedProtocolView* comparison = CWyvNetUtils::GetActiveDiffWnd()) {
             comparison->SetScaleToFitOrDefault(true);
         }
         if (CWyvNetView* view = scalableView(GetActiveProtocolView())) {
@@ -167,13 +162,13 @@ void CMainFrame::OnUpdateFitToScreen(appframe::CommandUpdate& update) {
     kestrel::guardedCatch(kFrameClass, u"OnUpdateFitToScreen", [&] {
         CWyvNetView* view = scalableView(GetActiveProtocolView());
         update.enable((view != nullptr && !view->GetWyvNetDoc()->IsEmptyDocument()) ||
-                      activeComparison(d->m_mdiArea) != nullptr);
+                      CWyvNetUtils::GetActiveDiffWnd() != nullptr);
     });
 }
 
 void CMainFrame::OnScaleDefault() {
     catchForWindow(kFrameClass, u"OnScaleDefault", [this] {
-        if (CSplittedProtocolView* comparison = activeComparison(d->m_mdiArea)) {
+        if (CSplittedProtocolView* comparison = CWyvNetUtils::GetActiveDiffWnd()) {
             comparison->SetScaleToFitOrDefault(false);
         }
         if (CWyvNetView* view = scalableView(GetActiveProtocolView())) {

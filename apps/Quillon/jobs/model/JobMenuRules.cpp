@@ -41,6 +41,12 @@ std::vector<Item> TaskRowMenu(std::int32_t disabledReason, bool integratedLogOn)
     return items;
 }
 
+const std::vector<int>& MenuCommands() {
+    static const std::vector<int> commands{ShareJob,  ExpandResults, DeleteJob,     EditTask,     EnableTask,
+                                           DeleteTask, OpenResult,    OpenResultWith, SaveResultAs, CopyResultUrl};
+    return commands;
+}
+
 std::vector<Item> ResultRowMenu(bool file, const kestrel::WideString& linkText) {
     if (!file) {
         return {{CopyResultUrl, kestrel::WideString(u"Copy Data"), true}};

@@ -36,6 +36,9 @@ struct Row {
     bool onlyBlankProtocol = false;
 };
 
+// Every command the menus below offer, each as an item of its own id.
+const std::vector<int>& MenuCommands();
+
 // A job that can go: never run or ended, and not the only, blank protocol.
 bool IsDeletable(const Row& row);
 // Share (only for an ended job; "Set Expiration..." without sharing), expand or collapse (only

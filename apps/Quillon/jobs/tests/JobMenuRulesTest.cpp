@@ -2,6 +2,7 @@
 // an expiry sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "jobs/model/JobMenuRules.h"
@@ -10,10 +11,14 @@
 
 namespace {
 
-// The menu as "<text>" items, "(<text>)" when greyed, "-" for a separator.
+// The menu as "<text>" items, "(<text>)" when greyed, "-" for a separator; each item's command is
+// one the menus declare that they offer.
 std::string Menu(const std::vector<jobmenu::Item>& items) {
     std::string out;
+    const std::vector<int>& offered = jobmenu::MenuCommands();
     for (const jobmenu::Item& item : items) {
+        EXPECT_TRUE(item.id == jobmenu::Separator || std::find(offered.begin(), offered.end(), item.id) != offered.end())
+            << item.id << " is offered";
         std::u16string text = item.text.c_str() != nullptr ? item.text.c_str() : u"";
         std::string narrow(text.begin(), text.end());
         out += item.id == jobmenu::Separator ? "-" : (item.enabled ? narrow : "(" + narrow + ")");
@@ -41,6 +46,12 @@ TEST(JobMenuRules, TheMenuFollowsTheJobsState) {
     for (const auto& c : cases) {
         EXPECT_EQ(Menu(c.row), c.menu) << c.what;
     }
+}
+
+TEST(JobMenuRules, AScheduledTasksMenuOffersItsCommands) {
+    EXPECT_EQ(Menu(jobmenu::TaskRowMenu(0, false)), "Edit...;Disable Task;-;Delete;");
+    EXPECT_EQ(Menu(jobmenu::TaskRowMenu(1, false)), "Edit...;Enable Task;-;Delete;");
+    EXPECT_EQ(Menu(jobmenu::TaskRowMenu(1, true)), "Delete;");
 }
 
 TEST(JobMenuRules, DeleteRefusesARunningJobAndAsksOtherwise) {

@@ -59,6 +59,7 @@
 #include "appframe/Application.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
+#include "appframe/CommandTable.h"
 #include "appframe/Text.h"
 #include "appframe/UiDispatcher.h"
 #include "appframe/WaitCursor.h"
@@ -89,6 +90,9 @@ kestrel::Array<kestrel::WideString> shortRequest() {
 
 CJobPane::CJobPane(kestrel::WideString helpTopic) : iWyvNetCaptionPane(WyvNetPanes::Jobs, 0, std::move(helpTopic)) {
     setObjectName(QStringLiteral("CJobPane"));
+    m_menuCommands = new appframe::CommandTable(this);
+    m_menuCommands->setObjectName(QStringLiteral("MenuCommands"));
+    InstallMenuCommands();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_report = new CJobControl(this);
@@ -889,19 +893,9 @@ std::vector<jobmenu::Item> CJobPane::RowMenuItems(const CJobReportRecord& item, 
 }
 
 void CJobPane::RunRowCommand(CJobRecord* record, int command) {
-    switch (command) {
-        case jobmenu::EditTask: OnScheduledTaskEdit(record); break;
-        case jobmenu::EnableTask: OnScheduledTaskEnable(record); break;
-        case jobmenu::DeleteTask: OnScheduledTaskDelete(record); break;
-        case jobmenu::DeleteJob: OnJobRemove(record); break;
-        case jobmenu::ShareJob: OnJobShare(record); break;
-        case jobmenu::ExpandResults:
-            if (CJobReportRecord* row = rowOf(record)) {
-                row->setExpanded(!row->isExpanded());
-            }
-            break;
-        default: break;
-    }
+    m_menuRecord = record;
+    m_menuCommands->execute(static_cast<appframe::CommandId>(command));
+    m_menuRecord = nullptr;
 }
 
 void CJobPane::OnJobRemove(CJobRecord* record) {
@@ -1193,40 +1187,70 @@ bool CJobPane::ChooseResultMenuItem(const QString& name, const QString& text) {
 }
 
 void CJobPane::RunResultCommand(const ResultChoice& result, int command) {
-    RunShownCommand(command == jobmenu::SaveResultAs ? u"OnJobResultsSaveAs" : u"OnJobResultsOpenWith", [&] {
-        switch (command) {
-            case jobmenu::OpenResult: ShellExec(appframe::toWideString(result.address)); return;
-            case jobmenu::CopyResultUrl: QGuiApplication::clipboard()->setText(result.raw); return;
-            case jobmenu::SaveResultAs: {
-                QFileDialog dialog(this, QStringLiteral("Save As"), QDir::currentPath(), QStringLiteral("All Files (*)"));
-                dialog.setAcceptMode(QFileDialog::AcceptSave);
-                dialog.selectFile(appframe::toQString(jobresults::LocalCopyName(appframe::toWideString(result.text))));
-                const QStringList files = appframe::FileDialog::exec(dialog);
-                if (files.isEmpty()) {
-                    return;
-                }
-                const appframe::WaitCursor wait;
-                jobresults::CopyResultFile(m_connection.get(), appframe::toWideString(result.address),
-                                           appframe::toWideString(files.front()), false);
-                return;
-            }
-            case jobmenu::OpenResultWith: {
-                // Fetched into the user's own temporary folder, then handed (as one path, never
-                // through a shell) to the desktop's default application for its type.
-                kestrel::WideString folder;
-                zqVltDir::GetUserTempDirectory(folder);
-                kestrel::WideString path = folder;
-                path += u"/";
-                path += jobresults::LocalCopyName(appframe::toWideString(result.text));
-                {
-                    const appframe::WaitCursor wait;
-                    jobresults::CopyResultFile(m_connection.get(), appframe::toWideString(result.address), path, true);
-                }
-                CShellOpenHelper::GetInstance().ShellOpenContent(iPaneHost::Get().GetMainWindow(), path.c_str(), false, false);
-                return;
-            }
-            default: return;
+    m_menuResult = result;
+    m_menuCommands->execute(static_cast<appframe::CommandId>(command));
+    m_menuResult = ResultChoice();
+}
+
+void CJobPane::InstallMenuCommands() {
+    appframe::CommandTable& commands = *m_menuCommands;
+    std::vector<appframe::CommandId> offered;
+    for (const int id : jobmenu::MenuCommands()) {
+        offered.push_back(static_cast<appframe::CommandId>(id));
+    }
+    commands.offerInMenus(offered);
+    // A job or task row's menu acts on the row it was opened on.
+    const auto onRow = [this, &commands](int id, void (CJobPane::*run)(CJobRecord*)) {
+        commands.onCommand(static_cast<appframe::CommandId>(id), [this, run] { (this->*run)(m_menuRecord); });
+    };
+    onRow(jobmenu::EditTask, &CJobPane::OnScheduledTaskEdit);
+    onRow(jobmenu::EnableTask, &CJobPane::OnScheduledTaskEnable);
+    onRow(jobmenu::DeleteTask, &CJobPane::OnScheduledTaskDelete);
+    onRow(jobmenu::DeleteJob, &CJobPane::OnJobRemove);
+    onRow(jobmenu::ShareJob, &CJobPane::OnJobShare);
+    commands.onCommand(jobmenu::ExpandResults, [this] {
+        if (CJobReportRecord* row = rowOf(m_menuRecord)) {
+            row->setExpanded(!row->isExpanded());
         }
+    });
+    // A result row's menu acts on the result it was opened on.
+    commands.onCommand(jobmenu::OpenResult, [this] {
+        RunShownCommand(u"OnJobResultsOpenWith", [&] { ShellExec(appframe::toWideString(m_menuResult.address)); });
+    });
+    commands.onCommand(jobmenu::CopyResultUrl, [this] {
+        RunShownCommand(u"OnJobResultsOpenWith", [&] { QGuiApplication::clipboard()->setText(m_menuResult.raw); });
+    });
+    commands.onCommand(jobmenu::SaveResultAs, [this] {
+        RunShownCommand(u"OnJobResultsSaveAs", [&] {
+            const ResultChoice& result = m_menuResult;
+            QFileDialog dialog(this, QStringLiteral("Save As"), QDir::currentPath(), QStringLiteral("All Files (*)"));
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.selectFile(appframe::toQString(jobresults::LocalCopyName(appframe::toWideString(result.text))));
+            const QStringList files = appframe::FileDialog::exec(dialog);
+            if (files.isEmpty()) {
+                return;
+            }
+            const appframe::WaitCursor wait;
+            jobresults::CopyResultFile(m_connection.get(), appframe::toWideString(result.address),
+                                       appframe::toWideString(files.front()), false);
+        });
+    });
+    commands.onCommand(jobmenu::OpenResultWith, [this] {
+        RunShownCommand(u"OnJobResultsOpenWith", [&] {
+            // Fetched into the user's own temporary folder, then handed (as one path, never
+            // through a shell) to the desktop's default application for its type.
+            const ResultChoice& result = m_menuResult;
+            kestrel::WideString folder;
+            zqVltDir::GetUserTempDirectory(folder);
+            kestrel::WideString path = folder;
+            path += u"/";
+            path += jobresults::LocalCopyName(appframe::toWideString(result.text));
+            {
+                const appframe::WaitCursor wait;
+                jobresults::CopyResultFile(m_connection.get(), appframe::toWideString(result.address), path, true);
+            }
+            CShellOpenHelper::GetInstance().ShellOpenContent(iPaneHost::Get().GetMainWindow(), path.c_str(), false, false);
+        });
     });
 }
 

@@ -20,6 +20,9 @@
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 
+namespace appframe {
+class CommandTable;
+}
 class CFlowStatusData;
 class CJobMonitor;
 namespace kestrel {
@@ -217,6 +220,9 @@ private:
     static ResultChoice ResultChoiceOf(const CJobReportRecord& row);
     static std::vector<jobmenu::Item> ResultMenuItems(const ResultChoice& result);
     void RunResultCommand(const ResultChoice& result, int command);
+    // The row and result menus' commands in the pane's command table; they act on the row or the
+    // result the menu was opened on.
+    void InstallMenuCommands();
     bool ChooseResultMenuItem(const QString& name, const QString& text);
     // The items of the row's menu: a task's or a job's.
     std::vector<jobmenu::Item> RowMenuItems(const CJobReportRecord& row, const CJobRecord& record) const;
@@ -256,6 +262,10 @@ private:
     bool m_initialized = false;
     CJobList m_serverJobs;
     kestrel::Ptr<CQNServerConnection> m_connection;
+    appframe::CommandTable* m_menuCommands = nullptr;
+    // What the menu whose command runs was opened on.
+    CJobRecord* m_menuRecord = nullptr;
+    ResultChoice m_menuResult;
     // Whether that server restricts job folders (the report's "Shared with" column).
     bool m_jobFoldersRestricted = false;
     std::unique_ptr<CJobMonitor> m_monitor;

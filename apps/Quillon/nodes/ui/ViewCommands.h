@@ -144,4 +144,17 @@ inline constexpr CommandSpec StarterRunFromHere{N::RunFromHereCommand, u"starter
 inline constexpr CommandSpec StarterRunPipeline{N::RunPipelineCommand, u"starter.run.pipeline", u"Run Pipeline"};
 inline constexpr CommandSpec StarterSelectPipeline{33907, u"starter.select.pipeline", u"Select Pipeline"};
 
+// The mouse gestures of the protocol view, each running the command it names: the canvas's double
+// clicks with Ctrl (in a subprotocol's window) and with Shift, and a node's without and with Shift.
+struct ViewGesture {
+    const char16_t* gesture;
+    const CommandSpec* command;
+};
+inline constexpr ViewGesture ViewGestures[] = {
+    {u"Ctrl+DblClick", &CanvasBringParentToTop},
+    {u"Shift+DblClick", &CanvasEditProtocol},
+    {u"DblClick", &OpenSubprotocol},
+    {u"Shift+DblClick", &NodeEditComponent},
+};
+
 }  // namespace viewcommands

@@ -56,6 +56,9 @@
 #include <QtWidgets/QWidgetAction>
 
 #include "compare/ui/ChildDiffFrame.h"
+#include "core/ui/PaneHost.h"
+#include "frame/ui/WyvNetCaptionPane.h"
+#include "nodes/ui/ViewCommands.h"
 #include "compare/ui/SplittedProtocolView.h"
 #include "frame/ui/ProtocolDiffPane.h"
 #include "diagram/GoCoordinates.h"
@@ -2177,33 +2180,68 @@ QString CQuillonTestHook::Connection(const QString&) {
     return QString::number(servers.GetServerConnection(0)->GetState());
 }
 
-// Every command with a handler of the window's table or of the active protocol window's that no menu
-// item, toolbar button, key, context menu or status pane reaches ("none" when all are reached); then,
-// after "disabled:", every menu or context menu item whose command has no handler at all.
+namespace {
+
+// Every command table of the program: the main window's, each window's and each pane's.
+std::vector<appframe::CommandTable*> programCommandTables() {
+    std::vector<appframe::CommandTable*> tables;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (appframe::CommandTable* table : top->findChildren<appframe::CommandTable*>()) {
+            if (std::find(tables.begin(), tables.end(), table) == tables.end()) {
+                tables.push_back(table);
+            }
+        }
+    }
+    return tables;
+}
+
+// The commands of a handled range that count one by one: those declared anywhere or offered by a
+// pane's menus; a range without any (one filled as the program runs) counts as its first id.
+std::vector<appframe::CommandId> commandsOf(const appframe::CommandTable::IdRange& range,
+                                            const std::set<appframe::CommandId>& known) {
+    std::vector<appframe::CommandId> ids;
+    for (appframe::CommandId id = range.first; id <= range.last; ++id) {
+        if (range.first == range.last || known.count(id) != 0) {
+            ids.push_back(id);
+        }
+    }
+    if (ids.empty()) {
+        ids.push_back(range.first);
+    }
+    return ids;
+}
+
+}  // namespace
+
+// Every command with a handler in any command table of the program (the main window's, each
+// window's, each pane's) that no menu item, toolbar button, key, context menu, pane menu, status
+// pane or mouse gesture of its own id reaches ("none" when all are reached); then, after
+// "disabled:", every menu or context menu item whose command has no handler at all; then, after
+// "placeholders:", every pane that View > Panes offers which shows nothing but its name.
 QString CQuillonTestHook::Unreachable(const QString&) {
     if (frame() == nullptr) {
         return QStringLiteral("no window");
     }
     appframe::CommandTable& commands = frame()->GetCommands();
-    CWyvNetView* view = activeView();
-    std::vector<appframe::CommandTable::IdRange> handled = commands.handledCommands();
-    if (view != nullptr) {
-        const auto own = view->GetViewCommands().handledCommands();
-        handled.insert(handled.end(), own.begin(), own.end());
-    }
+    const std::vector<appframe::CommandTable*> tables = programCommandTables();
     std::set<appframe::CommandId> reached;
+    std::set<appframe::CommandId> known;
     const auto reach = [&](const QAction* action) {
-        appframe::CommandId id = 0;
-        if (commands.commandOf(action, id)) {
-            reached.insert(id);
+        for (const appframe::CommandTable* table : tables) {
+            appframe::CommandId id = 0;
+            if (table->commandOf(action, id)) {
+                reached.insert(id);
+            }
         }
     };
     for (const auto& [text, action] : menuBarItems(*frame())) {
         reach(action);
     }
-    for (const QToolBar* bar : frame()->findChildren<QToolBar*>()) {
-        for (const QAction* action : bar->actions()) {
-            reach(action);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (const QToolBar* bar : top->findChildren<QToolBar*>()) {
+            for (const QAction* action : bar->actions()) {
+                reach(action);
+            }
         }
     }
     for (const QAction* action : frame()->actions()) {
@@ -2211,10 +2249,25 @@ QString CQuillonTestHook::Unreachable(const QString&) {
             reach(action);
         }
     }
+    for (const appframe::CommandTable* table : tables) {
+        for (const appframe::CommandSpec* spec : table->declaredSpecs()) {
+            known.insert(spec->id);
+            const QAction* action = table->findAction(spec->id);
+            if (action != nullptr && !action->shortcuts().isEmpty()) {
+                reached.insert(spec->id);
+            }
+        }
+        reached.insert(table->menuCommands().begin(), table->menuCommands().end());
+        known.insert(table->menuCommands().begin(), table->menuCommands().end());
+    }
     for (const auto& [name, table] : appframe::contextMenus()) {
         for (const auto& [path, spec] : contextItems(table, appframe::toQString(name))) {
             reached.insert(spec->id);
+            known.insert(spec->id);
         }
+    }
+    for (const viewcommands::ViewGesture& gesture : viewcommands::ViewGestures) {
+        reached.insert(gesture.command->id);
     }
     if (xxHotStatusBar* bar = frame()->GetHotStatusBar()) {
         for (int i = 0; i < bar->GetCount(); ++i) {
@@ -2222,22 +2275,22 @@ QString CQuillonTestHook::Unreachable(const QString&) {
             reached.insert(bar->GetRightClickID(i));
         }
     }
-    const std::vector<std::pair<appframe::CommandId, appframe::CommandId>> filled = commands.runTimeRanges();
-    QStringList unreachable;
-    for (const appframe::CommandTable::IdRange& range : handled) {
-        bool found = std::any_of(filled.begin(), filled.end(), [&](const std::pair<appframe::CommandId, appframe::CommandId>& f) {
-            return f.first <= range.last && range.first <= f.second;
-        });
-        for (appframe::CommandId id = range.first; !found && id <= range.last; ++id) {
-            found = reached.count(id) != 0;
-        }
-        if (!found) {
-            unreachable.append(range.first == range.last ? QString::number(range.first)
-                                                         : QStringLiteral("%1-%2").arg(range.first).arg(range.last));
+    std::set<appframe::CommandId> unreached;
+    for (const appframe::CommandTable* table : tables) {
+        for (const appframe::CommandTable::IdRange& range : table->handledCommands()) {
+            for (const appframe::CommandId id : commandsOf(range, known)) {
+                if (reached.count(id) == 0) {
+                    unreached.insert(id);
+                }
+            }
         }
     }
-    unreachable.removeDuplicates();
+    QStringList unreachable;
+    for (const appframe::CommandId id : unreached) {
+        unreachable.append(QString::number(id));
+    }
     // An item is live when its window's table, or the view's for the context menus, has a handler.
+    CWyvNetView* view = activeView();
     const auto live = [&](appframe::CommandId id) {
         return commands.hasHandler(id) || (view != nullptr && view->GetViewCommands().hasHandler(id));
     };
@@ -2255,8 +2308,23 @@ QString CQuillonTestHook::Unreachable(const QString&) {
             }
         }
     }
-    return (unreachable.isEmpty() ? QStringLiteral("none") : unreachable.join(' ')) + QStringLiteral("; disabled: ") +
-           (disabled.isEmpty() ? QStringLiteral("none") : disabled.join(QStringLiteral(", ")));
+    // The panes of View > Panes, as the main window docked them.
+    QStringList placeholders;
+    for (const auto& [text, action] : menuBarItems(*frame())) {
+        appframe::CommandId id = 0;
+        if (!text.startsWith(QLatin1String("View>Panes>")) || !commands.commandOf(action, id)) {
+            continue;
+        }
+        const QDockWidget* dock = frame()->GetDockablePane(static_cast<int>(id));
+        if (dock == nullptr || dock->widget() == nullptr || qobject_cast<const CPlaceholderPane*>(dock->widget()) != nullptr) {
+            placeholders.append(text.mid(11));
+        }
+    }
+    const auto listed = [](const QStringList& items, const QString& separator) {
+        return items.isEmpty() ? QStringLiteral("none") : items.join(separator);
+    };
+    return listed(unreachable, QStringLiteral(" ")) + QStringLiteral("; disabled: ") + listed(disabled, QStringLiteral(", ")) +
+           QStringLiteral("; placeholders: ") + listed(placeholders, QStringLiteral(", "));
 }
 
 // Every declared command with keys: "name :: keys of its spec / keys bound to its action", the rows
@@ -2415,6 +2483,12 @@ QString CQuillonTestHook::ExplorerDrop(const QString& argument) {
         CDragItemRegistry::Instance().Release(token);
     }
     return outcome;
+}
+
+QString CQuillonTestHook::TabMenu(const QString& argument) {
+    const QStringList parts = argument.split(QLatin1Char('|'));
+    CExplorerPane* pane = parts.size() == 2 ? ExplorerPaneOf(parts[0].toInt()) : nullptr;
+    return pane != nullptr ? explorerpanemenus::ChooseInTabMenu(*pane, parts[1]) : QStringLiteral("no pane");
 }
 
 QString CQuillonTestHook::TreeMenu(const QString& argument) {
@@ -2805,6 +2879,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"flatview", "<pane id>: a click on that explorer pane's button between its tree and its flat list; the "
                      "log: the view shown after it (\"flat view\" or \"tree view\")",
          &CQuillonTestHook::FlatView},
+        {"tabmenu", "<pane id>|<item>: a right click on that explorer pane's tab and the item of its menu chosen "
+                    "(\"no item\" when missing)",
+         &CQuillonTestHook::TabMenu},
         {"listmenu", "<pane id>|<row name>|<item>: a right click on that row of the explorer pane's flat list and the "
                      "item of its menu chosen (\"no row\", or \"no item\" when missing or greyed)",
          &CQuillonTestHook::ListMenu},

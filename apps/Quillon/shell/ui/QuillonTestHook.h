@@ -129,6 +129,7 @@ private:
     QString Search(const QString& argument);
     QString FlatView(const QString& id);
     QString ListMenu(const QString& argument);
+    QString TabMenu(const QString& argument);
     CExplorerPane* ExplorerPaneOf(int id);
     QString PageLink(const QString& spec);
     static QStringList PageLines(CBaseHtmlWnd* window);

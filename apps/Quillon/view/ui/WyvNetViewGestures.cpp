@@ -507,7 +507,7 @@ bool CWyvNetView::DoLButtonDblClk(int flags, QPoint client, QPoint document) {
     const CWyvNetDoc* doc = GetWyvNetDoc();
     switch (CEditingRules::ForDoubleClick(doc != nullptr && doc->IsSubprotocolDocument(), static_cast<unsigned>(flags))) {
     case kDoubleClickFindParent:
-        OnSubProtocolFindParent();
+        GetViewCommands().execute(viewcommands::CanvasBringParentToTop.id);
         return true;
     case kDoubleClickInterfaceBuilder:
         GetViewCommands().execute(viewcommands::CanvasEditProtocol.id);

@@ -91,6 +91,10 @@ public:
     // files, the window list): a look at the whole program counts them as reached.
     void addRunTimeRange(CommandId first, CommandId last);
     std::vector<std::pair<CommandId, CommandId>> runTimeRanges() const { return m_runTimeRanges; }
+    // Commands that the window's context menus, made anew for each click from the window's own
+    // rules, offer as items of their own ids: a look at the whole program counts them as reached.
+    void offerInMenus(const std::vector<CommandId>& ids);
+    const std::set<CommandId>& menuCommands() const { return m_menuCommands; }
 
     void onCommand(CommandId id, std::function<void()> handler);
     void onCommandRange(CommandId first, CommandId last, Handler handler);
@@ -157,6 +161,7 @@ private:
     mutable bool m_askingFallback = false;
     std::map<CommandId, const CommandSpec*> m_specs;
     std::vector<std::pair<CommandId, CommandId>> m_runTimeRanges;
+    std::set<CommandId> m_menuCommands;
     QWidget* m_keyWindow = nullptr;
 };
 
