@@ -25,16 +25,32 @@ TEST_F(QuillonProgram, NewProtocolFromTemplateOpensTheChooserAndItsOkOpensANewPr
         enabled = act({"command 34009"});
         return enabled == "command 34009: enabled\n";
     })) << enabled;
+    const std::string before = act({"windows"});
     EXPECT_EQ(act({"key Ctrl+Shift+N"}), "key Ctrl+Shift+N: pressed\n");
     const std::string shown = messages();
     EXPECT_EQ(shown.rfind("CChooseTemplateDlg", 0), 0u) << shown;
     const std::string record = hookFile("dialogs.txt");
     EXPECT_NE(record.find("CChooseTemplateDlg: "), std::string::npos) << record;
+    // A window more than before (the start-up's blank protocol does not count), whose protocol
+    // holds the template's node.
     std::string windows;
     EXPECT_TRUE(waitUntil([&] {
         windows = act({"windows"});
-        return windows.find("windows: ") == 0 && windows != "windows: \n";
-    })) << windows;
+        return windows.size() > before.size();
+    })) << before << windows;
+    std::string nodes;
+    EXPECT_TRUE(waitUntil([&] {
+        nodes = hookFile("nodes.txt");
+        for (std::size_t at = 0; at < nodes.size();) {
+            const std::size_t end = std::min(nodes.find('\n', at), nodes.size());
+            const std::string line = nodes.substr(at, end - at);
+            if (line.rfind("New Protocol1", 0) != 0 && line.find(": Keep") != std::string::npos) {
+                return true;
+            }
+            at = end + 1;
+        }
+        return false;
+    })) << nodes << messages();
     keepDialogPicture("CChooseTemplateDlg");
     stop();
 }

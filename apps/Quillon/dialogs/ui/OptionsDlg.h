@@ -50,6 +50,7 @@ public:
     int m_serverMaxJobs = 100;
     bool m_serverAuthenticates = false;
 
+    kestrel::WideString GetHelpTopic() const override { return kestrel::WideString(u"user\\ui\\custom\\options.htm"); }
     void OnOK() override;
     void OnBrowseExternalDiffTool();
 

@@ -63,6 +63,7 @@ public:
     // Whether a preview is under way (its worker not yet joined or its outcome not yet shown).
     bool IsPreviewing() const { return m_previewing; }
 
+    kestrel::WideString GetHelpTopic() const override { return kestrel::WideString(u"user\\ui\\dialogs\\source_browser_dialog.htm"); }
     void OnOK() override;
     void OnBtnClickedRefresh();
     void OnBtnClickedBrowse();
