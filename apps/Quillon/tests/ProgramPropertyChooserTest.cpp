@@ -74,11 +74,12 @@ TEST_F(QuillonProgram, TheOptionsDialogAndThePropertyChooserOpenTheirOwnHelpPage
     {
         std::lock_guard<std::mutex> guard(server->stateLock());
         server->scenario().webPages["/help/index.html"] = {200, "text/html", "<html><body>help</body></html>", {}};
+        // The help's start page takes a topic as the "content" after its own query.
         server->scenario().database.dataObjects["HelpConfiguration"] =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
             "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">"
             "<vlt:proplist><vlt:propval name=\"HelpServerEnabled\">true</vlt:propval>"
-            "<vlt:propval name=\"BaseLocation\">" + server->url("/help/index.html") +
+            "<vlt:propval name=\"BaseLocation\">" + server->url("/help/index.html?from=designer") +
             "</vlt:propval><vlt:propval name=\"UserGuideWithHighlights\">%path%</vlt:propval>"
             "</vlt:proplist></vlt:data>";
     }
@@ -87,7 +88,13 @@ TEST_F(QuillonProgram, TheOptionsDialogAndThePropertyChooserOpenTheirOwnHelpPage
     extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=COptionsDlg=|Help;CPropertyChooserDlg=|Help"};
     start({"-server", serverText(), "-protocol", "Protocols/Keep"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    // The help's start page takes the topic as its "content".
+    const auto pages = [&] {
+        std::string seen;
+        for (const standin::HttpRequest& request : server->requests()) {
+            seen += request.path + "?" + request.query + "\n";
+        }
+        return seen;
+    };
     const auto asked = [&](const std::string& topic) {
         return waitUntil([&] {
             for (const standin::HttpRequest& request : server->requests()) {
@@ -99,14 +106,12 @@ TEST_F(QuillonProgram, TheOptionsDialogAndThePropertyChooserOpenTheirOwnHelpPage
         });
     };
     EXPECT_EQ(act({"choose Tools>Options..."}), "choose Tools>Options...: chosen\n") << messages();
-    EXPECT_TRUE(asked("user/ui/custom/options.htm")) << operations() << messages();
+    EXPECT_TRUE(asked("user/ui/custom/options.htm")) << pages() << messages();
     EXPECT_EQ(act({"click Reader", "button Keep Properties"}), "click Reader: clicked\nbutton Keep Properties: clicked\n")
         << messages();
-    EXPECT_TRUE(asked("user/ui/dialogs/source_browser_dialog.htm")) << operations();
+    EXPECT_TRUE(asked("user/ui/dialogs/source_browser_dialog.htm")) << pages() << messages();
     EXPECT_EQ(messages(), "COptionsDlg\n--\nCPropertyChooserDlg\n--\n");
-    for (const standin::HttpRequest& request : server->requests()) {
-        EXPECT_EQ(request.query.find("about_quillon"), std::string::npos) << request.query;
-    }
+    EXPECT_EQ(pages().find("about_quillon"), std::string::npos) << pages();
     stop();
 }
 

@@ -79,6 +79,7 @@
 #include "dialogs/ui/NewServerDlg.h"
 #include "grids/model/ParameterUtilGridServices.h"
 #include "dialogs/ui/ProgressReportDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 #include "compare/ui/ProtocolDiffHelper.h"
 #include "compare/ui/ProtocolDiffSourceDlg.h"
 #include "compare/ui/WyvNetDiffDoc.h"
@@ -686,6 +687,8 @@ void CWyvNetApp::installDocumentServices() {
     // online help) reach the user as message boxes.
     static CInformationMessageUi informationUi;
     CWyvNetUtils::SetMessageUi(&informationUi);
+    // The Help buttons and F1 of the designer's dialogs open their topics in the application's help.
+    CQuillonBaseDlg::SetHelpRoute([this](int kind, const kestrel::WideString& topic) { DoHelp(kind, topic.c_str()); });
     connectMostUsed();
     CSearchListBase::SetDragStarter(startExplorerItemDrag);
     // The overwrite question shows both items with the icons of the explorer's lists.
@@ -731,6 +734,7 @@ void CWyvNetApp::removeDocumentServices() {
         disconnectMostUsed();
         ComponentDefStruct::SetServices(nullptr);
         CWyvNetUtils::SetMessageUi(nullptr);
+        CQuillonBaseDlg::SetHelpRoute(nullptr);
         iWyvNetDocServices::Set(nullptr);
         d->m_docServices.reset();
     }
