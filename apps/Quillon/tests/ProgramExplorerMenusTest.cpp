@@ -127,6 +127,7 @@ TEST_F(QuillonProgram, TheProtocolsPaneMenuImportsAFileIntoTheTabsFolder) {
               "raise 35492: raised\ntreemenu 35492|Protocols|Import...: chosen\npane 35492: shown: Demo / Imported\n")
         << messages();
     EXPECT_NE(operations().find("RegisterComponent"), std::string::npos) << operations();
+    EXPECT_EQ(messages(), "CImportFileDialog\n--\n") << "the import's own dialog alone was asked";
     stop();
 }
 

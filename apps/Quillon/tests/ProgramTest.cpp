@@ -897,7 +897,7 @@ TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolUndoneAndExportedA
     EXPECT_EQ(act({"choose File>Export>As Image..."}), "choose File>Export>As Image...: chosen\n") << messages();
     EXPECT_EQ(contentOf(image).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << messages();
     EXPECT_EQ(messages(), "CSaveComponentDLG\n--\nCMessageBoxWithCheck: This will create a new version of \"Protocols\\Nested\". "
-                          "Would you like to continue?\n--\nQFileDialog\n--\n")
+                          "Would you like to continue?\n--\nCImageFileDialog\n--\n")
         << "nothing else was asked or raised";
     stop();
 }

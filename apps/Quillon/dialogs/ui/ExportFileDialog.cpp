@@ -7,7 +7,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -18,7 +17,7 @@
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "dialogs/model/ExportFiles.h"
-#include "dialogs/ui/QuillonBaseDlg.h"
+#include "dialogs/ui/FileDialogs.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -75,11 +74,7 @@ CExportFileDialog::CExportFileDialog(const kestrel::WideString& componentName, c
         margins.setBottom(margins.bottom() + NameRowOffset);
         grid->setContentsMargins(margins);
     }
-    if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
-        m_helpButton = buttons->addButton(QDialogButtonBox::Help);
-        m_helpButton->setObjectName(QStringLiteral("helpButton"));
-        connect(buttons, &QDialogButtonBox::helpRequested, this, &CExportFileDialog::OnHelp);
-    }
+    m_helpButton = AddFileDialogHelpButton(*this, kExportDialogClass, kExportHelpTopic);
 }
 
 QRect CExportFileDialog::MovedControl::laidOut() {
@@ -132,10 +127,7 @@ void CExportFileDialog::OnLayoutPass() {
     m_nameBox->update();
 }
 
-void CExportFileDialog::OnHelp() {
-    kestrel::guardedCatch(kExportDialogClass, u"OnHelp",
-                          [&] { CQuillonBaseDlg::ShowHelpTopic(2, kestrel::WideString(kExportHelpTopic)); });
-}
+void CExportFileDialog::OnHelp() { ShowFileDialogHelp(kExportDialogClass, kExportHelpTopic); }
 
 QFileInfo CExportFileDialog::typedFile() const {
     QLineEdit* box = GetFileNameBox();

@@ -8,7 +8,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -17,6 +16,7 @@
 #include "compare/model/ProtocolDiffPreferences.h"
 #include "core/model/RegistryKeys.h"
 #include "dialogs/model/ServerDialogRules.h"
+#include "dialogs/ui/FileDialogs.h"
 #include "connection/model/ServerList.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
@@ -235,8 +235,15 @@ void COptionsDlg::OnBrowseExternalDiffTool() {
         cut = current.lastIndexOf(QLatin1Char('/'));
     }
     const QString folder = cut < 0 ? current : current.left(cut);
-    // Any file may be chosen; OK accepts it when it is an executable regular file.
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select"), folder);
+    // Any file may be chosen (programs here have no ".exe"); OK accepts it when it is an executable
+    // regular file.
+    COpenFileDialog dialog(true, QString(), QString(), COpenFileDialog::OFN_FILEMUSTEXIST | COpenFileDialog::OFN_SHOWHELP,
+                           QString(), this);
+    dialog.setWindowTitle(QStringLiteral("Select"));
+    if (!folder.isEmpty()) {
+        dialog.setDirectory(folder);
+    }
+    const QString chosen = dialog.DoModal() == 1 ? appframe::toQString(dialog.GetPathName()) : QString();
     if (!chosen.isEmpty()) {
         m_diffTool->setText(chosen);
         updateControls();

@@ -20,12 +20,9 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 
-#include "appframe/FileDialog.h"
-#include "appframe/FileDialogFilter.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "appframe/WaitCursor.h"
@@ -37,6 +34,7 @@
 #include "connection/model/WyvNetUtils.h"
 #include "core/model/RegistryKeys.h"
 #include "core/ui/FileDialogFolder.h"
+#include "dialogs/ui/FileDialogs.h"
 #include "core/model/WyvNetDocServices.h"
 #include "dialogs/model/ExportFiles.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
@@ -350,14 +348,16 @@ void importFiles(CExplorerPane& pane) {
     kestrel::WideString filter;
     kestrel::WideString extension;
     CWyvNetUtils::GetFileOperationTemplates(0, filter, extension);
-    QFileDialog dialog(&pane, QStringLiteral("Import"), importStartFolder());
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters(appframe::qtNameFilters(appframe::toQString(filter)));
-    const QStringList files = appframe::FileDialog::exec(dialog);
-    if (files.isEmpty()) {
+    CImportFileDialog dialog(true, appframe::toQString(extension), QString(),
+                             CImportFileDialog::OFN_FILEMUSTEXIST | CImportFileDialog::OFN_ALLOWMULTISELECT |
+                                 CImportFileDialog::OFN_SHOWHELP,
+                             appframe::toQString(filter), &pane);
+    dialog.setWindowTitle(QStringLiteral("Import"));
+    dialog.setDirectory(importStartFolder());
+    if (dialog.DoModal() != 1) {
         return;
     }
+    const QStringList files = dialog.GetPathNames();
     keepImportFolder(QFileInfo(files.front()).absolutePath());
     const appframe::WaitCursor wait;
     int mode = ImportMode::Ask;

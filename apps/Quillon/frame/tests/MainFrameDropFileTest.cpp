@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "dialogs/tests/DialogDriver.h"
+#include "dialogs/ui/FileDialogs.h"
 #include "document/tests/DocumentFixture.h"
 #include "shell/model/DownloadFileTask.h"
 #include "shell/model/DroppedFileTransfer.h"
@@ -508,6 +509,10 @@ TEST_F(MainFrameDropFile, OpenOpensTheChosenFileAsADroppedOneAndRemembersItsFold
             return;
         }
         EXPECT_EQ(dialog->windowTitle().toStdString(), "Open");
+        // The designer's open dialog, with the Help button of its own page.
+        auto* open = qobject_cast<COpenFileDialog*>(dialog);
+        EXPECT_NE(open, nullptr);
+        EXPECT_TRUE(open != nullptr && open->GetHelpButton() != nullptr && open->GetHelpButton()->isVisible());
         dialog->selectFile(QString::fromStdString(chosen));
         modal.accept();
     });

@@ -5,7 +5,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
-#include <QtWidgets/QFileDialog>
 
 #include "dialogs/ui/ClientErrorReport.h"
 #include "core/ui/FileDialogFolder.h"
@@ -16,6 +15,7 @@
 #include "document/model/ClientState.h"
 #include "core/model/RegistryKeys.h"
 #include "dialogs/ui/ExportFileDialog.h"
+#include "dialogs/ui/FileDialogs.h"
 #include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
@@ -24,7 +24,6 @@
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
-#include "appframe/FileDialog.h"
 #include "appframe/FileDialogFilter.h"
 #include "appframe/MdiArea.h"
 #include "appframe/Text.h"
@@ -216,17 +215,14 @@ void CMainFrame::OnFileOpen() {
         kestrel::WideString filter;
         kestrel::WideString extension;
         CWyvNetUtils::GetFileOperationTemplates(0, filter, extension);
-        QFileDialog dialog(this, QStringLiteral("Open"), fileDialogInitDir());
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilters(appframe::qtNameFilters(appframe::toQString(filter)));
-        dialog.setDefaultSuffix(appframe::toQString(extension).remove(QLatin1Char('.')));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        const QStringList files = appframe::FileDialog::exec(dialog);
-        if (files.isEmpty()) {
+        COpenFileDialog dialog(true, appframe::toQString(extension), QString(),
+                               COpenFileDialog::OFN_FILEMUSTEXIST | COpenFileDialog::OFN_SHOWHELP,
+                               appframe::toQString(filter), this);
+        dialog.setDirectory(fileDialogInitDir());
+        if (dialog.DoModal() != 1) {
             return;
         }
-        const QString chosen = files.front();
+        const QString chosen = appframe::toQString(dialog.GetPathName());
         setFileDialogInitDir(chosen);
         DropFile(appframe::toWideString(chosen).c_str(), false, NoDropPoint());
     });

@@ -5,19 +5,17 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "appframe/FileDialog.h"
-#include "appframe/FileDialogFilter.h"
 #include "appframe/MessageBox.h"
 #include "appframe/OwnedWorker.h"
 #include "appframe/Text.h"
 #include "core/model/RegistryKeys.h"
 #include "dialogs/model/WsdlParamMapper.h"
 #include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/ui/FileDialogs.h"
 #include "grids/model/GridNode.h"
 #include "grids/ui/ParamPropertyGrid.h"
 #include "grids/ui/ParkedWorkers.h"
@@ -363,17 +361,14 @@ void CWsdlBuilderDlg::OnBnClickedBrowse() {
         showMessage(Text(kBusyText));
         return;
     }
-    QFileDialog dialog(this, QStringLiteral("Open"), initialFolder());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(
-        appframe::qtNameFilters(QStringLiteral("WSDL (*.wsdl)|*.wsdl|ASMX (*.asmx)|*.asmx|All Files (*.*)|*.*||")));
-    dialog.setDefaultSuffix(QStringLiteral("wsdl"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    const QStringList files = appframe::FileDialog::exec(dialog);
-    if (files.isEmpty()) {
+    COpenFileDialog dialog(true, QStringLiteral("wsdl"), QString(),
+                           COpenFileDialog::OFN_FILEMUSTEXIST | COpenFileDialog::OFN_SHOWHELP,
+                           QStringLiteral("WSDL (*.wsdl)|*.wsdl|ASMX (*.asmx)|*.asmx|All Files (*.*)|*.*||"), this);
+    dialog.setDirectory(initialFolder());
+    if (dialog.DoModal() != 1) {
         return;
     }
+    const QStringList files = dialog.GetPathNames();
     m_loadingPath = appframe::toWideString(files.front());
     LoadWsdlFile(m_loadingPath, false);
     rememberFolder(files.front());

@@ -917,7 +917,8 @@ CQuillonTestHook::CQuillonTestHook(CWyvNetApp& app) : m_app(app) {
 //   that choice clicked or those rows walked; an answer "<row>|<button>" ("VersionDLG=1|Open")
 //   clicks the row of the dialog's table whose first column reads <row> (none for an empty one) and
 //   then presses the button of that text or tip, as a user does before OK; a file dialog named
-//   there ("QFileDialog=path") answers the path without showing.
+//   there as "QFileDialog" ("QFileDialog=path") answers the path without showing, and is written
+//   by its class ("COpenFileDialog").
 // - the dialogs that QUILLON_TEST_HOOK_TYPE names ("<class>=<tab>|<button>|<line>|...", separated by
 //   ";"): the page of that tab shown, the button pressed, each line typed where the focus is and
 //   ended with Enter, then OK;
@@ -968,10 +969,13 @@ void CQuillonTestHook::InstallAnswers() {
     const QStringList kept = QString::fromUtf8(keepAnswer != nullptr ? keepAnswer : "").split(';', Qt::SkipEmptyParts);
     // The path is taken as the dialog's answer, whole: typed into the dialog it could be cut short
     // by a loaded machine's events.
-    appframe::FileDialog::setAnswerer([record, accepted](const QFileDialog&) -> std::optional<QStringList> {
+    // "QFileDialog" answers any file dialog; the dialog is written by its class, so that a test sees
+    // which of the designer's file dialogs asked. A dialog named by its own class shows and is
+    // answered as the other dialogs are.
+    appframe::FileDialog::setAnswerer([record, accepted](const QFileDialog& dialog) -> std::optional<QStringList> {
         for (const QString& wanted : accepted) {
             if (wanted.section('=', 0, 0) == QStringLiteral("QFileDialog")) {
-                record(QStringLiteral("QFileDialog"));
+                record(QString::fromUtf8(dialog.metaObject()->className()));
                 return QStringList{wanted.section('=', 1)};
             }
         }

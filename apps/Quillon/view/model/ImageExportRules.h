@@ -20,7 +20,7 @@ public:
     static constexpr const char16_t* UnableToCreateBitmap = u"Unable to Create Bitmap";
     static constexpr const char16_t* UnableToSave = u"Unexpected Error caught: Unable to save image file";
     // The file dialog's name filters.
-    static constexpr const char16_t* NameFilters = u"PNG (*.png);;JPEG (*.jpg);;Bitmap  (*.bmp)";
+    static constexpr const char16_t* NameFilters = u"PNG (*.png)|*.png|JPEG (*.jpg)|*.jpg|Bitmap  (*.bmp)|*.bmp||";
 
     // The extent of the diagram: the largest right edge and the smallest bottom edge of the nodes and
     // floating objects (y grows upwards), each starting at -1, widened by the margin.

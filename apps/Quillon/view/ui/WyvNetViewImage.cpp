@@ -6,7 +6,6 @@
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrinter>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QScrollBar>
 
@@ -15,8 +14,8 @@
 #include "nodes/ui/LinkNode.h"
 #include "core/model/RegistryKeys.h"
 #include "core/ui/FileDialogFolder.h"
+#include "dialogs/ui/FileDialogs.h"
 #include "appframe/Application.h"
-#include "appframe/FileDialog.h"
 #include "diagram/GoDocument.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -109,15 +108,15 @@ void CWyvNetView::ExportDiagramImage(const QString& path) {
 
 void CWyvNetView::SaveImage() {
     kestrel::guarded(kClass, u"SaveImage", [&] {
-        QFileDialog dialog(widget(), QString::fromUtf8(kSaveImageTitle), lastImageFolder(),
-                           QString::fromStdU16String(CImageExportRules::NameFilters));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QString::fromStdU16String(CImageExportRules::DefaultSuffix));
-        const QStringList chosen = appframe::FileDialog::exec(dialog);
-        if (chosen.isEmpty()) {
+        CImageFileDialog dialog(false, QString::fromStdU16String(CImageExportRules::DefaultSuffix), QString(),
+                                CImageFileDialog::OFN_OVERWRITEPROMPT | CImageFileDialog::OFN_SHOWHELP,
+                                QString::fromStdU16String(CImageExportRules::NameFilters), widget());
+        dialog.setWindowTitle(QString::fromUtf8(kSaveImageTitle));
+        dialog.setDirectory(lastImageFolder());
+        if (dialog.DoModal() != 1) {
             return;
         }
-        const QString path = chosen.front();
+        const QString path = appframe::toQString(dialog.GetPathName());
         keepImageFolder(path);
         ExportDiagramImage(path);
     });
