@@ -61,7 +61,7 @@ kestrel::WideString ValidateDiffTool(const DiffToolSettings& diff, iOptionsFileC
 
 OptionsVerdict CheckOptions(const OptionsEntries& entries, int serverMaxJobs, iOptionsFileCheck& files) {
     OptionsVerdict verdict;
-    if (entries.scale < 1 || entries.scale > 150) {
+    if (entries.scale < MinScale || entries.scale > MaxScale) {
         verdict.message += u"You must enter a default scale between 1 and 150\n";
     }
     kestrel::WideString cacheMessage;
@@ -76,7 +76,7 @@ OptionsVerdict CheckOptions(const OptionsEntries& entries, int serverMaxJobs, iO
         verdict.pageSizeGiven = true;
         verdict.pageSize = CCacheLimitUtils::GetCacheLimitNumber(entries.pageSizeText.c_str());
     }
-    if (entries.jobs < 5) {
+    if (entries.jobs < MinJobs) {
         verdict.message += u"The minimum number of jobs is 5.\n";
     } else if (entries.jobs > serverMaxJobs) {
         kestrel::WideString text;

@@ -35,6 +35,14 @@ public:
 
 namespace OptionsRules {
 
+// What OK accepts of the numbers: the default scale, the display name's lines, the jobs kept (up to
+// the server's maximum).
+constexpr int MinScale = 1;
+constexpr int MaxScale = 150;
+constexpr int MinLines = 1;
+constexpr int MaxLines = 100;
+constexpr int MinJobs = 5;
+
 // The cache list: "1", "10", "50", "100", "200", "All", the current size inserted first when absent;
 // selected answers the current size's index.
 std::vector<kestrel::WideString> CacheComboItems(int cacheSize, int& selected);

@@ -22,6 +22,7 @@
 #include "dialogs/tests/DialogDriver.h"
 #include "dialogs/controls/HistoryComboBox.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
+#include "dialogs/controls/ui/NumericSpinButton.h"
 #include "frame/ui/MainFrame.h"
 #include "connection/model/LoginUserInfo.h"
 #include "dialogs/ui/NewServerDlg.h"
@@ -547,6 +548,73 @@ TEST(OptionsDlg, EachOptionEnablesTheFieldsItGoverns) {
         EXPECT_EQ(seen[i], steps[i].enabled) << "step " << i;
     }
     EXPECT_EQ(okByDefault, QStringLiteral("OK"));
+}
+
+// The number boxes have arrows beside them that step within what OK accepts: the scale up to 150,
+// the lines from 1 (and not while they are unlimited), the jobs from 5 up to the server's maximum.
+TEST(OptionsDlg, TheNumberBoxesArrowsStepWithinWhatOkAccepts) {
+    makeMainKey();
+    CQNServerList::GetInstance().Clear();
+    COptionsDlg dialog;
+    COptionsValues values;
+    values.defaultScaleNewProtocol = 149;
+    values.displayAllLinkText = true;
+    values.numLinesOfLinkText = 2;
+    values.userMaxJobs = 6;
+    values.layoutAlgorithm = u"New Layout";
+    struct Seen {
+        std::string enabled;
+        QString scale, lines, jobs, autosave;
+    };
+    std::vector<Seen> seen;
+    dialogtest::whenModal([&](QDialog&) {
+        auto* scale = dialog.findChild<CNumericSpinButton*>(QStringLiteral("scaleSpin"));
+        auto* lines = dialog.findChild<CNumericSpinButton*>(QStringLiteral("linesSpin"));
+        auto* jobs = dialog.findChild<CNumericSpinButton*>(QStringLiteral("jobsSpin"));
+        auto* autosave = dialog.findChild<CNumericSpinButton*>(QStringLiteral("autosaveSpin"));
+        if (scale == nullptr || lines == nullptr || jobs == nullptr || autosave == nullptr) {
+            ADD_FAILURE() << "a number box has no arrows";
+            dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+            return;
+        }
+        EXPECT_EQ(scale->Buddy(), dialog.GetDlgItem(COptionsDlg::IDC_SCALE));
+        EXPECT_EQ(jobs->Buddy(), dialog.GetDlgItem(COptionsDlg::IDC_JOBS));
+        const auto look = [&] {
+            seen.push_back({dialogtest::enabledOf({{"scale", scale}, {"lines", lines}, {"jobs", jobs}, {"autosave", autosave}}),
+                            scale->Buddy()->text(), lines->Buddy()->text(), jobs->Buddy()->text(),
+                            autosave->Buddy()->text()});
+        };
+        const auto up = [](CNumericSpinButton* spin) { QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); };
+        const auto down = [](CNumericSpinButton* spin) {
+            QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, QPoint(2, spin->height() - 3));
+        };
+        look();
+        up(scale);
+        up(scale);
+        up(lines);  // unlimited lines: the arrows are off
+        down(jobs);
+        down(jobs);
+        look();
+        dialogtest::clickMark(dialog.GetDlgItem(COptionsDlg::IDC_LIMIT_LINES));
+        down(lines);
+        down(lines);
+        up(autosave);
+        look();
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_TRUE(dialog.DoModal(values));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].enabled, "scale jobs autosave");
+    EXPECT_EQ(seen[1].scale.toStdString(), "150") << "the scale stops at its top";
+    EXPECT_EQ(seen[1].lines.toStdString(), "2");
+    EXPECT_EQ(seen[1].jobs.toStdString(), "5") << "the jobs stop at their least";
+    EXPECT_EQ(seen[2].enabled, "scale lines jobs autosave");
+    EXPECT_EQ(seen[2].lines.toStdString(), "1");
+    EXPECT_EQ(seen[2].autosave.toInt(), seen[0].autosave.toInt() + 1);
+    EXPECT_EQ(CQNUserPreferences::GetInstance().autoSaveMinutes, seen[2].autosave.toInt());
+    EXPECT_EQ(values.defaultScaleNewProtocol, 150);
+    EXPECT_EQ(values.numLinesOfLinkText, 1);
+    EXPECT_EQ(values.userMaxJobs, 5);
 }
 
 TEST(OptionsDlg, RefusedEntriesAreCollectedAndTheAutosaveIsStoredAnyway) {

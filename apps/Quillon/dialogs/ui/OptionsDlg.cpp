@@ -15,6 +15,7 @@
 #include "connection/model/LoginUserInfo.h"
 #include "compare/model/ProtocolDiffPreferences.h"
 #include "core/model/RegistryKeys.h"
+#include "dialogs/controls/ui/NumericSpinButton.h"
 #include "dialogs/model/ServerDialogRules.h"
 #include "dialogs/ui/FileDialogs.h"
 #include "connection/model/ServerList.h"
@@ -104,6 +105,22 @@ COptionsDlg::COptionsDlg(QWidget* parent) : CQuillonBaseDlg(166, parent, StyleAp
     row(QStringLiteral("Number of jobs to keep in Jobs window:"), m_jobs, 200, 40);
     m_autosave = digits(IDC_AUTOSAVE);
     row(QStringLiteral("Autosave frequency in minutes (use 0 to disable):"), m_autosave, 200, 40);
+    // Arrows beside the number boxes, stepping within what OK accepts (the jobs' top is the server's,
+    // set as the dialog opens; the autosave has no top and keeps the arrows' own range).
+    auto arrows = [this](QLineEdit* edit, const QString& name) {
+        auto* spin = new CNumericSpinButton(this);
+        spin->setObjectName(name);
+        const QRect box = edit->geometry();
+        spin->setGeometry(box.right() + 1, box.top(), DluRect(0, 0, 10, 13).width(), box.height());
+        spin->SetBuddy(edit);
+        return spin;
+    };
+    m_scaleSpin = arrows(m_scale, QStringLiteral("scaleSpin"));
+    m_scaleSpin->SetRangeAndDelta(OptionsRules::MinScale, OptionsRules::MaxScale, 1);
+    m_linesSpin = arrows(m_lines, QStringLiteral("linesSpin"));
+    m_linesSpin->SetRangeAndDelta(OptionsRules::MinLines, OptionsRules::MaxLines, 1);
+    m_jobsSpin = arrows(m_jobs, QStringLiteral("jobsSpin"));
+    m_autosaveSpin = arrows(m_autosave, QStringLiteral("autosaveSpin"));
     m_changeUser = AddButton(IDC_CHANGE_USER, QStringLiteral("&Change User Identification..."), DluRect(7, y + 4, 120, 14));
     AddButton(IDOK, QStringLiteral("OK"), DluRect(133, 241, 50, 14), true);
     AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(188, 241, 50, 14));
@@ -163,6 +180,7 @@ bool COptionsDlg::OnInitDialog() {
     m_useDiff->setChecked(!m_diff.useDefaultTool);
     m_diffTool->setText(appframe::toQString(m_diff.toolPath));
     m_changeUser->setEnabled(m_serverAuthenticates);
+    m_jobsSpin->SetRangeAndDelta(OptionsRules::MinJobs, m_serverMaxJobs, 1);
     updateControls();
     return true;
 }
@@ -189,7 +207,7 @@ OptionsEntries COptionsDlg::entries() const {
 
 void COptionsDlg::OnOK() {
     const int lines = m_lines->text().toInt();
-    if (m_limitLines->isChecked() && (lines < 1 || lines > 100)) {
+    if (m_limitLines->isChecked() && (lines < OptionsRules::MinLines || lines > OptionsRules::MaxLines)) {
         appframe::MessageBox(QString(), QStringLiteral("Please enter an integer between 1 and 100."), QMessageBox::Ok,
                              appframe::MessageIcon::Warning)
             .exec(this);

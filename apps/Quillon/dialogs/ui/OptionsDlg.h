@@ -8,6 +8,7 @@
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "core/model/UserPreferences.h"
 
+class CNumericSpinButton;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -87,4 +88,8 @@ private:
     QLineEdit* m_jobs;
     QLineEdit* m_autosave;
     QPushButton* m_changeUser;
+    CNumericSpinButton* m_scaleSpin;
+    CNumericSpinButton* m_linesSpin;
+    CNumericSpinButton* m_jobsSpin;
+    CNumericSpinButton* m_autosaveSpin;
 };

@@ -145,30 +145,49 @@ TEST(CToolTip2, ShowTwiceLaysOutOnce) {
 }
 
 TEST(CNumericSpinButton, ArrowsStepTheBuddysValue) {
-    CNumericSpinButton spin;
-    spin.show();
-    spin.SetPos(99.5);
-    spin.stepBy(1);
-    EXPECT_EQ(spin.Buddy()->text(), QStringLiteral("100")) << "capped";
-    spin.SetWrap(true);
-    spin.stepBy(1);
-    EXPECT_EQ(spin.Buddy()->text(), QStringLiteral("0")) << "wrapped";
-    spin.SetRangeAndDelta(0, 100, 0.5);
-    EXPECT_EQ(spin.IntRange(), 200);
-    spin.SetDecimals(3);
-    spin.SetPos(2.5);
-    EXPECT_EQ(spin.Buddy()->text(), QStringLiteral("2.5"));
-    EXPECT_EQ(spin.IntPosition(), 5);
-    QTest::keyClick(&spin, Qt::Key_Up);
-    EXPECT_EQ(spin.Buddy()->text(), QStringLiteral("3"));
-    spin.Buddy()->setText(QStringLiteral("1000.5"));
-    EXPECT_FALSE(spin.Validate());
-    EXPECT_EQ(QString::fromUtf16(spin.GetError().c_str()), QStringLiteral("Value must be between 0 and 1000"));
-    spin.Buddy()->setText(QStringLiteral("-1"));
-    EXPECT_FALSE(spin.Validate());
-    spin.Buddy()->setText(QStringLiteral("12.5"));
-    EXPECT_TRUE(spin.Validate());
-    dialogtest::saveShot(spin, "numeric-spin");
+    QWidget dialog;
+    auto* buddy = new QLineEdit(&dialog);
+    buddy->setGeometry(0, 0, 60, 22);
+    auto* spin = new CNumericSpinButton(&dialog);
+    spin->setGeometry(60, 0, 16, 22);
+    EXPECT_EQ(spin->GetPos(), 0.0) << "no buddy, no value";
+    spin->SetBuddy(buddy);
+    dialog.show();
+    spin->SetPos(99.5);
+    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, QPoint(8, 3));
+    EXPECT_EQ(buddy->text(), QStringLiteral("100")) << "the upper arrow, capped";
+    spin->SetWrap(true);
+    spin->StepBy(1);
+    EXPECT_EQ(buddy->text(), QStringLiteral("0")) << "wrapped";
+    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, QPoint(8, 19));
+    EXPECT_EQ(buddy->text(), QStringLiteral("100")) << "the lower arrow, wrapped back";
+    spin->SetRangeAndDelta(0, 100, 0.5);
+    EXPECT_EQ(spin->IntRange(), 200);
+    spin->SetDecimals(3);
+    spin->SetPos(2.5);
+    EXPECT_EQ(buddy->text(), QStringLiteral("2.5"));
+    EXPECT_EQ(spin->IntPosition(), 5);
+    // The Up and Down keys in the buddy step as the arrows do.
+    QTest::keyClick(buddy, Qt::Key_Up);
+    EXPECT_EQ(buddy->text(), QStringLiteral("3"));
+    QTest::keyClick(buddy, Qt::Key_Down);
+    QTest::keyClick(buddy, Qt::Key_Down);
+    EXPECT_EQ(buddy->text(), QStringLiteral("2"));
+    // The arrows follow the buddy's enable state and step nothing while it is off.
+    buddy->setEnabled(false);
+    EXPECT_FALSE(spin->isEnabled());
+    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, QPoint(8, 3));
+    EXPECT_EQ(buddy->text(), QStringLiteral("2"));
+    buddy->setEnabled(true);
+    EXPECT_TRUE(spin->isEnabled());
+    buddy->setText(QStringLiteral("1000.5"));
+    EXPECT_FALSE(spin->Validate());
+    EXPECT_EQ(QString::fromUtf16(spin->GetError().c_str()), QStringLiteral("Value must be between 0 and 1000"));
+    buddy->setText(QStringLiteral("-1"));
+    EXPECT_FALSE(spin->Validate());
+    buddy->setText(QStringLiteral("12.5"));
+    EXPECT_TRUE(spin->Validate());
+    dialogtest::saveShot(dialog, "numeric-spin");
 }
 
 // The list takes its dialog's font, and scrolls over its widest line and 3 pixels, nothing when empty.
