@@ -31,25 +31,17 @@ TEST_F(QuillonProgram, NewProtocolFromTemplateOpensTheChooserAndItsOkOpensANewPr
     EXPECT_EQ(shown.rfind("CChooseTemplateDlg", 0), 0u) << shown;
     const std::string record = hookFile("dialogs.txt");
     EXPECT_NE(record.find("CChooseTemplateDlg: "), std::string::npos) << record;
-    // A window more than before (the start-up's blank protocol does not count), whose protocol
-    // holds the template's node.
+    // A window of its own beside the start-up's blank protocol, whose protocol holds the template's node.
+    EXPECT_EQ(before, "windows: New Protocol1\n");
     std::string windows;
     EXPECT_TRUE(waitUntil([&] {
         windows = act({"windows"});
-        return windows.size() > before.size();
-    })) << before << windows;
+        return windows == "windows: New Protocol1; New Protocol2\n";
+    })) << windows;
     std::string nodes;
     EXPECT_TRUE(waitUntil([&] {
         nodes = hookFile("nodes.txt");
-        for (std::size_t at = 0; at < nodes.size();) {
-            const std::size_t end = std::min(nodes.find('\n', at), nodes.size());
-            const std::string line = nodes.substr(at, end - at);
-            if (line.rfind("New Protocol1", 0) != 0 && line.find(": Keep") != std::string::npos) {
-                return true;
-            }
-            at = end + 1;
-        }
-        return false;
+        return nodes == "New Protocol1:\nNew Protocol2: Keep\n";
     })) << nodes << messages();
     keepDialogPicture("CChooseTemplateDlg");
     stop();
