@@ -110,6 +110,20 @@ inline void scriptValidation(standin::StandIn& server, const standin::Job& launc
     s.launch = launch;
 }
 
+// The server's help: its start page at /help/index.html, which takes a user-guide topic as the
+// "content" after its own query. Called before the program starts.
+inline void serveHelpPages(standin::StandIn& server) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    server.scenario().webPages["/help/index.html"] = {200, "text/html", "<html><body>help</body></html>", {}};
+    server.scenario().database.dataObjects["HelpConfiguration"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">"
+        "<vlt:proplist><vlt:propval name=\"HelpServerEnabled\">true</vlt:propval>"
+        "<vlt:propval name=\"BaseLocation\">" + server.url("/help/index.html?from=designer") +
+        "</vlt:propval><vlt:propval name=\"UserGuideWithHighlights\">%path%</vlt:propval>"
+        "</vlt:proplist></vlt:data>";
+}
+
 // A stored protocol document with the members given; a document the database registered carries
 // the GUID it was given.
 inline std::string protocolXml(const std::string& name, const std::string& members, const std::string& guid = "") {
@@ -426,6 +440,25 @@ protected:
         std::string all;
         for (const standin::HttpRequest& request : server->requests()) {
             all += request.operation + " ";
+        }
+        return all;
+    }
+    // Whether the help's start page (serveHelpPages) was asked for the user-guide topic ("user/...").
+    bool helpTopicAsked(const std::string& topic) const {
+        return waitUntil([&] {
+            for (const standin::HttpRequest& request : server->requests()) {
+                if (request.path == "/help/index.html" && request.queryValue("content") == topic) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+    // Every address the stand-in was asked for, one a line, for a failure's message.
+    std::string addressesAsked() const {
+        std::string all;
+        for (const standin::HttpRequest& request : server->requests()) {
+            all += request.path + "?" + request.query + "\n";
         }
         return all;
     }

@@ -71,47 +71,19 @@ TEST_F(QuillonProgram, AKeepPropertiesRowsButtonPreviewsTheSourceInThePropertyCh
 // Each dialog's Help button opens its own page of the user guide, not the guide's general one.
 TEST_F(QuillonProgram, TheOptionsDialogAndThePropertyChooserOpenTheirOwnHelpPages) {
     addKeepPropertiesProtocol(*server);
-    {
-        std::lock_guard<std::mutex> guard(server->stateLock());
-        server->scenario().webPages["/help/index.html"] = {200, "text/html", "<html><body>help</body></html>", {}};
-        // The help's start page takes a topic as the "content" after its own query.
-        server->scenario().database.dataObjects["HelpConfiguration"] =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-            "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">"
-            "<vlt:proplist><vlt:propval name=\"HelpServerEnabled\">true</vlt:propval>"
-            "<vlt:propval name=\"BaseLocation\">" + server->url("/help/index.html?from=designer") +
-            "</vlt:propval><vlt:propval name=\"UserGuideWithHighlights\">%path%</vlt:propval>"
-            "</vlt:proplist></vlt:data>";
-    }
+    serveHelpPages(*server);
     saveLogOn();
     hideStartUpPage();
     extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=COptionsDlg=|Help;CPropertyChooserDlg=|Help"};
     start({"-server", serverText(), "-protocol", "Protocols/Keep"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    const auto pages = [&] {
-        std::string seen;
-        for (const standin::HttpRequest& request : server->requests()) {
-            seen += request.path + "?" + request.query + "\n";
-        }
-        return seen;
-    };
-    const auto asked = [&](const std::string& topic) {
-        return waitUntil([&] {
-            for (const standin::HttpRequest& request : server->requests()) {
-                if (request.path == "/help/index.html" && request.queryValue("content") == topic) {
-                    return true;
-                }
-            }
-            return false;
-        });
-    };
     EXPECT_EQ(act({"choose Tools>Options..."}), "choose Tools>Options...: chosen\n") << messages();
-    EXPECT_TRUE(asked("user/ui/custom/options.htm")) << pages() << messages();
+    EXPECT_TRUE(helpTopicAsked("user/ui/custom/options.htm")) << addressesAsked() << messages();
     EXPECT_EQ(act({"click Reader", "button Keep Properties"}), "click Reader: clicked\nbutton Keep Properties: clicked\n")
         << messages();
-    EXPECT_TRUE(asked("user/ui/dialogs/source_browser_dialog.htm")) << pages() << messages();
+    EXPECT_TRUE(helpTopicAsked("user/ui/dialogs/source_browser_dialog.htm")) << addressesAsked() << messages();
     EXPECT_EQ(messages(), "COptionsDlg\n--\nCPropertyChooserDlg\n--\n");
-    EXPECT_EQ(pages().find("about_quillon"), std::string::npos) << pages();
+    EXPECT_EQ(addressesAsked().find("about_quillon"), std::string::npos) << addressesAsked();
     stop();
 }
 

@@ -110,6 +110,7 @@
 #include "lists/ui/TabbedColorDlg.h"
 #include "lists/ui/HTMLAttributesDlg.h"
 #include "dialogs/ui/ExportFileDialog.h"
+#include "dialogs/ui/FileDialogs.h"
 #include "dialogs/ui/MessageBoxWithCheck.h"
 #include "dialogs/ui/NewServerDlg.h"
 #include "dialogs/ui/PropertyChooserDlg.h"
@@ -918,7 +919,8 @@ CQuillonTestHook::CQuillonTestHook(CWyvNetApp& app) : m_app(app) {
 //   clicks the row of the dialog's table whose first column reads <row> (none for an empty one) and
 //   then presses the button of that text or tip, as a user does before OK; a file dialog named
 //   there as "QFileDialog" ("QFileDialog=path") answers the path without showing, and is written
-//   by its class ("COpenFileDialog").
+//   by its class ("COpenFileDialog"); one named by its class with "|<button>" ("COpenFileDialog=|Help")
+//   shows, has that button pressed and is cancelled.
 // - the dialogs that QUILLON_TEST_HOOK_TYPE names ("<class>=<tab>|<button>|<line>|...", separated by
 //   ";"): the page of that tab shown, the button pressed, each line typed where the focus is and
 //   ended with Enter, then OK;
@@ -1100,6 +1102,18 @@ void CQuillonTestHook::InstallAnswers() {
                     exporting->GetFileNameBox()->setText(wanted.section('=', 1));
                     exporting->accept();
                     return;
+                }
+            }
+            dialog->reject();
+            return;
+        }
+        // One of the designer's other file dialogs named with "|<button>": that button pressed (its
+        // Help), then the dialog cancelled, as a user who reads the page and chooses nothing.
+        if (dynamic_cast<CHelpFileDialog*>(dialog) != nullptr) {
+            for (const QString& wanted : again ? QStringList() : accepted) {
+                if (wanted.section('=', 0, 0) == name && wanted.section('=', 1).contains('|') &&
+                    !pressButtonNamed(*dialog, wanted.section('|', -1))) {
+                    record(name + QStringLiteral(": no button ") + wanted.section('|', -1));
                 }
             }
             dialog->reject();
