@@ -16,6 +16,7 @@
 #include "core/ui/FileDialogFolder.h"
 #include "dialogs/ui/FileDialogs.h"
 #include "appframe/Application.h"
+#include "appframe/Text.h"
 #include "diagram/GoDocument.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
