@@ -283,6 +283,15 @@ void StandIn::holdSilent(int connection) {
     }
 }
 
+void StandIn::holdAnswer() {
+    const int released = m_releases;
+    ++m_holding;
+    while (!m_stop && m_releases == released) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    --m_holding;
+}
+
 void StandIn::serve(int connection, int number) {
     SSL_CTX* tls = m_tls.load();
     const std::unique_ptr<Channel> channel =
@@ -323,14 +332,14 @@ bool StandIn::answer(Channel& channel, int connection, int number, HttpRequest& 
         exchange.connection = connection;
         exchange.self = url();
         exchange.input = std::move(raw);
-        if (!fault || fault->kind == Fault::Kind::delay) {
+        if (!fault || fault->kind == Fault::Kind::delay || fault->kind == Fault::Kind::held) {
             serveSoap(exchange);
         }
         request.operation = exchange.operation;
         request.echo = exchange.echo;
         request.payloads = exchange.payloads;
         response = std::move(exchange.output);
-    } else if (!fault || fault->kind == Fault::Kind::delay) {
+    } else if (!fault || fault->kind == Fault::Kind::delay || fault->kind == Fault::Kind::held) {
         response = httpResponse(answerHttp(request));
     }
     {
@@ -368,6 +377,9 @@ bool StandIn::answer(Channel& channel, int connection, int number, HttpRequest& 
                 return false;
             case Fault::Kind::delay:
                 pause(fault->delay);
+                break;
+            case Fault::Kind::held:
+                holdAnswer();
                 break;
             case Fault::Kind::scripted:
                 response = httpResponse({200, replyEnvelope(fault->detail)});

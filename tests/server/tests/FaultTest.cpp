@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
+#include <optional>
+#include <thread>
 
 #include "Client.h"
 
@@ -74,6 +77,36 @@ TEST(StandInFaults, ADelayLongerThanTheClientWaitsIsAnError) {
     int error = 0;
     client.settings(error);
     EXPECT_EQ(error, SOAP_EOF);
+}
+
+// A held answer reaches the client only once the test lets it go; a stand-in that stops lets go
+// of what it holds, so that a test that never releases it still ends.
+TEST(StandInFaults, AHeldAnswerWaitsForItsRelease) {
+    for (const bool release : {true, false}) {
+        SCOPED_TRACE(release ? "released" : "the stand-in stops");
+        std::optional<standin::StandIn> server(std::in_place, settingsScenario());
+        server->inject(Fault::held());
+        Client client(*server);
+        std::future<int> answered = std::async(std::launch::async, [&client] {
+            int error = 0;
+            client.settings(error);
+            return error;
+        });
+        for (int i = 0; i < 2000 && server->holding() == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(server->holding(), 1);
+        EXPECT_EQ(server->requests().size(), 1u) << "logged while it is held";
+        EXPECT_EQ(answered.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+        if (release) {
+            server->release();
+            EXPECT_EQ(answered.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+            EXPECT_EQ(server->holding(), 0);
+        } else {
+            server.reset();
+        }
+        EXPECT_EQ(answered.get(), SOAP_OK);
+    }
 }
 
 // A client that sends half a request and waits is cut off at the read time limit; the stand-in

@@ -2,7 +2,7 @@
 // to its end, a second run that clears and reuses the previous job (its client folder removed), and
 // a refused clear that releases the previous job later and launches a new one, a user name that
 // would lead out of the client root, which removes nothing, and a job served its client-side
-// component on the way.
+// component on the way, with the user's stop given before or while it is served.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,14 +52,54 @@ protected:
 
     void run(RunRequest request = RunRequest()) { runOn(m_runner, request); }
     void runOn(CProtocolRunner& runner, RunRequest request) {
+        start(runner, request);
+        finish(runner);
+    }
+    void start(CProtocolRunner& runner, RunRequest request = RunRequest()) {
         runner.GetRunStatusData().SetRunning(true, false);
         request.jobRecord = &m_row;
         runner.StartLaunch(request);
+    }
+    void finish(CProtocolRunner& runner) {
         for (int i = 0; i < 20000 && runner.IsWorkerRunning(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_FALSE(runner.IsWorkerRunning());
         runner.HaltPolling();
+    }
+    // Runs with the answer to the first request of the operation held, gives the user's stop while
+    // the runner waits for it, then lets the answer go and waits for the run's end.
+    void runStoppedDuring(const char* operation) {
+        server.inject(standin::Fault::held().on(operation));
+        start(m_runner);
+        for (int i = 0; i < 20000 && server.holding() == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(server.holding(), 1) << operation << " was not asked for";
+        m_runner.OnStopRunCommand();
+        server.release();
+        finish(m_runner);
+    }
+    // The launched job goes through these statuses and, asked for its client-side component, sends
+    // one that asks for a temporary file named "First".
+    void askForComponent(std::vector<int> statuses) {
+        dispatchertest::Properties component = dispatchertest::newProperties();
+        component->define(u"ClientRunDirectory", kestrel::test::widen(m_folders.pathOf("run")).c_str(), 0);
+        kestrel::StringArrayValue names;
+        names.add(u"First");
+        component->define(u"ClientTempFiles", names, 0);
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        standin::Job& launch = *server.scenario().launch;
+        launch.statuses = std::move(statuses);
+        launch.transfers["Component"] = dispatchertest::xmlOf(*component);
+    }
+    // The requests of the operation the server has been sent so far.
+    int requestsOf(const std::string& operation) {
+        int count = 0;
+        for (const standin::HttpRequest& request : server.requests()) {
+            count += request.operation == operation ? 1 : 0;
+        }
+        return count;
     }
     // The run's errors, for a failure's message.
     std::string errors() {
@@ -72,14 +112,7 @@ protected:
         }
         return all;
     }
-    // The launches the server has been sent so far.
-    int launches() {
-        int count = 0;
-        for (const standin::HttpRequest& request : server.requests()) {
-            count += request.operation == "LaunchJobFromXML" ? 1 : 0;
-        }
-        return count;
-    }
+    int launches() { return requestsOf("LaunchJobFromXML"); }
     fs::path jobFolder(const char* user, const char* job) {
         kestrel::WideString root;
         CClientTempFiles::GetTemporaryFilePath(root);
@@ -147,17 +180,7 @@ TEST_F(ProtocolRunnerStandIn, AUserNameThatIsNotOneFolderNameRemovesNothing) {
 // dispatcher: the temporary files it asks for are made in the job's folder and their paths sent
 // back, the job is set running again, and the run follows it to its end with the request noted.
 TEST_F(ProtocolRunnerStandIn, AJobThatAsksForItsClientComponentIsServedAndFollowedToItsEnd) {
-    dispatchertest::Properties component = dispatchertest::newProperties();
-    component->define(u"ClientRunDirectory", kestrel::test::widen(m_folders.pathOf("run")).c_str(), 0);
-    kestrel::StringArrayValue names;
-    names.add(u"First");
-    component->define(u"ClientTempFiles", names, 0);
-    {
-        std::lock_guard<std::mutex> guard(server.stateLock());
-        standin::Job& launch = *server.scenario().launch;
-        launch.statuses = {0, 2, 3, 2, 6};
-        launch.transfers["Component"] = dispatchertest::xmlOf(*component);
-    }
+    askForComponent({0, 2, 3, 2, 6});
     run();
     EXPECT_EQ(m_runner.GetRunStatusData().GetStatus(), 6) << errors();
     EXPECT_TRUE(m_runner.GetRunStatusData().GetClientRequest());
@@ -170,6 +193,42 @@ TEST_F(ProtocolRunnerStandIn, AJobThatAsksForItsClientComponentIsServedAndFollow
     EXPECT_EQ(s.jobDataPuts[0].name, "Component");
     const std::string path = dispatchertest::textOf(*dispatchertest::propertiesOf(s.jobDataPuts[0].content), u"First");
     EXPECT_EQ(fs::path(path).parent_path(), jobFolder("u", "JOB-1"));
+}
+
+// The user's stop given while the component is being served does not cut the serving short: its
+// files are made and sent back and the job is set running again; the next cycle stops the job.
+TEST_F(ProtocolRunnerStandIn, AStopGivenWhileAComponentIsServedStopsTheJobInTheNextCycle) {
+    askForComponent({3, 2, 6});
+    runStoppedDuring("GetJobData");
+    EXPECT_EQ(m_runner.GetRunStatusData().GetStatus(), 5) << errors();
+    EXPECT_EQ(m_row.GetStatus(), 5);
+    EXPECT_EQ(requestsOf("GetJobStatistics2"), 2);
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    const standin::Scenario& s = server.scenario();
+    ASSERT_EQ(s.jobDataPuts.size(), 1u);
+    const std::string path = dispatchertest::textOf(*dispatchertest::propertiesOf(s.jobDataPuts[0].content), u"First");
+    EXPECT_EQ(fs::path(path).parent_path(), jobFolder("u", "JOB-1"));
+    ASSERT_EQ(s.statusChanges.size(), 1u);
+    EXPECT_EQ(s.statusChanges[0].status, 2);
+    EXPECT_EQ(s.stopped, std::vector<std::string>{"JOB-1"});
+}
+
+// A stop given before the statistics that ask for the component are read stops the job at once:
+// nothing of the component is asked for, made or sent back.
+TEST_F(ProtocolRunnerStandIn, AStopAlreadyGivenStopsTheJobWithoutServingTheComponent) {
+    askForComponent({3, 2, 6});
+    runStoppedDuring("GetJobStatistics2");
+    EXPECT_NE(m_runner.GetStopTick(), 0u);
+    EXPECT_EQ(m_runner.GetRunStatusData().GetStatus(), 5) << errors();
+    EXPECT_EQ(m_row.GetStatus(), 5);
+    EXPECT_EQ(requestsOf("GetJobStatistics2"), 1);
+    EXPECT_EQ(requestsOf("GetJobData"), 0);
+    EXPECT_FALSE(fs::exists(jobFolder("u", "JOB-1")));
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    const standin::Scenario& s = server.scenario();
+    EXPECT_TRUE(s.jobDataPuts.empty());
+    EXPECT_TRUE(s.statusChanges.empty());
+    EXPECT_EQ(s.stopped, std::vector<std::string>{"JOB-1"});
 }
 
 // A server whose statistics say nothing of the job (no property at all) is asked the job's status

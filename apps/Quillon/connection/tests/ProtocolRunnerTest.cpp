@@ -298,27 +298,6 @@ TEST_F(ProtocolRunnerJobs, AnUnreachableServerIsNotedAndPolledOnAnyOtherFailureL
     EXPECT_EQ(firstError(runner.GetRunStatusData()), "Lost connection to the server.");
 }
 
-TEST_F(ProtocolRunnerJobs, AStopGivenWhileAComponentIsServedStopsTheJobInTheNextCycle) {
-    m_job.statuses = {3, 2};
-    m_job.clientComponent = [&] { m_runner.GetRunStatusData().SetRunning(false, false); };
-    poll();
-    EXPECT_EQ(m_job.count("RunClientComponent"), 1);
-    EXPECT_EQ(m_job.count("StopJob J1"), 1);
-    EXPECT_EQ(data().GetStatus(), 5);
-    EXPECT_EQ(m_row.GetStatus(), 5);
-    EXPECT_EQ(m_job.cycles(), 2u);
-}
-
-TEST_F(ProtocolRunnerJobs, AStopAlreadyGivenStopsTheJobWithoutServingTheComponent) {
-    m_job.statuses = {3};
-    // The user's stop arrives while the first statistics are asked for.
-    m_job.beforeStatistics = [&](std::size_t) { m_runner.OnStopRunCommand(); };
-    poll();
-    EXPECT_NE(m_runner.GetStopTick(), 0u);
-    EXPECT_EQ(m_job.count("RunClientComponent"), 0);
-    EXPECT_EQ(data().GetStatus(), 5);
-}
-
 TEST_F(ProtocolRunnerJobs, TheClearJobWorkerClearsThePreviousJobKeepingTheUserCheckpoints) {
     m_runner.ClearJobStatistics(&m_row, kestrel::test::wideTexts({u"cp1"}));
     waitForEnd();

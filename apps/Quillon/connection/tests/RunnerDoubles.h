@@ -49,7 +49,6 @@ struct FakeJobServer {
     std::size_t cycle = 0;
     std::function<void(std::size_t cycle)> beforeStatistics;  // may throw
     std::function<void(CFlowStatusData::Texts&, CFlowStatusData::Texts&)> errors;
-    std::function<void()> clientComponent;
     std::function<void()> launchFault;  // throws, or nothing
     bool clearAnswer = true;
     std::string clearOptionsSeen;
@@ -150,9 +149,6 @@ public:
     }
     void RunClientComponent(const char16_t* userName) override {
         m_server.log("RunClientComponent " + utf8(userName));
-        if (m_server.clientComponent) {
-            m_server.clientComponent();
-        }
     }
 
 private:

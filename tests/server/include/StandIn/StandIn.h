@@ -47,6 +47,7 @@ struct Fault {
         envelope,    // the given envelope as the whole answer, with the given HTTP status
         silent,      // no answer at all: the connection is held until the client closes it
         notHttp,     // a line that is no HTTP status line, then the connection closes
+        held,        // the true answer, once the test lets it go (release()) or the stand-in stops
     };
     Kind kind = Kind::drop;
     std::string detail;                    // soapFault: the detail text; scripted: the body content;
@@ -69,6 +70,9 @@ struct Fault {
     static Fault invalidSession() { return serverFault("Invalid Bastion token"); }
     static Fault httpError(int code) { return Fault{Kind::httpStatus, std::string(), code, std::chrono::milliseconds(0), std::string()}; }
     static Fault delayed(std::chrono::milliseconds wait) { return Fault{Kind::delay, std::string(), 503, wait, std::string()}; }
+    // The request is answered (its state changed) and logged, and its answer waits for release():
+    // a test acts while the client waits for it.
+    static Fault held() { return of(Kind::held); }
     static Fault reply(std::string body) { return Fault{Kind::scripted, std::move(body), 200, std::chrono::milliseconds(0), std::string()}; }
     static Fault answer(int code, std::string envelope) {
         return Fault{Kind::envelope, std::move(envelope), code, std::chrono::milliseconds(0), std::string()};
@@ -113,6 +117,10 @@ public:
 
     // The next requests meet these faults, one request each, in order.
     void inject(const Fault& fault, int times = 1);
+    // How many answers a held fault holds now.
+    int holding() const { return m_holding; }
+    // Lets the answers held now go.
+    void release() { ++m_releases; }
 
     // The state, for a test that changes it between calls; lock it while it does.
     Scenario& scenario() { return m_scenario; }
@@ -137,6 +145,8 @@ private:
     void pause(std::chrono::milliseconds delay);
     // Waits until the client closes the connection or the stand-in stops.
     void holdSilent(int connection);
+    // Waits until the test releases the answers held or the stand-in stops.
+    void holdAnswer();
 
     Scenario m_scenario;
     std::mutex m_stateLock;
@@ -148,6 +158,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<SSL_CTX*> m_tls{nullptr};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_holding{0};
+    std::atomic<int> m_releases{0};
 
     mutable std::mutex m_logLock;
     std::vector<HttpRequest> m_log;
