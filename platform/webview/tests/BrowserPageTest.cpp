@@ -1,6 +1,8 @@
 // Tests of pages: the "res" scheme, the script bridge, script answers, navigation requests handed
 // to the owner and printing, on pages served from a resource table.
 #include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -201,10 +203,11 @@ TEST_F(BrowserPages, APagePrintsToAPdfFile) {
     ASSERT_TRUE(webviewTest::loadAndWait(page, res("print.html")));
     QTemporaryDir folder;
     const QString path = folder.filePath("page.pdf");
-    std::optional<bool> written;
-    page.printToPdfFile(path, [&](bool ok) { written = ok; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return written.has_value(); }, webviewTest::kTimeoutMs));
-    EXPECT_TRUE(*written);
+    // Shared with the callback, which may come after the wait has given up.
+    const auto written = std::make_shared<std::optional<bool>>();
+    page.printToPdfFile(path, [written](bool ok) { *written = ok; });
+    ASSERT_TRUE(QTest::qWaitFor([written] { return written->has_value(); }, webviewTest::kTimeoutMs));
+    EXPECT_TRUE(**written);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");

@@ -2,6 +2,8 @@
 // instead of hanging it.
 #pragma once
 
+#include <memory>
+
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWebEngineCore/QWebEnginePage>
@@ -21,17 +23,23 @@ inline bool loadAndWait(QWebEnginePage& page, const QUrl& url) {
 }
 
 // Runs a script and waits for its answer; an answer that does not come fails with "timed out".
+// The answer is shared with the callback, which may come after the wait has given up.
 inline webview::BrowserPage::ScriptResult runAndWait(webview::BrowserPage& page, const QString& script) {
-    bool answered = false;
-    webview::BrowserPage::ScriptResult result;
-    page.runScript(script, [&](const webview::BrowserPage::ScriptResult& answer) {
-        result = answer;
-        answered = true;
+    struct Answer {
+        webview::BrowserPage::ScriptResult result;
+        bool done = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    page.runScript(script, [answer](const webview::BrowserPage::ScriptResult& result) {
+        answer->result = result;
+        answer->done = true;
     });
-    if (!QTest::qWaitFor([&] { return answered; }, kTimeoutMs)) {
-        result.error = QStringLiteral("timed out");
+    if (!QTest::qWaitFor([answer] { return answer->done; }, kTimeoutMs)) {
+        webview::BrowserPage::ScriptResult none;
+        none.error = QStringLiteral("timed out");
+        return none;
     }
-    return result;
+    return answer->result;
 }
 
 }  // namespace webviewTest

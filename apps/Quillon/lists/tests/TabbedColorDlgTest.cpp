@@ -61,19 +61,23 @@ protected:
 
     // A script's answer in the picker page, once the page shows.
     static QString inPicker(CTabbedColorDlg& dialog, const QString& script) {
-        QString answer;
-        bool answered = false;
         auto* view = dialog.GetCustomPage()->findChild<QWebEngineView*>();
         if (view == nullptr) {
             ADD_FAILURE() << "no browser on the Custom page";
             return {};
         }
-        view->page()->runJavaScript(script, [&](const QVariant& value) {
-            answer = value.toString();
-            answered = true;
+        // Shared with the page's callback, which may come after the wait has given up.
+        struct Answer {
+            QString text;
+            bool done = false;
+        };
+        const auto answer = std::make_shared<Answer>();
+        view->page()->runJavaScript(script, [answer](const QVariant& value) {
+            answer->text = value.toString();
+            answer->done = true;
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, kPickerWaitMs)) << script.toStdString();
-        return answer;
+        EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->done; }, kPickerWaitMs)) << script.toStdString();
+        return answer->text;
     }
     // The picker page loaded, holding the dialog's colour, and shown.
     static bool pickerShows(CTabbedColorDlg& dialog, const QString& digits) {

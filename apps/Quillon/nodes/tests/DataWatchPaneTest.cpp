@@ -12,6 +12,7 @@
 #include "browser/ui/DataHtmlView.h"
 #include "browser/ui/DataWatchPane.h"
 #include "shell/tests/LoggedOnPrimary.h"
+#include "shell/tests/PageScript.h"
 #include "frame/ui/MainFrame.h"
 #include "connection/model/ServerList.h"
 #include "shell/ui/WyvNetApp.h"
@@ -42,15 +43,7 @@ protected:
         return dynamic_cast<CAutoWatchPane*>(application.GetMainFrame()->GetWyvNetPane(WyvNetPanes::AutoWatch, 0));
     }
     std::string evaluate(const QString& script) {
-        webview::BrowserView* view = pane()->GetView()->GetClient()->GetBrowser();
-        QString answer;
-        bool done = false;
-        view->page()->runJavaScript(script, [&](const QVariant& value) {
-            answer = value.toString();
-            done = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWatchPageWaitMs)) << script.toStdString();
-        return answer.toStdString();
+        return shelltest::evaluatePage(*pane()->GetView()->GetClient()->GetBrowser(), script, kWatchPageWaitMs);
     }
     bool messageIs(const char* kind, const char* text) {
         return QTest::qWaitFor(

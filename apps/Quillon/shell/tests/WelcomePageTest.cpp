@@ -9,6 +9,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWebEngineCore/QWebEnginePage>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "shell/model/AppCommandRules.h"
@@ -18,6 +19,7 @@
 #include "browser/ui/HtmlPageHelper.h"
 #include "frame/ui/HtmlTabsHelper.h"
 #include "shell/tests/LoggedOnPrimary.h"
+#include "shell/tests/PageScript.h"
 #include "frame/ui/MainFrame.h"
 #include "browser/ui/QNCefClient.h"
 #include "shell/model/QuillonClasses.h"
@@ -79,15 +81,7 @@ protected:
         return view == nullptr ? nullptr : dynamic_cast<CWelcomePageWnd*>(view->GetHtmlWindow());
     }
     std::string evaluate(const QString& script) {
-        webview::BrowserView* view = window()->GetClient()->GetBrowser();
-        QString answer;
-        bool done = false;
-        view->page()->runJavaScript(script, [&](const QVariant& value) {
-            answer = value.toString();
-            done = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kPageWaitMs)) << script.toStdString();
-        return answer.toStdString();
+        return shelltest::evaluatePage(*window()->GetClient()->GetBrowser(), script, kPageWaitMs);
     }
 
     standin::StandIn server;
@@ -226,6 +220,20 @@ public:
 private:
     bool m_canLocate;
 };
+
+// A wait that gave up (a loaded machine) leaves the page's answer to come later: it must reach
+// neither the frame of the call that has gone nor the next question asked in its place.
+TEST_F(WelcomePage, AnAnswerThatComesAfterItsWaitGaveUpReachesNoLaterQuestion) {
+    application.SetBrowserProfile(&profile);
+    CHtmlPageHelper::ShowWelcomePage();
+    ASSERT_NE(window(), nullptr);
+    webview::BrowserView& view = *window()->GetClient()->GetBrowser();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.readyState") == "complete"; }, kPageWaitMs));
+
+    const QString slow = QStringLiteral("(function() { var end = Date.now() + 500; while (Date.now() < end) {} return 'late'; })()");
+    EXPECT_NONFATAL_FAILURE(shelltest::evaluatePage(view, slow, 1), "Value of: QTest::qWaitFor");
+    EXPECT_EQ(shelltest::evaluatePage(view, QStringLiteral("'second'")), "second");
+}
 
 TEST_F(WelcomePage, PagesLocateItemsThroughTheExplorerPaneThatHoldsThem) {
     CExplorerRouting& routing = application.GetMainFrame()->GetExplorerRouting();
