@@ -38,6 +38,8 @@ TEST_F(QuillonProgram, TheMetadataPageRefusesAReservedNameAndStoresAGoodOne) {
                               "metadata name.\n--\n"),
               std::string::npos)
         << messages();
+    EXPECT_EQ(messages().find("Name is required for a metadata."), std::string::npos)
+        << "one refusal, one message; the reopened editor waits for the next name: " << messages();
     keepDialogPicture("CDefineParameterDlg");
 
     ASSERT_EQ(act({"focus view", "key Ctrl+S"}), "focus view: focused\nkey Ctrl+S: pressed\n") << messages();

@@ -135,23 +135,37 @@ TEST(ParamDefListCtrl, BadNamesShowTheirMessageAndReopenTheNameEditor) {
         {"PromotedTo", "\"PromotedTo\" is a reserved metadata name. Please type or choose a different metadata name."},
         {"Owner", "Duplicate found. Please type or choose a different metadata name."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        MetadataHost host;
-        host.page.Add(u"Owner", u"me");
-        host.Fill();
-        BoxRecorder boxes;
-        host.AddNew();
-        host.TypeAndEnter(QString::fromUtf8(c.typed));
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].first, QStringLiteral("Metadata"));
-        EXPECT_EQ(boxes.shown[0].second, QString::fromUtf8(c.message));
-        auto* combo = qobject_cast<CInPlaceComboList*>(host.Focused());
-        ASSERT_NE(combo, nullptr) << "the name editor opens again";
-        EXPECT_EQ(combo->Row(), 1);
-        EXPECT_EQ(combo->Column(), 0);
-        EXPECT_EQ(host.page.GetItemCount(), 1);
-        EXPECT_EQ(host.window.list->GetItemCount(), 2);
+    // With the server's names the editor is the combo, without them a plain edit.
+    for (const bool suggested : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (suggested ? " in the combo" : " in the plain edit"));
+            MetadataHost host(suggested ? std::initializer_list<const char16_t*>{u"Owner", u"Origin", u"PromotedTo"}
+                                        : std::initializer_list<const char16_t*>{});
+            host.page.Add(u"Owner", u"me");
+            host.Fill();
+            BoxRecorder boxes;
+            host.AddNew();
+            host.TypeAndEnter(QString::fromUtf8(c.typed));
+            ASSERT_EQ(boxes.shown.size(), 1u) << "one refusal, one message";
+            EXPECT_EQ(boxes.shown[0].first, QStringLiteral("Metadata"));
+            EXPECT_EQ(boxes.shown[0].second, QString::fromUtf8(c.message));
+            QWidget* editor = host.Focused();
+            ASSERT_TRUE(suggested ? qobject_cast<CInPlaceComboList*>(editor) != nullptr
+                                  : qobject_cast<CInPlaceEdit*>(editor) != nullptr)
+                << "the name editor opens again: " << (editor != nullptr ? editor->metaObject()->className() : "none");
+            EXPECT_TRUE(editor->isVisible());
+            const auto* combo = qobject_cast<CInPlaceComboList*>(editor);
+            const auto* edit = qobject_cast<CInPlaceEdit*>(editor);
+            EXPECT_EQ(combo != nullptr ? combo->Row() : edit->Row(), 1);
+            EXPECT_EQ(combo != nullptr ? combo->Column() : edit->Column(), 0);
+            EXPECT_EQ(host.page.GetItemCount(), 1);
+            EXPECT_EQ(host.window.list->GetItemCount(), 2);
+
+            host.TypeAndEnter(QStringLiteral("Origin"));
+            EXPECT_EQ(boxes.shown.size(), 1u) << "a good name after the refusal shows nothing";
+            ASSERT_EQ(host.page.GetItemCount(), 2);
+            EXPECT_EQ(Text(host.page.items[1].Field(0).text), QStringLiteral("Origin"));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The metadata table: names checked before they are stored, values typed or picked.
 #include "lists/ui/ParamDefListCtrl.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QMouseEvent>
 
 #include "appframe/MessageBox.h"
@@ -260,10 +261,14 @@ void CParamDefListCtrl::OnCellValueChanged(int row, int column, int flags, const
             box.exec(this);
             // The name editor opens again once what the box left in the queue (its window going,
             // the focus coming back) has been handled, so that none of it ends the new editor.
+            // The window system's part of it (the box's activation and its end) comes after the
+            // posted calls, and a name editor whose window loses the activation commits what it
+            // holds: an empty name, refused once more. It is handled first, user input aside.
             QPointer<CParamDefListCtrl> self(this);
             QMetaObject::invokeMethod(
                 this,
                 [self, row, column, newRow] {
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                     if (self == nullptr || self->m_owner == nullptr || row >= self->GetItemCount()) {
                         return;
                     }
