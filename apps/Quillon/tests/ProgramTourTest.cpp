@@ -105,6 +105,11 @@ TEST_F(Tour, ARunListsItsJobTheWatchShowsTheCheckedRowsAndAnEarlierJobOpens) {
     extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};
     startAsDemo({"-protocol", "Protocols/Orders/Order Checks"});
     ASSERT_FALSE(HasFatalFailure());
+    // Auto Watch shows the server page's first message, which later messages reach through its
+    // functions.
+    EXPECT_EQ(act({"raise 35505"}), "raise 35505: raised\n");
+    const std::string first = paneShowing("35505", "To view the data content");
+    EXPECT_EQ(first, "pane 35505: shown: To view the data content, click a component with a checkpoint or a data cache.\n");
     EXPECT_NE(act({"notes Check Totals"}).find("|Watch this one: F8 after a run shows the rows it kept."), std::string::npos);
     EXPECT_EQ(act({"focus view", "menu Write Checked|Add Sticky Note", "type Checked rows only", "click Check Totals",
                    "step"}),
@@ -124,6 +129,7 @@ TEST_F(Tour, ARunListsItsJobTheWatchShowsTheCheckedRowsAndAnEarlierJobOpens) {
     const std::string watched = paneShowing(kFirstWatchPane, "Check Totals: 5 records");
     EXPECT_NE(watched.find("Check Totals: 5 records / Id\tCustomer\tTotal\tStatus / 1\tAnn Berg\t120\topen"), std::string::npos)
         << watched;
+    EXPECT_EQ(output().find("win_showMessage is not a function"), std::string::npos) << output();
     EXPECT_EQ(act({"jobclick Sales Summary", "windows"}), "jobclick Sales Summary: clicked\nwindows: Order Checks*; Sales Summary\n");
     EXPECT_EQ(act({"jobmenu Open Orders|Edit..."}), "jobmenu Open Orders|Edit...: chosen\n");
     EXPECT_NE(dialogShowing("CJobScheduleDlg: Schedule 'Open Orders'").find("CJobScheduleDlg"), std::string::npos);

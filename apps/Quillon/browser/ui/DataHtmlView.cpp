@@ -1,6 +1,10 @@
 // CDataHtmlView: the record-view page of a watch pane.
 #include "browser/ui/DataHtmlView.h"
 
+#include <QtCore/QUrl>
+
+#include "appframe/Text.h"
+
 #include "browser/ui/DataWatchPane.h"
 #include "nodes/model/DataWatchRules.h"
 #include "connection/model/ServerConnection.h"
@@ -33,8 +37,9 @@ bool CDataHtmlView::GetInitialUrl(Text& url) {
         if (url.isEmpty()) {
             return false;
         }
-        // The first page is the server's: later messages go through its functions.
-        m_pageLoaded = true;
+        // The first page is the server's: later messages go through its functions once it has
+        // completed.
+        m_pageRequested = true;
         m_reloadOnMessage = false;
         return true;
     });
@@ -43,6 +48,19 @@ bool CDataHtmlView::GetInitialUrl(Text& url) {
 void CDataHtmlView::OnDocumentComplete(const Text& url) {
     kestrel::guarded(kClass, u"OnDocumentComplete", [&] {
         CHtmlPaneWnd::OnDocumentComplete(url);
+        // The placeholder page, or one that a later load replaced, completes too: only the
+        // server's page has the functions.
+        if (IsServerPage(url)) {
+            m_pageLoaded = true;
+            m_pageRequested = false;
+            if (!m_pendingKind.isNull()) {
+                const Text kind = m_pendingKind;
+                const Text text = m_pendingText;
+                m_pendingKind = Text();
+                m_pendingText = Text();
+                SetMessage(kind, text);
+            }
+        }
         if (auto* pane = dynamic_cast<CDataWatchPane*>(GetPane())) {
             pane->Refresh();
         }
@@ -70,8 +88,17 @@ void CDataHtmlView::SetMessage(const Text& kind, const Text& text) {
         if (kind.isEmpty()) {
             return;
         }
-        if (!m_pageLoaded || (m_reloadOnMessage && !m_keepPage)) {
+        if (m_reloadOnMessage && !m_keepPage) {
             LoadServerPage(kind, text);
+            return;
+        }
+        if (!m_pageLoaded) {
+            if (m_pageRequested) {
+                m_pendingKind = kind;
+                m_pendingText = text.isNull() ? Text(u"") : text;
+            } else {
+                LoadServerPage(kind, text);
+            }
             return;
         }
         CallJSScript(Text(u"win_showMessage"), std::vector<Text>{kind, encoded(text)});
@@ -122,8 +149,13 @@ void CDataHtmlView::LoadServerPage(const Text& kind, const Text& text) {
         Text session;
         const kestrel::Ptr<CQNServerConnection> primary = primaryConnection();
         LoadFromURL(url, Text(primary->GetSessionID(session)));
-        m_pageLoaded = true;
+        // The new page carries what it was loaded for; it answers its functions once it has
+        // completed.
+        m_pageLoaded = false;
+        m_pageRequested = true;
         m_reloadOnMessage = false;
+        m_pendingKind = Text();
+        m_pendingText = Text();
     });
 }
 
@@ -141,6 +173,23 @@ void CDataHtmlView::BuildUrl(const Text& kind, const Text& text, Text& url) {
         }
         url = CDataWatchRules::BuildUrl(root, kind, text);
     });
+}
+
+bool CDataHtmlView::IsServerPage(const Text& url) {
+    // Any message's address names the page; its query is left out below.
+    Text root;
+    BuildUrl(Text(u"msg_info"), Text(), root);
+    if (url.isEmpty() || root.isEmpty()) {
+        return false;
+    }
+    const QUrl loaded(appframe::toQString(url));
+    const QUrl page(appframe::toQString(root));
+    const auto portOf = [](const QUrl& address) {
+        return address.port(address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+    };
+    return loaded.isValid() && portOf(loaded) == portOf(page) &&
+           loaded.matches(page, QUrl::RemovePort | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo |
+                                    QUrl::NormalizePathSegments);
 }
 
 void CDataHtmlView::OnReloadURL(bool keepPage) {

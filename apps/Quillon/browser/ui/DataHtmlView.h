@@ -5,8 +5,10 @@
 #include "browser/ui/HtmlPane.h"
 
 // The page is loaded from the server on first use and talked to through its page functions
-// afterwards. After a change of session (OnReloadURL) the next data always loads the page again;
-// the next message does so too, except in a numbered watch window whose page is kept.
+// afterwards, once it has completed: until then it has no functions, and the last message asked
+// for is kept and shown when it has. After a change of session (OnReloadURL) the next data always
+// loads the page again; the next message does so too, except in a numbered watch window whose page
+// is kept.
 class CDataHtmlView : public CHtmlPaneWnd {
     Q_OBJECT
 
@@ -34,11 +36,20 @@ public:
     // A change of session: the page is stale; keepPage for a numbered watch window.
     void OnReloadURL(bool keepPage);
 
+    // The server's page has completed and answers its functions.
     bool IsPageLoaded() const { return m_pageLoaded; }
     bool IsReloadOnMessage() const { return m_reloadOnMessage; }
 
 private:
+    // The address is the record-view page of the primary connection (not the placeholder page).
+    static bool IsServerPage(const kestrel::WideString& url);
+
     bool m_pageLoaded = false;
+    // A load of the server's page is under way.
+    bool m_pageRequested = false;
     bool m_reloadOnMessage = true;
     bool m_keepPage = false;
+    // The last message asked for while the page was loading; a null kind for none.
+    kestrel::WideString m_pendingKind;
+    kestrel::WideString m_pendingText;
 };

@@ -1,6 +1,7 @@
 // The Auto Watch pane of the designer's main window, offscreen with the stand-in's record-view
 // page: its first message, a message through the loaded page, and a reload after a change of
 // session.
+#include <chrono>
 #include <string>
 
 #include <QtCore/QCoreApplication>
@@ -92,6 +93,26 @@ TEST_F(AutoWatchPane, TheServerPageShowsTheStateMessagesAndLoadsAgainAfterAChang
     pane()->Clear(9, kestrel::WideString());
     ASSERT_TRUE(messageIs("msg_info", "To view the data content, click a component with a checkpoint or a data cache."));
     EXPECT_EQ(recordViewRequests(), loads + 1) << "the server page was loaded again";
+}
+
+// The server's page answers slowly: until it has completed it has none of its functions, so the
+// view does not count it as loaded, and a message asked meanwhile loads no second page.
+TEST_F(AutoWatchPane, ThePageCountsAsLoadedOnlyOnceTheServersPageHasCompleted) {
+    server.inject(standin::Fault::delayed(std::chrono::milliseconds(2000)).on("/checkpt/recview.htm"));
+    application.GetMainFrame()->GetDocking().activatePane(WyvNetPanes::AutoWatch);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane()->GetView() != nullptr && pane()->GetView()->GetClient() != nullptr; },
+                                kWatchPageWaitMs));
+    CDataHtmlView* view = pane()->GetView();
+    EXPECT_FALSE(view->IsPageLoaded()) << "the page is asked for, not there";
+    view->Clear(3, kestrel::WideString());
+    EXPECT_FALSE(view->IsPageLoaded());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->IsPageLoaded(); }, kWatchPageWaitMs));
+    EXPECT_EQ(recordViewRequests(), 1U) << "the message waited for the page instead of loading another";
+    ASSERT_TRUE(messageIs("msg_info", "To view the data content, click a component with a checkpoint or a data cache."));
+    view->Clear(3, kestrel::WideString());
+    ASSERT_TRUE(messageIs("msg_info", "No data content in this checkpoint."));
+    EXPECT_EQ(recordViewRequests(), 1U);
 }
 
 }  // namespace
