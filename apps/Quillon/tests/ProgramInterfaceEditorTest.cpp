@@ -24,6 +24,16 @@ void addChooserProtocol(standin::StandIn& server) {
 // protocol are both kept.
 class QuillonInterfaceEditor : public QuillonProgram {
 protected:
+    // The program started on the chooser protocol with a saved log-on and no Welcome page; true once
+    // its main window is up.
+    bool openChoosers(std::vector<std::string> environment = {"QUILLON_TEST_HOOK_ANSWER=no"}) {
+        addChooserProtocol(*server);
+        saveLogOn();
+        hideStartUpPage();
+        extraEnvironment = std::move(environment);
+        start({"-server", serverText(), "-protocol", "Protocols/Choosers"});
+        return waitForMainWindow();
+    }
     void keepEditorPicture(const std::string& what) {
         keepDialogPicture("CInterfaceEditor");
         const std::filesystem::path picture = folder / "hook" / "dialog-CInterfaceEditor.png";
@@ -37,12 +47,7 @@ protected:
 // "Edit Component..." of the node's menu shows the editor on the node; cancelled, the protocol keeps
 // no step and stays unmodified. The grid's "Edit Component..." opens it on the Parameters page.
 TEST_F(QuillonInterfaceEditor, EditComponentOfANodesMenuShowsTheInterfaceEditor) {
-    addChooserProtocol(*server);
-    saveLogOn();
-    hideStartUpPage();
-    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};
-    start({"-server", serverText(), "-protocol", "Protocols/Choosers"});
-    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_TRUE(openChoosers()) << output() << messages();
     const std::string before = act({"step"});
     EXPECT_EQ(act({"menu Chooser|Edit Component...", "step"}), "menu Chooser|Edit Component...: chosen\n" + before)
         << messages();
@@ -65,12 +70,7 @@ TEST_F(QuillonInterfaceEditor, EditComponentOfANodesMenuShowsTheInterfaceEditor)
 
 // OK without a change records no step either.
 TEST_F(QuillonInterfaceEditor, InterfaceEditorsOkWithoutAChangeKeepsNoStep) {
-    addChooserProtocol(*server);
-    saveLogOn();
-    hideStartUpPage();
-    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=CInterfaceEditor"};
-    start({"-server", serverText(), "-protocol", "Protocols/Choosers"});
-    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_TRUE(openChoosers({"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=CInterfaceEditor"})) << output() << messages();
     const std::string before = act({"step"});
     EXPECT_EQ(act({"menu Chooser|Edit Component...", "step"}), "menu Chooser|Edit Component...: chosen\n" + before)
         << messages();
@@ -81,12 +81,7 @@ TEST_F(QuillonInterfaceEditor, InterfaceEditorsOkWithoutAChangeKeepsNoStep) {
 
 // The Help pane's "Edit Help Text..." opens the editor on the shown node's "Help Text" page.
 TEST_F(QuillonInterfaceEditor, HelpPanesEditHelpTextOpensTheInterfaceEditorOnItsHelpTextPage) {
-    addChooserProtocol(*server);
-    saveLogOn();
-    hideStartUpPage();
-    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};
-    start({"-server", serverText(), "-protocol", "Protocols/Choosers"});
-    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_TRUE(openChoosers()) << output() << messages();
     const std::string before = act({"step"});
     EXPECT_EQ(act({"click Chooser", "panemenu 35496|Edit Help Text...", "step"}),
               "click Chooser: clicked\npanemenu 35496|Edit Help Text...: chosen\n" + before)
@@ -102,12 +97,7 @@ TEST_F(QuillonInterfaceEditor, HelpPanesEditHelpTextOpensTheInterfaceEditorOnIts
 // Below the rows with nothing selected the pane shows the protocol: its "Edit Component..." edits
 // the top-level protocol.
 TEST_F(QuillonInterfaceEditor, EditComponentBelowTheProtocolsRowsEditsTheProtocol) {
-    addChooserProtocol(*server);
-    saveLogOn();
-    hideStartUpPage();
-    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};
-    start({"-server", serverText(), "-protocol", "Protocols/Choosers"});
-    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_TRUE(openChoosers()) << output() << messages();
     const std::string before = act({"step"});
     EXPECT_EQ(act({"rowmenu |Edit Component...", "step"}), "rowmenu |Edit Component...: chosen\n" + before) << messages();
     EXPECT_EQ(messages(), "CInterfaceEditor\n--\n");
@@ -120,12 +110,7 @@ TEST_F(QuillonInterfaceEditor, EditComponentBelowTheProtocolsRowsEditsTheProtoco
 // A Shift double click on an empty place of the diagram edits the protocol itself, one on a node
 // that node's component.
 TEST_F(QuillonInterfaceEditor, AShiftDoubleClickEditsTheProtocolOnTheCanvasAndTheComponentOnANode) {
-    addChooserProtocol(*server);
-    saveLogOn();
-    hideStartUpPage();
-    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};
-    start({"-server", serverText(), "-protocol", "Protocols/Choosers"});
-    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_TRUE(openChoosers()) << output() << messages();
     EXPECT_EQ(act({"canvasdblclick Shift"}), "canvasdblclick Shift: clicked\n") << messages();
     EXPECT_EQ(messages(), "CInterfaceEditor\n--\n");
     std::string dialogs = hookFile("dialogs.txt");
@@ -139,12 +124,7 @@ TEST_F(QuillonInterfaceEditor, AShiftDoubleClickEditsTheProtocolOnTheCanvasAndTh
 
 // "Change Icon..." of a node's menu opens the editor on the node's ports and icon page.
 TEST_F(QuillonInterfaceEditor, ChangeIconOfANodesMenuOpensTheEditorOnItsPortsAndIcon) {
-    addChooserProtocol(*server);
-    saveLogOn();
-    hideStartUpPage();
-    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};
-    start({"-server", serverText(), "-protocol", "Protocols/Choosers"});
-    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_TRUE(openChoosers()) << output() << messages();
     EXPECT_EQ(act({"menu Chooser|Change Icon..."}), "menu Chooser|Change Icon...: chosen\n") << messages();
     EXPECT_EQ(messages(), "CInterfaceEditor\n--\n");
     const std::string dialogs = hookFile("dialogs.txt");

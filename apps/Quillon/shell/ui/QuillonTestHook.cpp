@@ -711,10 +711,9 @@ QString dropTreeElement(CWyvNetView& view, const QString& path, const QString& g
     return outcome;
 }
 
-// The document's pipes by their ends' names, "A>B" for a pass pipe and "A!>B" for a fail pipe,
-// in the order of the nodes and their ports.
-QString pipesOf(CWyvNetDoc& doc) {
-    QStringList pipes;
+// Calls visit with each pipe of the document, in the order of the nodes and their ports, and its
+// name by its ends' names: "A>B" for a pass pipe, "A!>B" for a fail pipe.
+void forEachPipe(CWyvNetDoc& doc, const std::function<void(const QString& name, const CGoLink& link)>& visit) {
     kestrel::Array<CLinkNode*> list;
     doc.GetLinkNodes(list);
     for (std::uint32_t i = 0; i < list.getSize(); ++i) {
@@ -723,12 +722,18 @@ QString pipesOf(CWyvNetDoc& doc) {
             for (const CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>()) {
                 auto* to = dynamic_cast<CPort*>(link->GetToPort());
                 if (link->GetFromPort() == port && to != nullptr && to->GetNode() != nullptr) {
-                    pipes.append(appframe::toQString(list[i]->GetName()) + (type == CPort::PassPort ? ">" : "!>") +
-                                 appframe::toQString(to->GetNode()->GetName()));
+                    visit(appframe::toQString(list[i]->GetName()) + (type == CPort::PassPort ? ">" : "!>") +
+                              appframe::toQString(to->GetNode()->GetName()),
+                          *link);
                 }
             }
         }
     }
+}
+
+QString pipesOf(CWyvNetDoc& doc) {
+    QStringList pipes;
+    forEachPipe(doc, [&pipes](const QString& name, const CGoLink&) { pipes.append(name); });
     return pipes.join(' ');
 }
 
@@ -740,29 +745,18 @@ QString headingOf(QPoint a, QPoint b) {
     return a.y() < b.y() ? QStringLiteral("up") : QStringLiteral("down");
 }
 
-// Each pipe of the document as "A>B" (or "A!>B") with the way its stroke leaves its output port and
-// the way it comes into the input port: "A>B out right, in right" for a pipe that leaves its node
-// on the outputs' side and comes into the next from the inputs' side.
+// Each pipe of the document with the way its stroke leaves its output port and the way it comes
+// into the input port: "A>B out right, in right" for a pipe that leaves its node on the outputs'
+// side and comes into the next from the inputs' side.
 QString pipeWaysOf(CWyvNetDoc& doc) {
     QStringList pipes;
-    kestrel::Array<CLinkNode*> list;
-    doc.GetLinkNodes(list);
-    for (std::uint32_t i = 0; i < list.getSize(); ++i) {
-        for (const int type : {CPort::PassPort, CPort::FailPort}) {
-            CPort* port = list[i]->GetPort(type);
-            for (const CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>()) {
-                auto* to = dynamic_cast<CPort*>(link->GetToPort());
-                const std::vector<QPoint>& points = link->GetPoints();
-                if (link->GetFromPort() != port || to == nullptr || to->GetNode() == nullptr || points.size() < 2) {
-                    continue;
-                }
-                pipes.append(appframe::toQString(list[i]->GetName()) + (type == CPort::PassPort ? ">" : "!>") +
-                             appframe::toQString(to->GetNode()->GetName()) + QStringLiteral(" out ") +
-                             headingOf(points[0], points[1]) + QStringLiteral(", in ") +
-                             headingOf(points[points.size() - 2], points.back()));
-            }
+    forEachPipe(doc, [&pipes](const QString& name, const CGoLink& link) {
+        const std::vector<QPoint>& points = link.GetPoints();
+        if (points.size() >= 2) {
+            pipes.append(name + QStringLiteral(" out ") + headingOf(points[0], points[1]) + QStringLiteral(", in ") +
+                         headingOf(points[points.size() - 2], points.back()));
         }
-    }
+    });
     return pipes.join(QStringLiteral("; "));
 }
 

@@ -26,7 +26,6 @@
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "nodes/ui/ViewCommands.h"
-#include "document/ui/WyvNetDoc.h"
 #include "view/ui/DragDropScene.h"
 #include "connection/model/WyvNetUtils.h"
 #include "appframe/CommandTable.h"
