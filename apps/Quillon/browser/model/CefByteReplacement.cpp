@@ -319,25 +319,15 @@ Head compareHead(const CQNByteRuleHead& head, const char* data, std::uint32_t at
 // Whether a partial match of the rule started at data[at] survives the bytes after it up to
 // count: the node's own comparison (MatchNextByte) run ahead without captures. False only where
 // the node would certainly die on a plain byte; every case the node itself must settle (a
-// completion, an unsettled wildcard, the end of the data) is true.
-bool survivesLookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& head, CQNBodyPiece& piece,
-                       std::uint32_t at) {
+// completion, an unsettled wildcard, the end of the data) is true. The caller has already seen
+// the first `known` plain bytes of the first run right after the start (so no line end among
+// them) and they are not compared again.
+bool survivesLookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::uint32_t at, std::uint32_t known) {
     const char* const data = piece.data;
     const std::uint32_t count = piece.count;
     const char* const plain = &steps.plain[0];
-    std::uint32_t k = 0;
-    std::uint32_t j = at + 1;
-    // The head first, in one step.
-    switch (compareHead(head, data, at, count)) {
-    case Head::Dies:
-        return false;
-    case Head::Equal:
-        k = head.length;
-        j += head.length;
-        break;
-    case Head::Unknown:
-        break;
-    }
+    std::uint32_t k = known;
+    std::uint32_t j = at + 1 + known;
     for (const CQNByteRuleSteps::Run& run : steps.runs) {
         while (k < run.end) {
             if (j >= count) {
@@ -389,6 +379,20 @@ bool survivesLookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& hea
         ++j;
     }
     return true;
+}
+
+// The same from the start, the head first in one step.
+bool survivesLookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& head, CQNBodyPiece& piece,
+                       std::uint32_t at) {
+    switch (compareHead(head, piece.data, at, piece.count)) {
+    case Head::Dies:
+        return false;
+    case Head::Equal:
+        return survivesLookAhead(steps, piece, at, head.length);
+    case Head::Unknown:
+        break;
+    }
+    return survivesLookAhead(steps, piece, at, 0);
 }
 
 CQNByteRuleSteps makeSteps(const kestrel::Array<char>& pattern) {
@@ -547,10 +551,15 @@ inline bool opensAt(const CQNByteRuleTable& table, CQNBodyPiece& piece, std::uin
             diff = (secondBody ^ head.secondBytes) & head.secondMask;
             differing = 8;
         }
-        if (diff != 0 && !isLineEnd(data[at + 1 + differing + sameLeadingBytes(diff)])) {
+        if (diff == 0) {
+            // Both words equal: the first run's bytes they cover are known.
+            if (survivesLookAhead(table.steps[head.rule], piece, at, head.length + head.secondLength)) {
+                return true;
+            }
             continue;
         }
-        if (survivesLookAhead(table.steps[head.rule], head, piece, at)) {
+        if (isLineEnd(data[at + 1 + differing + sameLeadingBytes(diff)]) &&
+            survivesLookAhead(table.steps[head.rule], piece, at, 0)) {
             return true;
         }
     }
