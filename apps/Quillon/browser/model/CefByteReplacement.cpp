@@ -319,25 +319,15 @@ Head compareHead(const CQNByteRuleHead& head, const char* data, std::uint32_t at
 // Whether a partial match of the rule started at data[at] survives the bytes after it up to
 // count: the node's own comparison (MatchNextByte) run ahead without captures. False only where
 // the node would certainly die on a plain byte; every case the node itself must settle (a
-// completion, an unsettled wildcard, the end of the data) is true.
-bool survivesLookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& head, CQNBodyPiece& piece,
-                       std::uint32_t at) {
+// completion, an unsettled wildcard, the end of the data) is true. The caller has already seen
+// the first `known` plain bytes of the first run right after the start (so no line end among
+// them) and they are not compared again.
+bool survivesLookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::uint32_t at, std::uint32_t known) {
     const char* const data = piece.data;
     const std::uint32_t count = piece.count;
     const char* const plain = &steps.plain[0];
-    std::uint32_t k = 0;
-    std::uint32_t j = at + 1;
-    // The head first, in one step.
-    switch (compareHead(head, data, at, count)) {
-    case Head::Dies:
-        return false;
-    case Head::Equal:
-        k = head.length;
-        j += head.length;
-        break;
-    case Head::Unknown:
-        break;
-    }
+    std::uint32_t k = known;
+    std::uint32_t j = at + 1 + known;
     for (const CQNByteRuleSteps::Run& run : steps.runs) {
         while (k < run.end) {
             if (j >= count) {
@@ -389,6 +379,20 @@ bool survivesLookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& hea
         ++j;
     }
     return true;
+}
+
+// The same from the start, the head first in one step.
+bool survivesLookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& head, CQNBodyPiece& piece,
+                       std::uint32_t at) {
+    switch (compareHead(head, piece.data, at, piece.count)) {
+    case Head::Dies:
+        return false;
+    case Head::Equal:
+        return survivesLookAhead(steps, piece, at, head.length);
+    case Head::Unknown:
+        break;
+    }
+    return survivesLookAhead(steps, piece, at, 0);
 }
 
 CQNByteRuleSteps makeSteps(const kestrel::Array<char>& pattern) {
@@ -547,10 +551,15 @@ inline bool opensAt(const CQNByteRuleTable& table, CQNBodyPiece& piece, std::uin
             diff = (secondBody ^ head.secondBytes) & head.secondMask;
             differing = 8;
         }
-        if (diff != 0 && !isLineEnd(data[at + 1 + differing + sameLeadingBytes(diff)])) {
+        if (diff == 0) {
+            // Both words equal: the first run's bytes they cover are known.
+            if (survivesLookAhead(table.steps[head.rule], piece, at, head.length + head.secondLength)) {
+                return true;
+            }
             continue;
         }
-        if (survivesLookAhead(table.steps[head.rule], head, piece, at)) {
+        if (isLineEnd(data[at + 1 + differing + sameLeadingBytes(diff)]) &&
+            survivesLookAhead(table.steps[head.rule], piece, at, 0)) {
             return true;
         }
     }
@@ -560,7 +569,7 @@ inline bool opensAt(const CQNByteRuleTable& table, CQNBodyPiece& piece, std::uin
 #if defined(QN_BYTE_RULES_NIBBLE_SCAN)
 // Of the starts p + i for the bits i of mask, the first that opens a partial match, or the piece's
 // end.
-std::uint32_t firstOpening(const CQNByteRuleTable& table, CQNBodyPiece& piece, std::uint32_t p, std::uint32_t mask) {
+std::uint32_t firstOpening(const CQNByteRuleTable& table, CQNBodyPiece& piece, std::uint32_t p, std::uint64_t mask) {
     for (; mask != 0; mask &= mask - 1) {
         const std::uint32_t at = p + static_cast<std::uint32_t>(std::countr_zero(mask));
         if (opensAt(table, piece, at)) {
@@ -667,6 +676,67 @@ __attribute__((target("avx2"))) std::uint32_t nibbleScan32(const CQNByteRuleTabl
     return piece.count;
 }
 
+// The same, 64 starts at a time while 67 bytes are left, where the processor has the widest
+// vectors: the line ends come as bit masks, which let every bucket go on at their places.
+__attribute__((target("avx512bw"))) __m512i placeTable64(const std::uint8_t* halves) {
+    std::uint8_t lanes[64];
+    for (int lane = 0; lane < 4; ++lane) {
+        std::memcpy(lanes + 16 * lane, halves, 16);
+    }
+    return _mm512_loadu_si512(lanes);
+}
+
+__attribute__((target("avx512bw"))) __m512i bucketsAt64(const unsigned char* at, __m512i low, __m512i high) {
+    const __m512i block = _mm512_loadu_si512(at);
+    const __m512i halves = _mm512_set1_epi8(0x0F);
+    return _mm512_and_si512(_mm512_shuffle_epi8(low, _mm512_and_si512(block, halves)),
+                            _mm512_shuffle_epi8(high, _mm512_and_si512(_mm512_srli_epi16(block, 4), halves)));
+}
+
+__attribute__((target("avx512bw"))) __mmask64 lineEndsAt64(const unsigned char* at) {
+    const __m512i block = _mm512_loadu_si512(at);
+    return _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\r')) |
+           _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n'));
+}
+
+__attribute__((target("avx512bw"))) std::uint32_t nibbleScan64(const CQNByteRuleTable& table, CQNBodyPiece& piece,
+                                                              std::uint32_t& from) {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(piece.data);
+    // The tables, each in all four lanes, held for the whole piece.
+    __m512i low[kFilterPlaces];
+    __m512i high[kFilterPlaces];
+    for (int place = 0; place < kFilterPlaces; ++place) {
+        low[place] = placeTable64(table.nibbleLow[place]);
+        high[place] = placeTable64(table.nibbleHigh[place]);
+    }
+    const __m512i all = _mm512_set1_epi8(-1);
+    std::uint32_t p = from;
+    for (; piece.count - p >= 67; p += 64) {
+        const unsigned char* const block = bytes + p;
+        const __mmask64 secondEnds = lineEndsAt64(block + 1);
+        const __mmask64 thirdEnds = secondEnds | lineEndsAt64(block + 2);
+        const __m512i firstTwo =
+            _mm512_and_si512(bucketsAt64(block, low[0], high[0]), bucketsAt64(block + 1, low[1], high[1]));
+        const __m512i third = _mm512_mask_mov_epi8(bucketsAt64(block + 2, low[2], high[2]), secondEnds, all);
+        const __m512i fourth = _mm512_mask_mov_epi8(bucketsAt64(block + 3, low[3], high[3]), thirdEnds, all);
+        const __mmask64 some = _mm512_test_epi8_mask(_mm512_and_si512(firstTwo, third), fourth);
+        if (some != 0) {
+            const std::uint32_t opening = firstOpening(table, piece, p, some);
+            if (opening != piece.count) {
+                from = p;
+                return opening;
+            }
+        }
+    }
+    from = p;
+    return piece.count;
+}
+
+bool hasWidestScan() {
+    static const bool has = __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
 bool hasWideScan() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
@@ -688,14 +758,19 @@ std::uint32_t CQNCefByteReplacement::NextOpening(CQNBodyPiece& piece, std::uint3
     const CQNByteRuleTable& table = *m_rules;
     std::uint32_t p = from;
 #if defined(QN_BYTE_RULES_NIBBLE_SCAN)
-    // With few first bytes (as the program's rules have) 32 or 16 starts are filtered at once, as
-    // the processor allows; the last bytes of the piece one by one.
+    // With few first bytes (as the program's rules have) 64, 32 or 16 starts are filtered at once,
+    // as the processor allows; the last bytes of the piece one by one.
     if (table.firstBytes.size() <= kVectorFirstBytes && hasNibbleScan()) {
+        const std::uint32_t widest = hasWidestScan() ? nibbleScan64(table, piece, p) : count;
+        if (widest != count) {
+            return widest;
+        }
+        // What is left after the widest blocks goes 32 at a time as far as it can.
         const std::uint32_t opening = hasWideScan() ? nibbleScan32(table, piece, p) : count;
         if (opening != count) {
             return opening;
         }
-        // The rest too short for the wide vectors.
+        // The rest too short for the wider vectors.
         const std::uint32_t rest = nibbleScan(table, piece, p);
         if (rest != count) {
             return rest;

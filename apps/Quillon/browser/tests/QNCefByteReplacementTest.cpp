@@ -202,6 +202,57 @@ TEST_F(ByteReplacement, LongBodiesComeOutAsByteByByteInAllScans) {
     }
 }
 
+// Random bodies dense in matches, overlapping starts, near misses and line ends come out as the
+// byte-by-byte matcher gives them, whatever the pieces: sizes around each width of the vector scan
+// (16, 32 and 64 starts, with the three bytes after them) and whole pages.
+TEST(ByteReplacementRandomBodies, DenseBodiesComeOutAsByteByByteInEveryPieceSize) {
+    std::vector<CQNByteRule> rules;
+    const auto add = [&](const std::string& pattern, const std::string& replacement, bool wildcard) {
+        CQNByteRule rule;
+        rule.name = u"R";
+        rule.pattern.assign(pattern.data(), static_cast<std::uint32_t>(pattern.size()));
+        rule.replacement.assign(replacement.data(), static_cast<std::uint32_t>(replacement.size()));
+        if (wildcard) {
+            CQNCefByteReplacement::ReplaceWildcardIndicators(rule.pattern, u"R");
+            CQNCefByteReplacement::ReplaceWildcardIndicators(rule.replacement, u"R");
+        }
+        rules.push_back(rule);
+    };
+    // Rules that share first bytes and prefixes, overlap one another and carry line ends and
+    // wildcards, with a head longer than one vector compare.
+    add("<tr id=\"*rec-*\" style=\"display:block\">", "<tr id=\"*rec-*\" style=\"display:table-row\">", true);
+    add("<td style=\"font-size:65%\">", "<td>", false);
+    add("<td>", "<TD>", false);
+    add("document.all", "document", false);
+    add("document.all.NextPage", "next", false);
+    add("div.a {\r\n  top: 0;\r\n}", "div.a{}", false);
+    add("a*b", "[*]", true);
+    add("ddd!", "D", false);
+    const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
+    const char* fragments[] = {"<tr id=\"7rec-3\" style=\"display:block\">", "<tr id=\"7rec-3\" style=\"display:none\">",
+                               "<td style=\"font-size:65%\">", "<td style=\"font-size:70%\">", "document.all.NextPage",
+                               "document.all.Next", "document.get", "div.a {\n  top: 0;\n}", "div.a {\r\n  top: 1;\r\n}",
+                               "do\ncument.all", "<t\r\nd style=\"font-size:65%\">", "dd\r\nd!", "<td>", "\r\n", "a", "b",
+                               "<", "d", "x", "     "};
+    std::uint32_t state = 180;
+    const auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        std::string body;
+        while (body.size() < 9000) {
+            body += fragments[next() % std::size(fragments)];
+        }
+        const std::string expected = rewriteByteByByte(table, body);
+        ASSERT_NE(expected, body);
+        for (const std::uint32_t piece : {1u, 5u, 16u, 19u, 20u, 32u, 35u, 36u, 63u, 64u, 66u, 67u, 68u, 130u, 4096u}) {
+            EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "pieces of " << piece;
+        }
+    }
+}
+
 // A start inside another start's wildcard capture catches up with it; the earliest start still
 // wins, and a capture whose delimiter comes late costs no more than the bytes it takes.
 TEST(ByteReplacementWildcards, StartsInsideACaptureLeaveTheEarliestToWin) {
