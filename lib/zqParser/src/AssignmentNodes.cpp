@@ -48,7 +48,8 @@ zqAssignExprImp::zqAssignExprImp(int line, zqRefCount<zqValueExprImp> target, zq
       m_value(std::move(value)),
       m_fixedTarget(m_target ? m_target->FixedVariable() : nullptr),
       m_valueMayBeBorrowed(m_value && (m_value->IsProperty() || m_value->IsValue())),
-      m_valueIsRawProperty(m_value && m_value->IsRawProperty()) {}
+      m_valueIsRawProperty(m_value && m_value->IsRawProperty()),
+      m_form(m_value ? m_value->AssignedForm() : zqValueForm::Value) {}
 
 void* zqAssignExprImp::operator new(std::size_t size) { return zqLineBlocks::allocate(size); }
 
@@ -101,7 +102,34 @@ zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::GetVariable(Expressio
     return hold ? hold : Hold(&variable);
 }
 
+// The value node is asked before the target is found, in every form.
 zqExpressionVariableInterface& zqAssignExprImp::assign(ExpressionContext& context, Hold& hold) {
+    switch (m_form) {
+    case zqValueForm::Number: {
+        m_number = m_value->AsDouble(context);
+        zqExpressionVariableInterface& variable = targetVariable(context, hold);
+        variable.SetNumberOrTruth(context, m_number);
+        return variable;
+    }
+    case zqValueForm::Truth: {
+        m_truth = m_value->AsBool(context);
+        zqExpressionVariableInterface& variable = targetVariable(context, hold);
+        variable.SetNumberOrTruth(context, m_truth);
+        return variable;
+    }
+    case zqValueForm::Text: {
+        const WideString& text = m_value->AsString(context);
+        zqExpressionVariableInterface& variable = targetVariable(context, hold);
+        variable.SetString(context, text.c_str());
+        return variable;
+    }
+    case zqValueForm::Value:
+        break;
+    }
+    return assignValue(context, hold);
+}
+
+zqExpressionVariableInterface& zqAssignExprImp::assignValue(ExpressionContext& context, Hold& hold) {
     const Value& value = m_value->AsValue(context);
     zqExpressionVariableInterface* variable = &targetVariable(context, hold);
     // A value borrowed from a property may live inside the very value the write replaces, as in

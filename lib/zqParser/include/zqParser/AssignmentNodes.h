@@ -4,13 +4,17 @@
 
 #include <cstddef>
 
+#include "kestrel/BooleanValue.h"
+#include "kestrel/DoubleValue.h"
 #include "zqParser/RefCount.h"
 #include "zqParser/ValueExpr.h"
 
 // target := value. Asking the node for anything performs the assignment (assign) and reads
 // the target back as stored, so a := b := 'x' gives both the text x. Assigning one plain property
 // to another also carries the source property over through assignFrom. A target without a
-// variable fails with "line %d, Can only assign to a property".
+// variable fails with "line %d, Can only assign to a property". A value node of a native form
+// (AssignedForm) is asked for its number, truth value or text alone, which is written as its
+// value would be.
 class zqAssignExprImp : public zqPropertyExprImp {
 public:
     zqAssignExprImp(int line, zqRefCount<zqValueExprImp> target, zqRefCount<zqValueExprImp> value);
@@ -55,6 +59,8 @@ private:
     // first).
     static bool mayReplaceWhatItReads(kestrel::ExpressionContext& context, zqExpressionVariableInterface& variable,
                                       const kestrel::Value& read);
+    // The assignment of a value node of the Value form.
+    zqExpressionVariableInterface& assignValue(kestrel::ExpressionContext& context, Hold& hold);
 
     zqRefCount<zqValueExprImp> m_target;
     zqRefCount<zqValueExprImp> m_value;
@@ -64,6 +70,10 @@ private:
     // The value node answers IsProperty or IsValue; it answers IsRawProperty.
     bool m_valueMayBeBorrowed;
     bool m_valueIsRawProperty;
+    zqValueForm m_form;
+    // The number or truth value written for a value node of that form.
+    kestrel::DoubleValue m_number;
+    kestrel::BooleanValue m_truth;
 };
 
 // target .= value: the value's text appended to the target's.

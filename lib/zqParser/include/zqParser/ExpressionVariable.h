@@ -68,6 +68,7 @@ public:
     void AppendToString(kestrel::ExpressionContext& context, const char16_t* text) override;
     void SetByteArray(kestrel::ExpressionContext& context, const kestrel::Array<unsigned char>& bytes) override;
     void SetRaw(kestrel::ExpressionContext& context, const kestrel::Value& value) override;
+    void SetNumberOrTruth(kestrel::ExpressionContext& context, const kestrel::Value& value) override;
     void AppendDouble(kestrel::ExpressionContext& context, double value) override;
     void AppendBoolean(kestrel::ExpressionContext& context, bool value) override;
     void AppendString(kestrel::ExpressionContext& context, const char16_t* text) override;
@@ -149,6 +150,9 @@ private:
     // one) and binds to it.
     template <class V>
     void define(kestrel::ExpressionContext& context, const V& value);
+    // Writes the value into the property found for writing (null: defines it), as SetRaw does once
+    // it has settled that the value is neither the property's own nor a text.
+    void writeValue(kestrel::ExpressionContext& context, kestrel::iProperty* property, const kestrel::Value& value);
     kestrel::iProperty* findByPath(kestrel::ExpressionContext& context, const char16_t* name);
     kestrel::iNode* pathStartNode(kestrel::ExpressionContext& context);
     // Whether a server could calculate a missing property of this name; prepares the runner of the
