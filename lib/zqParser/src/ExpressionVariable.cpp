@@ -451,7 +451,10 @@ bool zqExpressionVariableImp::GetBoolean(ExpressionContext& context) {
 }
 
 const WideString& zqExpressionVariableImp::GetString(ExpressionContext& context) {
-    const Value& value = bindForReading(context).getValue();
+    return textOf(bindForReading(context).getValue());
+}
+
+const WideString& zqExpressionVariableImp::textOf(const Value& value) {
     if (!m_textCacheValid) {
         if (value.getSize() == 0) {
             m_textCache = u"";
@@ -461,6 +464,19 @@ const WideString& zqExpressionVariableImp::GetString(ExpressionContext& context)
         m_textCacheValid = true;
     }
     return m_textCache;
+}
+
+void zqExpressionVariableImp::JoinText(ExpressionContext& context, WideString& text, bool first) {
+    const Value& value = bindForReading(context).getValue();
+    // GetString's text of a text value is the value's own.
+    const WideString& piece = !m_textCacheValid && zqvalue::isOfClass<kestrel::StringValue>(value)
+                                  ? static_cast<const kestrel::StringValue&>(value).getString()
+                                  : textOf(value);
+    if (first) {
+        text = piece;
+    } else {
+        text += piece;
+    }
 }
 
 void zqExpressionVariableImp::GetStringValues(ExpressionContext& context, kestrel::Array<WideString>& values) {

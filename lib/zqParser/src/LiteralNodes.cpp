@@ -41,6 +41,14 @@ zqStringLiteralExprImp::zqStringLiteralExprImp(int line, const char16_t* text, i
 
 const WideString& zqStringLiteralExprImp::AsString(ExpressionContext&) { return GetString(); }
 
+void zqStringLiteralExprImp::JoinText(ExpressionContext&, WideString& text, bool first) {
+    if (first) {
+        text = GetString();
+    } else {
+        text += GetString();
+    }
+}
+
 namespace {
 
 bool isOctal(char16_t unit) { return unit >= u'0' && unit <= u'7'; }

@@ -21,6 +21,10 @@ const WideString& zqVariableExprImp::AsString(ExpressionContext& context) {
     return withUnboundLine(GetLineNum(), [&]() -> const WideString& { return m_variable->GetString(context); });
 }
 
+void zqVariableExprImp::JoinText(ExpressionContext& context, WideString& text, bool first) {
+    withUnboundLine(GetLineNum(), [&] { m_variable->JoinText(context, text, first); });
+}
+
 bool zqVariableExprImp::AsBool(ExpressionContext& context) {
     return withUnboundLine(GetLineNum(), [&] { return m_variable->GetBoolean(context); });
 }

@@ -57,6 +57,15 @@ void zqResetCalculatedEach(const kestrel::Array<zqRefCount<zqValueExprImp>>& nod
     }
 }
 
+void zqValueExprImp::JoinText(ExpressionContext& context, WideString& text, bool first) {
+    const WideString& piece = AsString(context);
+    if (first) {
+        text = piece;
+    } else {
+        text += piece;
+    }
+}
+
 Value& zqValueExprImp::AsEditableValue(ExpressionContext&) {
     throw kestrel::Exception(u"Direct property value modification is not supported for this type of expression.");
 }

@@ -340,6 +340,24 @@ TEST_F(AssignedForms, EachFormWritesWhatTheNodesValueIs) {
     }
 }
 
+// A chain of joins builds one text, reading texts held by properties as they stand.
+TEST_F(AssignedForms, AJoinChainGivesTheTextsOfItsPiecesInOrder) {
+    const zqParserTest::Scripted cases[] = {
+        // Pieces of every kind: a text written in the same run, a number, literals.
+        {u"a := 'x'; n := 2.5; a . '-' . n . a . 1", "x-2.5x1"},
+        // The join reads the property that it then replaces.
+        {u"a := 'x'; a := a . a . a; a := a . '|' . a; a", "xxx|xxx"},
+        // A text read as text before (its cache filled) and after a write.
+        {u"a := 'x'; b := a . ''; a := 'y'; a . b . a", "yxy"},
+        {u"a := ''; b := a . a . ''; b . '|'", "|"},
+        // A piece that names no property fails on the join's line.
+        {u"a := 'x';\nb := a . missing . 'y'", "line 2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(run(c.script).find(c.result), std::string::npos) << narrow(c.script) << ": " << run(c.script);
+    }
+}
+
 TEST_F(AssignedForms, ARefusedWriteFailsAsTheWriteOfAPropertysValueDoes) {
     m_record->define(u"x", 1.0, 0);
     m_record->define(u"number", 2.0, 0);

@@ -57,6 +57,8 @@ public:
     double GetDouble(kestrel::ExpressionContext& context) override;
     bool GetBoolean(kestrel::ExpressionContext& context) override;
     const kestrel::WideString& GetString(kestrel::ExpressionContext& context) override;
+    // A text the property holds is joined as it stands, without a copy in the text cache.
+    void JoinText(kestrel::ExpressionContext& context, kestrel::WideString& text, bool first) override;
     void GetStringValues(kestrel::ExpressionContext& context, kestrel::Array<kestrel::WideString>& values) override;
     void GetByteArray(kestrel::ExpressionContext& context, kestrel::Array<unsigned char>& bytes) override;
     const kestrel::Value& GetRaw(kestrel::ExpressionContext& context) override;
@@ -163,6 +165,8 @@ private:
     void makeRunner();
     [[noreturn]] void throwUnbound(kestrel::ExpressionContext& context);
     void setCache(const kestrel::WideString& text);
+    // GetString's text of the property's value, from the text cache (filled when it is not valid).
+    const kestrel::WideString& textOf(const kestrel::Value& value);
 
     // What every evaluation reads and resets comes first, on as few cache lines as can be: a script
     // runs over many records, each of which brings its own properties into the cache.

@@ -51,6 +51,8 @@ public:
     virtual double GetDouble(kestrel::ExpressionContext& context) = 0;
     virtual bool GetBoolean(kestrel::ExpressionContext& context) = 0;
     virtual const kestrel::WideString& GetString(kestrel::ExpressionContext& context) = 0;
+    // GetString's text put in text with first, else appended to it (a text join's step).
+    virtual void JoinText(kestrel::ExpressionContext& context, kestrel::WideString& text, bool first);
     virtual void GetStringValues(kestrel::ExpressionContext& context, kestrel::Array<kestrel::WideString>& values) = 0;
     virtual void GetByteArray(kestrel::ExpressionContext& context, kestrel::Array<unsigned char>& bytes) = 0;
     virtual const kestrel::Value& GetRaw(kestrel::ExpressionContext& context) = 0;

@@ -20,6 +20,7 @@ public:
     zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
     zqExpressionVariableInterface* FixedVariable() const override { return m_variable.get(); }
     const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
+    void JoinText(kestrel::ExpressionContext& context, kestrel::WideString& text, bool first) override;
     bool AsBool(kestrel::ExpressionContext& context) override;
     double AsDouble(kestrel::ExpressionContext& context) override;
     const kestrel::Value& AsValue(kestrel::ExpressionContext& context) override;

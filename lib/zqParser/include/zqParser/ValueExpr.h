@@ -78,6 +78,9 @@ public:
     // from the node's class and its operands, so it is asked once, when the assignment is built.
     // A class whose AsValue answers anything else than its base's answers Value.
     virtual zqValueForm AssignedForm() const { return zqValueForm::Value; }
+    // A text join's step: the node's text (AsString) put in text with first, else appended to it. A
+    // join passes the step on to its operands, so that a chain of joins builds one text.
+    virtual void JoinText(kestrel::ExpressionContext& context, kestrel::WideString& text, bool first);
 
     int GetLineNum() const { return m_line; }
     // The name and argument list of the node's registration; null for a node that keeps none, where
