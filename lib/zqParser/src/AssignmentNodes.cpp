@@ -65,10 +65,7 @@ void zqAssignExprImp::ResetCalculated() {
     m_target->ResetCalculated();
 }
 
-zqExpressionVariableInterface& zqAssignExprImp::targetVariable(ExpressionContext& context, Hold& hold) {
-    if (m_fixedTarget != nullptr) {
-        return *m_fixedTarget;
-    }
+zqExpressionVariableInterface& zqAssignExprImp::foundTarget(ExpressionContext& context, Hold& hold) {
     hold = m_target->GetVariable(context);
     if (!hold) {
         refuseTarget();

@@ -440,16 +440,6 @@ void zqExpressionVariableImp::throwUnbound(ExpressionContext&) {
     throw unbound;
 }
 
-double zqExpressionVariableImp::GetDouble(ExpressionContext& context) {
-    const Value& value = bindForReading(context).getValue();
-    return value.getSize() == 0 ? 0.0 : value.getDouble();
-}
-
-bool zqExpressionVariableImp::GetBoolean(ExpressionContext& context) {
-    const Value& value = bindForReading(context).getValue();
-    return value.getSize() == 0 ? false : value.getBoolean();
-}
-
 const WideString& zqExpressionVariableImp::GetString(ExpressionContext& context) {
     return textOf(bindForReading(context).getValue());
 }

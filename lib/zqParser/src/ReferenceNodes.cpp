@@ -5,6 +5,7 @@
 #include "kestrel/Value.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/ExpressionExceptions.h"
+#include "zqParser/ExpressionVariable.h"
 
 using kestrel::ExpressionContext;
 using kestrel::Value;
@@ -13,7 +14,9 @@ using kestrel::WideString;
 // ---- zqVariableExprImp
 
 zqVariableExprImp::zqVariableExprImp(int line, zqRefCount<zqExpressionVariableInterface> variable)
-    : zqPropertyExprImp(line), m_variable(std::move(variable)) {}
+    : zqPropertyExprImp(line),
+      m_variable(std::move(variable)),
+      m_named(dynamic_cast<zqExpressionVariableImp*>(m_variable.get())) {}
 
 zqRefCount<zqExpressionVariableInterface> zqVariableExprImp::GetVariable(ExpressionContext&) { return m_variable; }
 
@@ -26,11 +29,15 @@ void zqVariableExprImp::JoinText(ExpressionContext& context, WideString& text, b
 }
 
 bool zqVariableExprImp::AsBool(ExpressionContext& context) {
-    return withUnboundLine(GetLineNum(), [&] { return m_variable->GetBoolean(context); });
+    return withUnboundLine(GetLineNum(), [&] {
+        return m_named != nullptr ? m_named->GetBoolean(context) : m_variable->GetBoolean(context);
+    });
 }
 
 double zqVariableExprImp::AsDouble(ExpressionContext& context) {
-    return withUnboundLine(GetLineNum(), [&] { return m_variable->GetDouble(context); });
+    return withUnboundLine(GetLineNum(), [&] {
+        return m_named != nullptr ? m_named->GetDouble(context) : m_variable->GetDouble(context);
+    });
 }
 
 const Value& zqVariableExprImp::AsValue(ExpressionContext& context) {

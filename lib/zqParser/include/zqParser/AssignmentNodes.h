@@ -48,13 +48,17 @@ protected:
     virtual zqExpressionVariableInterface& assign(kestrel::ExpressionContext& context, Hold& hold);
     // The target's variable, held in hold unless the target holds it; none fails with the
     // assignment message.
-    zqExpressionVariableInterface& targetVariable(kestrel::ExpressionContext& context, Hold& hold);
+    zqExpressionVariableInterface& targetVariable(kestrel::ExpressionContext& context, Hold& hold) {
+        return m_fixedTarget != nullptr ? *m_fixedTarget : foundTarget(context, hold);
+    }
     // The value's text appended to the target's (.=).
     zqExpressionVariableInterface& appendText(kestrel::ExpressionContext& context, Hold& hold);
 
 private:
     // "line %d, Can only assign to a property": kept apart so that finding the target stays small.
     [[noreturn]] void refuseTarget() const;
+    // The variable of a target that finds one per evaluation.
+    zqExpressionVariableInterface& foundTarget(kestrel::ExpressionContext& context, Hold& hold);
     // Whether the write into the variable may free the value read before it (which is then copied
     // first).
     static bool mayReplaceWhatItReads(kestrel::ExpressionContext& context, zqExpressionVariableInterface& variable,

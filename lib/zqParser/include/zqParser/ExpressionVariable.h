@@ -54,8 +54,15 @@ public:
     const kestrel::WideString& GetName() const override { return m_name; }
     kestrel::iProperty* CalculateProperty(kestrel::ExpressionContext& context) override;
     void SetExplicitlyCalculated() override { m_calculationState = ExplicitlyCalculated; }
-    double GetDouble(kestrel::ExpressionContext& context) override;
-    bool GetBoolean(kestrel::ExpressionContext& context) override;
+    // Inline, so that a reference node that holds the variable as itself reads it without a call.
+    double GetDouble(kestrel::ExpressionContext& context) override {
+        const kestrel::Value& value = bindForReading(context).getValue();
+        return value.getSize() == 0 ? 0.0 : value.getDouble();
+    }
+    bool GetBoolean(kestrel::ExpressionContext& context) override {
+        const kestrel::Value& value = bindForReading(context).getValue();
+        return value.getSize() == 0 ? false : value.getBoolean();
+    }
     const kestrel::WideString& GetString(kestrel::ExpressionContext& context) override;
     // A text the property holds is joined as it stands, without a copy in the text cache.
     void JoinText(kestrel::ExpressionContext& context, kestrel::WideString& text, bool first) override;
