@@ -49,6 +49,7 @@ zqAssignExprImp::zqAssignExprImp(int line, zqRefCount<zqValueExprImp> target, zq
       m_fixedTarget(m_target ? m_target->FixedVariable() : nullptr),
       m_valueMayBeBorrowed(m_value && (m_value->IsProperty() || m_value->IsValue())),
       m_valueIsRawProperty(m_value && m_value->IsRawProperty()),
+      m_valueIsText(m_value && m_value->IsString()),
       m_form(m_value ? m_value->AssignedForm() : zqValueForm::Value) {}
 
 void* zqAssignExprImp::operator new(std::size_t size) { return zqLineBlocks::allocate(size); }
@@ -194,7 +195,7 @@ zqExpressionVariableInterface& zqAppendAssignExprImp::assign(ExpressionContext& 
 }
 
 zqExpressionVariableInterface& zqPlusAssignExprImp::assign(ExpressionContext& context, Hold& hold) {
-    if (value().IsString()) {
+    if (valueIsText()) {
         return appendText(context, hold);
     }
     const double number = value().AsDouble(context);

@@ -43,6 +43,7 @@ protected:
 
     zqValueExprImp& target() const { return *m_target; }
     zqValueExprImp& value() const { return *m_value; }
+    bool valueIsText() const { return m_valueIsText; }
     // Performs the assignment and answers the variable written, good while the node lives or, for
     // a target that finds its variable per evaluation, while hold lasts.
     virtual zqExpressionVariableInterface& assign(kestrel::ExpressionContext& context, Hold& hold);
@@ -71,9 +72,10 @@ private:
     // The target's fixed variable (FixedVariable), asked once: most targets are plain names, whose
     // writes then step no reference count.
     zqExpressionVariableInterface* m_fixedTarget;
-    // The value node answers IsProperty or IsValue; it answers IsRawProperty.
+    // The value node answers IsProperty or IsValue; it answers IsRawProperty; it answers IsString.
     bool m_valueMayBeBorrowed;
     bool m_valueIsRawProperty;
+    bool m_valueIsText;
     zqValueForm m_form;
     // The number or truth value written for a value node of that form.
     kestrel::DoubleValue m_number;
