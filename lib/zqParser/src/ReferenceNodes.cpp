@@ -1,6 +1,8 @@
 // The nodes that name a property: references, indexing and IS DEFINED.
 #include "zqParser/ReferenceNodes.h"
 
+#include <typeinfo>
+
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/Value.h"
 #include "kestrelCore/Exception.h"
@@ -13,10 +15,21 @@ using kestrel::WideString;
 
 // ---- zqVariableExprImp
 
+namespace {
+
+// The class of one name is final, so its exact type tells it, without a search of the bases.
+zqExpressionVariableImp* namedVariable(zqExpressionVariableInterface* variable) {
+    return variable != nullptr && typeid(*variable) == typeid(zqExpressionVariableImp)
+               ? static_cast<zqExpressionVariableImp*>(variable)
+               : nullptr;
+}
+
+}  // namespace
+
 zqVariableExprImp::zqVariableExprImp(int line, zqRefCount<zqExpressionVariableInterface> variable)
     : zqPropertyExprImp(line),
       m_variable(std::move(variable)),
-      m_named(dynamic_cast<zqExpressionVariableImp*>(m_variable.get())) {}
+      m_named(namedVariable(m_variable.get())) {}
 
 zqRefCount<zqExpressionVariableInterface> zqVariableExprImp::GetVariable(ExpressionContext&) { return m_variable; }
 
