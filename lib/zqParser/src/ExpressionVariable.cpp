@@ -26,6 +26,7 @@
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParser/ExpressionVariableFactory.h"
 #include "zqParser/ValidationContext.h"
+#include "zqParser/ValueExpr.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/PropertyCollectionData.h"
 #include "zqbaseclient/Property.h"
@@ -462,11 +463,7 @@ void zqExpressionVariableImp::JoinText(ExpressionContext& context, WideString& t
     const WideString& piece = !m_textCacheValid && zqvalue::isOfClass<kestrel::StringValue>(value)
                                   ? static_cast<const kestrel::StringValue&>(value).getString()
                                   : textOf(value);
-    if (first) {
-        text = piece;
-    } else {
-        text += piece;
-    }
+    zqJoinPiece(text, piece, first);
 }
 
 void zqExpressionVariableImp::GetStringValues(ExpressionContext& context, kestrel::Array<WideString>& values) {

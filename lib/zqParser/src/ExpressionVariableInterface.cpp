@@ -1,16 +1,13 @@
 // The operations of the script variable interface with a body of their own.
 #include "zqParser/ExpressionVariableInterface.h"
 
+#include "zqParser/ValueExpr.h"
+
 using kestrel::ExpressionContext;
 using kestrel::WideString;
 
 void zqExpressionVariableInterface::JoinText(ExpressionContext& context, WideString& text, bool first) {
-    const WideString& piece = GetString(context);
-    if (first) {
-        text = piece;
-    } else {
-        text += piece;
-    }
+    zqJoinPiece(text, GetString(context), first);
 }
 
 void zqExpressionVariableInterface::SetOtherPropertyList(kestrel::iPropertyCollection*, const char16_t*,

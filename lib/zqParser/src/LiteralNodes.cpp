@@ -42,11 +42,7 @@ zqStringLiteralExprImp::zqStringLiteralExprImp(int line, const char16_t* text, i
 const WideString& zqStringLiteralExprImp::AsString(ExpressionContext&) { return GetString(); }
 
 void zqStringLiteralExprImp::JoinText(ExpressionContext&, WideString& text, bool first) {
-    if (first) {
-        text = GetString();
-    } else {
-        text += GetString();
-    }
+    zqJoinPiece(text, GetString(), first);
 }
 
 namespace {

@@ -58,12 +58,7 @@ void zqResetCalculatedEach(const kestrel::Array<zqRefCount<zqValueExprImp>>& nod
 }
 
 void zqValueExprImp::JoinText(ExpressionContext& context, WideString& text, bool first) {
-    const WideString& piece = AsString(context);
-    if (first) {
-        text = piece;
-    } else {
-        text += piece;
-    }
+    zqJoinPiece(text, AsString(context), first);
 }
 
 Value& zqValueExprImp::AsEditableValue(ExpressionContext&) {

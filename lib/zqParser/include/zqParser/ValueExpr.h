@@ -216,5 +216,14 @@ protected:
     zqVoidExprImp& operator=(zqVoidExprImp&&) = default;
 };
 
+// A text join's step (JoinText): the piece put in text with first, else appended to it.
+inline void zqJoinPiece(kestrel::WideString& text, const kestrel::WideString& piece, bool first) {
+    if (first) {
+        text = piece;
+    } else {
+        text += piece;
+    }
+}
+
 // The value of one hexadecimal digit of a string literal's escape; 0 for any other character.
 int zqHexDigitValue(char16_t digit);
