@@ -76,7 +76,8 @@ public:
     // value or text of the node's own that holds nothing else, so that an assignment asks for that
     // alone and writes it without a value being built and looked at; Value otherwise. It follows
     // from the node's class and its operands, so it is asked once, when the assignment is built.
-    // A class whose AsValue answers anything else than its base's answers Value.
+    // A subclass whose AsValue answers something other than its base's answers Value (as
+    // arraygetdimensions, whose value is an array, does).
     virtual zqValueForm AssignedForm() const { return zqValueForm::Value; }
     // A text join's step: the node's text (AsString) put in text with first, else appended to it. A
     // join passes the step on to its operands, so that a chain of joins builds one text.
