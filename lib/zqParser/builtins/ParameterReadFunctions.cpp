@@ -356,6 +356,8 @@ public:
         GetString() = values[0];
         return GetString();
     }
+    // The list, not its first text.
+    zqValueForm AssignedForm() const override { return zqValueForm::Value; }
     const Value& AsValue(ExpressionContext& context) override {
         fetch(context);
         return m_values;

@@ -189,6 +189,8 @@ public:
 class zqArrayGetDimensionsExprImp final : public zqArrayMeasureExprImp {
 public:
     using zqArrayMeasureExprImp::zqArrayMeasureExprImp;
+    // The array, not the number.
+    zqValueForm AssignedForm() const override { return zqValueForm::Value; }
     double AsDouble(kestrel::ExpressionContext& context) override;
     const kestrel::Value& AsValue(kestrel::ExpressionContext& context) override;
 

@@ -38,36 +38,32 @@ bool holdsNoOtherValue(const Value& value) {
 
 }  // namespace
 
-// ---- zqAssignExprImp
+// ---- zqAssignmentExprImp
 
 // What the value node is follows from its class and its operands, which are complete when the
 // assignment is built, so it is asked once here and not on every evaluation.
-zqAssignExprImp::zqAssignExprImp(int line, zqRefCount<zqValueExprImp> target, zqRefCount<zqValueExprImp> value)
+zqAssignmentExprImp::zqAssignmentExprImp(int line, zqRefCount<zqValueExprImp> target, zqRefCount<zqValueExprImp> value)
     : zqPropertyExprImp(line),
       m_target(std::move(target)),
       m_value(std::move(value)),
       m_fixedTarget(m_target ? m_target->FixedVariable() : nullptr),
-      m_valueMayBeBorrowed(m_value && (m_value->IsProperty() || m_value->IsValue())),
-      m_valueIsRawProperty(m_value && m_value->IsRawProperty()) {}
+      m_valueIsText(m_value && m_value->IsString()) {}
 
-void* zqAssignExprImp::operator new(std::size_t size) { return zqLineBlocks::allocate(size); }
+void* zqAssignmentExprImp::operator new(std::size_t size) { return zqLineBlocks::allocate(size); }
 
-void zqAssignExprImp::operator delete(void* block) noexcept { zqLineBlocks::release(block); }
+void zqAssignmentExprImp::operator delete(void* block) noexcept { zqLineBlocks::release(block); }
 
-void zqAssignExprImp::Reset() {
+void zqAssignmentExprImp::Reset() {
     m_value->Reset();
     m_target->Reset();
 }
 
-void zqAssignExprImp::ResetCalculated() {
+void zqAssignmentExprImp::ResetCalculated() {
     m_value->ResetCalculated();
     m_target->ResetCalculated();
 }
 
-zqExpressionVariableInterface& zqAssignExprImp::targetVariable(ExpressionContext& context, Hold& hold) {
-    if (m_fixedTarget != nullptr) {
-        return *m_fixedTarget;
-    }
+zqExpressionVariableInterface& zqAssignmentExprImp::foundTarget(ExpressionContext& context, Hold& hold) {
     hold = m_target->GetVariable(context);
     if (!hold) {
         refuseTarget();
@@ -75,7 +71,7 @@ zqExpressionVariableInterface& zqAssignExprImp::targetVariable(ExpressionContext
     return *hold;
 }
 
-void zqAssignExprImp::refuseTarget() const {
+void zqAssignmentExprImp::refuseTarget() const {
     throw kestrel::Exception(u"line %d, Can only assign to a property", GetLineNum());
 }
 
@@ -95,26 +91,53 @@ bool zqAssignExprImp::mayReplaceWhatItReads(ExpressionContext& context, zqExpres
     return &held == &read || !holdsNoOtherValue(held);
 }
 
-zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::GetVariable(ExpressionContext& context) {
+zqRefCount<zqExpressionVariableInterface> zqAssignmentExprImp::GetVariable(ExpressionContext& context) {
     Hold hold;
     zqExpressionVariableInterface& variable = assign(context, hold);
     return hold ? hold : Hold(&variable);
 }
 
+// The value node is asked before the target is found, in every form.
 zqExpressionVariableInterface& zqAssignExprImp::assign(ExpressionContext& context, Hold& hold) {
-    const Value& value = m_value->AsValue(context);
+    switch (m_form) {
+    case zqValueForm::Number: {
+        m_number = value().AsDouble(context);
+        zqExpressionVariableInterface& variable = targetVariable(context, hold);
+        variable.SetNumberOrTruth(context, m_number);
+        return variable;
+    }
+    case zqValueForm::Truth: {
+        m_truth = value().AsBool(context);
+        zqExpressionVariableInterface& variable = targetVariable(context, hold);
+        variable.SetNumberOrTruth(context, m_truth);
+        return variable;
+    }
+    case zqValueForm::Text: {
+        const WideString& text = value().AsString(context);
+        zqExpressionVariableInterface& variable = targetVariable(context, hold);
+        variable.SetString(context, text.c_str());
+        return variable;
+    }
+    case zqValueForm::Value:
+        break;
+    }
+    return assignValue(context, hold);
+}
+
+zqExpressionVariableInterface& zqAssignExprImp::assignValue(ExpressionContext& context, Hold& hold) {
+    const Value& written = value().AsValue(context);
     zqExpressionVariableInterface* variable = &targetVariable(context, hold);
     // A value borrowed from a property may live inside the very value the write replaces, as in
     // a := a[1] or a[1] := a; the write then takes a copy, which it makes before anything is freed.
     const bool borrowed = m_valueMayBeBorrowed && (!m_valueIsRawProperty || variable->IsIndexed());
-    if (borrowed && mayReplaceWhatItReads(context, *variable, value)) {
-        const kestrel::ObjPtr<Value> copy(value.cloneValue());
+    if (borrowed && mayReplaceWhatItReads(context, *variable, written)) {
+        const kestrel::ObjPtr<Value> copy(written.cloneValue());
         variable->SetRaw(context, *copy);
     } else {
-        variable->SetRaw(context, value);
+        variable->SetRaw(context, written);
     }
     if (m_valueIsRawProperty && !variable->IsIndexed()) {
-        const zqRefCount<zqExpressionVariableInterface> source = m_value->GetVariable(context);
+        const zqRefCount<zqExpressionVariableInterface> source = value().GetVariable(context);
         if (source && !source->IsIndexed()) {
             kestrel::iProperty* to = variable->GetProperty(context);
             const kestrel::iProperty* from = source->GetProperty(context);
@@ -129,35 +152,46 @@ zqExpressionVariableInterface& zqAssignExprImp::assign(ExpressionContext& contex
     return *variable;
 }
 
-const WideString& zqAssignExprImp::AsString(ExpressionContext& context) {
+const WideString& zqAssignmentExprImp::AsString(ExpressionContext& context) {
     Hold hold;
     return assign(context, hold).GetString(context);
 }
 
-bool zqAssignExprImp::AsBool(ExpressionContext& context) {
+bool zqAssignmentExprImp::AsBool(ExpressionContext& context) {
     Hold hold;
     return assign(context, hold).GetBoolean(context);
 }
 
-double zqAssignExprImp::AsDouble(ExpressionContext& context) {
+double zqAssignmentExprImp::AsDouble(ExpressionContext& context) {
     Hold hold;
     return assign(context, hold).GetDouble(context);
 }
 
+void zqAssignmentExprImp::Evaluate(ExpressionContext& context) {
+    runStatement([&](Hold& hold) { assign(context, hold); });
+}
+
+void zqAssignmentExprImp::appendLine(kestrel::Exception& failure) const {
+    failure.appendMessage(u"Exception caught on line %d", GetLineNum());
+}
+
+// ---- zqAssignExprImp
+
+zqAssignExprImp::zqAssignExprImp(int line, zqRefCount<zqValueExprImp> target, zqRefCount<zqValueExprImp> value)
+    : zqAssignmentExprImp(line, std::move(target), std::move(value)),
+      m_valueMayBeBorrowed(valueNode() != nullptr && (valueNode()->IsProperty() || valueNode()->IsValue())),
+      m_valueIsRawProperty(valueNode() != nullptr && valueNode()->IsRawProperty()),
+      m_form(valueNode() != nullptr ? valueNode()->AssignedForm() : zqValueForm::Value) {}
+
+// The class is final: the call of assign is this class's own, made directly.
 void zqAssignExprImp::Evaluate(ExpressionContext& context) {
-    try {
-        Hold hold;
-        assign(context, hold);
-    } catch (kestrel::Exception& failure) {
-        failure.appendMessage(u"Exception caught on line %d", GetLineNum());
-        throw;
-    }
+    runStatement([&](Hold& hold) { assign(context, hold); });
 }
 
 // ---- Compound assignments
 
 // The text is copied first: it may be the target's own text cache, which the append changes.
-zqExpressionVariableInterface& zqAssignExprImp::appendText(ExpressionContext& context, Hold& hold) {
+zqExpressionVariableInterface& zqAssignmentExprImp::appendText(ExpressionContext& context, Hold& hold) {
     const WideString text = m_value->AsString(context);
     zqExpressionVariableInterface& variable = targetVariable(context, hold);
     variable.AppendToString(context, text);
@@ -169,7 +203,7 @@ zqExpressionVariableInterface& zqAppendAssignExprImp::assign(ExpressionContext& 
 }
 
 zqExpressionVariableInterface& zqPlusAssignExprImp::assign(ExpressionContext& context, Hold& hold) {
-    if (value().IsString()) {
+    if (valueIsText()) {
         return appendText(context, hold);
     }
     const double number = value().AsDouble(context);

@@ -38,7 +38,8 @@ bool TempDataRecord::keepsPropertyList(const ExpressionContext& context) {
     return current != nullptr && current->findRootNode() == node;
 }
 
-TempDataRecord::TempDataRecord(const zqBasicExpressionListImp&, ExpressionContext& context) : m_context(context) {
+void TempDataRecord::begin() {
+    ExpressionContext& context = m_context;
     if (keepsPropertyList(context)) {
         return;
     }
@@ -55,10 +56,7 @@ TempDataRecord::TempDataRecord(const zqBasicExpressionListImp&, ExpressionContex
     context.setPropertyList(node->getProperties());
 }
 
-TempDataRecord::~TempDataRecord() {
-    if (m_node == nullptr) {
-        return;
-    }
+void TempDataRecord::endInDestructor() {
     try {
         end();
     } catch (kestrel::Exception& e) {

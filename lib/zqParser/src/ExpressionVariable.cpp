@@ -26,6 +26,7 @@
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParser/ExpressionVariableFactory.h"
 #include "zqParser/ValidationContext.h"
+#include "zqParser/ValueExpr.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/PropertyCollectionData.h"
 #include "zqbaseclient/Property.h"
@@ -440,18 +441,11 @@ void zqExpressionVariableImp::throwUnbound(ExpressionContext&) {
     throw unbound;
 }
 
-double zqExpressionVariableImp::GetDouble(ExpressionContext& context) {
-    const Value& value = bindForReading(context).getValue();
-    return value.getSize() == 0 ? 0.0 : value.getDouble();
-}
-
-bool zqExpressionVariableImp::GetBoolean(ExpressionContext& context) {
-    const Value& value = bindForReading(context).getValue();
-    return value.getSize() == 0 ? false : value.getBoolean();
-}
-
 const WideString& zqExpressionVariableImp::GetString(ExpressionContext& context) {
-    const Value& value = bindForReading(context).getValue();
+    return textOf(bindForReading(context).getValue());
+}
+
+const WideString& zqExpressionVariableImp::textOf(const Value& value) {
     if (!m_textCacheValid) {
         if (value.getSize() == 0) {
             m_textCache = u"";
@@ -461,6 +455,15 @@ const WideString& zqExpressionVariableImp::GetString(ExpressionContext& context)
         m_textCacheValid = true;
     }
     return m_textCache;
+}
+
+void zqExpressionVariableImp::JoinText(ExpressionContext& context, WideString& text, bool first) {
+    const Value& value = bindForReading(context).getValue();
+    // GetString's text of a text value is the value's own.
+    const WideString& piece = !m_textCacheValid && zqvalue::isOfClass<kestrel::StringValue>(value)
+                                  ? static_cast<const kestrel::StringValue&>(value).getString()
+                                  : textOf(value);
+    zqJoinPiece(text, piece, first);
 }
 
 void zqExpressionVariableImp::GetStringValues(ExpressionContext& context, kestrel::Array<WideString>& values) {
@@ -523,13 +526,41 @@ void zqExpressionVariableImp::SetBoolean(ExpressionContext& context, bool value)
     m_textCacheValid = false;
 }
 
-// The text may be the property's own, which the write replaces: it is taken into the text cache
-// first (unless it is the cache's; a part of the cache moves within it), and the write copies it
-// from there.
+namespace {
+
+// Whether text may lie inside the property's value: unless the value is a single number, truth
+// value or integer, or a text that does not hold it.
+bool mayHoldText(const iProperty& property, const char16_t* text) {
+    const Value& held = property.getValue();
+    const std::int32_t id = held.getClassTag().getId();
+    if (id == zqvalue::classId<kestrel::DoubleValue>() || id == zqvalue::classId<kestrel::BooleanValue>() ||
+        id == zqvalue::classId<kestrel::IntegerValue>()) {
+        return false;
+    }
+    if (id != zqvalue::classId<kestrel::StringValue>()) {
+        return true;
+    }
+    const WideString& stored = static_cast<const kestrel::StringValue&>(held).getString();
+    const auto begin = reinterpret_cast<std::uintptr_t>(stored.c_str());
+    const auto at = reinterpret_cast<std::uintptr_t>(text);
+    return begin != 0 && at >= begin && at <= begin + stored.getLength() * sizeof(char16_t);
+}
+
+}  // namespace
+
+// The text may be the property's own, which the write replaces: it is then taken into the text
+// cache first (unless it is the cache's; a part of the cache moves within it), and the write
+// copies it from there. A plain property, whose value reads back as the text written, takes any
+// other text straight, and the cache is filled only when the text is read.
 void zqExpressionVariableImp::SetString(ExpressionContext& context, const char16_t* text) {
     const char16_t* written = text != nullptr ? text : u"";
     if (written != m_textCache.c_str()) {
         m_textCacheValid = false;
+        iProperty* property = findForWriting(context);
+        if (property != nullptr && zqvalue::isOfClass<CProperty>(*property) && !mayHoldText(*property, written)) {
+            property->setValue(written);
+            return;
+        }
         m_textCache = written;
     }
     if (iProperty* property = findForWriting(context)) {
@@ -558,6 +589,14 @@ void zqExpressionVariableImp::SetRaw(ExpressionContext& context, const Value& va
         SetString(context, text->getString().c_str());
         return;
     }
+    writeValue(context, property, value);
+}
+
+void zqExpressionVariableImp::SetNumberOrTruth(ExpressionContext& context, const Value& value) {
+    writeValue(context, findForWriting(context), value);
+}
+
+void zqExpressionVariableImp::writeValue(ExpressionContext& context, iProperty* property, const Value& value) {
     if (property != nullptr) {
         property->setValue(value);
     } else {

@@ -41,6 +41,10 @@ zqStringLiteralExprImp::zqStringLiteralExprImp(int line, const char16_t* text, i
 
 const WideString& zqStringLiteralExprImp::AsString(ExpressionContext&) { return GetString(); }
 
+void zqStringLiteralExprImp::JoinText(ExpressionContext&, WideString& text, bool first) {
+    zqJoinPiece(text, GetString(), first);
+}
+
 namespace {
 
 bool isOctal(char16_t unit) { return unit >= u'0' && unit <= u'7'; }

@@ -33,7 +33,7 @@ const WideString& zqSumExprImp::AsString(ExpressionContext& context) {
     }
     m_text = u"";
     for (std::uint32_t i = 0; i < m_operands.getSize(); ++i) {
-        m_text += m_operands[i]->AsString(context);
+        m_operands[i]->JoinText(context, m_text, false);
     }
     m_number = kestrel::util::stringToDouble(m_text.c_str());
     return m_text;
@@ -88,9 +88,13 @@ void zqConcatExprImp::ResetCalculated() {
 
 const WideString& zqConcatExprImp::AsString(ExpressionContext& context) {
     WideString& text = GetString();
-    text = m_left->AsString(context);
-    text += m_right->AsString(context);
+    JoinText(context, text, true);
     return text;
+}
+
+void zqConcatExprImp::JoinText(ExpressionContext& context, WideString& text, bool first) {
+    m_left->JoinText(context, text, first);
+    m_right->JoinText(context, text, false);
 }
 
 void zqConcatExprImp::Evaluate(ExpressionContext& context) {

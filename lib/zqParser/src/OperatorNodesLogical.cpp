@@ -39,6 +39,11 @@ bool zqConditionalExprImp::IsBool() const { return m_then->IsBool() || m_else->I
 
 bool zqConditionalExprImp::IsDouble() const { return m_then->IsDouble() || m_else->IsDouble(); }
 
+zqValueForm zqConditionalExprImp::AssignedForm() const {
+    const zqValueForm form = m_then->AssignedForm();
+    return form == m_else->AssignedForm() ? form : zqValueForm::Value;
+}
+
 void zqConditionalExprImp::Reset() {
     m_condition->Reset();
     m_then->Reset();

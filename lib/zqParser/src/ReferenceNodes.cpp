@@ -1,10 +1,13 @@
 // The nodes that name a property: references, indexing and IS DEFINED.
 #include "zqParser/ReferenceNodes.h"
 
+#include <typeinfo>
+
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/Value.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/ExpressionExceptions.h"
+#include "zqParser/ExpressionVariable.h"
 
 using kestrel::ExpressionContext;
 using kestrel::Value;
@@ -12,8 +15,21 @@ using kestrel::WideString;
 
 // ---- zqVariableExprImp
 
+namespace {
+
+// The class of one name is final, so its exact type tells it, without a search of the bases.
+zqExpressionVariableImp* namedVariable(zqExpressionVariableInterface* variable) {
+    return variable != nullptr && typeid(*variable) == typeid(zqExpressionVariableImp)
+               ? static_cast<zqExpressionVariableImp*>(variable)
+               : nullptr;
+}
+
+}  // namespace
+
 zqVariableExprImp::zqVariableExprImp(int line, zqRefCount<zqExpressionVariableInterface> variable)
-    : zqPropertyExprImp(line), m_variable(std::move(variable)) {}
+    : zqPropertyExprImp(line),
+      m_variable(std::move(variable)),
+      m_named(namedVariable(m_variable.get())) {}
 
 zqRefCount<zqExpressionVariableInterface> zqVariableExprImp::GetVariable(ExpressionContext&) { return m_variable; }
 
@@ -21,12 +37,20 @@ const WideString& zqVariableExprImp::AsString(ExpressionContext& context) {
     return withUnboundLine(GetLineNum(), [&]() -> const WideString& { return m_variable->GetString(context); });
 }
 
+void zqVariableExprImp::JoinText(ExpressionContext& context, WideString& text, bool first) {
+    withUnboundLine(GetLineNum(), [&] { m_variable->JoinText(context, text, first); });
+}
+
 bool zqVariableExprImp::AsBool(ExpressionContext& context) {
-    return withUnboundLine(GetLineNum(), [&] { return m_variable->GetBoolean(context); });
+    return withUnboundLine(GetLineNum(), [&] {
+        return m_named != nullptr ? m_named->GetBoolean(context) : m_variable->GetBoolean(context);
+    });
 }
 
 double zqVariableExprImp::AsDouble(ExpressionContext& context) {
-    return withUnboundLine(GetLineNum(), [&] { return m_variable->GetDouble(context); });
+    return withUnboundLine(GetLineNum(), [&] {
+        return m_named != nullptr ? m_named->GetDouble(context) : m_variable->GetDouble(context);
+    });
 }
 
 const Value& zqVariableExprImp::AsValue(ExpressionContext& context) {

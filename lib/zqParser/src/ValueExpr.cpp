@@ -57,6 +57,10 @@ void zqResetCalculatedEach(const kestrel::Array<zqRefCount<zqValueExprImp>>& nod
     }
 }
 
+void zqValueExprImp::JoinText(ExpressionContext& context, WideString& text, bool first) {
+    zqJoinPiece(text, AsString(context), first);
+}
+
 Value& zqValueExprImp::AsEditableValue(ExpressionContext&) {
     throw kestrel::Exception(u"Direct property value modification is not supported for this type of expression.");
 }

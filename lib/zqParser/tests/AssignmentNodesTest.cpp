@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "kestrel/BooleanValue.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/MetaDataFlags.h"
@@ -14,9 +15,12 @@
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
 #include "kestrel/iProperty.h"
+#include "zqParser/ExpressionList.h"
+#include "zqParser/ExpressionParser.h"
 #include "zqParser/ExpressionVariable.h"
 #include "zqParser/LiteralNodes.h"
 #include "zqParser/ReferenceNodes.h"
+#include "zqParserTestSupport/ScriptFixture.h"
 #include "zqParserTestSupport/VariableFixture.h"
 
 namespace {
@@ -293,6 +297,80 @@ TEST_F(AssignmentNodes, IncrementsAndDecrementsUpdateOnEveryRequest) {
     EXPECT_EQ(narrow(postIncrement->AsString(m_context).c_str()), "5");
     EXPECT_EQ(postIncrement->AsDouble(m_context), 6.0);
     EXPECT_EQ(m_record->find(u"x")->getValue().getDouble(), 7.0);
+}
+
+// An assignment asks a value node of a native form for its number, truth value or text alone;
+// what it writes, and how a refused write fails, must be what writing the node's value gives.
+class AssignedForms : public zqParserTest::ScriptFixture {
+protected:
+    // The whole message stack of the failure of the script, or "(nothing thrown)".
+    std::string failureBlock(const char16_t* text) {
+        try {
+            zqExpressionParser::ParseExpression(kestrel::WideString(text), m_testContext.get())->evaluate(m_context, true);
+        } catch (kestrel::Exception& e) {
+            return narrow(e.getErrorMessageBlock(u"|"));
+        }
+        return "(nothing thrown)";
+    }
+};
+
+TEST_F(AssignedForms, EachFormWritesWhatTheNodesValueIs) {
+    struct Case {
+        const char16_t* script;  // assigns x
+        const char* stored;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"x := 2 * 3", "DoubleValue[6]", "a numeric operator gives its number"},
+        {u"x := 1 + 2", "DoubleValue[3]", "a sum of numbers is a number"},
+        {u"x := 'a' + 1", "StringValue[a1]", "a sum with a text operand is a join"},
+        {u"x := 'a' . 1.5", "StringValue[a1.5]", "a join writes its text"},
+        {u"x := 2 > 1", "BooleanValue[true]", "a comparison gives its truth value"},
+        {u"x := 1 > 2 ? 'p' : 'q'", "StringValue[q]", "branches of one form give that form"},
+        {u"x := 1 < 2 ? 'p' : 3", "StringValue[p]", "branches of two forms give the chosen branch's value"},
+        {u"x := 1 > 2 ? 'p' : 3", "DoubleValue[3]", "the other branch of two forms"},
+        {u"g := Array(1, 2); x := arraygetdimensions(g)", "DoubleArrayValue[2]",
+         "a numeric node whose value is an array writes the array"},
+        {u"n := 0; x := ++n", "DoubleValue[1]", "an update gives its number"},
+    };
+    for (const Case& c : cases) {
+        m_record->remove(u"x");
+        const std::string result = run(c.script);
+        EXPECT_EQ(describe(*m_record, u"x"), c.stored) << c.why << ": " << result;
+    }
+}
+
+// A chain of joins builds one text, reading texts held by properties as they stand.
+TEST_F(AssignedForms, AJoinChainGivesTheTextsOfItsPiecesInOrder) {
+    const zqParserTest::Scripted cases[] = {
+        // Pieces of every kind: a text written in the same run, a number, literals.
+        {u"a := 'x'; n := 2.5; a . '-' . n . a . 1", "x-2.5x1"},
+        // The join reads the property that it then replaces.
+        {u"a := 'x'; a := a . a . a; a := a . '|' . a; a", "xxx|xxx"},
+        // A text read as text before (its cache filled) and after a write.
+        {u"a := 'x'; b := a . ''; a := 'y'; a . b . a", "yxy"},
+        {u"a := ''; b := a . a . ''; b . '|'", "|"},
+        // A piece that names no property fails on the join's line.
+        {u"a := 'x';\nb := a . missing . 'y'", "line 2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(run(c.script).find(c.result), std::string::npos) << narrow(c.script) << ": " << run(c.script);
+    }
+}
+
+TEST_F(AssignedForms, ARefusedWriteFailsAsTheWriteOfAPropertysValueDoes) {
+    m_record->define(u"x", 1.0, 0);
+    m_record->define(u"number", 2.0, 0);
+    m_record->define(u"text", u"b", 0);
+    m_record->define(u"truth", static_cast<const kestrel::Value&>(kestrel::BooleanValue(false)), 0);
+    m_record->find(u"x")->getInfo()->getMetaDataFlags().set(kestrel::MetaDataFlags::ReadOnly);
+    // Each native form against a property of the same class read as a value.
+    EXPECT_EQ(failureBlock(u"x := 2 * 1"), failureBlock(u"x := number"));
+    EXPECT_EQ(failureBlock(u"x := 1 > 2"), failureBlock(u"x := truth"));
+    EXPECT_EQ(failureBlock(u"x := 'b' . ''"), failureBlock(u"x := text"));
+    EXPECT_NE(failureBlock(u"x := 2 * 1"), "(nothing thrown)");
+    // The value it holds written again is no change.
+    EXPECT_EQ(failureBlock(u"x := 2 - 1"), "(nothing thrown)");
 }
 
 }  // namespace

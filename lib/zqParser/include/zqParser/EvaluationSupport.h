@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kestrel/BaseString.h"
+#include "kestrel/ExpressionContext.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iDataRecord.h"
 #include "kestrel/iNode.h"
@@ -23,11 +24,21 @@ struct zqExpressionUnboundException;
 // stands for the node is left alone, so nested lists never stack two records for one node.
 class TempDataRecord {
 public:
-    // The list is the one being evaluated; the scope needs only its context.
-    TempDataRecord(const zqBasicExpressionListImp& list, kestrel::ExpressionContext& context);
+    // The list is the one being evaluated; the scope needs only its context. Inline for a context
+    // without a node, where it does nothing: every statement list, a loop's body each time round,
+    // begins one.
+    TempDataRecord(const zqBasicExpressionListImp&, kestrel::ExpressionContext& context) : m_context(context) {
+        if (context.getNode() != nullptr) {
+            begin();
+        }
+    }
     TempDataRecord(const TempDataRecord&) = delete;
     TempDataRecord& operator=(const TempDataRecord&) = delete;
-    ~TempDataRecord();
+    ~TempDataRecord() {
+        if (m_node != nullptr) {
+            endInDestructor();
+        }
+    }
 
     bool isActive() const { return m_node != nullptr; }
     // Whether a scope begun now would leave the context's property list as it is: the context has
@@ -35,7 +46,10 @@ public:
     static bool keepsPropertyList(const kestrel::ExpressionContext& context);
 
 private:
+    void begin();
     void end();
+    // end, a failure of which goes no further.
+    void endInDestructor();
 
     kestrel::ExpressionContext& m_context;
     kestrel::iNode* m_node = nullptr;

@@ -54,9 +54,18 @@ public:
     const kestrel::WideString& GetName() const override { return m_name; }
     kestrel::iProperty* CalculateProperty(kestrel::ExpressionContext& context) override;
     void SetExplicitlyCalculated() override { m_calculationState = ExplicitlyCalculated; }
-    double GetDouble(kestrel::ExpressionContext& context) override;
-    bool GetBoolean(kestrel::ExpressionContext& context) override;
+    // Inline, so that a reference node that holds the variable as itself reads it without a call.
+    double GetDouble(kestrel::ExpressionContext& context) override {
+        const kestrel::Value& value = bindForReading(context).getValue();
+        return value.getSize() == 0 ? 0.0 : value.getDouble();
+    }
+    bool GetBoolean(kestrel::ExpressionContext& context) override {
+        const kestrel::Value& value = bindForReading(context).getValue();
+        return value.getSize() == 0 ? false : value.getBoolean();
+    }
     const kestrel::WideString& GetString(kestrel::ExpressionContext& context) override;
+    // A text the property holds is joined as it stands, without a copy in the text cache.
+    void JoinText(kestrel::ExpressionContext& context, kestrel::WideString& text, bool first) override;
     void GetStringValues(kestrel::ExpressionContext& context, kestrel::Array<kestrel::WideString>& values) override;
     void GetByteArray(kestrel::ExpressionContext& context, kestrel::Array<unsigned char>& bytes) override;
     const kestrel::Value& GetRaw(kestrel::ExpressionContext& context) override;
@@ -68,6 +77,7 @@ public:
     void AppendToString(kestrel::ExpressionContext& context, const char16_t* text) override;
     void SetByteArray(kestrel::ExpressionContext& context, const kestrel::Array<unsigned char>& bytes) override;
     void SetRaw(kestrel::ExpressionContext& context, const kestrel::Value& value) override;
+    void SetNumberOrTruth(kestrel::ExpressionContext& context, const kestrel::Value& value) override;
     void AppendDouble(kestrel::ExpressionContext& context, double value) override;
     void AppendBoolean(kestrel::ExpressionContext& context, bool value) override;
     void AppendString(kestrel::ExpressionContext& context, const char16_t* text) override;
@@ -149,6 +159,9 @@ private:
     // one) and binds to it.
     template <class V>
     void define(kestrel::ExpressionContext& context, const V& value);
+    // Writes the value into the property found for writing (null: defines it), as SetRaw does once
+    // it has settled that the value is neither the property's own nor a text.
+    void writeValue(kestrel::ExpressionContext& context, kestrel::iProperty* property, const kestrel::Value& value);
     kestrel::iProperty* findByPath(kestrel::ExpressionContext& context, const char16_t* name);
     kestrel::iNode* pathStartNode(kestrel::ExpressionContext& context);
     // Whether a server could calculate a missing property of this name; prepares the runner of the
@@ -159,6 +172,8 @@ private:
     void makeRunner();
     [[noreturn]] void throwUnbound(kestrel::ExpressionContext& context);
     void setCache(const kestrel::WideString& text);
+    // GetString's text of the property's value, from the text cache (filled when it is not valid).
+    const kestrel::WideString& textOf(const kestrel::Value& value);
 
     // What every evaluation reads and resets comes first, on as few cache lines as can be: a script
     // runs over many records, each of which brings its own properties into the cache.

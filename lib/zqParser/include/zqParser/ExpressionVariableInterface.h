@@ -51,6 +51,8 @@ public:
     virtual double GetDouble(kestrel::ExpressionContext& context) = 0;
     virtual bool GetBoolean(kestrel::ExpressionContext& context) = 0;
     virtual const kestrel::WideString& GetString(kestrel::ExpressionContext& context) = 0;
+    // GetString's text put in text with first, else appended to it (a text join's step).
+    virtual void JoinText(kestrel::ExpressionContext& context, kestrel::WideString& text, bool first);
     virtual void GetStringValues(kestrel::ExpressionContext& context, kestrel::Array<kestrel::WideString>& values) = 0;
     virtual void GetByteArray(kestrel::ExpressionContext& context, kestrel::Array<unsigned char>& bytes) = 0;
     virtual const kestrel::Value& GetRaw(kestrel::ExpressionContext& context) = 0;
@@ -62,6 +64,12 @@ public:
     virtual void AppendToString(kestrel::ExpressionContext& context, const char16_t* text) = 0;
     virtual void SetByteArray(kestrel::ExpressionContext& context, const kestrel::Array<unsigned char>& bytes) = 0;
     virtual void SetRaw(kestrel::ExpressionContext& context, const kestrel::Value& value) = 0;
+    // SetRaw of a number or truth value (a DoubleValue or BooleanValue) that the caller holds, so
+    // that no property's value is it and it is no text: a variable may then write it without
+    // asking either.
+    virtual void SetNumberOrTruth(kestrel::ExpressionContext& context, const kestrel::Value& value) {
+        SetRaw(context, value);
+    }
     virtual void AppendDouble(kestrel::ExpressionContext& context, double value) = 0;
     virtual void AppendBoolean(kestrel::ExpressionContext& context, bool value) = 0;
     virtual void AppendString(kestrel::ExpressionContext& context, const char16_t* text) = 0;

@@ -31,6 +31,7 @@ public:
     void Reset() override {}
     void ResetCalculated() override {}
     const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
+    void JoinText(kestrel::ExpressionContext& context, kestrel::WideString& text, bool first) override;
     void Evaluate(kestrel::ExpressionContext&) override {}
 };
 

@@ -33,6 +33,8 @@ public:
 
     bool IsString() const override;
     bool IsDouble() const override { return !IsString(); }
+    // Its value is its stored number or its joined text.
+    zqValueForm AssignedForm() const override { return m_anyText ? zqValueForm::Text : zqValueForm::Number; }
     void Reset() override;
     void ResetCalculated() override;
     const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
@@ -62,6 +64,7 @@ public:
     void Reset() override;
     void ResetCalculated() override;
     const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
+    void JoinText(kestrel::ExpressionContext& context, kestrel::WideString& text, bool first) override;
     void Evaluate(kestrel::ExpressionContext& context) override;
 
 private:
@@ -359,6 +362,8 @@ public:
     void DoesSomethingCheck() const override {}
     bool IsLiteral() const override { return false; }
     bool IsRawProperty() const override { return false; }
+    // The branches' form when they share it, as the value is the chosen branch's.
+    zqValueForm AssignedForm() const override;
     void Reset() override;
     void ResetCalculated() override;
     const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;

@@ -8,6 +8,8 @@
 #include "zqParser/RefCount.h"
 #include "zqParser/ValueExpr.h"
 
+class zqExpressionVariableImp;
+
 // A data-record, global or script-local name. An unbound read that passes through gets this
 // node's line, so the report names the line of the outermost property node it crossed.
 class zqVariableExprImp final : public zqPropertyExprImp {
@@ -20,6 +22,7 @@ public:
     zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
     zqExpressionVariableInterface* FixedVariable() const override { return m_variable.get(); }
     const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
+    void JoinText(kestrel::ExpressionContext& context, kestrel::WideString& text, bool first) override;
     bool AsBool(kestrel::ExpressionContext& context) override;
     double AsDouble(kestrel::ExpressionContext& context) override;
     const kestrel::Value& AsValue(kestrel::ExpressionContext& context) override;
@@ -28,6 +31,9 @@ public:
 
 private:
     zqRefCount<zqExpressionVariableInterface> m_variable;
+    // The variable as the variable of one name it mostly is, read without a virtual call; null
+    // for a variable of another class.
+    zqExpressionVariableImp* m_named;
 };
 
 // x[i], x[i][j], ...: the indexed variable over the index expressions, whose base is the indexed

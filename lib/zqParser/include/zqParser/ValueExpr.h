@@ -24,6 +24,14 @@ struct zqRegistration {
     const zqRefCount<zqBasicExpressionListImp>* params = nullptr;
 };
 
+// The form in which an assignment takes a node's value (AssignedForm).
+enum class zqValueForm : unsigned char {
+    Value,   // the value itself (AsValue), which may be a property's
+    Number,  // the number alone (AsDouble)
+    Truth,   // the truth value alone (AsBool)
+    Text,    // the text alone (AsString)
+};
+
 // Operations are declared in their slot order, which every node class shares. A conversion
 // overwrites the node's stored result and returns it by reference: the reference is good until
 // the same node is evaluated again.
@@ -64,6 +72,16 @@ public:
     virtual void Evaluate(kestrel::ExpressionContext& context) = 0;
     virtual bool IsDefined(kestrel::ExpressionContext& context);
     virtual bool CanBeEditableValue() const { return false; }
+    // Number, Truth or Text when the node's value (AsValue) is in every evaluation a number, truth
+    // value or text of the node's own that holds nothing else, so that an assignment asks for that
+    // alone and writes it without a value being built and looked at; Value otherwise. It follows
+    // from the node's class and its operands, so it is asked once, when the assignment is built.
+    // A subclass whose AsValue answers something other than its base's answers Value (as
+    // arraygetdimensions, whose value is an array, does).
+    virtual zqValueForm AssignedForm() const { return zqValueForm::Value; }
+    // A text join's step: the node's text (AsString) put in text with first, else appended to it. A
+    // join passes the step on to its operands, so that a chain of joins builds one text.
+    virtual void JoinText(kestrel::ExpressionContext& context, kestrel::WideString& text, bool first);
 
     int GetLineNum() const { return m_line; }
     // The name and argument list of the node's registration; null for a node that keeps none, where
@@ -98,6 +116,7 @@ class zqBooleanExprImp : public zqValueExprImp {
 public:
     bool IsBool() const override { return true; }
     bool IsValue() const override { return false; }
+    zqValueForm AssignedForm() const override { return zqValueForm::Truth; }
     const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
     double AsDouble(kestrel::ExpressionContext& context) override;
     const kestrel::Value& AsValue(kestrel::ExpressionContext& context) override;
@@ -120,6 +139,7 @@ class zqNumericExprImp : public zqValueExprImp {
 public:
     bool IsDouble() const override { return true; }
     bool IsValue() const override { return false; }
+    zqValueForm AssignedForm() const override { return zqValueForm::Number; }
     const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
     bool AsBool(kestrel::ExpressionContext& context) override;
     const kestrel::Value& AsValue(kestrel::ExpressionContext& context) override;
@@ -143,6 +163,7 @@ class zqStringExprImp : public zqValueExprImp {
 public:
     bool IsString() const override { return true; }
     bool IsValue() const override { return false; }
+    zqValueForm AssignedForm() const override { return zqValueForm::Text; }
     bool AsBool(kestrel::ExpressionContext& context) override;
     double AsDouble(kestrel::ExpressionContext& context) override;
     const kestrel::Value& AsValue(kestrel::ExpressionContext& context) override;
@@ -195,6 +216,15 @@ protected:
     zqVoidExprImp& operator=(const zqVoidExprImp&) = default;
     zqVoidExprImp& operator=(zqVoidExprImp&&) = default;
 };
+
+// A text join's step (JoinText): the piece put in text with first, else appended to it.
+inline void zqJoinPiece(kestrel::WideString& text, const kestrel::WideString& piece, bool first) {
+    if (first) {
+        text = piece;
+    } else {
+        text += piece;
+    }
+}
 
 // The value of one hexadecimal digit of a string literal's escape; 0 for any other character.
 int zqHexDigitValue(char16_t digit);
