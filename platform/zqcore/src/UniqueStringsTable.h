@@ -59,9 +59,9 @@ public:
     EntryBlocks& operator=(const EntryBlocks&) = delete;
     ~EntryBlocks() {
         while (m_chunks != nullptr) {
-            void* chunk = m_chunks;
-            m_chunks = *static_cast<void**>(chunk);
-            ::operator delete(chunk);
+            char* chunk = m_chunks;
+            m_chunks = *linkOf(chunk);
+            ::operator delete(chunk, kChunkAlignment);
         }
     }
 
@@ -80,10 +80,10 @@ public:
         }
         if (m_left < bytes) {
             // The rest of the chunk, less than one block, is not used.
-            char* chunk = static_cast<char*>(::operator new(kChunkBytes));
-            *reinterpret_cast<void**>(chunk) = m_chunks;
+            char* chunk = static_cast<char*>(::operator new(kChunkBytes, kChunkAlignment));
+            *linkOf(chunk) = m_chunks;
             m_chunks = chunk;
-            m_next = chunk + kGrain;
+            m_next = chunk;
             m_left = kChunkBytes - kGrain;
         }
         void* block = m_next;
@@ -104,11 +104,18 @@ private:
     };
     static_assert(sizeof(FreeBlock) <= kGrain && sizeof(void*) <= kGrain);
 
+    // A chunk starts on a cache line, so that each block of 64 bytes (the texts of 8 to 15 units,
+    // such as most names) lies on one line: a lookup that compares the text and takes a hold
+    // reads one line of the entry, not two.
+    static constexpr std::align_val_t kChunkAlignment{64};
+
+    // The chunk's last grain points to the chunk made before it.
+    static char** linkOf(char* chunk) { return reinterpret_cast<char**>(chunk + kChunkBytes - kGrain); }
+
     FreeBlock* m_free[kLargestBlock / kGrain + 1] = {};
     char* m_next = nullptr;
     std::size_t m_left = 0;
-    // Each chunk's first word points to the chunk made before it.
-    void* m_chunks = nullptr;
+    char* m_chunks = nullptr;
 };
 
 // The table's reader-writer lock, one word: the count of readers and a bit for the writer. Taking
