@@ -554,8 +554,7 @@ void CProperty::deserialize(kestrel::iByteInputStream& in) {
             // A storage reading its records enters each property in its name index after the
             // record: the entry, a miss in a large index, is asked for while the value is read.
             if (m_storage != nullptr && !m_held) {
-                ResetHashCode();
-                m_storage->PrefetchIndexEntry(m_hashCode);
+                m_storage->PrefetchIndexEntry(*this);
             }
         }
         std::int32_t identity = 0;

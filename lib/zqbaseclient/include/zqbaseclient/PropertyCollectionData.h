@@ -231,12 +231,13 @@ private:
     // passed over. Defined inline, where Clear uses it: as a call, a function that only prefetches
     // counts as one without effects and is dropped.
     [[gnu::always_inline]] static inline void PrefetchValueOf(const CProperty* property);
-    // A property this storage made has had its name read, and its hash code computed, from the
-    // record that is being read: the name index entry that appending it will fill is asked of
-    // memory now, so that the miss overlaps the rest of the record. Changes nothing.
-    [[gnu::always_inline]] void PrefetchIndexEntry(std::uint32_t hash) const {
+    // A property this storage made has had its name read from the record that is being read:
+    // with a name index, the property's hash code is computed and the entry that appending it
+    // will fill is asked of memory now, so that the miss overlaps the rest of the record.
+    [[gnu::always_inline]] void PrefetchIndexEntry(CProperty& property) const {
         if (m_hashBuilt) {
-            m_nameHash.prefetch(hash);
+            property.ResetHashCode();
+            m_nameHash.prefetch(static_cast<std::uint32_t>(property.GetHashCode()));
         }
     }
     // Lets go of the storage's reference to a property that has left its slot.
