@@ -551,6 +551,11 @@ void CProperty::deserialize(kestrel::iByteInputStream& in) {
         // A null name (count 0) keeps the property's name.
         if (!name.isNull()) {
             InternalSetName(name.c_str());
+            // A storage reading its records enters each property in its name index after the
+            // record: the entry, a miss in a large index, is asked for while the value is read.
+            if (m_storage != nullptr && !m_held) {
+                m_storage->PrefetchIndexEntry(*this);
+            }
         }
         std::int32_t identity = 0;
         in.readInt(identity);

@@ -438,6 +438,7 @@ void CPropertyCollectionData::Clear() {
         m_firstUnits = 0;
         ClearHash();
         m_hashBuilt = false;
+        m_hashedAhead = nullptr;
         m_holeCount = 0;
         m_firstHole = 0;
         // The last slot goes first: the pools hand objects out again last in, first out, so a
@@ -621,6 +622,7 @@ void CPropertyCollectionData::onActivate() {
     m_propertyClass = nullptr;
     m_collection = nullptr;
     m_hashBuilt = false;
+    m_hashedAhead = nullptr;
     m_holeCount = 0;
     m_firstHole = 0;
 }
@@ -801,7 +803,10 @@ void CPropertyCollectionData::IndexAppended(CProperty* property) {
         m_properties.remove(m_properties.getSize() - 1);
         property->m_held = false;
     });
-    property->ResetHashCode();
+    if (property != m_hashedAhead || property->getName() != m_hashedAheadName) {
+        property->ResetHashCode();
+    }
+    m_hashedAhead = nullptr;
     AddToHash(property->getName(), static_cast<std::uint32_t>(property->GetHashCode()), m_properties.getSize() - 1);
 }
 

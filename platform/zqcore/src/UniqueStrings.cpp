@@ -18,14 +18,17 @@
 namespace {
 
 using zqcore::unique::Entry;
+using zqcore::unique::EntryBlocks;
 using zqcore::unique::FlatTable;
 using zqcore::unique::TableLock;
 
 const char16_t* const kClass = u"zqUniqueStrings";
 
-// A new entry for text with no hold yet; fails with std::bad_alloc.
-Entry* makeEntry(std::u16string_view text, std::size_t hash) {
-    void* block = ::operator new(sizeof(Entry) + (text.size() + 1) * sizeof(char16_t));
+// A new entry for text with no hold yet, in a block of blocks when its text is short; fails with
+// std::bad_alloc.
+Entry* makeEntry(EntryBlocks& blocks, std::u16string_view text, std::size_t hash) {
+    const std::size_t bytes = EntryBlocks::blockBytes(text.size());
+    void* block = bytes != 0 ? blocks.take(bytes) : ::operator new(sizeof(Entry) + (text.size() + 1) * sizeof(char16_t));
     Entry* entry = new (block) Entry();
     entry->hash = hash;
     entry->length = text.size();
@@ -34,9 +37,14 @@ Entry* makeEntry(std::u16string_view text, std::size_t hash) {
     return entry;
 }
 
-void freeEntry(Entry* entry) {
+void freeEntry(EntryBlocks& blocks, Entry* entry) {
+    const std::size_t bytes = EntryBlocks::blockBytes(entry->length);
     entry->~Entry();
-    ::operator delete(static_cast<void*>(entry));
+    if (bytes != 0) {
+        blocks.give(entry, bytes);
+    } else {
+        ::operator delete(static_cast<void*>(entry));
+    }
 }
 
 // A text with its hash, both found in one pass over its units.
@@ -88,6 +96,7 @@ struct State {
     TableLock lock;
     FlatTable byText;
     FlatTable byAddress;
+    EntryBlocks blocks;
 };
 
 State& state() {
@@ -113,7 +122,7 @@ Entry* storedEntry(State& s, std::u16string_view text, std::size_t hash) {
     }
     s.byText.reserveOneMore();
     s.byAddress.reserveOneMore();
-    Entry* entry = makeEntry(text, hash);
+    Entry* entry = makeEntry(s.blocks, text, hash);
     s.byText.insert(hash, entry);
     s.byAddress.insert(addressHash(entry->text()), entry);
     return entry;
@@ -182,7 +191,7 @@ void eraseIfUnheld(State& s, Entry* entry) {
     }
     s.byText.remove(entry->hash, entry);
     s.byAddress.remove(addressHash(entry->text()), entry);
-    freeEntry(entry);
+    freeEntry(s.blocks, entry);
 }
 
 // Holds on text and previous change together: a text already in the table and the hold given up

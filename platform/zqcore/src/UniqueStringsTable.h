@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <utility>
 
 namespace zqcore::unique {
 
@@ -36,6 +38,85 @@ struct Entry {
     }
 };
 static_assert(sizeof(Entry) % alignof(char16_t) == 0);
+
+// The blocks of the entries of short texts, which most names are. Blocks of one size are carved
+// one after another from large chunks, and a freed block serves the next entry of its size, so that
+// names made together lie together in memory: a collection's names, looked up again in their
+// order when it is read back, are fetched as one run rather than from wherever the allocator found
+// room for each, and the names of the next such collection take the places the last one left, in
+// the same order (a collection lets its names go last first). The chunks are kept as long as the
+// blocks are, which for the table is the life of the process: the memory of the most short names
+// held at once stays for the names to come. Used under the table's exclusive lock.
+class EntryBlocks {
+public:
+    static constexpr std::size_t kGrain = 16;
+    // Texts of up to 47 units; a longer text's entry is a block of the heap of its own.
+    static constexpr std::size_t kLargestBlock = 128;
+    static constexpr std::size_t kChunkBytes = 64 * 1024;
+
+    EntryBlocks() = default;
+    EntryBlocks(const EntryBlocks&) = delete;
+    EntryBlocks& operator=(const EntryBlocks&) = delete;
+    ~EntryBlocks() {
+        while (m_chunks != nullptr) {
+            char* chunk = m_chunks;
+            m_chunks = *linkOf(chunk);
+            ::operator delete(chunk, kChunkAlignment);
+        }
+    }
+
+    // The size of the block that an entry of a text of length units takes from here; 0 when the
+    // entry is a block of the heap of its own.
+    static std::size_t blockBytes(std::size_t length) {
+        const std::size_t bytes = (sizeof(Entry) + (length + 1) * sizeof(char16_t) + kGrain - 1) / kGrain * kGrain;
+        return bytes <= kLargestBlock ? bytes : 0;
+    }
+
+    // A block of bytes, as blockBytes answered and not 0. Fails with std::bad_alloc.
+    void* take(std::size_t bytes) {
+        FreeBlock*& free = m_free[bytes / kGrain];
+        if (free != nullptr) {
+            return std::exchange(free, free->next);
+        }
+        if (m_left < bytes) {
+            // The rest of the chunk, less than one block, is not used.
+            char* chunk = static_cast<char*>(::operator new(kChunkBytes, kChunkAlignment));
+            *linkOf(chunk) = m_chunks;
+            m_chunks = chunk;
+            m_next = chunk;
+            m_left = kChunkBytes - kGrain;
+        }
+        void* block = m_next;
+        m_next += bytes;
+        m_left -= bytes;
+        return block;
+    }
+
+    // A block that take answered for bytes, whose entry is destroyed.
+    void give(void* block, std::size_t bytes) {
+        FreeBlock*& free = m_free[bytes / kGrain];
+        free = new (block) FreeBlock{free};
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    static_assert(sizeof(FreeBlock) <= kGrain && sizeof(void*) <= kGrain);
+
+    // A chunk starts on a cache line, so that each block of 64 bytes (the texts of 8 to 15 units,
+    // such as most names) lies on one line: a lookup that compares the text and takes a hold
+    // reads one line of the entry, not two.
+    static constexpr std::align_val_t kChunkAlignment{64};
+
+    // The chunk's last grain points to the chunk made before it.
+    static char** linkOf(char* chunk) { return reinterpret_cast<char**>(chunk + kChunkBytes - kGrain); }
+
+    FreeBlock* m_free[kLargestBlock / kGrain + 1] = {};
+    char* m_next = nullptr;
+    std::size_t m_left = 0;
+    char* m_chunks = nullptr;
+};
 
 // The table's reader-writer lock, one word: the count of readers and a bit for the writer. Taking
 // and giving it back as a reader is one atomic step each when no writer waits, where the system's

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -502,6 +503,49 @@ TEST(UniqueStringsTable, TextsUnderOneHashAreToldApartByTheirUnits) {
     EXPECT_EQ(table.find(7, [&](Entry* entry) { return entry->holds(absent); }), nullptr);
     for (auto& block : blocks) {
         reinterpret_cast<Entry*>(block.get())->~Entry();
+    }
+}
+
+// The blocks of short entries: one size's blocks follow one another until a chunk is used up, a
+// freed block serves the next entry of its size only, the blocks freed last first are taken again
+// in their first order, and a text too long for a block is served by the heap (size 0).
+TEST(UniqueStringsTable, ShortEntriesTakeTheirBlocksInOrderAndFreedOnesServeTheirSizeAgain) {
+    using zqcore::unique::EntryBlocks;
+    EXPECT_EQ(EntryBlocks::blockBytes(0) % EntryBlocks::kGrain, 0u);
+    EXPECT_EQ(EntryBlocks::blockBytes(47), EntryBlocks::kLargestBlock);
+    EXPECT_EQ(EntryBlocks::blockBytes(48), 0u);
+    EXPECT_EQ(EntryBlocks::blockBytes(1000), 0u);
+
+    EntryBlocks blocks;
+    const std::size_t small = EntryBlocks::blockBytes(10);
+    const std::size_t large = EntryBlocks::blockBytes(40);
+    ASSERT_NE(small, large);
+    // More blocks than one chunk holds.
+    const std::size_t count = 2 * EntryBlocks::kChunkBytes / small;
+    std::vector<char*> taken;
+    for (std::size_t i = 0; i < count; ++i) {
+        taken.push_back(static_cast<char*>(blocks.take(small)));
+        std::memset(taken.back(), static_cast<int>(i & 0xFF), small);
+    }
+    std::size_t following = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        following += taken[i] == taken[i - 1] + small ? 1 : 0;
+    }
+    // Only a new chunk breaks the run.
+    EXPECT_GE(following, count - 3);
+    std::set<char*> distinct(taken.begin(), taken.end());
+    EXPECT_EQ(distinct.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(static_cast<unsigned char>(taken[i][small - 1]), i & 0xFF) << i;
+    }
+
+    for (std::size_t i = count; i-- > 0;) {
+        blocks.give(taken[i], small);
+    }
+    char* const other = static_cast<char*>(blocks.take(large));
+    EXPECT_EQ(distinct.count(other), 0u);
+    for (std::size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(blocks.take(small), taken[i]) << i;
     }
 }
 

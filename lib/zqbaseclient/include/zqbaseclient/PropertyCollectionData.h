@@ -231,6 +231,19 @@ private:
     // passed over. Defined inline, where Clear uses it: as a call, a function that only prefetches
     // counts as one without effects and is dropped.
     [[gnu::always_inline]] static inline void PrefetchValueOf(const CProperty* property);
+    // A property this storage made has had its name read from the record that is being read:
+    // with a name index, the property's hash code is computed and the entry that appending it
+    // will fill is asked of memory now, so that the miss overlaps the rest of the record.
+    // The hash code stays the property's for its append (m_hashedAhead), which does not compute
+    // it again.
+    [[gnu::always_inline]] void PrefetchIndexEntry(CProperty& property) const {
+        if (m_hashBuilt) {
+            property.ResetHashCode();
+            m_nameHash.prefetch(static_cast<std::uint32_t>(property.GetHashCode()));
+            m_hashedAhead = &property;
+            m_hashedAheadName = property.getName();
+        }
+    }
     // Lets go of the storage's reference to a property that has left its slot.
     void ReleaseProperty(CProperty* property);
     void internalSerialize(kestrel::iByteOutputStream& out, const kestrel::Array<kestrel::WideString>* names) const;
@@ -250,6 +263,10 @@ private:
     mutable std::uint32_t m_holeCount = 0;
     mutable std::uint32_t m_firstHole = 0;
     mutable bool m_hashBuilt = false;
+    // The property whose hash code PrefetchIndexEntry computed last, and the name it was computed
+    // for: while the property still has that name (the same copy), the code is current.
+    mutable const CProperty* m_hashedAhead = nullptr;
+    mutable const char16_t* m_hashedAheadName = nullptr;
     kestrel::Class* m_propertyClass = nullptr;
     kestrel::iPropertyCollection* m_collection = nullptr;
     mutable std::uint64_t m_arrangementStamp = 0;

@@ -43,6 +43,13 @@ public:
         return nullptr;
     }
 
+    // Asks memory for the entry where a look-up of hash starts; changes nothing.
+    [[gnu::always_inline]] void prefetch(std::uint32_t hash) const {
+        if (m_size != 0) {
+            __builtin_prefetch(&m_entries[homeOf(hash)], 1);
+        }
+    }
+
     // Enters a name whose fold has no entry. Growth allocates the new block first: a failure
     // leaves the index as it was.
     void add(const char16_t* name, std::uint32_t hash, std::uint32_t slot) {
