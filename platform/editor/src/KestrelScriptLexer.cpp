@@ -2,6 +2,8 @@
 #include "editor/KestrelScriptLexer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QColor>
@@ -183,7 +185,10 @@ int KestrelScriptLexer::nameStyle(const char* name, qsizetype length) const {
 }
 
 QByteArray KestrelScriptLexer::styles(const QByteArray& text) const {
-    QByteArray result(text.size(), static_cast<char>(Default));
+    // Every token writes its style, in order, so a short one may write a whole word: the next
+    // token writes over what spilt into it, and the last spills into the padding cut off below.
+    constexpr qsizetype kWord = 8;
+    QByteArray result(text.size() + kWord, Qt::Uninitialized);
     // Once: each non-const access of the array would check that it is not shared.
     char* const out = result.data();
     scriptLexicon::TokenScan<unsigned char> scan(reinterpret_cast<const unsigned char*>(text.constData()),
@@ -211,11 +216,15 @@ QByteArray KestrelScriptLexer::styles(const QByteArray& text) const {
         }
         case TokenKind::Operator: style = Operator; break;
         }
-        // The text starts all Default; blanks, one token each, are most of the tokens.
-        if (style != Default) {
-            std::fill_n(out + from, length, static_cast<char>(style));
+        // Most tokens are short (blanks are one token each): one store, without a branch on the length.
+        if (length <= kWord) {
+            const std::uint64_t word = 0x0101010101010101ULL * static_cast<unsigned char>(style);
+            std::memcpy(out + from, &word, kWord);
+        } else {
+            std::memset(out + from, style, static_cast<std::size_t>(length));
         }
     });
+    result.resize(text.size());
     return result;
 }
 
