@@ -2,6 +2,8 @@
 #include "editor/KestrelScriptLexer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QColor>
@@ -25,6 +27,28 @@ QByteArray foldedName(const QByteArray& name) {
         c = static_cast<char>(scriptLexicon::lowered(static_cast<unsigned char>(c)));
     }
     return folded;
+}
+
+// FNV-1a over the bytes with A-Z lowered, so that a name of the text hashes as its folded form.
+quint32 foldedHash(const char* name, qsizetype length) {
+    quint32 hash = 2166136261U;
+    for (qsizetype i = 0; i < length; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(scriptLexicon::lowered(static_cast<unsigned char>(name[i])))) * 16777619U;
+    }
+    return hash;
+}
+
+bool equalsFolded(const QByteArray& folded, const char* name, qsizetype length) {
+    if (folded.size() != length) {
+        return false;
+    }
+    const char* own = folded.constData();
+    for (qsizetype i = 0; i < length; ++i) {
+        if (own[i] != static_cast<char>(scriptLexicon::lowered(static_cast<unsigned char>(name[i])))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -93,12 +117,24 @@ void KestrelScriptLexer::setKeywords(int set, const QString& words) {
 
 void KestrelScriptLexer::rebuildNameStyles() {
     static constexpr int kSetStyles[] = {Keyword, Function, CalculableProperty};
-    m_nameStyles.clear();
+    qsizetype names = 0;
+    for (const QSet<QByteArray>& set : m_sets) {
+        names += set.size();
+    }
+    std::size_t slots = 16;
+    while (slots < static_cast<std::size_t>(names) * 2) {
+        slots *= 2;
+    }
+    m_nameTable.assign(slots, NameSlot());
     std::fill(&m_firstBytes[0][0], &m_firstBytes[0][0] + kFilteredLengths * 4, quint64{0});
+    // The last put wins: set 0 goes in last.
     for (int set = 2; set >= 0; --set) {
         for (const QByteArray& name : m_sets[set]) {
-            m_nameStyles.insert(name, kSetStyles[set]);
-            if (!name.isEmpty() && name.size() < kFilteredLengths) {
+            if (name.isEmpty()) {
+                continue;
+            }
+            putNameStyle(name, kSetStyles[set]);
+            if (name.size() < kFilteredLengths) {
                 const auto first = static_cast<unsigned char>(name[0]);
                 m_firstBytes[name.size()][first >> 6] |= quint64{1} << (first & 63);
             }
@@ -106,30 +142,55 @@ void KestrelScriptLexer::rebuildNameStyles() {
     }
 }
 
-// The name is folded into one buffer kept for the whole text: a new one per name made most of the
-// time of a restyle.
-int KestrelScriptLexer::nameStyle(const char* name, qsizetype length, QByteArray& folded) const {
-    if (length > 0 && length < kFilteredLengths) {
-        const auto first = static_cast<unsigned char>(scriptLexicon::lowered(static_cast<unsigned char>(name[0])));
-        if ((m_firstBytes[length][first >> 6] >> (first & 63) & 1) == 0) {
-            return Variable;
+void KestrelScriptLexer::putNameStyle(const QByteArray& folded, int style) {
+    const quint32 hash = foldedHash(folded.constData(), folded.size());
+    const std::size_t mask = m_nameTable.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        NameSlot& slot = m_nameTable[at];
+        if (slot.name.isEmpty()) {
+            slot = NameSlot{hash, style, folded};
+            return;
+        }
+        if (slot.hash == hash && slot.name == folded) {
+            slot.style = style;
+            return;
         }
     }
-    folded.resize(length);
-    char* out = folded.data();  // once: each indexed write would check the buffer is not shared
-    for (qsizetype i = 0; i < length; ++i) {
-        out[i] = static_cast<char>(scriptLexicon::lowered(static_cast<unsigned char>(name[i])));
+}
+
+// Most names of a text are variables: the filter answers them here, without hashing the name.
+inline bool KestrelScriptLexer::mayBeInSets(const char* name, qsizetype length) const {
+    if (length <= 0) {
+        return false;
     }
-    // One look-up: a restyle looks up every name of the text.
-    return m_nameStyles.value(folded, Variable);
+    if (length >= kFilteredLengths) {
+        return true;
+    }
+    const auto first = static_cast<unsigned char>(scriptLexicon::lowered(static_cast<unsigned char>(name[0])));
+    return (m_firstBytes[length][first >> 6] >> (first & 63) & 1) != 0;
+}
+
+int KestrelScriptLexer::nameStyle(const char* name, qsizetype length) const {
+    const quint32 hash = foldedHash(name, length);
+    const std::size_t mask = m_nameTable.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const NameSlot& slot = m_nameTable[at];
+        if (slot.name.isEmpty()) {
+            return Variable;
+        }
+        if (slot.hash == hash && equalsFolded(slot.name, name, length)) {
+            return slot.style;
+        }
+    }
 }
 
 QByteArray KestrelScriptLexer::styles(const QByteArray& text) const {
-    QByteArray result(text.size(), static_cast<char>(Default));
+    // Every token writes its style, in order, so a short one may write a whole word: the next
+    // token writes over what spilt into it, and the last spills into the padding cut off below.
+    constexpr qsizetype kWord = 8;
+    QByteArray result(text.size() + kWord, Qt::Uninitialized);
     // Once: each non-const access of the array would check that it is not shared.
     char* const out = result.data();
-    QByteArray folded;
-    folded.reserve(64);
     scriptLexicon::TokenScan<unsigned char> scan(reinterpret_cast<const unsigned char*>(text.constData()),
                                                  static_cast<std::size_t>(text.size()));
     scan.run([&](TokenKind kind, std::size_t start, std::size_t end) {
@@ -148,14 +209,22 @@ QByteArray KestrelScriptLexer::styles(const QByteArray& text) const {
         case TokenKind::PercentName: style = Variable; break;
         case TokenKind::HashName: style = ScriptVariable; break;
         case TokenKind::Macro: style = Macro; break;
-        case TokenKind::Name: style = nameStyle(text.constData() + from, length, folded); break;
+        case TokenKind::Name: {
+            const char* name = text.constData() + from;
+            style = mayBeInSets(name, length) ? nameStyle(name, length) : Variable;
+            break;
+        }
         case TokenKind::Operator: style = Operator; break;
         }
-        // The text starts all Default; blanks, one token each, are most of the tokens.
-        if (style != Default) {
-            std::fill_n(out + from, length, static_cast<char>(style));
+        // Most tokens are short (blanks are one token each): one store, without a branch on the length.
+        if (length <= kWord) {
+            const std::uint64_t word = 0x0101010101010101ULL * static_cast<unsigned char>(style);
+            std::memcpy(out + from, &word, kWord);
+        } else {
+            std::memset(out + from, style, static_cast<std::size_t>(length));
         }
     });
+    result.resize(text.size());
     return result;
 }
 

@@ -136,6 +136,25 @@ TEST_F(KestrelScriptLexerTest, ANameInSeveralSetsTakesTheFirstSetsStyle) {
     EXPECT_EQ(styleOf(QStringLiteral("substr")), Style::CalculableProperty) << "the emptied set no longer holds it";
 }
 
+// Names are looked up by their bytes A-Z folded: a long one past the first-byte filter, a set of
+// many names, and names that differ only in their last byte or their length.
+TEST_F(KestrelScriptLexerTest, NamesOfManyLengthsAreFoundByTheirFoldedBytes) {
+    const QString longName = QStringLiteral("Very") + QString(70, QLatin1Char('l')) + QStringLiteral("Name");
+    QString many = longName;
+    for (int i = 0; i < 500; ++i) {
+        many += QStringLiteral(" fn%1").arg(i);
+    }
+    view.setKeywords(1, many);
+    const QString upper = longName.toUpper();
+    show(upper + QStringLiteral(" ") + upper.chopped(1) + QStringLiteral("x FN499 fn4990 fn49 fn500"));
+    EXPECT_EQ(styleOf(upper), Style::Function);
+    EXPECT_EQ(styleOf(upper.chopped(1) + QStringLiteral("x")), Style::Variable);
+    EXPECT_EQ(styleOf(QStringLiteral("FN499")), Style::Function);
+    EXPECT_EQ(styleOf(QStringLiteral("fn4990")), Style::Variable);
+    EXPECT_EQ(styleOf(QStringLiteral("fn49 ")), Style::Function);
+    EXPECT_EQ(styleOf(QStringLiteral("fn500")), Style::Variable);
+}
+
 TEST_F(KestrelScriptLexerTest, EditsRestyleTheLinesThatTheyChange) {
     show(QStringLiteral("a := 1;\nb := 'x\ny';\nc := 2;"));
     EXPECT_EQ(styleOf(QStringLiteral("y'")), Style::SingleQuotedString);

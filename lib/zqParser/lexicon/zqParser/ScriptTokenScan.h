@@ -57,7 +57,6 @@ private:
 
     TokenKind token() {
         const int c = la();
-        const int next = la(2);
         if (c == ' ' || c == '\t' || c == '\f' || isLineBreak(c)) {
             take();
             return TokenKind::Space;
@@ -67,6 +66,8 @@ private:
             nameRest(false);
             return TokenKind::Name;
         }
+        // Blanks and names, most of the tokens, need no look-ahead.
+        const int next = la(2);
         if (c == '"') {
             doubleQuoted();
             return TokenKind::DoubleQuoted;
@@ -224,7 +225,17 @@ private:
     }
 
     void nameRest(bool allowSpaces) {
-        for (int c = la(); isNameChar(c) || (allowSpaces && c == ' '); c = la()) {
+        if (!allowSpaces) {
+            // Names are most of a text: read straight over the units, without the look-ahead's
+            // folding (which changes no answer of isNameChar).
+            std::size_t at = m_pos;
+            while (at < m_length && isNameChar(static_cast<int>(m_text[at]))) {
+                ++at;
+            }
+            m_pos = at;
+            return;
+        }
+        for (int c = la(); isNameChar(c) || c == ' '; c = la()) {
             take();
         }
     }

@@ -2,8 +2,9 @@
 // lexers do and gives each token its style.
 #pragma once
 
+#include <vector>
+
 #include <QtCore/QByteArray>
-#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
@@ -52,12 +53,25 @@ public:
     QByteArray styles(const QByteArray& text) const;
 
 private:
-    int nameStyle(const char* name, qsizetype length, QByteArray& folded) const;
+    bool mayBeInSets(const char* name, qsizetype length) const;
+    // The style of a name that passed the filter.
+    int nameStyle(const char* name, qsizetype length) const;
     // Each folded name of the sets with the style of the first set that holds it.
     void rebuildNameStyles();
+    void putNameStyle(const QByteArray& folded, int style);
+
+    // A slot of the name table: a folded name of the sets, its hash and its style.
+    struct NameSlot {
+        quint32 hash = 0;
+        int style = 0;
+        QByteArray name;  // empty: a free slot
+    };
 
     QSet<QByteArray> m_sets[3];
-    QHash<QByteArray, int> m_nameStyles;
+    // Open addressing, a power of two at least twice the names: a restyle looks up every name of
+    // the text that passes the filter below, and compares the text's bytes folded in place, so a
+    // look-up makes no key and hashes the name once.
+    std::vector<NameSlot> m_nameTable;
     // For each length below 64, a bit for each folded first byte that a name of the sets of that
     // length has: most names of a text are variables, which this answers without a look-up.
     static constexpr qsizetype kFilteredLengths = 64;
