@@ -22,6 +22,7 @@
 #include "Xylem/XmlVocabulary.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ExpatBlocks.h"
+#include "kestrel/ExpatImpl.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -333,6 +334,7 @@ void CXMLReaderFunctions::Reset() {
                 throw MemoryException(1, static_cast<int>(sizeof(void*)));
             }
         }
+        XML_SetHashSalt(m_parser, expatHashSalt());
         XML_SetUserData(m_parser, this);
         XML_SetElementHandler(m_parser, &CXMLReaderFunctions::startElementCallback,
                               &CXMLReaderFunctions::endElementCallback);
