@@ -26,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -60,11 +61,17 @@ standin::Scenario benchScenario() {
     standin::Scenario scenario;
     scenario.users = {{"bench", "pw", "S1", {}}};
     scenario.settings = {{"RUNNERENDPOINT", "{self}/vlt/runner"}, {"ROOT", "{self}"}};
-    scenario.methods = "1;GetJobResults2";
+    scenario.methods = "1;GetJobResults2;GetJobStatistics2";
     standin::Job running;
     running.id = "RUN";
     running.statuses = {2};
     scenario.jobs["RUN"] = running;
+    // A running job that answers its status as statistics, as a followed job's poll reads them.
+    standin::Job polled;
+    polled.id = "STATS";
+    polled.statuses = {2};
+    polled.statusStatistics = true;
+    scenario.jobs["STATS"] = polled;
     standin::Job big;
     big.id = "BIG";
     big.statuses = {6};
@@ -168,6 +175,108 @@ void StubStatus(benchmark::State& state) {
     state.counters["connections"] = static_cast<double>(connectionsSince(first));
 }
 BENCHMARK(StubStatus)->Iterations(kPolls)->Unit(benchmark::kMicrosecond);
+
+double threadCpuUs();
+
+// A followed job's poll: its statistics, read into a property collection; the client thread's own
+// CPU time per call beside the wall clock (the stand-in answers on threads of its own).
+void WrapperStatistics(benchmark::State& state) {
+    auto runner = wrapper();
+    kestrel::Ptr<kestrel::iPropertyCollection> statistics;
+    const double cpuStart = threadCpuUs();
+    for (auto _ : state) {
+        runner->GetJobStatistics(u"STATS", u"STATS", 0, statistics);
+        if (statistics.get() == nullptr || statistics->find(u"JobInfoStatus") == nullptr) {
+            state.SkipWithError("GetJobStatistics answered no status");
+            break;
+        }
+    }
+    state.counters["cpu_us"] = (threadCpuUs() - cpuStart) / static_cast<double>(state.iterations());
+}
+BENCHMARK(WrapperStatistics)->Iterations(kPolls)->Unit(benchmark::kMicrosecond);
+
+// The bare stub's call alone: the document is received, never read.
+void StubStatistics(benchmark::State& state) {
+    BareContext bare;
+    const std::string endpoint = runnerUrl();
+    const double cpuStart = threadCpuUs();
+    for (auto _ : state) {
+        xsd__base64Binary statistics;
+        if (soap_call_vlt__GetJobStatistics2(&bare.context, endpoint.c_str(), "", const_cast<char*>("S1"),
+                                             const_cast<char*>("STATS"), const_cast<char*>("STATS"), 0,
+                                             &statistics) != SOAP_OK) {
+            state.SkipWithError("GetJobStatistics2 failed");
+            break;
+        }
+        benchmark::DoNotOptimize(statistics.__size);
+        soap_destroy(&bare.context);
+        soap_end(&bare.context);
+    }
+    state.counters["cpu_us"] = (threadCpuUs() - cpuStart) / static_cast<double>(state.iterations());
+}
+BENCHMARK(StubStatistics)->Iterations(kPolls)->Unit(benchmark::kMicrosecond);
+
+// The same two after a pause each, as a followed job's poll comes (half a second apart, beside the
+// other windows' polls): what a poll costs the client thread when its code and data are no longer
+// in the processor's caches. The wrapper and the stub take turns, so that both see the same machine;
+// the medians of the client thread's CPU time per call are kept.
+constexpr int kPausedPolls = 200;
+constexpr auto kPollPause = std::chrono::milliseconds(25);
+
+struct PausedPolls {
+    double wrapperCpuMedianUs = 0;
+    double stubCpuMedianUs = 0;
+};
+
+PausedPolls& pausedPolls() {
+    static PausedPolls kept;
+    return kept;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void PausedStatistics(benchmark::State& state) {
+    auto runner = wrapper();
+    BareContext bare;
+    const std::string endpoint = runnerUrl();
+    kestrel::Ptr<kestrel::iPropertyCollection> statistics;
+    std::vector<double> wrapperCpu;
+    std::vector<double> stubCpu;
+    for (auto _ : state) {
+        for (int i = 0; i < kPausedPolls; ++i) {
+            std::this_thread::sleep_for(kPollPause);
+            double start = threadCpuUs();
+            runner->GetJobStatistics(u"STATS", u"STATS", 0, statistics);
+            wrapperCpu.push_back(threadCpuUs() - start);
+            if (statistics.get() == nullptr || statistics->find(u"JobInfoStatus") == nullptr) {
+                state.SkipWithError("GetJobStatistics answered no status");
+                return;
+            }
+            std::this_thread::sleep_for(kPollPause);
+            start = threadCpuUs();
+            xsd__base64Binary document;
+            const int result = soap_call_vlt__GetJobStatistics2(&bare.context, endpoint.c_str(), "",
+                                                                const_cast<char*>("S1"), const_cast<char*>("STATS"),
+                                                                const_cast<char*>("STATS"), 0, &document);
+            soap_destroy(&bare.context);
+            soap_end(&bare.context);
+            stubCpu.push_back(threadCpuUs() - start);
+            if (result != SOAP_OK) {
+                state.SkipWithError("GetJobStatistics2 failed");
+                return;
+            }
+        }
+    }
+    PausedPolls& kept = pausedPolls();
+    kept.wrapperCpuMedianUs = median(wrapperCpu);
+    kept.stubCpuMedianUs = median(stubCpu);
+    state.counters["wrapper_cpu_us"] = kept.wrapperCpuMedianUs;
+    state.counters["stub_cpu_us"] = kept.stubCpuMedianUs;
+}
+BENCHMARK(PausedStatistics)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void WrapperResults(benchmark::State& state) {
     auto runner = wrapper();
@@ -429,6 +538,7 @@ void printRatios(const bench::RatioReporter& reporter) {
         }
     };
     ratio("WrapperStatus/iterations:10000", "StubStatus/iterations:10000");
+    ratio("WrapperStatistics/iterations:10000", "StubStatistics/iterations:10000");
     ratio("WrapperResults/iterations:3", "StubResults/iterations:3");
     ratio("WrapperLaunchFromXml/iterations:2", "StubLaunchFromXml/iterations:2");
     for (const auto& [road, spread] : spreads()) {
@@ -445,6 +555,14 @@ void printRatios(const bench::RatioReporter& reporter) {
                         road.c_str(), spread.cpuSlowestUs / spread.cpuMedianUs, spread.cpuSlowestUs,
                         spread.cpuMedianUs, spread.cpuFreshMedianUs);
         }
+    }
+    const PausedPolls& paused = pausedPolls();
+    if (paused.stubCpuMedianUs > 0) {
+        std::printf("statistics polls after a pause: client CPU median %.0f us, the bare stub %.0f us: %.2f\n",
+                    paused.wrapperCpuMedianUs, paused.stubCpuMedianUs,
+                    paused.wrapperCpuMedianUs / paused.stubCpuMedianUs);
+        bench::tableRow("runner client statistics poll after a pause (client CPU) / the bare stub",
+                        paused.wrapperCpuMedianUs / 1000, paused.stubCpuMedianUs / 1000, "ms", "");
     }
     const BareTlsConnections& bare = bareTls();
     if (bare.made > 0) {

@@ -3,7 +3,10 @@
 //
 // Option byte: bit 0 feeds the document in two pieces (split where the second option byte says) on a
 // reader that keeps its parse between calls; bit 1 reads the list of items instead of one object;
-// bit 2 forbids decrypting password values. The rest is the document.
+// bit 2 forbids decrypting password values; bit 3 reads the two pieces as two compressed
+// documents, one after the other on the one reader, and then a sound compressed document, which
+// must read whatever the two before it were. The rest is the document.
+#include <cstdlib>
 #include <cstring>
 
 #include "FuzzSupport.h"
@@ -12,6 +15,7 @@
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iProperty.h"
+#include "zqcore/Compress.h"
 
 namespace {
 
@@ -32,6 +36,35 @@ void walk(const kestrel::iPropertyCollection* collection) {
     }
 }
 
+// A sound compressed property list of one property.
+const kestrel::Array<unsigned char>& soundDocument() {
+    static const kestrel::Array<unsigned char> packed = [] {
+        static const char xml[] = "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>"
+                                  "<vlt:propval name=\"a\">1</vlt:propval></vlt:proplist></vlt:data>";
+        kestrel::Array<unsigned char> out;
+        zqCompress(5, true, false).Compress(out, bytesOf(reinterpret_cast<const unsigned char*>(xml), sizeof xml - 1));
+        return out;
+    }();
+    return packed;
+}
+
+// The two pieces as compressed documents on the one reader, then the sound one.
+void readCompressedInTurn(kestrel::CXMLReaderFunctions& reader, const unsigned char* data, std::size_t first,
+                          std::size_t size) {
+    for (const auto& [at, length] : {std::pair(std::size_t{0}, first), std::pair(first, size - first)}) {
+        vltfuzz::refusedIsFine([&] {
+            kestrel::Ptr<kestrel::iPropertyCollection> collection;
+            reader.ReadXMLFromBuffer(bytesOf(data + at, length), collection, true, true);
+            walk(collection.get());
+        });
+    }
+    kestrel::Ptr<kestrel::iPropertyCollection> sound;
+    reader.ReadXMLFromBuffer(soundDocument(), sound, true, true);
+    if (sound.get() == nullptr || sound->getSize() != 1) {
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -42,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
     reader->SetEncryptionSecret("fuzz");
     reader->SetAllowDecryption((mode & 4) == 0);
+    if ((mode & 8) != 0) {
+        readCompressedInTurn(*reader, input.rest(), restSize == 0 ? 0 : split % (restSize + 1), restSize);
+        return 0;
+    }
     vltfuzz::refusedIsFine([&] {
         if ((mode & 2) != 0) {
             kestrel::Array<kestrel::Ptr<kestrel::iPropertyCollection>> collections;

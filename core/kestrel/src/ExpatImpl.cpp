@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "kestrel/Guid.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace kestrel {
@@ -15,6 +16,19 @@ namespace {
 const char* orNull(const char* text) { return text != nullptr && text[0] != 0 ? text : nullptr; }
 
 }  // namespace
+
+unsigned long expatHashSalt() {
+    static const unsigned long salt = [] {
+        unsigned long drawn = 0;
+        try {
+            util::fillRandomBytes(&drawn, sizeof drawn);
+        } catch (...) {
+            drawn = 0;
+        }
+        return drawn;
+    }();
+    return salt;
+}
 
 CExpatImpl::~CExpatImpl() { Destroy(); }
 
@@ -45,6 +59,7 @@ bool CExpatImpl::Reset() {
 }
 
 void CExpatImpl::Attach() {
+    XML_SetHashSalt(m_parser, expatHashSalt());
     OnPostCreate();
     XML_SetUserData(m_parser, this);
     // The external-entity callback is handed this argument instead of the user data.

@@ -423,7 +423,8 @@ bool CSoapBase::ServerIsConnected(const char16_t* serverName) {
         }
         Statics& s = statics();
         kestrel::Guard<kestrel::AutoCriticalSection> guard(s.connectedServersCS);
-        const auto found = s.connectedServers.find(kestrel::WideString(serverName));
+        // Looked up by the text itself: every call asks, and a key string would be made for each.
+        const auto found = s.connectedServers.find(serverName);
         return found == s.connectedServers.end() ? true : found->getValue();
     });
 }

@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -433,6 +434,19 @@ SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, in
     }
 }
 
+// The bytes a plain connection takes at once without waiting. The library waits for every send
+// until the socket can take bytes, a system call before each one; a request is almost always taken
+// whole at once, so it is offered first, and only what the socket did not take (or a send that
+// failed) goes the library's way, with its wait, its time-out and its report of a failure.
+std::size_t sentAtOnce(soap* context, const char* bytes, std::size_t length) {
+    const SOAP_SOCKET socket = soap_valid_socket(context->sendsk) ? context->sendsk : context->socket;
+    if (context->ssl != nullptr || context->os != nullptr || context->peerlen != 0 || !soap_valid_socket(socket)) {
+        return 0;
+    }
+    const ssize_t sent = ::send(socket, bytes, length, context->socket_flags | MSG_DONTWAIT);
+    return sent > 0 ? static_cast<std::size_t>(sent) : 0;
+}
+
 int socketSend(soap* context, const char* bytes, std::size_t length) {
     if (debugOn(kProxyDebug)) {
         trace(context, "stdsoap2::fsend: starting, sending %hs", bytes, length, -1, true);
@@ -441,7 +455,8 @@ int socketSend(soap* context, const char* bytes, std::size_t length) {
     state.timedOut = false;
     state.replyBytes = 0;
     state.replyNotHttp = false;
-    return state.librarySend(context, bytes, length);
+    const std::size_t sent = sentAtOnce(context, bytes, length);
+    return sent == length ? SOAP_OK : state.librarySend(context, bytes + sent, length - sent);
 }
 
 // Whether a read that ended without bytes was a silent server rather than the end of the

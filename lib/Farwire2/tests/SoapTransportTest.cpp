@@ -96,6 +96,36 @@ TEST_F(SoapTransportTest, KeepAliveAndCompressionSetTheOutputMode) {
     }
 }
 
+// A request is offered to the socket whole before the library waits for it: one larger than the
+// socket takes at once goes on from where the socket stopped, and a kept-alive connection carries
+// the next request after it, on the same connection.
+TEST_F(SoapTransportTest, ARequestLargerThanTheSocketTakesAtOnceArrivesWhole) {
+    standin::StandIn server(messagesScenario("taken"));
+    SoapUtils::SoapStruct s(true, nullptr, true, false, nullptr);
+    const std::string url = server.url("/vlt/locator");
+    // Numbers one after another: a piece sent twice or left out shows.
+    std::string large;
+    for (int i = 0; large.size() < (16u << 20); ++i) {
+        large += std::to_string(i) + ",";
+    }
+    for (const std::string& session : {large, std::string("SID")}) {
+        StringArray messages;
+        ASSERT_EQ(soap_call_vlt__GetMessages(s.m_soap, url.c_str(), nullptr, const_cast<char*>(session.c_str()),
+                                             &messages),
+                  SOAP_OK)
+            << session.size();
+        ASSERT_EQ(messages.__size, 1);
+        EXPECT_STREQ(messages.__ptr[0], "taken");
+        soap_destroy(s.m_soap);
+        soap_end(s.m_soap);
+    }
+    const std::vector<standin::HttpRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].body.find(large), std::string::npos);
+    EXPECT_EQ(requests[0].bodySize, requests[0].body.size());
+    EXPECT_EQ(requests[1].connection, requests[0].connection);
+}
+
 TEST_F(SoapTransportTest, InProcessCallsAreRefusedNeverAnEmptySuccess) {
     SoapUtils::SoapStruct s(false, "wsrunner.dll", true, false, nullptr);
     StringArray messages;

@@ -22,6 +22,7 @@
 #include "Xylem/XmlVocabulary.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ExpatBlocks.h"
+#include "kestrel/ExpatImpl.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -333,6 +334,7 @@ void CXMLReaderFunctions::Reset() {
                 throw MemoryException(1, static_cast<int>(sizeof(void*)));
             }
         }
+        XML_SetHashSalt(m_parser, expatHashSalt());
         XML_SetUserData(m_parser, this);
         XML_SetElementHandler(m_parser, &CXMLReaderFunctions::startElementCallback,
                               &CXMLReaderFunctions::endElementCallback);
@@ -691,10 +693,53 @@ void CXMLReaderFunctions::readSource(CXMLRead& source, bool final, std::uint32_t
 
 void CXMLReaderFunctions::readBuffer(const Array<unsigned char>& buffer, bool final, bool compressed,
                                      const char16_t* secret) {
+    if (compressed && !hasText(secret)) {
+        readCompressedBuffer(buffer, final);
+        return;
+    }
     CXMLByteArrayReadAdaptor bytes(buffer);
     LayeredSource layered(bytes, compressed, secret);
     // Plain bytes in memory are as many as the buffer holds; what a layer makes of them is not known.
     readSource(layered.source(), final, compressed ? 0 : buffer.getSize());
+}
+
+// What the decompressing layer makes of the buffer, with no layer: the whole buffer is the input,
+// and each step of the parse decompresses into the parser's own buffer. A small document (a job's
+// statistics, read at every poll) so costs neither the layer's two buffers and copies nor a new
+// zlib stream. The decompressor is kept only after a read that ended well with its stream complete;
+// any other starts the next buffer on a fresh one.
+void CXMLReaderFunctions::readCompressedBuffer(const Array<unsigned char>& buffer, bool final) {
+    std::unique_ptr<zqCompress> inflater = std::move(m_inflater);
+    if (!inflater) {
+        inflater = std::make_unique<zqCompress>(1, true, false);
+    }
+    const unsigned char* input = buffer.getSize() > 0 ? &buffer[0] : nullptr;
+    const std::uint32_t inputLength = buffer.getSize();
+    bool inputGiven = false;
+    int status = zqCompress::StatusInputUsed;
+    ReadXML(
+        [&](unsigned char* target, int count) {
+            std::uint32_t produced = 0;
+            while (produced == 0) {
+                // The same input again while the decompressor has more of it to give.
+                if (status != zqCompress::StatusOutputFull) {
+                    if (inputGiven || inputLength == 0) {
+                        if (!inflater->IsStreamComplete()) {
+                            throw Exception(u"%ls", u"The compressed stream ends early");
+                        }
+                        return 0;
+                    }
+                    inputGiven = true;
+                }
+                status = inflater->DecompressStream(input, inputLength, target, static_cast<std::uint32_t>(count),
+                                                    produced);
+            }
+            return static_cast<int>(produced);
+        },
+        nullptr, final);
+    if (inflater->IsStreamComplete()) {
+        m_inflater = std::move(inflater);
+    }
 }
 
 void CXMLReaderFunctions::readFile(const char16_t* path, bool compressed, const char16_t* secret) {

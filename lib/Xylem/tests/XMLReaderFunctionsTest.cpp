@@ -10,6 +10,8 @@
 #include "kestrel/Constants.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqcore/Compress.h"
 
 namespace {
 
@@ -147,6 +149,47 @@ TEST(XMLReaderFunctions, AFailedReadLeavesTheReaderUsable) {
     auto reader = newReader();
     EXPECT_THROW(xmltest::readCollection(*reader, "<r><a></r>"), kestrel::Exception);
     EXPECT_EQ(describe(*xmltest::readCollection(*reader, "<r>ok</r>")), "r=StringValue:ok\n");
+}
+
+// One reader's compressed reads one after another, as a followed job's polls make them: each
+// document is read whole and alone, whatever came before it, a cut or damaged one fails as such, and
+// so does a document that is no XML, each leaving the reader to read the next one well.
+TEST(XMLReaderFunctions, CompressedBuffersOneAfterAnotherAreEachReadAlone) {
+    auto gzipped = [](const std::string& xml) {
+        Array<unsigned char> packed;
+        zqCompress(5, true, false).Compress(packed, bytesOf(xml));
+        return packed;
+    };
+    auto reader = newReader();
+    auto read = [&](const Array<unsigned char>& bytes) {
+        Ptr<iPropertyCollection> collection;
+        reader->ReadXMLFromBuffer(bytes, collection, true, true);
+        return describe(*collection);
+    };
+    EXPECT_EQ(read(gzipped(item("a", "1"))), "a=StringValue:1\n");
+    EXPECT_EQ(read(gzipped(item("b", "2"))), "b=StringValue:2\n");
+    Array<unsigned char> cut = gzipped(item("c", "3"));
+    cut.resize(cut.getSize() / 2);
+    EXPECT_EQ(kestrel::test::raised([&] { read(cut); }), "The compressed stream ends early");
+    EXPECT_EQ(read(gzipped(item("d", "4"))), "d=StringValue:4\n");
+    EXPECT_EQ(kestrel::test::raised([&] { read(bytesOf("not compressed")); }).substr(0, 31),
+              "The compressed data is damaged:");
+    EXPECT_NE(kestrel::test::raised([&] { read(gzipped("<r><a></r>")); }), "");
+    // Larger than the parse's steps: the decompressor fills the parser's buffer step by step.
+    std::string many;
+    for (int i = 0; i < 5000; ++i) {
+        many += "<vlt:propval name=\"p" + std::to_string(i) + "\">" + std::to_string(i) + "</vlt:propval>";
+    }
+    Ptr<iPropertyCollection> large;
+    reader->ReadXMLFromBuffer(gzipped(xmltest::propertyListDocument(many)), large, true, true);
+    ASSERT_NE(large.get(), nullptr);
+    EXPECT_EQ(large->getSize(), 5000u);
+    EXPECT_EQ(read(gzipped(item("e", "5"))), "e=StringValue:5\n");
+    // Two members one after the other read as one stream, as the decompressing layer reads them.
+    Array<unsigned char> twoMembers = gzipped("<r>");
+    const Array<unsigned char> second = gzipped("ok</r>");
+    twoMembers.append(&second[0], second.getSize());
+    EXPECT_EQ(read(twoMembers), "r=StringValue:ok\n");
 }
 
 TEST(XMLReaderFunctions, HostileDocumentsFailCleanly) {

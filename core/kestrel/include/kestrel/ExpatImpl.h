@@ -8,6 +8,13 @@
 
 namespace kestrel {
 
+// The hash salt of every expat parser the system makes, set after each Create and Reset. Expat
+// would draw a fresh one from the system for each document, a system call per document; this one
+// is drawn once per process, and stays random, so that a hostile peer still cannot choose names
+// that fall into one bucket of the parser's tables. 0 (the system gave no random bytes) leaves
+// expat to draw its own for each document, as before.
+unsigned long expatHashSalt();
+
 // The owner makes the parser with Create, which calls OnPostCreate: there the derived class
 // switches on the callbacks it overrides (expat calls nothing that is not switched on). Reset starts
 // a new document on the same parser and calls OnPostCreate again, expat's reset having dropped every

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "Xylem/XMLContext.h"
 #include "Xylem/XMLEventHandler.h"
@@ -12,6 +13,8 @@
 #include "kestrel/ObjPtr.h"
 #include "kestrel/iAuthentication.h"
 #include "kestrel/iXML.h"
+
+class zqCompress;
 
 class CXMLRead;
 
@@ -135,6 +138,9 @@ private:
     // when compressed with a non-empty secret.
     void readBuffer(const Array<unsigned char>& buffer, bool final, bool compressed = false,
                     const char16_t* secret = nullptr);
+    // A compressed buffer without a secret, decompressed by the reader's own decompressor straight
+    // into the parser's buffer.
+    void readCompressedBuffer(const Array<unsigned char>& buffer, bool final);
     // The file, through the same layers.
     void readFile(const char16_t* path, bool compressed, const char16_t* secret);
     void readTopLevelText(const char16_t* path, Array<unsigned char>& topLevel);
@@ -174,6 +180,9 @@ private:
     std::int64_t m_bytesHanded = 0;
     std::exception_ptr m_failure;
     Ptr<iFileContext> m_fileContext;
+    // The decompressor of compressed buffers, kept after a buffer whose stream it read to the end:
+    // zlib makes its state and window anew for each stream it starts, where a reset serves.
+    std::unique_ptr<zqCompress> m_inflater;
 };
 
 }  // namespace kestrel
