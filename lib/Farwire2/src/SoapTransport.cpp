@@ -437,13 +437,14 @@ SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, in
 // The bytes a plain connection takes at once without waiting. The library waits for every send
 // until the socket can take bytes, a system call before each one; a request is almost always taken
 // whole at once, so it is offered first, and only what the socket did not take (or a send that
-// failed) goes the library's way, with its wait, its time-out and its report of a failure.
+// failed) goes the library's way, with its wait, its time-out and its report of a failure. A peer
+// that has gone raises no signal here: the library's send reports it.
 std::size_t sentAtOnce(soap* context, const char* bytes, std::size_t length) {
     const SOAP_SOCKET socket = soap_valid_socket(context->sendsk) ? context->sendsk : context->socket;
     if (context->ssl != nullptr || context->os != nullptr || context->peerlen != 0 || !soap_valid_socket(socket)) {
         return 0;
     }
-    const ssize_t sent = ::send(socket, bytes, length, context->socket_flags | MSG_DONTWAIT);
+    const ssize_t sent = ::send(socket, bytes, length, context->socket_flags | MSG_DONTWAIT | MSG_NOSIGNAL);
     return sent > 0 ? static_cast<std::size_t>(sent) : 0;
 }
 
