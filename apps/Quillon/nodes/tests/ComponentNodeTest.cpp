@@ -77,13 +77,14 @@ TEST(ComponentNode, ThreeNodesAndTwoPipesStandOnAKitView) {
         EXPECT_NE(node->GetPort(CPort::InputPort), nullptr);
         EXPECT_NE(node->GetPort(CPort::PassPort), nullptr);
         EXPECT_NE(node->GetPort(CPort::FailPort), nullptr);
-        EXPECT_NE(node->GetCountLabel(CPort::PassPort), nullptr);
-        EXPECT_FALSE(node->GetCountLabel(CPort::PassPort)->IsVisible());
+        EXPECT_EQ(node->GetCountLabel(CPort::PassPort), nullptr) << "made at the first count shown";
     }
     EXPECT_EQ(first->GetNumPoints(), 4);  // a forward pipe: out of the port, into the next
     EXPECT_EQ(first->GetPoint(0), reader->GetPort(CPort::PassPort)->GetFromLinkPoint());
     EXPECT_EQ(second->GetPoints().back(), writer->GetPort(CPort::InputPort)->GetToLinkPoint());
-    ASSERT_NE(first->GetCountLabel(), nullptr);
+    EXPECT_EQ(first->GetCountLabel(), nullptr) << "made at the first count shown";
+    ASSERT_NE(first->MakeCountLabel(), nullptr);
+    EXPECT_EQ(first->GetCountLabel(), first->MakeCountLabel()) << "made once";
     EXPECT_EQ(first->GetCountLabel()->GetString(), QStringLiteral("0"));
     EXPECT_FALSE(first->GetCountLabel()->IsVisible());
     EXPECT_TRUE(first->DoesDropPointIntersectLink(first->GetSegmentMidpoint(1)));
