@@ -66,8 +66,9 @@ struct Diagram {
         }
         if (statistics) {
             for (CLink* pipe : pipes) {
-                pipe->GetCountLabel()->SetString(QStringLiteral("1234"));
-                pipe->GetCountLabel()->SetVisible(true);
+                CGoText* count = pipe->MakeCountLabel();
+                count->SetString(QStringLiteral("1234"));
+                count->SetVisible(true);
             }
         }
     }

@@ -229,6 +229,7 @@ private:
 };
 
 struct CGoText::Layout {
+    // The shaped lines; kept for painting only by an underlined text (see layoutForPainting).
     std::vector<std::unique_ptr<QTextLayout>> paragraphs;
     int lines = 0;
     int lineHeight = 0;
@@ -454,6 +455,11 @@ const CGoText::Layout& CGoText::layoutForPainting() const {
                 drawn.width = line.naturalTextWidth();
                 m_layout->drawn.push_back(std::move(drawn));
             }
+        }
+        // The runs hold their own glyphs and places: the shaped layouts behind them (a few times the
+        // runs' size, for every label of a diagram) go, unless the underline is drawn from them.
+        if (!m_underline) {
+            m_layout->paragraphs.clear();
         }
     }
     return *m_layout;

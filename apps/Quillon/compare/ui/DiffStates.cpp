@@ -20,13 +20,13 @@ bool CLinkNode::UpdateDiffState(int side, const char16_t* levelPath, const CProt
         int label = 0;
         const int index = comparer.IsADifferenceNode(static_cast<CProtocolComparer::Side>(side), levelPath, localId, label);
         if (!isItemOf(comparer, levelPath, index)) {
-            if (!m_diffState.Clear()) {
+            if (!GetDiffState().Clear()) {
                 return false;
             }
         } else {
             kestrel::WideString key;
             CLinkRouting::FormatPortLabel(levelPath, index, key);
-            m_diffState.Set(key.c_str(), label);
+            GetDiffState().Set(key.c_str(), label);
         }
         SetUpdateNeeded(true);
         return true;

@@ -621,7 +621,9 @@ std::string runShown(CWyvNetDoc* doc) {
     data->FindComponentStatistics(nodeNamed(doc, u"Read")->GetRuntimeID(), record);
     return narrow(data->GetJobId()) + " status " + std::to_string(data->GetStatus()) + " records " +
            std::to_string(record.port1) + " pipe shows " +
-           (link->GetCountLabel()->IsVisible() ? link->GetCountLabel()->GetString().toStdString() : "nothing") +
+           (link->GetCountLabel() != nullptr && link->GetCountLabel()->IsVisible()
+                ? link->GetCountLabel()->GetString().toStdString()
+                : "nothing") +
            (data->IsRunning() ? " running" : "");
 }
 

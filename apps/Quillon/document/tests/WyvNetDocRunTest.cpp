@@ -275,6 +275,7 @@ TEST_F(WyvNetDocRun, AClickOnAPipeStarterRunsFromItsNodeAndThePipesShowTheRecord
     for (const Row& row : rows) {
         CLink* link = pipe(row.from, row.to);
         ASSERT_NE(link, nullptr) << narrow(kestrel::WideString(row.from));
+        ASSERT_NE(link->GetCountLabel(), nullptr) << row.shown;
         EXPECT_TRUE(link->GetCountLabel()->IsVisible()) << row.shown;
         EXPECT_EQ(link->GetCountLabel()->GetString().toStdString(), row.shown);
         EXPECT_FALSE(link->GetCountLabel()->IsItalic());

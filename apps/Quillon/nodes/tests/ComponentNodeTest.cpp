@@ -77,13 +77,14 @@ TEST(ComponentNode, ThreeNodesAndTwoPipesStandOnAKitView) {
         EXPECT_NE(node->GetPort(CPort::InputPort), nullptr);
         EXPECT_NE(node->GetPort(CPort::PassPort), nullptr);
         EXPECT_NE(node->GetPort(CPort::FailPort), nullptr);
-        EXPECT_NE(node->GetCountLabel(CPort::PassPort), nullptr);
-        EXPECT_FALSE(node->GetCountLabel(CPort::PassPort)->IsVisible());
+        EXPECT_EQ(node->GetCountLabel(CPort::PassPort), nullptr) << "made at the first count shown";
     }
     EXPECT_EQ(first->GetNumPoints(), 4);  // a forward pipe: out of the port, into the next
     EXPECT_EQ(first->GetPoint(0), reader->GetPort(CPort::PassPort)->GetFromLinkPoint());
     EXPECT_EQ(second->GetPoints().back(), writer->GetPort(CPort::InputPort)->GetToLinkPoint());
-    ASSERT_NE(first->GetCountLabel(), nullptr);
+    EXPECT_EQ(first->GetCountLabel(), nullptr) << "made at the first count shown";
+    ASSERT_NE(first->MakeCountLabel(), nullptr);
+    EXPECT_EQ(first->GetCountLabel(), first->MakeCountLabel()) << "made once";
     EXPECT_EQ(first->GetCountLabel()->GetString(), QStringLiteral("0"));
     EXPECT_FALSE(first->GetCountLabel()->IsVisible());
     EXPECT_TRUE(first->DoesDropPointIntersectLink(first->GetSegmentMidpoint(1)));
@@ -152,6 +153,43 @@ TEST(ComponentNode, ACopyHasItsOwnComponentAndTheCheckpointOnlyWithFlagOne) {
 }
 
 // The comparison views find the node behind whatever was clicked.
+// The parts that few nodes show are made at their first showing, where the hidden ones stood: an
+// open port's record count beside its port, and the pipe marker left of the icon, inside the place
+// the node kept for it.
+TEST(ComponentNode, ACountOrAMarkerMadeAtItsFirstShowingStandsWhereTheHiddenOneStood) {
+    CGoDocument doc;
+    CComponentNode* reader = newNode(u"Reader", QPoint(50, -50));
+    CComponentNode* writer = newNode(u"Writer", QPoint(250, -50));
+    doc.AddObjectAtTail(reader);
+    doc.AddObjectAtTail(writer);
+    join(doc, reader, CPort::PassPort, writer);
+
+    reader->ShowOpenPortCounts(true, 12, 7);
+    EXPECT_EQ(reader->GetCountLabel(CPort::PassPort), nullptr) << "a pipe shows the pass port's count";
+    CGoText* fail = reader->GetCountLabel(CPort::FailPort);
+    ASSERT_NE(fail, nullptr);
+    EXPECT_TRUE(fail->IsVisible());
+    EXPECT_EQ(fail->GetString(), QStringLiteral("7"));
+    EXPECT_EQ(fail->GetSpotLocation(GoSpotBottomLeft),
+              reader->GetPort(CPort::FailPort)->GetSpotLocation(GoSpotBottomRight) + QPoint(5, -4));
+    reader->ClearStatsDisplay(true, true);
+    EXPECT_FALSE(fail->IsVisible());
+    EXPECT_EQ(reader->GetCountLabel(CPort::FailPort), fail) << "made once";
+
+    const GoRect kept = reader->GetBoundingRect();
+    EXPECT_EQ(kept.left, reader->GetIconLocation().x() - 40) << "the hidden marker's place";
+    reader->SetPipeIndex(1);
+    CPipeStarter* starter = reader->GetPipeStarter();
+    ASSERT_NE(starter->GetImage(), nullptr);
+    ASSERT_NE(starter->GetIndexText(), nullptr);
+    EXPECT_TRUE(starter->IsVisible() && starter->GetImage()->IsVisible() && starter->GetIndexText()->IsVisible());
+    EXPECT_EQ(starter->GetImage()->GetLocation(), reader->GetIconLocation() - QPoint(40, 0));
+    EXPECT_EQ(starter->GetIndexText()->GetLocation(), reader->GetIconLocation() + QPoint(-37, -3));
+    EXPECT_EQ(starter->GetIndexText()->GetString(), QStringLiteral(" 1"));
+    EXPECT_EQ(reader->GetBoundingRect(), kept) << "the marker's parts fill the place kept for them";
+    EXPECT_EQ(reader->GetProcessingOrder(), 1);
+}
+
 TEST(ComponentNode, EveryObjectOfANodeAndEachEndOfAPipeLeadToTheirNode) {
     CGoDocument doc;
     CComponentNode* reader = newNode(u"Reader", QPoint(50, -50));

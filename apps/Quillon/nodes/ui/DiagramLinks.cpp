@@ -99,10 +99,6 @@ CLink::CLink(CPort* from, CPort* to) : CGoLabeledLink(from, to) {
     SetPenWidth(6);
     SetHighlightWidth(16);
     setColors(NormalPen, NormalHighlight);
-    auto* label = CreateLabel(QStringLiteral("0"), 0);
-    if (!AddLabel(label)) {
-        delete label;
-    }
 }
 
 void CLink::GetLinkInfo(const CGoLink* link, CLinkNode*& from, bool& fromPass, CLinkNode*& to) {
@@ -182,6 +178,19 @@ CGoLinkText* CLink::CreateLabel(const QString& text, int) {
 
 CGoText* CLink::GetCountLabel() const {
     return GetLabels().empty() ? nullptr : dynamic_cast<CGoText*>(GetLabels().front());
+}
+
+// Most pipes never show a count: the label is made hidden, showing "0", at the first count.
+CGoText* CLink::MakeCountLabel() {
+    if (CGoText* label = GetCountLabel()) {
+        return label;
+    }
+    auto* label = CreateLabel(QStringLiteral("0"), 0);
+    if (!AddLabel(label)) {
+        delete label;
+        return nullptr;
+    }
+    return label;
 }
 
 void CLink::PositionLabel(CGoObject* label) {

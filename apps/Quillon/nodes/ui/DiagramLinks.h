@@ -102,7 +102,9 @@ public:
     void SetComparison(bool comparison) { m_comparison = comparison; }
     // The output kind a double click would move the pipe to: -1 when the node has no other output.
     int GetSwitchKind() const;
+    // The record-count label; null until MakeCountLabel first makes it for a count to show.
     CGoText* GetCountLabel() const;
+    CGoText* MakeCountLabel();
 
 protected:
     CGoObject* CreateEmpty() const override { return new CLink; }

@@ -106,6 +106,48 @@ std::uint64_t g_lastSerial = 0;
 
 }  // namespace
 
+struct CLinkNode::RareState {
+    CCacheDisplayAttr displayAttr;
+    CEditingStateCache editingStates;
+    std::map<std::u16string, std::u16string> sqlDesignerState;
+    CNodeDiffState diffState;
+};
+
+CLinkNode::RareState& CLinkNode::rare() {
+    if (m_rare == nullptr) {
+        m_rare = std::make_unique<RareState>();
+    }
+    return *m_rare;
+}
+
+CCacheDisplayAttr& CLinkNode::GetDisplayAttr() { return rare().displayAttr; }
+
+const std::map<std::u16string, std::u16string>& CLinkNode::GetSQLDesignerState() const {
+    static const std::map<std::u16string, std::u16string> none;
+    return m_rare != nullptr ? m_rare->sqlDesignerState : none;
+}
+
+void CLinkNode::SetSQLDesignerState(const std::map<std::u16string, std::u16string>& state) {
+    rare().sqlDesignerState = state;
+}
+
+CNodeDiffState& CLinkNode::GetDiffState() { return rare().diffState; }
+
+void CLinkNode::CacheEditingState(CLinkNode* node, const char16_t* name, int state) {
+    kestrel::guarded(kClass, u"CacheEditingState", [&] {
+        if (node != nullptr) {
+            node->rare().editingStates.Cache(name, state);
+        }
+    });
+}
+
+bool CLinkNode::GetEditingState(CLinkNode* node, const char16_t* name, int& state) {
+    return kestrel::guarded(kClass, u"GetEditingState", [&] {
+        state = 0;
+        return node != nullptr && node->m_rare != nullptr && node->m_rare->editingStates.Get(name, state);
+    });
+}
+
 CLinkNode::CLinkNode(CQNServerConnection* connection, kestrel::iComponentInfo* component)
     : m_component(component), m_connection(connection), m_liveSerial(++g_lastSerial) {
     SetGrabChildSelection(true);
@@ -186,19 +228,8 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
         m_label = label;
         UpdateDisplayName();
         AddChildAtTail(label);
-        // The record counts of the outputs: hidden until a run reports records for an unconnected port.
-        for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
-            auto* count = new CGoText(m_icon->GetSpotLocation(GoSpotLeftMiddle), QSize(0, kLabelHeight), QString(),
-                                      CGoText::DefaultFaceName(), kLabelHeight);
-            count->SetBkMode(1);
-            count->SetTextColor(appframe::FromColorRef(CPortKinds::GetPortColor(type)));
-            count->SetVisible(false);
-            count->SetSelectable(false);
-            count->SetResizable(false);
-            count->SetDraggable(false);
-            m_countLabels[type] = count;
-            AddChildAtTail(count);
-        }
+        // The record counts of the outputs are made when a run first reports records for an
+        // unconnected port (countLabel).
         m_pipeStarter = new CPipeStarter(this, kPipeIndexHeight, CGoText::DefaultFaceName());
         AddChildAtTail(m_pipeStarter);
         RefreshFromComponent();
@@ -206,6 +237,31 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
         // The node's own notes; a protocol's notes are read when first asked for.
         CLinkNode::AddComments();
     });
+}
+
+// A count label made where a hidden one waits, on the icon's left edge, drawn just above the name
+// label and below the other parts (the pass count first). Most nodes never show a count: a diagram
+// of thousands keeps no hidden label for each of them.
+CGoText* CLinkNode::countLabel(int type) {
+    if (m_countLabels[type] != nullptr || m_icon == nullptr) {
+        return m_countLabels[type];
+    }
+    auto* count = new CGoText(m_icon->GetSpotLocation(GoSpotLeftMiddle), QSize(0, kLabelHeight), QString(),
+                              CGoText::DefaultFaceName(), kLabelHeight);
+    count->SetBkMode(1);
+    count->SetTextColor(appframe::FromColorRef(CPortKinds::GetPortColor(type)));
+    count->SetVisible(false);
+    count->SetSelectable(false);
+    count->SetResizable(false);
+    count->SetDraggable(false);
+    CGoObject* after = type == CPort::FailPort && m_countLabels[CPort::PassPort] != nullptr
+                           ? static_cast<CGoObject*>(m_countLabels[CPort::PassPort])
+                           : m_label;
+    if (!InsertChildAfter(GoPosition(after), count)) {
+        AddChildAtTail(count);
+    }
+    m_countLabels[type] = count;
+    return count;
 }
 
 void CLinkNode::RefreshFromComponent() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "nodes/model/CheckpointStateHolder.h"
@@ -82,7 +83,8 @@ public:
     const kestrel::Array<kestrel::WideString>& GetAttributes() const { return m_attributes; }
     // The name label under the icon.
     CGoText* GetLabel() const { return m_label; }
-    // The record-count label beside an output port (null for the input type).
+    // The record-count label beside an output port: null for the input type and until a run first
+    // shows a count there.
     CGoText* GetCountLabel(int type) const { return type > 0 && type < 3 ? m_countLabels[type] : nullptr; }
 
     // ---- Identity.
@@ -377,15 +379,15 @@ public:
     // The record counts of the node's pass and fail ports as its top-level document's last run
     // reported them; a count not reported is left as it is.
     void GetStats(int& passCount, int& failCount);
-    CCacheDisplayAttr& GetDisplayAttr() { return m_displayAttr; }
+    CCacheDisplayAttr& GetDisplayAttr();
     // The script and expression editors' per-parameter states.
     static void CacheEditingState(CLinkNode* node, const char16_t* name, int state);
     static bool GetEditingState(CLinkNode* node, const char16_t* name, int& state);
     // What the SQL designer keeps for the node between its openings (its tables' places on the
     // diagram, "x,y" under each table's name); not stored with the protocol.
-    const std::map<std::u16string, std::u16string>& GetSQLDesignerState() const { return m_sqlDesignerState; }
-    void SetSQLDesignerState(const std::map<std::u16string, std::u16string>& state) { m_sqlDesignerState = state; }
-    CNodeDiffState& GetDiffState() { return m_diffState; }
+    const std::map<std::u16string, std::u16string>& GetSQLDesignerState() const;
+    void SetSQLDesignerState(const std::map<std::u16string, std::u16string>& state);
+    CNodeDiffState& GetDiffState();
     // The node in a comparison diagram of the side and level (compare/ui DiffStates.cpp): the
     // difference key and label number of the comparer's item for it, or cleared; true when the
     // state changed.
@@ -475,6 +477,8 @@ private:
     void LeaveMainFrame() noexcept;
     void updatePorts();
     void placePorts();
+    // The count label of an output port, made hidden at its first need.
+    CGoText* countLabel(int type);
     void takeSettings(const ComponentNodeSettings& settings);
     // Tells the document that counts the node whether it stops a run now, when that changed since
     // the notice was made (its end: after a change that may throw halfway).
@@ -521,10 +525,11 @@ private:
     int m_shown[4] = {0, 0, 0, 0};
     CCheckpointStateHolder m_checkpoint;
     std::map<int, CAddOnObject*> m_addOns;
-    CCacheDisplayAttr m_displayAttr;
-    CEditingStateCache m_editingStates;
-    std::map<std::u16string, std::u16string> m_sqlDesignerState;
-    CNodeDiffState m_diffState;
+    // What few nodes of a diagram ever hold: the cache display, the editors' states, the SQL
+    // designer's places and the comparison state, made at the first need (their defaults until then).
+    struct RareState;
+    RareState& rare();
+    std::unique_ptr<RareState> m_rare;
     kestrel::Array<CCommentNode*> m_comments;
     bool m_clearingComments = false;
     kestrel::Ptr<CValidationResults> m_validationResults;

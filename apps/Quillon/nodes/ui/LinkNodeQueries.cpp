@@ -59,21 +59,6 @@ void CLinkNode::GetCheckpointQuery(kestrel::WideString& out) {
         const kestrel::WideString id = GetRuntimeID();
         CNodeRunQueries::AppendCheckpointQuery(out, id.c_str(),
                                                CNodeRunQueries::PortMask(GetPort(1) != nullptr, GetPort(2) != nullptr),
-                                               pass, fail, tag.c_str(), m_displayAttr.Serialize().c_str());
-    });
-}
-
-void CLinkNode::CacheEditingState(CLinkNode* node, const char16_t* name, int state) {
-    kestrel::guarded(kClass, u"CacheEditingState", [&] {
-        if (node != nullptr) {
-            node->m_editingStates.Cache(name, state);
-        }
-    });
-}
-
-bool CLinkNode::GetEditingState(CLinkNode* node, const char16_t* name, int& state) {
-    return kestrel::guarded(kClass, u"GetEditingState", [&] {
-        state = 0;
-        return node != nullptr && node->m_editingStates.Get(name, state);
+                                               pass, fail, tag.c_str(), GetDisplayAttr().Serialize().c_str());
     });
 }

@@ -31,8 +31,8 @@ void CLinkNode::ResetNodeState(std::uint32_t flags, bool) {
                 m_checkpoint.SetState(kSetWithoutData);
             }
         }
-        if ((flags & kCacheDisplay) != 0) {
-            m_displayAttr = CCacheDisplayAttr();
+        if ((flags & kCacheDisplay) != 0 && m_rare != nullptr) {
+            GetDisplayAttr() = CCacheDisplayAttr();
         }
         if ((flags & kDropData) != 0 && m_checkpoint.IsSet()) {
             m_checkpoint.SetState(kSetWithoutData);
@@ -62,11 +62,14 @@ void CLinkNode::ShowOpenPortCounts(bool statistics, int passCount, int failCount
         for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
             CGoText* label = m_countLabels[type];
             CPort* port = m_ports[type];
+            const bool open = port != nullptr && port->GetNumLinks() == 0 && (m_disabled & 4) == 0;
+            const int count = statistics && open ? (type == CPort::PassPort ? passCount : failCount) : 0;
+            if (count > 0 && label == nullptr) {
+                label = countLabel(type);
+            }
             if (label == nullptr) {
                 continue;
             }
-            const bool open = port != nullptr && port->GetNumLinks() == 0 && (m_disabled & 4) == 0;
-            const int count = statistics && open ? (type == CPort::PassPort ? passCount : failCount) : 0;
             if (count > 0) {
                 label->SetString(QString::number(count));
                 label->SetVisible(true);

@@ -50,36 +50,55 @@ CGoView* CPipeStarter::nodeView() const {
     return view != nullptr ? view->GetGoView() : nullptr;
 }
 
-CPipeStarter::CPipeStarter(CLinkNode* node, int textHeight, const QString& faceName) : m_node(node) {
+CPipeStarter::CPipeStarter(CLinkNode* node, int textHeight, const QString& faceName)
+    : m_node(node), m_textHeight(textHeight), m_faceName(faceName) {
     kestrel::guarded(kClass, u"CPipeStarter", [&] {
         m_pipeIndex = -1;
         SetVisible(false);
         SetSelectable(true);
         SetResizable(false);
         SetDraggable(false);
-        const QPoint icon = node != nullptr ? node->GetIconLocation() : QPoint(0, 0);
-        const QPoint at(icon.x() - kImageLeft, icon.y());
-        auto* image = new CNodeBitmap(GoRect::fromTopLeft(at, QSize(ImageSize, ImageSize)));
-        image->SetResource(QStringLiteral("pipestarter"), QSize(ImageSize, ImageSize), ImageResourceId,
-                           QStringLiteral("PNG"), true);
-        image->SetTransparentColor(QColor(255, 0, 255));
-        image->SetVisible(false);
-        image->SetSelectable(false);
-        image->SetResizable(false);
-        image->SetDraggable(false);
-        m_image = image;
-        AddChildAtTail(image);
-        auto* text = new CGoText(at, QSize(0, textHeight), QString(), faceName, textHeight, 900, false, false,
-                                 GoSpotTopLeft, false, false, -1, -1, -1);
-        text->SetBkMode(GoBkTransparent);
-        text->SetVisible(false);
-        text->SetSelectable(false);
-        text->SetResizable(false);
-        text->SetDraggable(false);
-        m_text = text;
-        AddChildAtTail(text);
+        makeParts();
         SetPipeIndex(-1);
+        // Most nodes start no pipe: their hidden marker keeps the place its parts take (the area
+        // does not shrink when they go), so that its node covers what it always did, and makes
+        // them again when it is first shown.
+        dropParts();
     });
+}
+
+void CPipeStarter::makeParts() {
+    const QPoint icon = m_node != nullptr ? m_node->GetIconLocation() : QPoint(0, 0);
+    const QPoint at(icon.x() - kImageLeft, icon.y());
+    auto* image = new CNodeBitmap(GoRect::fromTopLeft(at, QSize(ImageSize, ImageSize)));
+    image->SetResource(QStringLiteral("pipestarter"), QSize(ImageSize, ImageSize), ImageResourceId,
+                       QStringLiteral("PNG"), true);
+    image->SetTransparentColor(QColor(255, 0, 255));
+    image->SetVisible(false);
+    image->SetSelectable(false);
+    image->SetResizable(false);
+    image->SetDraggable(false);
+    m_image = image;
+    AddChildAtTail(image);
+    auto* text = new CGoText(at, QSize(0, m_textHeight), QString(), m_faceName, m_textHeight, 900, false, false,
+                             GoSpotTopLeft, false, false, -1, -1, -1);
+    text->SetBkMode(GoBkTransparent);
+    text->SetVisible(false);
+    text->SetSelectable(false);
+    text->SetResizable(false);
+    text->SetDraggable(false);
+    m_text = text;
+    AddChildAtTail(text);
+}
+
+void CPipeStarter::dropParts() {
+    for (CGoObject* part : {static_cast<CGoObject*>(m_image), static_cast<CGoObject*>(m_text)}) {
+        if (part != nullptr && RemoveChild(part)) {
+            delete part;
+        }
+    }
+    m_image = nullptr;
+    m_text = nullptr;
 }
 
 CGoObject* CPipeStarter::CreateEmpty() const { return new CPipeStarter; }
@@ -91,6 +110,8 @@ CGoObject* CPipeStarter::Copy() const {
     copy->m_image = dynamic_cast<CGoBitmap*>(copy->GetNextChild(pos));
     copy->m_text = dynamic_cast<CGoText*>(copy->GetNextChild(pos));
     copy->m_pipeIndex = m_pipeIndex;
+    copy->m_textHeight = m_textHeight;
+    copy->m_faceName = m_faceName;
     return copy;
 }
 
@@ -121,6 +142,11 @@ void CPipeStarter::SetSpotLocation() {
 
 void CPipeStarter::SetPipeIndex(int index) {
     kestrel::guarded(kClass, u"SetPipeIndex", [&] {
+        if (index > 0 && m_text == nullptr && m_image == nullptr) {
+            makeParts();
+            // The new text shows the index: the one it stood for before the parts went is forgotten.
+            m_pipeIndex = 0;
+        }
         SetSpotLocation();
         const bool runnable = index > 0 && IsRunnable() > 0;
         if (index != m_pipeIndex) {

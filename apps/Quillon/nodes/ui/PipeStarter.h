@@ -20,7 +20,8 @@ class CommandTable;
 
 // A node's pipe index is its number among the starts of the protocol's pipes, given by the view's
 // layout (1, 2, ... for the nodes that nothing feeds); 0 or less shows no marker. The marker is an
-// area of two children: the image and the index text. It is selectable only while a run can start
+// area of two children, the image and the index text, made when it is first shown (a marker never
+// shown has none: GetIndexText and GetImage are null). It is selectable only while a run can start
 // from the node. Used on the UI thread only.
 class CPipeStarter : public CGoArea {
 public:
@@ -66,6 +67,9 @@ protected:
 
 private:
     CPipeStarter() = default;
+    // The image and the text, made at the image's first place beside the node's icon; and their end.
+    void makeParts();
+    void dropParts();
     void CacheSelection();
     void RestoreSelection();
     // The view of the node's diagram, or null.
@@ -74,6 +78,8 @@ private:
 
     CLinkNode* m_node = nullptr;
     int m_pipeIndex = 0;
+    int m_textHeight = 0;
+    QString m_faceName;
     CGoText* m_text = nullptr;
     CGoBitmap* m_image = nullptr;
     std::vector<CGoObject*> m_savedSelection;

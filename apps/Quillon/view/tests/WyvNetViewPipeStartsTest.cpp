@@ -114,7 +114,9 @@ TEST_F(PipeStartsTest, TheLayoutNumbersTheNodesThatNothingFeedsAndOnlyTheyShowAM
     CPipeStarter* starter = read->GetPipeStarter();
     EXPECT_TRUE(starter->IsVisible() && starter->GetImage()->IsVisible() && starter->GetIndexText()->IsVisible());
     EXPECT_FALSE(filter->GetPipeStarter()->IsVisible());
-    EXPECT_FALSE(filter->GetPipeStarter()->GetImage()->IsVisible());
+    EXPECT_EQ(filter->GetPipeStarter()->GetImage(), nullptr) << "a marker never shown has no parts";
+    // A hidden marker keeps the place its parts would take: its node still reaches left of its icon.
+    EXPECT_EQ(filter->GetBoundingRect().left, filter->GetIconLocation().x() - 40);
     EXPECT_EQ(starter->GetIndexText()->GetString(), QString(" %1").arg(read->GetProcessingOrder()));
     EXPECT_EQ(starter->GetIndexText()->GetTextColor(), QColor(0x4E, 0xDA, 0x50)) << "runnable: green";
     EXPECT_TRUE(starter->IsSelectable());

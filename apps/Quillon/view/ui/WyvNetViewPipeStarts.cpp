@@ -46,17 +46,25 @@ void showPipeCount(CLink& link, bool statistics, const CFlowStatusData::Componen
     CGoText* label = link.GetCountLabel();
     auto* from = dynamic_cast<CPort*>(link.GetFromPort());
     CLinkNode* node = from != nullptr ? from->GetNode() : nullptr;
-    if (label == nullptr || node == nullptr || link.IsComparison()) {
+    if (node == nullptr || link.IsComparison()) {
         return;
     }
-    int count = label->IsVisible() ? kestrel::util::stringToInteger(label->GetString().toStdU16String().c_str(), nullptr, true) : 0;
+    int count = label != nullptr && label->IsVisible()
+                    ? kestrel::util::stringToInteger(label->GetString().toStdU16String().c_str(), nullptr, true)
+                    : 0;
     if (statistics) {
         count = snapshotCount(snapshot, node, from->GetPortType());
     } else if (node->IsNodeStateAffected()) {
         count = 0;
     }
     if (count <= 0) {
-        label->SetVisible(false);
+        if (label != nullptr) {
+            label->SetVisible(false);
+        }
+        return;
+    }
+    label = link.MakeCountLabel();
+    if (label == nullptr) {
         return;
     }
     label->SetTextColor(appframe::FromColorRef(CPortKinds::GetPortColor(from->GetPortType())));
