@@ -108,7 +108,9 @@ int main(int argc, char** argv) {
 
     const double cheap = bestMs([&] { monitor.RunPass(false, true, nullptr); });
     // A full pass: what the monitor does when a job appeared or went (here: the filter changed).
-    bool filter = true;
+    // The cheap passes ran unfiltered, so every round's filter differs from the pass before it:
+    // a round that kept it would be a cheap pass, and the best round would time that.
+    bool filter = false;
     const double full = bestMs([&] {
         filter = !filter;
         monitor.RunPass(filter, true, nullptr);
