@@ -39,6 +39,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/MdiArea.h"
+#include "kestrel/Class.h"
 
 namespace {
 
@@ -158,6 +159,9 @@ void HeapPerComponent(benchmark::State& state) {
         open(*factory, members);
     }
     for (auto _ : state) {
+        // The objects that earlier opens handed back to the class pools would serve this open
+        // without an allocation, and hide what it holds.
+        kestrel::Class::clearAllClassPools();
         const std::size_t before = heapInUse();
         auto factory = newFactory();
         CWyvNetDoc* doc = open(*factory, members);
