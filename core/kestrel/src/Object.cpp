@@ -176,6 +176,16 @@ std::uint32_t CountedObject::release() {
     return 0;
 }
 
+// The same steps as release, up to the disposal.
+bool CountedObject::releaseKeepingObject() {
+    if (droppedOne(m_refCount) >= 1) {
+        return false;
+    }
+    FinalRelease();
+    std::atomic_ref<std::int32_t>(m_refCount).store(0, std::memory_order_relaxed);
+    return true;
+}
+
 void CountedObject::FinalRelease() {}
 
 // ---- DynamicObject

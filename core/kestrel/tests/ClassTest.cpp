@@ -432,6 +432,62 @@ TEST_F(UnlimitedClassPool, AHookMayHandBackObjectsOfItsOwnPool) {
     again->deleteInstance();
 }
 
+// Objects handed back together end as giveBack one by one would leave them: kept in their order,
+// a failing hook destroying only its own object, a second return of one refused, and every other
+// object still handed back before the first error is passed on.
+TEST_F(UnlimitedClassPool, ObjectsHandedBackTogetherEndAsHandedBackOneByOne) {
+    struct Case {
+        const char* proves;
+        int failing;    // the object whose onDeactivate fails, or -1
+        bool twice;     // the first object is in the batch again at its end
+        const char16_t* message;
+        int live;
+        std::uint32_t idle;
+    };
+    const Case cases[] = {
+        {"all kept, the last on top", -1, false, nullptr, 3, 3},
+        {"a failing hook destroys its object only", 1, false, u"deactivate failed", 2, 2},
+        {"a second return with nothing left out is refused without its hook; the idle object stays once", -1, true,
+         u"Object leak, object being returned to pool when none were outstanding...", 3, 3},
+    };
+    for (const Case& c : cases) {
+        reset();
+        UnlimitedProbe* batch[4] = {take(), take(), take(), nullptr};
+        const std::uint32_t count = c.twice ? 4 : 3;
+        if (c.twice) {
+            batch[3] = batch[0];
+        }
+        if (c.failing >= 0) {
+            batch[c.failing]->m_failDeactivate = true;
+        }
+        UnlimitedProbe* const first = batch[0];
+        UnlimitedProbe* const last = batch[2];
+        std::u16string message;
+        try {
+            pool().giveBackAll(batch, count);
+        } catch (const Exception& e) {
+            message = messageOf(e);
+        }
+        EXPECT_EQ(message, c.message == nullptr ? u"" : c.message) << c.proves;
+        EXPECT_EQ(UnlimitedProbe::s_live.load(), c.live) << c.proves;
+        EXPECT_EQ(pool().getIdleCount(), c.idle) << c.proves;
+        EXPECT_EQ(pool().getOutstandingCount(), 0) << c.proves;
+        EXPECT_EQ(first->m_events, "deactivate;") << c.proves << ": one hook for the object handed back twice";
+        UnlimitedProbe* again = take();
+        EXPECT_EQ(again, last) << c.proves << ": the last handed back is handed out first";
+        EXPECT_EQ(again->m_events, "deactivate;activate;") << c.proves;
+        again->deleteInstance();
+    }
+}
+
+TEST_F(ClassPool, ObjectsHandedBackTogetherBeyondTheLimitAreDestroyed) {
+    PoolProbe* batch[3] = {take(), take(), take()};
+    pool().giveBackAll(batch, 3);
+    EXPECT_EQ(pool().getIdleCount(), static_cast<std::uint32_t>(PoolProbe::kLimit));
+    EXPECT_EQ(PoolProbe::s_live.load(), PoolProbe::kLimit);
+    EXPECT_EQ(pool().getOutstandingCount(), 0);
+}
+
 // Objects handed back while other threads take: each is counted back exactly once and none is lost
 // or kept twice.
 TEST_F(UnlimitedClassPool, ThreadsTakingAndReturningKeepTheCountsRight) {
@@ -444,6 +500,43 @@ TEST_F(UnlimitedClassPool, ThreadsTakingAndReturningKeepTheCountsRight) {
                 a->m_child = UnlimitedProbe::newInstance();
                 a->deleteInstance();
                 b->deleteInstance();
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(pool().getOutstandingCount(), 0);
+    EXPECT_EQ(UnlimitedProbe::s_live.load(), static_cast<int>(pool().getIdleCount()));
+    std::set<UnlimitedProbe*> idle;
+    const std::uint32_t idleCount = pool().getIdleCount();
+    for (std::uint32_t i = 0; i < idleCount; ++i) {
+        idle.insert(take());
+    }
+    EXPECT_EQ(idle.size(), idleCount) << "no object is idle twice";
+    for (UnlimitedProbe* probe : idle) {
+        probe->deleteInstance();
+    }
+}
+
+// Objects handed back together by some threads while others take and hand back one by one: each
+// is counted back exactly once and none is lost or kept twice.
+TEST_F(UnlimitedClassPool, ThreadsHandingBackTogetherKeepTheCountsRight) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 1000; ++i) {
+                UnlimitedProbe* batch[8];
+                for (UnlimitedProbe*& probe : batch) {
+                    probe = UnlimitedProbe::newInstance();
+                }
+                if (t % 2 == 0) {
+                    UnlimitedProbe::m_class().giveBackAll(batch, 8);
+                } else {
+                    for (UnlimitedProbe* probe : batch) {
+                        probe->deleteInstance();
+                    }
+                }
             }
         });
     }

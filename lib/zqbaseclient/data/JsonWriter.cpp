@@ -261,8 +261,9 @@ __m128i inRange(__m128i units, std::uint16_t low, std::uint16_t count) {
 // Copies the eight units from units on to out and answers how many of them, from the first on,
 // are plain (isPlain): 8 when all are. The terminator is not plain, so the count never passes the
 // end of the text; the units loaded after the terminator, which eightInOnePage makes safe to read,
-// are outside the text's allocation, and the address checker is told not to look at them.
-__attribute__((no_sanitize_address)) unsigned plainOfEight(const char16_t* units, char16_t* out) {
+// are outside the text's allocation, and the address and thread checkers are told not to look at
+// them: another thread may be writing the memory beyond the text, which the count never reads.
+__attribute__((no_sanitize_address, no_sanitize_thread)) unsigned plainOfEight(const char16_t* units, char16_t* out) {
     const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), eight);
     __m128i special = _mm_or_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16(u'"')),
@@ -284,7 +285,7 @@ __attribute__((no_sanitize_address)) unsigned plainOfEight(const char16_t* units
 
 // As plainOfEight, for the plain printable ASCII units alone, stored as their bytes (eight bytes
 // are stored, of which only those counted count): a plain unit beyond ASCII ends the count too.
-__attribute__((no_sanitize_address)) unsigned plainAsciiOfEight(const char16_t* units, char* out) {
+__attribute__((no_sanitize_address, no_sanitize_thread)) unsigned plainAsciiOfEight(const char16_t* units, char* out) {
     const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(eight, eight));
     __m128i special = _mm_or_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16(u'"')),

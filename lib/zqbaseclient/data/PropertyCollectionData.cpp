@@ -433,6 +433,8 @@ void CPropertyCollectionData::Clear() {
         // The storage is empty before any property goes, so nothing a release runs sees a
         // half-cleared storage.
         Rearranged();
+        // Whether every property is a plain one, made by the plain class's pool.
+        const bool allPlain = m_propertyClass == nullptr && HoldsOnlyPropertyClass();
         Array<CProperty*> held(std::move(m_properties));
         m_ownClassCount = 0;
         m_firstUnits = 0;
@@ -448,11 +450,16 @@ void CPropertyCollectionData::Clear() {
         // A cleared collection is usually cold, and each release waits on its property's lines and
         // then its value's. Asking for them a few slots ahead lets those misses overlap; the last
         // slots, with none before them to be asked for from, are asked for all at once.
+        //
+        // Plain properties whose last reference goes here are handed back to their pool together,
+        // a few at a time, in one locked section of the pool instead of one each.
         const std::uint32_t slots = held.getSize();
         prefetchLastProperties(held);
         for (std::uint32_t first = 0; first < kReleaseValueAhead && first < slots; ++first) {
             PrefetchValueOf(held[slots - 1 - first]);
         }
+        ReleasedTogether released;
+        ReleasedTogether* const together = allPlain ? &released : nullptr;
         for (std::uint32_t slot = slots; slot-- > 0;) {
             if (slot >= kReleasePropertyAhead) {
                 prefetchProperty(held[slot - kReleasePropertyAhead]);
@@ -463,14 +470,16 @@ void CPropertyCollectionData::Clear() {
             }
             if (CProperty* property = std::exchange(held[slot], nullptr)) {
                 property->m_held = false;
-                ReleaseProperty(property);
+                ReleaseProperty(property, together);
             }
             // The texts and values of a large collection go back to the allocator merged while
             // they are in the cache, not scattered for the next contents to be made in.
             if (slot % zqb::kMergeFreedEvery == 0 && slots > zqb::kMergeFreedEvery) {
+                released.giveBack();
                 zqb::mergeFreedBlocks();
             }
         }
+        released.giveBack();
         // The slot memory is kept for the next contents.
         held.resize(0);
         if (m_properties.getSize() == 0) {
@@ -810,11 +819,37 @@ void CPropertyCollectionData::IndexAppended(CProperty* property) {
     AddToHash(property->getName(), static_cast<std::uint32_t>(property->GetHashCode()), m_properties.getSize() - 1);
 }
 
-void CPropertyCollectionData::ReleaseProperty(CProperty* property) {
+void CPropertyCollectionData::ReleaseProperty(CProperty* property, ReleasedTogether* together) {
     // A property that outlives its place here must not point back at the collection. One that
     // another storage holds or made since keeps that one.
     if (property->m_storage == this && !property->m_held) {
         property->ForgetParent();
     }
+    // A plain property counts as every counted object does: its last reference goes as release
+    // would let it go, and it waits to be handed back with the others.
+    if (together != nullptr) {
+        if (property->releaseKeepingObject()) {
+            together->add(property);
+        }
+        return;
+    }
     property->release();
+}
+
+CPropertyCollectionData::ReleasedTogether::~ReleasedTogether() {
+    kestrel::guardedDestructor(u"CPropertyCollectionData::ReleasedTogether", [this] { giveBack(); });
+}
+
+void CPropertyCollectionData::ReleasedTogether::add(CProperty* property) {
+    m_properties[m_count++] = property;
+    if (m_count == kCount) {
+        giveBack();
+    }
+}
+
+void CPropertyCollectionData::ReleasedTogether::giveBack() {
+    const std::uint32_t count = std::exchange(m_count, 0);
+    if (count > 0) {
+        CProperty::m_class().giveBackAll(m_properties, count);
+    }
 }

@@ -790,6 +790,46 @@ TEST(PropertyCollectionData, ClearReleasesEveryPropertyWhereverItsEmptySlotsAndV
     }
 }
 
+// Clear hands the plain properties whose last reference it lets go back to their pool in groups:
+// across several groups and with properties held elsewhere among them, every one goes back once
+// (the pool counts none of them out after), the held ones keep their names and values, and the
+// properties made next come from the pool clean.
+TEST(PropertyCollectionData, ClearHandsEveryPlainPropertyBackToItsPoolOnceAndKeepsThoseHeldElsewhere) {
+    const std::int32_t outBefore = CProperty::m_class().getOutstandingCount();
+    std::vector<Ptr<CProperty>> held;
+    {
+        Storage data;
+        for (std::uint32_t i = 0; i < 40; ++i) {
+            const std::u16string name = u"p" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                                        std::u16string(1, static_cast<char16_t>(u'a' + i / 26));
+            kestrel::StringValue value(name.c_str());
+            data->MakeNewPropertyWithCopiedValue(name.c_str(), &value);
+        }
+        for (std::uint32_t i = 0; i < 40; i += 7) {
+            held.emplace_back(data->GetPropertyUsingInternalIndex(i));
+        }
+        EXPECT_EQ(raised([&] { data->Clear(); }), "");
+        EXPECT_EQ(CProperty::m_class().getOutstandingCount(), outBefore + static_cast<std::int32_t>(held.size()))
+            << "only the properties held elsewhere are still out";
+        for (std::size_t k = 0; k < held.size(); ++k) {
+            EXPECT_EQ(held[k]->getRefCount(), 1u) << "held " << k;
+            EXPECT_EQ(held[k]->getParent(), nullptr) << "held " << k;
+            kestrel::WideString value;
+            held[k]->getValue().getString(value);
+            EXPECT_EQ(narrow(value.c_str()), narrow(held[k]->getName())) << "held " << k;
+        }
+        data.add({u"again", u"more"});
+        EXPECT_EQ(namesOf(*data), "again,more");
+        for (std::uint32_t i = 0; i < 2; ++i) {
+            kestrel::WideString value;
+            data->GetProperty(static_cast<int>(i))->getValue().getString(value);
+            EXPECT_EQ(narrow(value.c_str()), i == 0 ? "again" : "more") << "made again, from the pool";
+        }
+    }
+    held.clear();
+    EXPECT_EQ(CProperty::m_class().getOutstandingCount(), outBefore);
+}
+
 // The parent is not a field of its own but the collection of the storage that made or holds the
 // property: after every change of place it is the collection whose storage holds the property, or
 // none, and a property whose parent was forgotten while held is still renamed through the index.

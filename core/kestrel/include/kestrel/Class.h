@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -207,6 +208,60 @@ public:
         }
     }
 
+    // At most this many objects for one giveBackAll.
+    static constexpr std::uint32_t kGivenBackTogether = 32;
+
+    // giveBack for each of count objects (at most kGivenBackTogether), in their order, with one
+    // locked section for all of them instead of one each: a collection letting go of its members
+    // hands them back together. Counted objects must have a count of 0 (their last reference went
+    // by releaseKeepingObject). Every object is handed back or destroyed, also when another one's
+    // onDeactivate or give-back fails; the first error is passed on after all of them.
+    void giveBackAll(T* const* objects, std::uint32_t count) {
+        if (count > kGivenBackTogether) {
+            throw Exception(u"Too many objects handed back together: %d", static_cast<int>(count));
+        }
+        std::exception_ptr failure;
+        T* items[kGivenBackTogether];
+        bool deactivated[kGivenBackTogether];
+        // Each object looks kept as it would once those before it were counted back.
+        const bool kept = looksKept();
+        const std::int32_t outstanding = getOutstanding();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            items[i] = objects[i];
+            deactivated[i] = kept && static_cast<std::int32_t>(i) < outstanding && items[i] != nullptr;
+            if (deactivated[i]) {
+                try {
+                    items[i]->onDeactivate();
+                } catch (...) {
+                    destroy(std::exchange(items[i], nullptr));
+                    countBackIfOut();
+                    keepFirst(failure);
+                }
+            }
+        }
+        Back backs[kGivenBackTogether];
+        {
+            Guard<PoolLock> guard(m_lock);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                if (items[i] != nullptr) {
+                    backs[i] = countBackLocked(items[i], deactivated[i]);
+                }
+            }
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (items[i] != nullptr && backs[i] != Back::kept) {
+                try {
+                    finishGiveBack(items[i], backs[i]);
+                } catch (...) {
+                    keepFirst(failure);
+                }
+            }
+        }
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+
     std::uint32_t getIdleCount() const {
         Guard<PoolLock> guard(m_lock);
         return m_idle.getSize();
@@ -269,6 +324,11 @@ private:
     // deactivated and the pool keeps more.
     Back countBack(T* item, bool deactivated) {
         Guard<PoolLock> guard(m_lock);
+        return countBackLocked(item, deactivated);
+    }
+
+    // With the lock held.
+    Back countBackLocked(T* item, bool deactivated) {
         if (getOutstanding() <= 0) {
             return isIdle(item) ? Back::idleAlready : Back::notOut;
         }
@@ -309,6 +369,12 @@ private:
         Guard<PoolLock> guard(m_lock);
         if (getOutstanding() > 0) {
             setOutstanding(getOutstanding() - 1);
+        }
+    }
+
+    static void keepFirst(std::exception_ptr& failure) {
+        if (!failure) {
+            failure = std::current_exception();
         }
     }
 

@@ -202,6 +202,11 @@ public:
     // FinalRelease, sets the count to 0, disposes of the object with deleteInstance and returns 0;
     // an error of deleteInstance reaches the caller.
     virtual std::uint32_t release();
+    // release without the disposal: true when the last reference went (FinalRelease has run and
+    // the count is 0), and the caller then disposes of the object, as deleteInstance would (a
+    // pooled class's giveBackAll). Not virtual: only for objects of a class known not to count in
+    // a way of its own.
+    bool releaseKeepingObject();
 
 private:
     friend class DynamicObject;

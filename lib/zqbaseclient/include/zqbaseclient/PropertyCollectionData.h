@@ -245,7 +245,28 @@ private:
         }
     }
     // Lets go of the storage's reference to a property that has left its slot.
-    void ReleaseProperty(CProperty* property);
+    // Plain properties whose last reference went, waiting to go back to their pool together: a
+    // few at a time, and the rest when giveBack is asked (before anything else could take from
+    // the pool, since they are still counted out of it).
+    class ReleasedTogether {
+    public:
+        ReleasedTogether() = default;
+        ReleasedTogether(const ReleasedTogether&) = delete;
+        ReleasedTogether& operator=(const ReleasedTogether&) = delete;
+        // Those still waiting when a failure leaves early are handed back too.
+        ~ReleasedTogether();
+        void add(CProperty* property);
+        void giveBack();
+
+    private:
+        static constexpr std::uint32_t kCount = 16;
+        CProperty* m_properties[kCount] = {};
+        std::uint32_t m_count = 0;
+    };
+    // Lets one reference to the property go. together: the property is a plain CProperty (of
+    // the plain class's pool), which joins those handed back together when its last reference
+    // went, instead of being handed back alone.
+    void ReleaseProperty(CProperty* property, ReleasedTogether* together = nullptr);
     void internalSerialize(kestrel::iByteOutputStream& out, const kestrel::Array<kestrel::WideString>* names) const;
     // Gives m_arrangementStamp a new number.
     void Rearranged() const;
