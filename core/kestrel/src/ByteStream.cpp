@@ -771,45 +771,75 @@ unsigned char* encodeEachInt(unsigned char* p, const std::int32_t* values, std::
     return p;
 }
 
-// As encodeEachInt, but eight that all take the one-byte form, or all the form with a
-// byte, go at once: small counts, codes and indexes come in runs of one form. Eight of mixed forms
-// go one at a time, the first four of them before the next eight are tried.
+#if defined(__SSE2__)
+// Sixteen values as two sets of eight 16-bit lanes, saturated: a value beyond 16 bits stays beyond
+// both short forms.
+struct SixteenLanes {
+    __m128i low;
+    __m128i high;
+};
+
+SixteenLanes loadSixteen(const std::int32_t* values) {
+    const auto four = [values](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at)); };
+    return {_mm_packs_epi32(four(0), four(4)), _mm_packs_epi32(four(8), four(12))};
+}
+
+// A bit for each of the sixteen values, the first one's the lowest, set when the value plus `bias`
+// has none of the bits of `outside`: -16..15 with 16 and 0xFFE0, -128..127 with 128 and 0xFF00.
+int sixteenWithin(const SixteenLanes& lanes, std::int16_t bias, std::uint16_t outside) {
+    const auto within = [&](__m128i eight) {
+        const __m128i biased = _mm_add_epi16(eight, _mm_set1_epi16(bias));
+        return _mm_cmpeq_epi16(_mm_and_si128(biased, _mm_set1_epi16(static_cast<std::int16_t>(outside))),
+                               _mm_setzero_si128());
+    };
+    return _mm_movemask_epi8(_mm_packs_epi16(within(lanes.low), within(lanes.high)));
+}
+
+// The one-byte forms of two sets of eight lanes: the value shifted left by two, which fits a byte.
+__m128i oneByteForms(__m128i low, __m128i high) { return _mm_packs_epi16(_mm_slli_epi16(low, 2), _mm_slli_epi16(high, 2)); }
+
+// The forms with a byte of eight lanes: the marker, then the value's byte, one little-endian 16-bit
+// lane each.
+__m128i formsWithByte(__m128i eight) { return _mm_or_si128(_mm_slli_epi16(eight, 8), _mm_set1_epi16(kIntAsByte)); }
+#endif
+
+// As encodeEachInt, but sixteen or eight that all take the one-byte form, or all the form with a
+// byte, go at once: small counts, codes and indexes come in runs of one form. Where the first eight
+// are of mixed forms, four go one at a time before the next sixteen are tried.
 unsigned char* encodeInts(unsigned char* p, const std::int32_t* values, std::uint32_t count) {
     std::uint32_t i = 0;
 #if defined(__SSE2__)
-    while (count - i >= 8) {
-        // A wider first value starts no run: not worth the look at the eight.
+    while (count - i >= 16) {
+        // A wider first value starts no run: not worth the look at the sixteen.
         if (static_cast<std::uint32_t>(values[i]) - INT8_MIN > UINT8_MAX) {
             p = encodeEachInt(p, values + i, 4);
             i += 4;
             continue;
         }
-        // Saturated to 16 bits, a value outside that range stays outside both forms.
-        const __m128i lanes = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i)),
-                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i + 4)));
-        const auto inRange = [&](std::int16_t below, std::int16_t above) {
-            return _mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpgt_epi16(lanes, _mm_set1_epi16(below)), _mm_cmplt_epi16(lanes, _mm_set1_epi16(above))));
-        };
-        const int oneByte = inRange(-17, 16);
+        const SixteenLanes lanes = loadSixteen(values + i);
+        const int oneByte = sixteenWithin(lanes, 16, 0xFFE0);
+        const int withByte = sixteenWithin(lanes, 128, 0xFF00) & ~oneByte;
         if (oneByte == 0xFFFF) {
-            // The value shifted left by two, in the low byte of its 16-bit lane, packed to bytes.
-            const __m128i shifted = _mm_and_si128(_mm_slli_epi16(lanes, 2), _mm_set1_epi16(0x00FF));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(shifted, shifted));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), oneByteForms(lanes.low, lanes.high));
+            p += 16;
+            i += 16;
+        } else if (withByte == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), formsWithByte(lanes.low));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), formsWithByte(lanes.high));
+            p += 32;
+            i += 16;
+        } else if ((oneByte & 0xFF) == 0xFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), oneByteForms(lanes.low, lanes.low));
             p += 8;
             i += 8;
-            continue;
-        }
-        if (oneByte == 0 && inRange(INT8_MIN - 1, INT8_MAX + 1) == 0xFFFF) {
-            // The marker, then the value's byte: one little-endian 16-bit lane each.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                             _mm_or_si128(_mm_slli_epi16(lanes, 8), _mm_set1_epi16(kIntAsByte)));
+        } else if ((withByte & 0xFF) == 0xFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), formsWithByte(lanes.low));
             p += 16;
             i += 8;
-            continue;
+        } else {
+            p = encodeEachInt(p, values + i, 4);
+            i += 4;
         }
-        p = encodeEachInt(p, values + i, 4);
-        i += 4;
     }
 #endif
     return encodeEachInt(p, values + i, count - i);
@@ -986,37 +1016,50 @@ const unsigned char* decodeInt(const unsigned char* p, std::int32_t& value) {
 }
 
 #if defined(__SSE2__)
-// The four 16-bit lanes of `lanes` from `half` on (0 or 4), sign-extended into values.
-template <int half>
-void storeWidened(std::int32_t* values, __m128i lanes) {
-    const __m128i doubled = half == 0 ? _mm_unpacklo_epi16(lanes, lanes) : _mm_unpackhi_epi16(lanes, lanes);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(values), _mm_srai_epi32(doubled, 16));
+// Eight 16-bit lanes, each doubled into a 32-bit lane and shifted right by `shift`, as values: the
+// lane's high byte as a signed value with 24, that byte's top six bits with 26.
+template <int shift>
+void storeEightWidened(std::int32_t* values, __m128i lanes) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values), _mm_srai_epi32(_mm_unpacklo_epi16(lanes, lanes), shift));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 4), _mm_srai_epi32(_mm_unpackhi_epi16(lanes, lanes), shift));
 }
 
-// Eight values from the eight bytes at p when they are eight one-byte forms (no byte is a marker),
-// or from the sixteen when they are eight forms with a byte (each lane's low byte the marker);
-// answers the byte after them, or null when the bytes hold neither.
-const unsigned char* decodeIntRun(const unsigned char* p, std::int32_t* values) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// The values of a run of one form at p, when the bytes start one: sixteen or eight one-byte forms
+// (no byte a marker), or sixteen or eight forms with a byte (each 16-bit lane's low byte the
+// marker). Answers how many values it read, 0 when the bytes start no run of eight, and moves p
+// past them. Reads up to thirty-two bytes.
+std::uint32_t decodeIntRun(const unsigned char*& p, std::int32_t* values) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i zero = _mm_setzero_si128();
-    const __m128i markers =
-        _mm_andnot_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(-4)), zero));
-    if ((_mm_movemask_epi8(markers) & 0xFF) == 0) {
-        // Each byte twice in a 16-bit lane: shifted right by ten, it is the byte's signed value
-        // shifted right by two.
-        const __m128i lanes = _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 10);
-        storeWidened<0>(values, lanes);
-        storeWidened<4>(values + 4, lanes);
-        return p + 8;
+    const int markers = _mm_movemask_epi8(
+        _mm_andnot_si128(_mm_cmpeq_epi8(first, zero), _mm_cmpeq_epi8(_mm_and_si128(first, _mm_set1_epi8(-4)), zero)));
+    if ((markers & 0xFF) == 0) {
+        // Each byte doubled into a 16-bit lane, whose high byte it then is.
+        storeEightWidened<26>(values, _mm_unpacklo_epi8(first, first));
+        if (markers != 0) {
+            p += 8;
+            return 8;
+        }
+        storeEightWidened<26>(values + 8, _mm_unpackhi_epi8(first, first));
+        p += 16;
+        return 16;
     }
-    const __m128i lowBytes = _mm_and_si128(bytes, _mm_set1_epi16(0x00FF));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(lowBytes, _mm_set1_epi16(kIntAsByte))) == 0xFFFF) {
-        const __m128i lanes = _mm_srai_epi16(bytes, 8);
-        storeWidened<0>(values, lanes);
-        storeWidened<4>(values + 4, lanes);
-        return p + 16;
+    const auto withByte = [](__m128i bytes) {
+        const __m128i lowBytes = _mm_and_si128(bytes, _mm_set1_epi16(0x00FF));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(lowBytes, _mm_set1_epi16(kIntAsByte))) == 0xFFFF;
+    };
+    if (!withByte(first)) {
+        return 0;
     }
-    return nullptr;
+    storeEightWidened<24>(values, first);
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    if (!withByte(second)) {
+        p += 16;
+        return 8;
+    }
+    storeEightWidened<24>(values + 8, second);
+    p += 32;
+    return 16;
 }
 #endif
 
@@ -1026,23 +1069,24 @@ iByteInputStream& iByteInputStream::readInts(std::int32_t* values, std::uint32_t
     std::uint32_t i = 0;
     if (m_windowData != nullptr && windowRemaining() >= kLongestInt) {
         // Every value read here has its longest form in the window, so none can fail. As the writer
-        // does, eight of one form go at once, and four one at a time where the forms are mixed.
+        // does, sixteen or eight of one form go at once, and four one at a time where the forms are
+        // mixed. The end is held here: the stores into the values may alias anything.
         const unsigned char* p = m_windowCursor;
+        const unsigned char* const end = m_windowEnd;
 #if defined(__SSE2__)
-        // Twenty bytes: the sixteen a run looks at, and the longest forms of four values.
-        while (count - i >= 8 && m_windowEnd - p >= 20) {
+        // Thirty-two bytes: those a run looks at, which hold the longest forms of four values.
+        while (count - i >= 16 && end - p >= 32) {
             const bool wideFirst = p[0] == kIntAsShort || p[0] == kIntAsInt;
-            if (const unsigned char* const next = wideFirst ? nullptr : decodeIntRun(p, values + i)) {
-                p = next;
-                i += 8;
+            if (const std::uint32_t run = wideFirst ? 0 : decodeIntRun(p, values + i)) {
+                i += run;
                 continue;
             }
-            for (const std::uint32_t end = i + 4; i < end; ++i) {
+            for (const std::uint32_t four = i + 4; i < four; ++i) {
                 p = decodeInt(p, values[i]);
             }
         }
 #endif
-        const unsigned char* const last = m_windowEnd - kLongestInt;
+        const unsigned char* const last = end - kLongestInt;
         for (; i < count && p <= last; ++i) {
             p = decodeInt(p, values[i]);
         }

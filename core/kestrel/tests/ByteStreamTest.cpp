@@ -138,12 +138,13 @@ TEST(StreamCoding, BulkIntegersAreThoseOfOneAtATimeInRunsOfEveryForm) {
         const char* proves;
     };
     std::vector<Row> rows;
-    // Runs of one form about the eight that go at once, and runs of one form that break off.
-    for (const std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 40u}) {
+    // Runs of one form about the sixteen and the eight that go at once, and runs of one form that
+    // break off.
+    for (const std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 32u, 33u, 40u}) {
         rows.push_back({run(oneByte, 4, length, 0), "a run of one-byte forms"});
         rows.push_back({run(withByte, 5, length, 0), "a run of forms with a byte"});
         for (const std::int32_t other : {wider[0], wider[5], oneByte[1], withByte[1]}) {
-            for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+            for (const std::size_t at : {std::size_t{0}, length / 2, std::min<std::size_t>(length - 1, 8), length - 1}) {
                 std::vector<std::int32_t> one = run(oneByte, 4, length, 1);
                 one[at] = other;
                 rows.push_back({one, "a one-byte run broken by another form"});
@@ -184,9 +185,10 @@ TEST(StreamCoding, BulkIntegersAreThoseOfOneAtATimeInRunsOfEveryForm) {
         through.writeInts(row.values.data(), static_cast<std::uint32_t>(row.values.size()));
         EXPECT_EQ(hexOf(through.m_bytes), hexOf(each.m_bytes));
 
-        // Read back from a window that ends after the values, inside the last of them, and before.
+        // Read back from a window that ends after the values, inside the last of them, and before,
+        // as far back as the thirty-two bytes a run looks at.
         const Bytes& bytes = each.m_bytes;
-        for (std::size_t cut = 0; cut <= 24 && cut <= bytes.size(); ++cut) {
+        for (std::size_t cut = 0; cut <= 40 && cut <= bytes.size(); ++cut) {
             const Bytes window(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
             SCOPED_TRACE(testing::Message() << cut << " bytes cut off");
             VectorInput plain(window, 2);
