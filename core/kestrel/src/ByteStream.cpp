@@ -917,6 +917,38 @@ void iByteOutputStream::writeWideString(const WideString& text) {
     }
 }
 
+iByteOutputStream& iByteOutputStream::writeStrings(const WideString* texts, std::uint32_t count) {
+    std::uint32_t i = 0;
+    while (i < count) {
+        if (m_directBytes != nullptr && m_version >= 2) {
+            // Each text the room surely holds is coded where the one before it ended; what the longest
+            // forms did not use is given back, as the bulk numbers do.
+            Array<unsigned char>& bytes = *m_directBytes;
+            const std::uint32_t fit =
+                std::min(count - i, (bytes.getCapacity() - bytes.getSize()) / streamtext::kShortRoom);
+            if (fit > 0) {
+                const std::uint32_t reserved = fit * streamtext::kShortRoom;
+                unsigned char* const start = bytes.appendInPlace(reserved);
+                unsigned char* p = start;
+                for (const std::uint32_t last = i + fit; i < last; ++i) {
+                    unsigned char* const next = streamtext::encodeShortText(p, texts[i]);
+                    if (next == nullptr) {
+                        break;
+                    }
+                    p = next;
+                }
+                bytes.resize(bytes.getSize() - (reserved - static_cast<std::uint32_t>(p - start)));
+            }
+        }
+        // A text that is not short, or the first one the room does not surely hold.
+        if (i < count) {
+            writeString(texts[i]);
+            ++i;
+        }
+    }
+    return *this;
+}
+
 iByteOutputStream& iByteOutputStream::writeString(const char16_t* text) {
     const std::uint32_t units = text != nullptr ? textLength(text) : 0;
     if (!writeWideTextDirect(*this, m_directBytes, text, units)) {

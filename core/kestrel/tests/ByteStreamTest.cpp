@@ -857,6 +857,48 @@ TEST(StreamCoding, ShortTextsWrittenInTheCallerLeaveOutTheAsciiTheirBufferHoldsA
     }
 }
 
+TEST(StreamCoding, TextsWrittenInBulkAreThoseOfOneAtATimeWhateverTheRoom) {
+    // Every text about the short form, counted and to be counted, between null, empty and long
+    // texts, which the bulk writer hands to the stream's own writing.
+    std::vector<WideString> texts;
+    for (const std::u16string& text : textsAboutTheShortForm(false)) {
+        texts.push_back(sourceOf(text, true));
+        texts.push_back(sourceOf(text, false));
+        if (texts.size() % 7 == 0) {
+            texts.push_back(WideString());
+            texts.push_back(WideString(u""));
+            texts.push_back(WideString(textOfUnits(40, texts.size() % 2 == 0).c_str()));
+        }
+    }
+    const auto count = static_cast<std::uint32_t>(texts.size());
+    for (const std::int32_t version : {1, 2}) {
+        VectorOutput expected(version);
+        for (const WideString& text : texts) {
+            expected.writeString(text);
+        }
+        // No room, less than one short text's and about it, room for a few, for all.
+        for (const std::uint32_t room : {0u, 1u, streamtext::kShortRoom - 1, streamtext::kShortRoom,
+                                         streamtext::kShortRoom + 1, 200u, 1000000u}) {
+            Array<unsigned char> bytes;
+            bytes.reserve(room, true);
+            CallersArrayOutput out(bytes);
+            out.m_version = version;
+            out.writeStrings(texts.data(), count);
+            const Bytes written = bytes.getSize() == 0 ? Bytes() : Bytes(&bytes[0], &bytes[0] + bytes.getSize());
+            ASSERT_EQ(hexOf(written), hexOf(expected.m_bytes)) << "version " << version << ", room " << room;
+            // What the longest forms did not use shows nothing of a text when the array grows.
+            const std::uint32_t size = bytes.getSize();
+            bytes.resize(bytes.getCapacity());
+            for (std::uint32_t i = size; i < bytes.getSize(); ++i) {
+                if (bytes[i] != 0) {
+                    ADD_FAILURE() << "room " << room << ": slot " << i << " after " << size << " holds " << int{bytes[i]};
+                    break;
+                }
+            }
+        }
+    }
+}
+
 TEST(StreamCoding, ShortTextsReadInTheCallerAreThoseOfAnyStreamWhereverTheWindowEnds) {
     std::vector<Bytes> inputs;
     for (const std::u16string& text : textsAboutTheShortForm(false)) {
