@@ -795,6 +795,12 @@ int sixteenWithin(const SixteenLanes& lanes, std::int16_t bias, std::uint16_t ou
     return _mm_movemask_epi8(_mm_packs_epi16(within(lanes.low), within(lanes.high)));
 }
 
+// Whether none of sixteen values, each a byte, is in -16..15.
+bool noneTakesOneByte(__m128i bytes) {
+    const __m128i biased = _mm_and_si128(_mm_add_epi8(bytes, _mm_set1_epi8(16)), _mm_set1_epi8(-32));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(biased, _mm_setzero_si128())) == 0;
+}
+
 // The one-byte forms of two sets of eight lanes: the value shifted left by two, which fits a byte.
 __m128i oneByteForms(__m128i low, __m128i high) { return _mm_packs_epi16(_mm_slli_epi16(low, 2), _mm_slli_epi16(high, 2)); }
 
@@ -817,18 +823,31 @@ unsigned char* encodeInts(unsigned char* p, const std::int32_t* values, std::uin
             continue;
         }
         const SixteenLanes lanes = loadSixteen(values + i);
-        const int oneByte = sixteenWithin(lanes, 16, 0xFFE0);
-        const int withByte = sixteenWithin(lanes, 128, 0xFF00) & ~oneByte;
-        if (oneByte == 0xFFFF) {
+        // The least and the greatest of the sixteen tell a run of one form from the rest at once.
+        const __m128i least = _mm_min_epi16(lanes.low, lanes.high);
+        const __m128i greatest = _mm_max_epi16(lanes.low, lanes.high);
+        const auto allWithin = [&](std::int16_t lowest, std::int16_t highest) {
+            const __m128i within = _mm_and_si128(_mm_cmpgt_epi16(least, _mm_set1_epi16(static_cast<std::int16_t>(lowest - 1))),
+                                                 _mm_cmplt_epi16(greatest, _mm_set1_epi16(static_cast<std::int16_t>(highest + 1))));
+            return _mm_movemask_epi8(within) == 0xFFFF;
+        };
+        if (allWithin(-16, 15)) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), oneByteForms(lanes.low, lanes.high));
             p += 16;
             i += 16;
-        } else if (withByte == 0xFFFF) {
+            continue;
+        }
+        if (allWithin(INT8_MIN, INT8_MAX) && noneTakesOneByte(_mm_packs_epi16(lanes.low, lanes.high))) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), formsWithByte(lanes.low));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), formsWithByte(lanes.high));
             p += 32;
             i += 16;
-        } else if ((oneByte & 0xFF) == 0xFF) {
+            continue;
+        }
+        // Mixed forms among the sixteen: the first eight may still be a run.
+        const int oneByte = sixteenWithin(lanes, 16, 0xFFE0);
+        const int withByte = sixteenWithin(lanes, 128, 0xFF00) & ~oneByte;
+        if ((oneByte & 0xFF) == 0xFF) {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(p), oneByteForms(lanes.low, lanes.low));
             p += 8;
             i += 8;
@@ -1056,30 +1075,36 @@ void storeEightWidened(std::int32_t* values, __m128i lanes) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 4), _mm_srai_epi32(_mm_unpackhi_epi16(lanes, lanes), shift));
 }
 
-// The values of a run of one form at p, when the bytes start one: sixteen or eight one-byte forms
-// (no byte a marker), or sixteen or eight forms with a byte (each 16-bit lane's low byte the
-// marker). Answers how many values it read, 0 when the bytes start no run of eight, and moves p
-// past them. Reads up to thirty-two bytes.
-std::uint32_t decodeIntRun(const unsigned char*& p, std::int32_t* values) {
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// The values of a run of one-byte forms at p (no byte a marker), sixteen or eight, when the bytes
+// start one; answers how many values it read, 0 when the first eight are no run, and moves p past
+// them.
+std::uint32_t decodeOneByteRun(const unsigned char*& p, std::int32_t* values) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i zero = _mm_setzero_si128();
     const int markers = _mm_movemask_epi8(
-        _mm_andnot_si128(_mm_cmpeq_epi8(first, zero), _mm_cmpeq_epi8(_mm_and_si128(first, _mm_set1_epi8(-4)), zero)));
-    if ((markers & 0xFF) == 0) {
-        // Each byte doubled into a 16-bit lane, whose high byte it then is.
-        storeEightWidened<26>(values, _mm_unpacklo_epi8(first, first));
-        if (markers != 0) {
-            p += 8;
-            return 8;
-        }
-        storeEightWidened<26>(values + 8, _mm_unpackhi_epi8(first, first));
-        p += 16;
-        return 16;
+        _mm_andnot_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(-4)), zero)));
+    if ((markers & 0xFF) != 0) {
+        return 0;
     }
+    // Each byte doubled into a 16-bit lane, whose high byte it then is.
+    storeEightWidened<26>(values, _mm_unpacklo_epi8(bytes, bytes));
+    if (markers != 0) {
+        p += 8;
+        return 8;
+    }
+    storeEightWidened<26>(values + 8, _mm_unpackhi_epi8(bytes, bytes));
+    p += 16;
+    return 16;
+}
+
+// As decodeOneByteRun for forms with a byte (each 16-bit lane's low byte the marker): sixteen or
+// eight, from up to thirty-two bytes.
+std::uint32_t decodeRunWithByte(const unsigned char*& p, std::int32_t* values) {
     const auto withByte = [](__m128i bytes) {
         const __m128i lowBytes = _mm_and_si128(bytes, _mm_set1_epi16(0x00FF));
         return _mm_movemask_epi8(_mm_cmpeq_epi16(lowBytes, _mm_set1_epi16(kIntAsByte))) == 0xFFFF;
     };
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     if (!withByte(first)) {
         return 0;
     }
@@ -1108,8 +1133,13 @@ iByteInputStream& iByteInputStream::readInts(std::int32_t* values, std::uint32_t
 #if defined(__SSE2__)
         // Thirty-two bytes: those a run looks at, which hold the longest forms of four values.
         while (count - i >= 16 && end - p >= 32) {
-            const bool wideFirst = p[0] == kIntAsShort || p[0] == kIntAsInt;
-            if (const std::uint32_t run = wideFirst ? 0 : decodeIntRun(p, values + i)) {
+            // The first byte says which run the bytes may start: one with a byte starts with its
+            // marker, one of one-byte forms with no marker, and a wider first value starts none.
+            const unsigned char first = p[0];
+            const std::uint32_t run = first == kIntAsByte                           ? decodeRunWithByte(p, values + i)
+                                      : first == kIntAsShort || first == kIntAsInt ? 0
+                                                                                   : decodeOneByteRun(p, values + i);
+            if (run != 0) {
                 i += run;
                 continue;
             }
