@@ -816,12 +816,15 @@ unsigned char* encodeInts(unsigned char* p, const std::int32_t* values, std::uin
     std::uint32_t i = 0;
 #if defined(__SSE2__)
     while (count - i >= 16) {
-        // A wider first value starts no run: not worth the look at the sixteen.
-        if (static_cast<std::uint32_t>(values[i]) - INT8_MIN > UINT8_MAX) {
+        // A wider first value starts no run: not worth the look at the sixteen. Any other starts
+        // only the run of its own form.
+        const auto first = static_cast<std::uint32_t>(values[i]);
+        if (first - INT8_MIN > UINT8_MAX) {
             p = encodeEachInt(p, values + i, 4);
             i += 4;
             continue;
         }
+        const bool firstTakesOneByte = first + 16 < 32;
         const SixteenLanes lanes = loadSixteen(values + i);
         // The least and the greatest of the sixteen tell a run of one form from the rest at once.
         const __m128i least = _mm_min_epi16(lanes.low, lanes.high);
@@ -831,13 +834,14 @@ unsigned char* encodeInts(unsigned char* p, const std::int32_t* values, std::uin
                                                  _mm_cmplt_epi16(greatest, _mm_set1_epi16(static_cast<std::int16_t>(highest + 1))));
             return _mm_movemask_epi8(within) == 0xFFFF;
         };
-        if (allWithin(-16, 15)) {
+        if (firstTakesOneByte && allWithin(-16, 15)) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), oneByteForms(lanes.low, lanes.high));
             p += 16;
             i += 16;
             continue;
         }
-        if (allWithin(INT8_MIN, INT8_MAX) && noneTakesOneByte(_mm_packs_epi16(lanes.low, lanes.high))) {
+        if (!firstTakesOneByte && allWithin(INT8_MIN, INT8_MAX) &&
+            noneTakesOneByte(_mm_packs_epi16(lanes.low, lanes.high))) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), formsWithByte(lanes.low));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), formsWithByte(lanes.high));
             p += 32;
