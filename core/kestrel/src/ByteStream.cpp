@@ -795,12 +795,6 @@ int sixteenWithin(const SixteenLanes& lanes, std::int16_t bias, std::uint16_t ou
     return _mm_movemask_epi8(_mm_packs_epi16(within(lanes.low), within(lanes.high)));
 }
 
-// Whether none of sixteen values, each a byte, is in -16..15.
-bool noneTakesOneByte(__m128i bytes) {
-    const __m128i biased = _mm_and_si128(_mm_add_epi8(bytes, _mm_set1_epi8(16)), _mm_set1_epi8(-32));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(biased, _mm_setzero_si128())) == 0;
-}
-
 // The one-byte forms of two sets of eight lanes: the value shifted left by two, which fits a byte.
 __m128i oneByteForms(__m128i low, __m128i high) { return _mm_packs_epi16(_mm_slli_epi16(low, 2), _mm_slli_epi16(high, 2)); }
 
@@ -826,22 +820,22 @@ unsigned char* encodeInts(unsigned char* p, const std::int32_t* values, std::uin
         }
         const bool firstTakesOneByte = first + 16 < 32;
         const SixteenLanes lanes = loadSixteen(values + i);
-        // The least and the greatest of the sixteen tell a run of one form from the rest at once.
-        const __m128i least = _mm_min_epi16(lanes.low, lanes.high);
-        const __m128i greatest = _mm_max_epi16(lanes.low, lanes.high);
-        const auto allWithin = [&](std::int16_t lowest, std::int16_t highest) {
-            const __m128i within = _mm_and_si128(_mm_cmpgt_epi16(least, _mm_set1_epi16(static_cast<std::int16_t>(lowest - 1))),
-                                                 _mm_cmplt_epi16(greatest, _mm_set1_epi16(static_cast<std::int16_t>(highest + 1))));
-            return _mm_movemask_epi8(within) == 0xFFFF;
-        };
-        if (firstTakesOneByte && allWithin(-16, 15)) {
+        // Each value folded onto its magnitude (itself from 0 on, -1 - itself below), so that the
+        // one-byte forms are 0..15 and the forms with a byte 16..127: the least and the greatest of
+        // the sixteen then tell a run of one form from the rest at once.
+        const auto fold = [](__m128i eight) { return _mm_xor_si128(eight, _mm_srai_epi16(eight, 15)); };
+        const __m128i foldedLow = fold(lanes.low);
+        const __m128i foldedHigh = fold(lanes.high);
+        const __m128i greatest = _mm_max_epi16(foldedLow, foldedHigh);
+        const auto all = [](__m128i test) { return _mm_movemask_epi8(test) == 0xFFFF; };
+        if (firstTakesOneByte && all(_mm_cmplt_epi16(greatest, _mm_set1_epi16(16)))) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), oneByteForms(lanes.low, lanes.high));
             p += 16;
             i += 16;
             continue;
         }
-        if (!firstTakesOneByte && allWithin(INT8_MIN, INT8_MAX) &&
-            noneTakesOneByte(_mm_packs_epi16(lanes.low, lanes.high))) {
+        if (!firstTakesOneByte && all(_mm_and_si128(_mm_cmpgt_epi16(_mm_min_epi16(foldedLow, foldedHigh), _mm_set1_epi16(15)),
+                                                    _mm_cmplt_epi16(greatest, _mm_set1_epi16(128))))) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), formsWithByte(lanes.low));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), formsWithByte(lanes.high));
             p += 32;
