@@ -771,45 +771,92 @@ unsigned char* encodeEachInt(unsigned char* p, const std::int32_t* values, std::
     return p;
 }
 
-// As encodeEachInt, but eight that all take the one-byte form, or all the form with a
-// byte, go at once: small counts, codes and indexes come in runs of one form. Eight of mixed forms
-// go one at a time, the first four of them before the next eight are tried.
+#if defined(__SSE2__)
+// Sixteen values as two sets of eight 16-bit lanes, saturated: a value beyond 16 bits stays beyond
+// both short forms.
+struct SixteenLanes {
+    __m128i low;
+    __m128i high;
+};
+
+SixteenLanes loadSixteen(const std::int32_t* values) {
+    const auto four = [values](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at)); };
+    return {_mm_packs_epi32(four(0), four(4)), _mm_packs_epi32(four(8), four(12))};
+}
+
+// A bit for each of the sixteen values, the first one's the lowest, set when the value plus `bias`
+// has none of the bits of `outside`: -16..15 with 16 and 0xFFE0, -128..127 with 128 and 0xFF00.
+int sixteenWithin(const SixteenLanes& lanes, std::int16_t bias, std::uint16_t outside) {
+    const auto within = [&](__m128i eight) {
+        const __m128i biased = _mm_add_epi16(eight, _mm_set1_epi16(bias));
+        return _mm_cmpeq_epi16(_mm_and_si128(biased, _mm_set1_epi16(static_cast<std::int16_t>(outside))),
+                               _mm_setzero_si128());
+    };
+    return _mm_movemask_epi8(_mm_packs_epi16(within(lanes.low), within(lanes.high)));
+}
+
+// The one-byte forms of two sets of eight lanes: the value shifted left by two, which fits a byte.
+__m128i oneByteForms(__m128i low, __m128i high) { return _mm_packs_epi16(_mm_slli_epi16(low, 2), _mm_slli_epi16(high, 2)); }
+
+// The forms with a byte of eight lanes: the marker, then the value's byte, one little-endian 16-bit
+// lane each.
+__m128i formsWithByte(__m128i eight) { return _mm_or_si128(_mm_slli_epi16(eight, 8), _mm_set1_epi16(kIntAsByte)); }
+#endif
+
+// As encodeEachInt, but sixteen or eight that all take the one-byte form, or all the form with a
+// byte, go at once: small counts, codes and indexes come in runs of one form. Where the first eight
+// are of mixed forms, four go one at a time before the next sixteen are tried.
 unsigned char* encodeInts(unsigned char* p, const std::int32_t* values, std::uint32_t count) {
     std::uint32_t i = 0;
 #if defined(__SSE2__)
-    while (count - i >= 8) {
-        // A wider first value starts no run: not worth the look at the eight.
-        if (static_cast<std::uint32_t>(values[i]) - INT8_MIN > UINT8_MAX) {
+    while (count - i >= 16) {
+        // A wider first value starts no run: not worth the look at the sixteen. Any other starts
+        // only the run of its own form.
+        const auto first = static_cast<std::uint32_t>(values[i]);
+        if (first - INT8_MIN > UINT8_MAX) {
             p = encodeEachInt(p, values + i, 4);
             i += 4;
             continue;
         }
-        // Saturated to 16 bits, a value outside that range stays outside both forms.
-        const __m128i lanes = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i)),
-                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i + 4)));
-        const auto inRange = [&](std::int16_t below, std::int16_t above) {
-            return _mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpgt_epi16(lanes, _mm_set1_epi16(below)), _mm_cmplt_epi16(lanes, _mm_set1_epi16(above))));
-        };
-        const int oneByte = inRange(-17, 16);
-        if (oneByte == 0xFFFF) {
-            // The value shifted left by two, in the low byte of its 16-bit lane, packed to bytes.
-            const __m128i shifted = _mm_and_si128(_mm_slli_epi16(lanes, 2), _mm_set1_epi16(0x00FF));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(shifted, shifted));
+        const bool firstTakesOneByte = first + 16 < 32;
+        const SixteenLanes lanes = loadSixteen(values + i);
+        // Each value folded onto its magnitude (itself from 0 on, -1 - itself below), so that the
+        // one-byte forms are 0..15 and the forms with a byte 16..127: the least and the greatest of
+        // the sixteen then tell a run of one form from the rest at once.
+        const auto fold = [](__m128i eight) { return _mm_xor_si128(eight, _mm_srai_epi16(eight, 15)); };
+        const __m128i foldedLow = fold(lanes.low);
+        const __m128i foldedHigh = fold(lanes.high);
+        const __m128i greatest = _mm_max_epi16(foldedLow, foldedHigh);
+        const auto all = [](__m128i test) { return _mm_movemask_epi8(test) == 0xFFFF; };
+        if (firstTakesOneByte && all(_mm_cmplt_epi16(greatest, _mm_set1_epi16(16)))) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), oneByteForms(lanes.low, lanes.high));
+            p += 16;
+            i += 16;
+            continue;
+        }
+        if (!firstTakesOneByte && all(_mm_and_si128(_mm_cmpgt_epi16(_mm_min_epi16(foldedLow, foldedHigh), _mm_set1_epi16(15)),
+                                                    _mm_cmplt_epi16(greatest, _mm_set1_epi16(128))))) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), formsWithByte(lanes.low));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), formsWithByte(lanes.high));
+            p += 32;
+            i += 16;
+            continue;
+        }
+        // Mixed forms among the sixteen: the first eight may still be a run.
+        const int oneByte = sixteenWithin(lanes, 16, 0xFFE0);
+        const int withByte = sixteenWithin(lanes, 128, 0xFF00) & ~oneByte;
+        if ((oneByte & 0xFF) == 0xFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), oneByteForms(lanes.low, lanes.low));
             p += 8;
             i += 8;
-            continue;
-        }
-        if (oneByte == 0 && inRange(INT8_MIN - 1, INT8_MAX + 1) == 0xFFFF) {
-            // The marker, then the value's byte: one little-endian 16-bit lane each.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                             _mm_or_si128(_mm_slli_epi16(lanes, 8), _mm_set1_epi16(kIntAsByte)));
+        } else if ((withByte & 0xFF) == 0xFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), formsWithByte(lanes.low));
             p += 16;
             i += 8;
-            continue;
+        } else {
+            p = encodeEachInt(p, values + i, 4);
+            i += 4;
         }
-        p = encodeEachInt(p, values + i, 4);
-        i += 4;
     }
 #endif
     return encodeEachInt(p, values + i, count - i);
@@ -885,6 +932,38 @@ void iByteOutputStream::writeWideString(const WideString& text) {
     if (!writeWideTextDirect(*this, m_directBytes, text.c_str(), units)) {
         writeWideTextGuarded(*this, text.c_str(), units, kUnknownVersionOfString);
     }
+}
+
+iByteOutputStream& iByteOutputStream::writeStrings(const WideString* texts, std::uint32_t count) {
+    std::uint32_t i = 0;
+    while (i < count) {
+        if (m_directBytes != nullptr && m_version >= 2) {
+            // Each text the room surely holds is coded where the one before it ended; what the longest
+            // forms did not use is given back, as the bulk numbers do.
+            Array<unsigned char>& bytes = *m_directBytes;
+            const std::uint32_t fit =
+                std::min(count - i, (bytes.getCapacity() - bytes.getSize()) / streamtext::kShortRoom);
+            if (fit > 0) {
+                const std::uint32_t reserved = fit * streamtext::kShortRoom;
+                unsigned char* const start = bytes.appendInPlace(reserved);
+                unsigned char* p = start;
+                for (const std::uint32_t last = i + fit; i < last; ++i) {
+                    unsigned char* const next = streamtext::encodeShortText(p, texts[i]);
+                    if (next == nullptr) {
+                        break;
+                    }
+                    p = next;
+                }
+                bytes.resize(bytes.getSize() - (reserved - static_cast<std::uint32_t>(p - start)));
+            }
+        }
+        // A text that is not short, or the first one the room does not surely hold.
+        if (i < count) {
+            writeString(texts[i]);
+            ++i;
+        }
+    }
+    return *this;
 }
 
 iByteOutputStream& iByteOutputStream::writeString(const char16_t* text) {
@@ -986,37 +1065,56 @@ const unsigned char* decodeInt(const unsigned char* p, std::int32_t& value) {
 }
 
 #if defined(__SSE2__)
-// The four 16-bit lanes of `lanes` from `half` on (0 or 4), sign-extended into values.
-template <int half>
-void storeWidened(std::int32_t* values, __m128i lanes) {
-    const __m128i doubled = half == 0 ? _mm_unpacklo_epi16(lanes, lanes) : _mm_unpackhi_epi16(lanes, lanes);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(values), _mm_srai_epi32(doubled, 16));
+// Eight 16-bit lanes, each doubled into a 32-bit lane and shifted right by `shift`, as values: the
+// lane's high byte as a signed value with 24, that byte's top six bits with 26.
+template <int shift>
+void storeEightWidened(std::int32_t* values, __m128i lanes) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values), _mm_srai_epi32(_mm_unpacklo_epi16(lanes, lanes), shift));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 4), _mm_srai_epi32(_mm_unpackhi_epi16(lanes, lanes), shift));
 }
 
-// Eight values from the eight bytes at p when they are eight one-byte forms (no byte is a marker),
-// or from the sixteen when they are eight forms with a byte (each lane's low byte the marker);
-// answers the byte after them, or null when the bytes hold neither.
-const unsigned char* decodeIntRun(const unsigned char* p, std::int32_t* values) {
+// The values of a run of one-byte forms at p (no byte a marker), sixteen or eight, when the bytes
+// start one; answers how many values it read, 0 when the first eight are no run, and moves p past
+// them.
+std::uint32_t decodeOneByteRun(const unsigned char*& p, std::int32_t* values) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i zero = _mm_setzero_si128();
-    const __m128i markers =
-        _mm_andnot_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(-4)), zero));
-    if ((_mm_movemask_epi8(markers) & 0xFF) == 0) {
-        // Each byte twice in a 16-bit lane: shifted right by ten, it is the byte's signed value
-        // shifted right by two.
-        const __m128i lanes = _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 10);
-        storeWidened<0>(values, lanes);
-        storeWidened<4>(values + 4, lanes);
-        return p + 8;
+    const int markers = _mm_movemask_epi8(
+        _mm_andnot_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(-4)), zero)));
+    if ((markers & 0xFF) != 0) {
+        return 0;
     }
-    const __m128i lowBytes = _mm_and_si128(bytes, _mm_set1_epi16(0x00FF));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(lowBytes, _mm_set1_epi16(kIntAsByte))) == 0xFFFF) {
-        const __m128i lanes = _mm_srai_epi16(bytes, 8);
-        storeWidened<0>(values, lanes);
-        storeWidened<4>(values + 4, lanes);
-        return p + 16;
+    // Each byte doubled into a 16-bit lane, whose high byte it then is.
+    storeEightWidened<26>(values, _mm_unpacklo_epi8(bytes, bytes));
+    if (markers != 0) {
+        p += 8;
+        return 8;
     }
-    return nullptr;
+    storeEightWidened<26>(values + 8, _mm_unpackhi_epi8(bytes, bytes));
+    p += 16;
+    return 16;
+}
+
+// As decodeOneByteRun for forms with a byte (each 16-bit lane's low byte the marker): sixteen or
+// eight, from up to thirty-two bytes.
+std::uint32_t decodeRunWithByte(const unsigned char*& p, std::int32_t* values) {
+    const auto withByte = [](__m128i bytes) {
+        const __m128i lowBytes = _mm_and_si128(bytes, _mm_set1_epi16(0x00FF));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(lowBytes, _mm_set1_epi16(kIntAsByte))) == 0xFFFF;
+    };
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (!withByte(first)) {
+        return 0;
+    }
+    storeEightWidened<24>(values, first);
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    if (!withByte(second)) {
+        p += 16;
+        return 8;
+    }
+    storeEightWidened<24>(values + 8, second);
+    p += 32;
+    return 16;
 }
 #endif
 
@@ -1026,23 +1124,29 @@ iByteInputStream& iByteInputStream::readInts(std::int32_t* values, std::uint32_t
     std::uint32_t i = 0;
     if (m_windowData != nullptr && windowRemaining() >= kLongestInt) {
         // Every value read here has its longest form in the window, so none can fail. As the writer
-        // does, eight of one form go at once, and four one at a time where the forms are mixed.
+        // does, sixteen or eight of one form go at once, and four one at a time where the forms are
+        // mixed. The end is held here: the stores into the values may alias anything.
         const unsigned char* p = m_windowCursor;
+        const unsigned char* const end = m_windowEnd;
 #if defined(__SSE2__)
-        // Twenty bytes: the sixteen a run looks at, and the longest forms of four values.
-        while (count - i >= 8 && m_windowEnd - p >= 20) {
-            const bool wideFirst = p[0] == kIntAsShort || p[0] == kIntAsInt;
-            if (const unsigned char* const next = wideFirst ? nullptr : decodeIntRun(p, values + i)) {
-                p = next;
-                i += 8;
+        // Thirty-two bytes: those a run looks at, which hold the longest forms of four values.
+        while (count - i >= 16 && end - p >= 32) {
+            // The first byte says which run the bytes may start: one with a byte starts with its
+            // marker, one of one-byte forms with no marker, and a wider first value starts none.
+            const unsigned char first = p[0];
+            const std::uint32_t run = first == kIntAsByte                           ? decodeRunWithByte(p, values + i)
+                                      : first == kIntAsShort || first == kIntAsInt ? 0
+                                                                                   : decodeOneByteRun(p, values + i);
+            if (run != 0) {
+                i += run;
                 continue;
             }
-            for (const std::uint32_t end = i + 4; i < end; ++i) {
+            for (const std::uint32_t four = i + 4; i < four; ++i) {
                 p = decodeInt(p, values[i]);
             }
         }
 #endif
-        const unsigned char* const last = m_windowEnd - kLongestInt;
+        const unsigned char* const last = end - kLongestInt;
         for (; i < count && p <= last; ++i) {
             p = decodeInt(p, values[i]);
         }

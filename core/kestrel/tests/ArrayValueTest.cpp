@@ -486,5 +486,70 @@ TEST(ArrayBinaryForm, TextsReadOverHeldTextsAreTheStreamsAlone) {
     EXPECT_EQ(negative.getSize(), 0u);
 }
 
+// Texts read from a window over slots that hold texts are those a plain stream gives, wherever the
+// window ends: the short ones taken from the window while it holds them, the others, the slots
+// without a buffer and those with a long one through the stream's own reading, a failure with the
+// texts read before it.
+TEST(ArrayBinaryForm, TextsReadFromAWindowOverHeldTextsAreThoseOfAPlainStream) {
+    StringArrayValue source;
+    const char16_t* const texts[] = {u"Name", u"Temperature", u"r\u00E9sum\u00E9", u"\u20AC 12", u"x",
+                                     u"exactly 14 uni", u"fifteen units!!", nullptr, u"",
+                                     u"a text far longer than any short text is", u"\U0001F600 4-byte"};
+    for (int i = 0; i < 40; ++i) {
+        source.add(texts[i % 11]);
+    }
+    // An invalid lead byte in the last text, which no short reading takes.
+    const test::Bytes good = bytesOf(written(source, 2));
+    const test::Bytes bad = [&] {
+        test::Bytes bytes = good;
+        bytes[bytes.size() - 3] = 0xF8;
+        return bytes;
+    }();
+    // Held slots: short texts, a long buffer a shrink would give back, nulls; fewer and more than read.
+    const auto held = [](int count) {
+        StringArrayValue over;
+        for (int i = 0; i < count; ++i) {
+            if (i % 5 == 3) {
+                over.append(WideString());
+            } else if (i % 5 == 4) {
+                WideString longText;
+                longText.reserve(2000);
+                longText = u"held";
+                over.append(longText);
+            } else {
+                over.add(u"held text");
+            }
+        }
+        return over;
+    };
+    const auto readBack = [](StringArrayValue& target, iByteInputStream& in) {
+        std::string failure;
+        try {
+            target.deserialize(in);
+        } catch (const Exception& e) {
+            failure = narrow(e.what());
+        }
+        std::string shown = failure + " |";
+        for (std::uint32_t i = 0; i < target.getSize(); ++i) {
+            shown += target[i].isNull() ? std::string(" (null)") : " " + narrow(target[i].c_str());
+        }
+        return shown;
+    };
+    for (const test::Bytes* all : {&good, &bad}) {
+        for (const int holding : {0, 10, 40, 60}) {
+            for (std::size_t cut = 0; cut <= all->size(); cut += cut < 60 ? 1 : 7) {
+                const test::Bytes window(all->begin(), all->end() - static_cast<std::ptrdiff_t>(cut));
+                SCOPED_TRACE(testing::Message() << "holding " << holding << ", " << cut << " bytes cut off"
+                                                << (all == &bad ? ", invalid lead" : ""));
+                StringArrayValue plain = held(holding);
+                StringArrayValue inPlace = held(holding);
+                test::VectorInput plainIn(window, 2);
+                test::WindowInput windowIn(window, 2);
+                EXPECT_EQ(readBack(inPlace, windowIn), readBack(plain, plainIn));
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -138,12 +138,13 @@ TEST(StreamCoding, BulkIntegersAreThoseOfOneAtATimeInRunsOfEveryForm) {
         const char* proves;
     };
     std::vector<Row> rows;
-    // Runs of one form about the eight that go at once, and runs of one form that break off.
-    for (const std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 40u}) {
+    // Runs of one form about the sixteen and the eight that go at once, and runs of one form that
+    // break off.
+    for (const std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 32u, 33u, 40u}) {
         rows.push_back({run(oneByte, 4, length, 0), "a run of one-byte forms"});
         rows.push_back({run(withByte, 5, length, 0), "a run of forms with a byte"});
         for (const std::int32_t other : {wider[0], wider[5], oneByte[1], withByte[1]}) {
-            for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+            for (const std::size_t at : {std::size_t{0}, length / 2, std::min<std::size_t>(length - 1, 8), length - 1}) {
                 std::vector<std::int32_t> one = run(oneByte, 4, length, 1);
                 one[at] = other;
                 rows.push_back({one, "a one-byte run broken by another form"});
@@ -184,9 +185,10 @@ TEST(StreamCoding, BulkIntegersAreThoseOfOneAtATimeInRunsOfEveryForm) {
         through.writeInts(row.values.data(), static_cast<std::uint32_t>(row.values.size()));
         EXPECT_EQ(hexOf(through.m_bytes), hexOf(each.m_bytes));
 
-        // Read back from a window that ends after the values, inside the last of them, and before.
+        // Read back from a window that ends after the values, inside the last of them, and before,
+        // as far back as the thirty-two bytes a run looks at.
         const Bytes& bytes = each.m_bytes;
-        for (std::size_t cut = 0; cut <= 24 && cut <= bytes.size(); ++cut) {
+        for (std::size_t cut = 0; cut <= 40 && cut <= bytes.size(); ++cut) {
             const Bytes window(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
             SCOPED_TRACE(testing::Message() << cut << " bytes cut off");
             VectorInput plain(window, 2);
@@ -848,6 +850,48 @@ TEST(StreamCoding, ShortTextsWrittenInTheCallerLeaveOutTheAsciiTheirBufferHoldsA
                 if (bytes[i] != 0) {
                     ADD_FAILURE() << "length " << length << " before " << int{after} << ": slot " << i << " after "
                                   << size << " written bytes holds " << int{bytes[i]};
+                    break;
+                }
+            }
+        }
+    }
+}
+
+TEST(StreamCoding, TextsWrittenInBulkAreThoseOfOneAtATimeWhateverTheRoom) {
+    // Every text about the short form, counted and to be counted, between null, empty and long
+    // texts, which the bulk writer hands to the stream's own writing.
+    std::vector<WideString> texts;
+    for (const std::u16string& text : textsAboutTheShortForm(false)) {
+        texts.push_back(sourceOf(text, true));
+        texts.push_back(sourceOf(text, false));
+        if (texts.size() % 7 == 0) {
+            texts.push_back(WideString());
+            texts.push_back(WideString(u""));
+            texts.push_back(WideString(textOfUnits(40, texts.size() % 2 == 0).c_str()));
+        }
+    }
+    const auto count = static_cast<std::uint32_t>(texts.size());
+    for (const std::int32_t version : {1, 2}) {
+        VectorOutput expected(version);
+        for (const WideString& text : texts) {
+            expected.writeString(text);
+        }
+        // No room, less than one short text's and about it, room for a few, for all.
+        for (const std::uint32_t room : {0u, 1u, streamtext::kShortRoom - 1, streamtext::kShortRoom,
+                                         streamtext::kShortRoom + 1, 200u, 1000000u}) {
+            Array<unsigned char> bytes;
+            bytes.reserve(room, true);
+            CallersArrayOutput out(bytes);
+            out.m_version = version;
+            out.writeStrings(texts.data(), count);
+            const Bytes written = bytes.getSize() == 0 ? Bytes() : Bytes(&bytes[0], &bytes[0] + bytes.getSize());
+            ASSERT_EQ(hexOf(written), hexOf(expected.m_bytes)) << "version " << version << ", room " << room;
+            // What the longest forms did not use shows nothing of a text when the array grows.
+            const std::uint32_t size = bytes.getSize();
+            bytes.resize(bytes.getCapacity());
+            for (std::uint32_t i = size; i < bytes.getSize(); ++i) {
+                if (bytes[i] != 0) {
+                    ADD_FAILURE() << "room " << room << ": slot " << i << " after " << size << " holds " << int{bytes[i]};
                     break;
                 }
             }

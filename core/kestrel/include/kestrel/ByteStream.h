@@ -64,6 +64,10 @@ public:
         }
         return *this;
     }
+    // As count calls of writeString(texts[i]): short texts are coded straight into the direct bytes,
+    // as many at a time as their room surely holds, with the place kept in the caller rather than in
+    // the array's size; any other text goes through writeString.
+    iByteOutputStream& writeStrings(const WideString* texts, std::uint32_t count);
     // As above for a C text; a null pointer is written as a null string.
     iByteOutputStream& writeString(const char16_t* text);
     // Counted narrow text: the byte count plus one (0 for null), then the bytes as they are,

@@ -83,16 +83,15 @@ inline bool decodeUnitsOneByOne(const unsigned char*& bytes, char16_t* t, std::u
 // The short texts that hold units beyond ASCII, 1 to kShortUnits units, where the bytes have
 // kShortRoom of room or the window holds as many: unit by unit, as writeShortText and
 // readShortText below. In the caller too: a call per text costs these few units more than their
-// coding saves. The reading answers the byte after the text, or null with nothing read at a unit
-// that does not decode plainly.
-inline void writeShortMixed(Array<unsigned char>& bytes, const char16_t* text, std::uint32_t units) {
-    unsigned char* const start = bytes.appendInPlace(0);
-    start[0] = static_cast<unsigned char>((units + 1) << 2);
-    unsigned char* out = start + 1;
+// coding saves. The writing answers the end of its bytes; the reading answers the byte after the
+// text, or null with nothing read at a unit that does not decode plainly.
+inline unsigned char* encodeShortMixed(unsigned char* target, const char16_t* text, std::uint32_t units) {
+    target[0] = static_cast<unsigned char>((units + 1) << 2);
+    unsigned char* out = target + 1;
     for (std::uint32_t i = 0; i < units; ++i) {
         out = encodeUnitAsUtf8(text[i], out);
     }
-    bytes.appendInPlace(static_cast<std::uint32_t>(out - start));
+    return out;
 }
 
 inline const unsigned char* readShortMixed(const unsigned char* ahead, std::uint32_t units, WideString& text) {
@@ -116,6 +115,22 @@ inline __m128i keepFirst(std::uint32_t n) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepFirst + kBlock - n));
 }
 
+// The bytes of a text of 1 to kShortUnits units when it is ASCII, then zeros; when it holds other
+// units, a top bit is set in at least one of the sixteen.
+inline __m128i shortTextBytes(const char16_t* source, std::uint32_t units) {
+    // Sixteen units are there to load, the text's and what its buffer holds after them; the mask
+    // keeps the text's own.
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 8));
+    // Both packs take units for signed numbers: the unsigned one gives 0x80 to 0x7FFF a byte with
+    // the top bit set (and 0x8000 on 0), the signed one gives 0x8000 on such a byte (and 0x80 to
+    // 0x7FFF 0x7F). Either sets it for a unit from 0x80 on, neither for ASCII, and both give an
+    // ASCII unit its own byte: when no top bit is set, the masked bytes are the text's, and the
+    // block stored is the one tested, one and shorter on the way to both.
+    return _mm_and_si128(_mm_or_si128(_mm_packus_epi16(first, second), _mm_packs_epi16(first, second)),
+                         keepFirst(units));
+}
+
 // The count and the units of a text of 1 to kShortUnits units whose length is counted, appended to
 // the bytes when they have kShortRoom of room; false, with nothing written, otherwise. An ASCII text
 // is stored as one block: the bytes after the text are stored as zeros, which is what slots past an
@@ -125,21 +140,10 @@ inline bool writeShortText(Array<unsigned char>& bytes, const WideString& text) 
     if (units - 1 >= kShortUnits || bytes.getCapacity() - bytes.getSize() < kShortRoom) {
         return false;
     }
-    // Sixteen units are there to load, the text's and what its buffer holds after them; the mask
-    // keeps the text's own.
-    const char16_t* const source = text.c_str();
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 8));
-    const __m128i keep = keepFirst(units);
-    // Both packs take units for signed numbers: the unsigned one gives 0x80 to 0x7FFF a byte with
-    // the top bit set (and 0x8000 on 0), the signed one gives 0x8000 on such a byte (and 0x80 to
-    // 0x7FFF 0x7F). Either sets it for a unit from 0x80 on, neither for ASCII, and both give an
-    // ASCII unit its own byte: when no top bit is set, the masked bytes are the text's, and the
-    // block stored is the one tested, one and shorter on the way to both.
-    const __m128i bytesOfUnits =
-        _mm_and_si128(_mm_or_si128(_mm_packus_epi16(first, second), _mm_packs_epi16(first, second)), keep);
+    const __m128i bytesOfUnits = shortTextBytes(text.c_str(), units);
     if (_mm_movemask_epi8(bytesOfUnits) != 0) {
-        writeShortMixed(bytes, source, units);
+        unsigned char* const start = bytes.appendInPlace(0);
+        bytes.appendInPlace(static_cast<std::uint32_t>(encodeShortMixed(start, text.c_str(), units) - start));
         return true;
     }
     // The count, then the units and zeros after them.
@@ -147,6 +151,23 @@ inline bool writeShortText(Array<unsigned char>& bytes, const WideString& text) 
     target[0] = static_cast<unsigned char>((units + 1) << 2);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 1), bytesOfUnits);
     return true;
+}
+
+// As writeShortText, coded at `target`, which has kShortRoom bytes of room, for a writer that keeps
+// the place itself; answers the end of the bytes, or null, with nothing written, for a text that is
+// not short.
+inline unsigned char* encodeShortText(unsigned char* target, const WideString& text) {
+    const std::uint32_t units = text.getKnownLength();
+    if (units - 1 >= kShortUnits) {
+        return nullptr;
+    }
+    const __m128i bytesOfUnits = shortTextBytes(text.c_str(), units);
+    if (_mm_movemask_epi8(bytesOfUnits) != 0) {
+        return encodeShortMixed(target, text.c_str(), units);
+    }
+    target[0] = static_cast<unsigned char>((units + 1) << 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 1), bytesOfUnits);
+    return target + units + 1;
 }
 
 // A text of 1 to kShortUnits units with its one-byte count, from the `available` bytes at `ahead`
@@ -180,6 +201,7 @@ inline const unsigned char* readShortText(const unsigned char* ahead, std::uint3
 
 #else
 
+inline unsigned char* encodeShortText(unsigned char*, const WideString&) { return nullptr; }
 inline bool writeShortText(Array<unsigned char>&, const WideString&) { return false; }
 inline const unsigned char* readShortText(const unsigned char*, std::uint32_t, WideString&) { return nullptr; }
 

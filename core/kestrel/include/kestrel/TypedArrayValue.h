@@ -82,6 +82,9 @@ inline void writeArrayElements(iByteOutputStream& out, const Array<int>& element
 inline void writeArrayElements(iByteOutputStream& out, const Array<double>& elements) {
     out.writeDoubles(elements.getSize() > 0 ? &elements[0] : nullptr, elements.getSize());
 }
+inline void writeArrayElements(iByteOutputStream& out, const Array<WideString>& elements) {
+    out.writeStrings(elements.getSize() > 0 ? &elements[0] : nullptr, elements.getSize());
+}
 
 // Appends count elements; a failure keeps those read before it. Each is read straight into its
 // slot, which keeps the room a text had there before, rather than into a temporary copied in.
@@ -143,12 +146,31 @@ inline void readTextsOver(iByteInputStream& in, Array<WideString>& texts, std::i
     // Every text takes at least one byte of the stream.
     const std::uint32_t room = undoOnFailure([&] { texts.resize(0); }, [&] { return in.allocatableCount(count, 1); });
     const std::uint32_t over = std::min(texts.getSize(), static_cast<std::uint32_t>(count));
-    for (std::uint32_t i = 0; i < over; ++i) {
+    std::uint32_t i = 0;
+    while (i < over) {
+        // Short texts straight from the window into slots that keep their buffer, the place held
+        // here rather than in the stream; nothing in this can fail.
+        std::uint32_t available = 0;
+        const unsigned char* const start = in.m_version >= 2 ? in.windowAhead(available) : nullptr;
+        const unsigned char* p = start;
+        for (; i < over && texts[i].getCapacity() <= kReusedStringCapacity; ++i) {
+            const unsigned char* const next =
+                streamtext::readShortText(p, available - static_cast<std::uint32_t>(p - start), texts[i]);
+            if (next == nullptr) {
+                break;
+            }
+            p = next;
+        }
+        in.readInPlace(static_cast<std::uint32_t>(p - start));
+        if (i == over) {
+            break;
+        }
         WideString& slot = texts[i];
         if (slot.getCapacity() > kReusedStringCapacity) {
             slot = WideString();
         }
         undoOnFailure([&] { texts.resize(i); }, [&] { readArrayElement(in, slot); });
+        ++i;
     }
     texts.resize(over);
     texts.reserve(room);
