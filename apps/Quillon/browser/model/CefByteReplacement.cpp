@@ -17,6 +17,9 @@
 #include <immintrin.h>
 #define QN_BYTE_RULES_NIBBLE_SCAN 1
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -286,6 +289,7 @@ std::int64_t CQNCefByteReplacement::PassToNodesUnguarded(char byte) {
 
 namespace {
 
+#if !defined(__SSE2__)
 // How many bytes at their start two words of eight bytes have in common (8 when they are equal),
 // from the two words XORed.
 std::uint32_t sameLeadingBytes(std::uint64_t diff) {
@@ -298,18 +302,46 @@ std::uint32_t sameLeadingBytes(std::uint64_t diff) {
         return static_cast<std::uint32_t>(std::countl_zero(diff)) / 8;
     }
 }
+#endif
+
+// How many of the CQNByteRuleHead::kSize bytes at body and at pattern are equal before the first
+// that differs (all of them when none does): one vector comparison where the processor has them,
+// so that a near miss that runs long (a row tag, a style's opening words) costs no more than a
+// short one.
+std::uint32_t sameLeadingBytes(const char* body, const char* pattern) {
+    static_assert(CQNByteRuleHead::kSize == 32);
+#if defined(__SSE2__)
+    const auto low = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(body)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern)))));
+    const auto high = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(body + 16)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + 16)))));
+    return static_cast<std::uint32_t>(std::countr_one(low | high << 16));
+#else
+    std::uint32_t same = 0;
+    for (; same < CQNByteRuleHead::kSize; same += 8) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, body + same, sizeof a);
+        std::memcpy(&b, pattern + same, sizeof b);
+        if (a != b) {
+            return same + sameLeadingBytes(a ^ b);
+        }
+    }
+    return same;
+#endif
+}
 
 enum class Head { Dies, Equal, Unknown };
 
 // The head of the rule against the body after data[at]: its bytes all equal, one differing (the
 // partial match dies there), or neither known (a line end, or too few bytes).
 Head compareHead(const CQNByteRuleHead& head, const char* data, std::uint32_t at, std::uint32_t count) {
-    if (count - at <= 8) {
+    if (count - at <= CQNByteRuleHead::kSize) {
         return Head::Unknown;
     }
-    std::uint64_t body = 0;
-    std::memcpy(&body, data + at + 1, sizeof body);
-    const std::uint32_t same = sameLeadingBytes(body ^ head.bytes);
+    const std::uint32_t same = sameLeadingBytes(data + at + 1, head.bytes);
     if (same >= head.length) {
         return Head::Equal;
     }
@@ -333,15 +365,11 @@ bool survivesLookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::
             if (j >= count) {
                 return true;
             }
-            // Up to eight bytes at a time up to the first that differs, so that a near miss that
-            // runs long (a row tag, a script's opening words) costs little.
-            if (count - j >= 8) {
-                const std::uint32_t n = std::min<std::uint32_t>(8, run.end - k);
-                std::uint64_t body = 0;
-                std::uint64_t pattern = 0;
-                std::memcpy(&body, data + j, sizeof body);
-                std::memcpy(&pattern, plain + k, sizeof pattern);
-                const std::uint32_t same = sameLeadingBytes(body ^ pattern);
+            // Many bytes at a time up to the first that differs, so that a near miss that runs
+            // long (a row tag, a script's opening words) costs little.
+            if (count - j >= CQNByteRuleHead::kSize) {
+                const std::uint32_t n = std::min<std::uint32_t>(CQNByteRuleHead::kSize, run.end - k);
+                const std::uint32_t same = sameLeadingBytes(data + j, plain + k);
                 if (same >= n) {
                     j += n;
                     k += n;
@@ -418,8 +446,8 @@ CQNByteRuleSteps makeSteps(const kestrel::Array<char>& pattern) {
         steps.runs.push_back({steps.plain.getSize(), static_cast<unsigned char>(pattern[offset + 1])});
         offset += 2;
     }
-    // Eight bytes can be read from any offset of a run.
-    const char padding[8] = {};
+    // A head's worth of bytes can be read from any offset of a run.
+    const char padding[CQNByteRuleHead::kSize] = {};
     steps.plain.append(padding, sizeof padding);
     return steps;
 }
@@ -430,30 +458,12 @@ void addToBucket(CQNByteRuleTable& table, int place, unsigned char byte, std::ui
     table.nibbleHigh[place][byte >> 4] |= bucket;
 }
 
-// The bytes of a word that the first `length` of it in memory cover.
-std::uint64_t leadingMask(std::uint32_t length) {
-    const unsigned bits = 8 * length;
-    // The word's first bytes in memory are its low ones on a little-endian machine.
-    if constexpr (std::endian::native == std::endian::little) {
-        return bits == 64 ? ~0ULL : (1ULL << bits) - 1;
-    } else {
-        return bits == 0 ? 0 : ~0ULL << (64 - bits);
-    }
-}
-
 CQNByteRuleHead makeHead(std::uint32_t rule, const CQNByteRuleSteps& steps) {
     CQNByteRuleHead head;
     head.rule = rule;
-    const std::uint32_t firstRun = steps.runs.front().end;
-    head.length = std::min<std::uint32_t>(8, firstRun);
-    std::memcpy(&head.bytes, &steps.plain[0], sizeof head.bytes);
-    head.mask = leadingMask(head.length);
-    // The plain bytes hold eight zero bytes after the last run, so the second word can be read.
-    head.secondLength = firstRun > 8 ? std::min<std::uint32_t>(8, firstRun - 8) : 0;
-    if (head.secondLength != 0) {
-        std::memcpy(&head.secondBytes, &steps.plain[8], sizeof head.secondBytes);
-    }
-    head.secondMask = leadingMask(head.secondLength);
+    head.length = std::min(CQNByteRuleHead::kSize, steps.runs.front().end);
+    // The plain bytes end in a head's worth of zero bytes, so a whole head can be read.
+    std::memcpy(head.bytes, &steps.plain[0], sizeof head.bytes);
     return head;
 }
 
@@ -477,30 +487,16 @@ std::uint32_t goingRules(const CQNByteRuleTable& table, const char* data, std::u
             going &= table.thirds[first * 256u + static_cast<unsigned char>(data[next + 1])];
         }
     }
-    if (count - at <= 8) {
+    if (count - at <= CQNByteRuleHead::kSize) {
         return going;
     }
-    // A head that differs from the body at a byte that is no line end ends its rule at once. The
-    // body's bytes that equal a head's are no line ends, so the second word stands where the
-    // first ends.
-    std::uint64_t body = 0;
-    std::memcpy(&body, data + at + 1, sizeof body);
-    const bool second = count - at > 16;
-    std::uint64_t secondBody = 0;
-    if (second) {
-        std::memcpy(&secondBody, data + at + 9, sizeof secondBody);
-    }
+    // A head that differs from the body at a byte that is no line end ends its rule at once.
     const std::size_t looked = std::min<std::size_t>(heads.size(), 31);
     for (std::uint32_t bits = going & ((1u << looked) - 1); bits != 0; bits &= bits - 1) {
         const std::uint32_t i = static_cast<std::uint32_t>(std::countr_zero(bits));
         const CQNByteRuleHead& head = heads[i];
-        std::uint64_t diff = (body ^ head.bytes) & head.mask;
-        std::uint32_t differing = 0;
-        if (diff == 0 && second) {
-            diff = (secondBody ^ head.secondBytes) & head.secondMask;
-            differing = 8;
-        }
-        if (diff != 0 && !isLineEnd(data[at + 1 + differing + sameLeadingBytes(diff)])) {
+        const std::uint32_t same = sameLeadingBytes(data + at + 1, head.bytes);
+        if (same < head.length && !isLineEnd(data[at + 1 + same])) {
             going &= ~(1u << i);
         }
     }
@@ -531,7 +527,8 @@ inline bool opensAt(const CQNByteRuleTable& table, CQNBodyPiece& piece, std::uin
     const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
     const unsigned first = bytes[at];
     const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[first];
-    if (piece.count - at <= 16 || heads.size() >= 32 || isLineEnd(data[at + 1]) || isLineEnd(data[at + 2])) {
+    if (piece.count - at <= CQNByteRuleHead::kSize || heads.size() >= 32 || isLineEnd(data[at + 1]) ||
+        isLineEnd(data[at + 2])) {
         const std::uint32_t going = goingRules(table, data, at, piece.count);
         return going != 0 && opensAt(table, piece, at, going);
     }
@@ -539,27 +536,17 @@ inline bool opensAt(const CQNByteRuleTable& table, CQNBodyPiece& piece, std::uin
     if (going == 0) {
         return false;
     }
-    std::uint64_t body = 0;
-    std::uint64_t secondBody = 0;
-    std::memcpy(&body, data + at + 1, sizeof body);
-    std::memcpy(&secondBody, data + at + 9, sizeof secondBody);
     for (; going != 0; going &= going - 1) {
         const CQNByteRuleHead& head = heads[static_cast<std::size_t>(std::countr_zero(going))];
-        std::uint64_t diff = (body ^ head.bytes) & head.mask;
-        std::uint32_t differing = 0;
-        if (diff == 0) {
-            diff = (secondBody ^ head.secondBytes) & head.secondMask;
-            differing = 8;
-        }
-        if (diff == 0) {
-            // Both words equal: the first run's bytes they cover are known.
-            if (survivesLookAhead(table.steps[head.rule], piece, at, head.length + head.secondLength)) {
+        const std::uint32_t same = sameLeadingBytes(data + at + 1, head.bytes);
+        if (same >= head.length) {
+            // The head equal: the first run's bytes it covers are known.
+            if (survivesLookAhead(table.steps[head.rule], piece, at, head.length)) {
                 return true;
             }
             continue;
         }
-        if (isLineEnd(data[at + 1 + differing + sameLeadingBytes(diff)]) &&
-            survivesLookAhead(table.steps[head.rule], piece, at, 0)) {
+        if (isLineEnd(data[at + 1 + same]) && survivesLookAhead(table.steps[head.rule], piece, at, 0)) {
             return true;
         }
     }

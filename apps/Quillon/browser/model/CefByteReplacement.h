@@ -34,24 +34,19 @@ struct CQNByteRuleSteps {
         // or one of the two values above.
         int delimiter = kPatternEnd;
     };
-    // The runs' bytes, followed by eight zero bytes.
+    // The runs' bytes, followed by CQNByteRuleHead::kSize zero bytes.
     kestrel::Array<char> plain;
     std::vector<Run> runs;
 };
 
-// A rule in the list of its first byte, with the head of its pattern: the first eight bytes of
-// its steps' plain bytes as a word, and how many of them its first run holds, then the same for
-// the next eight. Most starts in a page end on the head, in one or two comparisons.
+// A rule in the list of its first byte, with the head of its pattern: the first bytes of its
+// steps' plain bytes, compared with the body in one step, and how many of them its first run
+// holds. Most starts in a page end on the head.
 struct CQNByteRuleHead {
+    static constexpr std::uint32_t kSize = 32;
     std::uint32_t rule = 0;
     std::uint32_t length = 0;
-    std::uint64_t bytes = 0;
-    // The bytes of the word that the length covers.
-    std::uint64_t mask = 0;
-    // The second word: compared only when the first is all of the first run's and equal.
-    std::uint32_t secondLength = 0;
-    std::uint64_t secondBytes = 0;
-    std::uint64_t secondMask = 0;
+    char bytes[kSize] = {};
 };
 
 // The rules of the process, loaded once and never changed afterwards, so that a matcher takes the
