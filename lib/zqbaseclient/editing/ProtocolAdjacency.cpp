@@ -131,8 +131,8 @@ void CProtocolUtils::PerceiveAdjacency() {
         for (const std::uint32_t q : m_adjacent[AdjacentPassOrFail].of(a)) {
             if (previous >= 0) {
                 const auto p = static_cast<std::uint32_t>(previous);
-                m_mustBeBelow.insert(p, q);
-                m_mustBeAbove.insert(q, p);
+                m_mustBeBelow.append(p, q);
+                m_mustBeAbove.append(q, p);
                 if (traceMustBeAbove()) {
                     kestrel::Exception::debug(u"LayoutMustBeAbove", u"ADJ: \"%ls\" must be above \"%ls\"",
                                               m_displayNames[p].c_str(), m_displayNames[q].c_str());
@@ -179,8 +179,8 @@ void CProtocolUtils::PerceiveStartNodes() {
         ++m_numStartNodes;
         if (previous >= 0) {
             const auto p = static_cast<std::uint32_t>(previous);
-            m_mustBeBelow.insert(p, q);
-            m_mustBeAbove.insert(q, p);
+            m_mustBeBelow.append(p, q);
+            m_mustBeAbove.append(q, p);
             if (traceMustBeAbove()) {
                 kestrel::Exception::debug(u"LayoutMustBeAbove", u"SN: \"%ls\" must be above \"%ls\"",
                                           m_displayNames[p].c_str(), m_displayNames[q].c_str());
@@ -188,6 +188,9 @@ void CProtocolUtils::PerceiveStartNodes() {
         }
         previous = static_cast<int>(q);
     }
+    // The siblings' rules and the start nodes' are all in.
+    m_mustBeBelow.finish();
+    m_mustBeAbove.finish();
     static const bool trace = kestrel::Exception::isDebugTargetActive(u"PerceiveStartNodes");
     if (trace) {
         DebugComponentSet(u"PerceiveStartNodes", u"Start nodes", m_startNodes);

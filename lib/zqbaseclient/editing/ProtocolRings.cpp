@@ -510,7 +510,7 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const std::vector<std::
         stack.add(Frame{component, begin, neighbours.getSize()});
     };
     const auto fedFromRemaining = [&](std::uint32_t i) {
-        const ComponentLists::List& feeders = m_adjacent[AdjacentInput].of(i);
+        ComponentLists::Members feeders = m_adjacent[AdjacentInput].of(i);
         return std::any_of(feeders.begin(), feeders.end(),
                            [&](std::uint32_t feeder) { return m_walkRemaining.isOn(feeder); });
     };
