@@ -59,10 +59,7 @@ void CProtocolUtils::PerceiveAdjacency() {
     for (auto& kind : m_adjacent) {
         kind.reset(n);
     }
-    m_connectionsOfComponent.resize(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        m_connectionsOfComponent[i].items.resize(0);
-    }
+    m_connectionsOfComponent.reset(n);
     m_connectionSourceIndex.resize(c);
     m_connectionDestinationIndex.resize(c);
     m_connectionByKey.clear();
@@ -116,14 +113,13 @@ void CProtocolUtils::PerceiveAdjacency() {
             link(AdjacentInputFromFail, to, from);
             link(AdjacentFail, from, to);
         }
-        m_connectionsOfComponent[from].items.add(i);
-        if (to != from) {
-            m_connectionsOfComponent[to].items.add(i);
-        }
+        m_connectionsOfComponent.append(from, i);
+        m_connectionsOfComponent.append(to, i);
     }
     for (auto& kind : m_adjacent) {
         kind.finish();
     }
+    m_connectionsOfComponent.finish();
 
     // Siblings: of the components one component feeds, each must lie above the next.
     for (std::uint32_t a = 0; a < n; ++a) {
@@ -163,8 +159,8 @@ void CProtocolUtils::PerceiveStartNodes() {
     int previous = -1;
     // A component without inputs: none of its connections ends at it.
     const auto hasInput = [&](std::uint32_t q) {
-        const Array<std::uint32_t>& connections = m_connectionsOfComponent[q].items;
-        for (std::uint32_t k = 0; k < connections.getSize(); ++k) {
+        const ComponentLists::Members connections = m_connectionsOfComponent.of(q);
+        for (std::uint32_t k = 0; k < connections.size(); ++k) {
             if (static_cast<std::uint32_t>(m_connectionDestinationIndex[connections[k]]) == q) {
                 return true;
             }

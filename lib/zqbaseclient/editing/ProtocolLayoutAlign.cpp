@@ -358,8 +358,8 @@ bool CProtocolLayoutUtils::IsLoopConnection(std::uint32_t from, std::uint32_t to
     if (!m_hasLoopConnections) {
         return false;
     }
-    const Array<std::uint32_t>& touching = m_connectionsOfComponent[to].items;
-    for (std::uint32_t j = 0; j < touching.getSize(); ++j) {
+    const ComponentLists::Members touching = m_connectionsOfComponent.of(to);
+    for (std::uint32_t j = 0; j < touching.size(); ++j) {
         const std::uint32_t k = touching[j];
         if (m_loopConnections.isOn(k) && m_connectionSourceIndex[k] == static_cast<int>(from) &&
             m_connectionDestinationIndex[k] == static_cast<int>(to)) {

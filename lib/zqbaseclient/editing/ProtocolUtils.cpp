@@ -109,7 +109,7 @@ void CProtocolUtils::ClearProtocolState() {
     for (auto& kind : m_adjacent) {
         kind.reset(0);
     }
-    m_connectionsOfComponent.resize(0);
+    m_connectionsOfComponent.reset(0);
     m_distanceFromStart.resize(0);
     m_numConnections = 0;
     m_connectionSources.resize(0);

@@ -312,8 +312,8 @@ protected:
     kestrel::Array<int> m_componentNetwork;
     kestrel::Array<int> m_ports;
     ComponentLists m_adjacent[kAdjacentKinds];
-    // The connections that start or end at each component.
-    kestrel::Array<NumberList> m_connectionsOfComponent;
+    // The connections that start or end at each component, ascending.
+    ComponentLists m_connectionsOfComponent;
     // What each component feeds, directly or not, and what feeds it.
     ComponentReach m_downstreamClosure{m_adjacent[AdjacentPassOrFail]};
     ComponentReach m_upstreamClosure{m_adjacent[AdjacentInput]};
