@@ -143,7 +143,9 @@ void CProtocolUtils::ClearProtocolState() {
 }
 
 // The members are numbered by the location metric of their positions without offsets, ties in the
-// protocol's own order. The protocol's list itself is left as it is: a load only reads.
+// protocol's own order. The protocol's list itself is left as it is: a load only reads. Everything
+// the snapshot takes from a member is read in one pass in the protocol's order: in the numbers'
+// order the members lie scattered in memory, and a large protocol's members are not in the cache.
 void CProtocolUtils::PerceiveComponentsAndPoints() {
     if (m_protocol.get() == nullptr) {
         kestrel::throwNullDereference();
@@ -155,6 +157,10 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         Point point;
         Point offset;
         std::int64_t metric;
+        int localID;
+        int ports;
+        const char16_t* displayName;
+        bool hasNotes;
     };
     std::vector<Entry> entries;
     entries.reserve(n);
@@ -163,10 +169,13 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
-        Entry entry{component, {}, {}, -1};
+        Entry entry{component, {}, {}, -1, component->getLocalID(false), 0, component->getDisplayName(), false};
         GetComponentPoint(component, entry.point.x, entry.point.y);
         GetComponentOffset(component, entry.offset.x, entry.offset.y);
-        const bool hasPoint = component->getParameterValues()->find(VLT_ComponentPoint) != nullptr;
+        GetComponentPorts(component, entry.ports);
+        const kestrel::iPropertyCollection* values = component->getParameterValues();
+        entry.hasNotes = values->find(VLT_ComponentStickyNotes) != nullptr;
+        const bool hasPoint = values->find(VLT_ComponentPoint) != nullptr;
         if (hasPoint || entry.offset.x != 0 || entry.offset.y != 0) {
             entry.point.x -= entry.offset.x;
             entry.point.y -= entry.offset.y;
@@ -192,9 +201,9 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_mustBeAbove.reset(n);
     m_indexByLocalID.clear();
     for (std::uint32_t i = 0; i < n; ++i) {
-        iComponentInfo* component = entries[i].component;
-        m_components[i] = component;
-        m_localIDs[i] = component->getLocalID(false);
+        const Entry& entry = entries[i];
+        m_components[i] = entry.component;
+        m_localIDs[i] = entry.localID;
         // Of two components with one local id, the later number wins.
         const auto found = m_indexByLocalID.find(m_localIDs[i]);
         if (found != m_indexByLocalID.end()) {
@@ -202,12 +211,16 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         } else {
             m_indexByLocalID.put(m_localIDs[i], i);
         }
-        m_displayNames[i] = component->getDisplayName();
-        GetComponentPorts(component, m_ports[i]);
-        m_points[i] = entries[i].point;
-        m_loadedPoints[i] = entries[i].point;
-        m_offsets[i] = entries[i].offset;
-        GetStickyNotes(component->getParameterValues(), static_cast<int>(i));
+        m_displayNames[i] = entry.displayName;
+        m_ports[i] = entry.ports;
+        m_points[i] = entry.point;
+        m_loadedPoints[i] = entry.point;
+        m_offsets[i] = entry.offset;
+        if (entry.hasNotes) {
+            GetStickyNotes(entry.component->getParameterValues(), static_cast<int>(i));
+        } else {
+            m_componentNotes[i].items.resize(0);
+        }
     }
 }
 
