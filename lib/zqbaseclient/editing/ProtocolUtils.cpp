@@ -102,6 +102,8 @@ void CProtocolUtils::ClearProtocolState() {
     m_loadedPoints.resize(0);
     m_points.resize(0);
     m_offsets.resize(0);
+    m_movedFrom.resize(0);
+    m_hasMovedFrom.resize(0);
     m_displayNames.resize(0);
     m_componentNotes.resize(0);
     m_componentNetwork.resize(0);
@@ -161,6 +163,8 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         int ports;
         const char16_t* displayName;
         bool hasNotes;
+        bool hasMovedFrom;
+        Point movedFrom;
     };
     std::vector<Entry> entries;
     entries.reserve(n);
@@ -169,10 +173,11 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
-        Entry entry{component, {}, {}, -1, component->getLocalID(false), 0, component->getDisplayName(), false};
+        Entry entry{component, {}, {}, -1, component->getLocalID(false), 0, component->getDisplayName(), false, false, {}};
         GetComponentPoint(component, entry.point.x, entry.point.y);
         GetComponentOffset(component, entry.offset.x, entry.offset.y);
         GetComponentPorts(component, entry.ports);
+        entry.hasMovedFrom = GetComponentMovedFrom(component, entry.movedFrom.x, entry.movedFrom.y);
         const kestrel::iPropertyCollection* values = component->getParameterValues();
         entry.hasNotes = values->find(VLT_ComponentStickyNotes) != nullptr;
         const bool hasPoint = values->find(VLT_ComponentPoint) != nullptr;
@@ -194,6 +199,8 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_loadedPoints.resize(n);
     m_points.resize(n);
     m_offsets.resize(n);
+    m_movedFrom.resize(n);
+    InitBitset(m_hasMovedFrom, n, false);
     m_displayNames.resize(n);
     m_componentNotes.resize(n);
     m_ports.resize(n);
@@ -216,6 +223,10 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         m_points[i] = entry.point;
         m_loadedPoints[i] = entry.point;
         m_offsets[i] = entry.offset;
+        m_movedFrom[i] = entry.movedFrom;
+        if (entry.hasMovedFrom) {
+            m_hasMovedFrom.setOn(i);
+        }
         if (entry.hasNotes) {
             GetStickyNotes(entry.component->getParameterValues(), static_cast<int>(i));
         } else {

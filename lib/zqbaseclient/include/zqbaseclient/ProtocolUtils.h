@@ -307,6 +307,9 @@ protected:
     kestrel::Array<Point> m_loadedPoints;
     kestrel::Array<Point> m_points;
     kestrel::Array<Point> m_offsets;
+    // Where each member was dragged from, read with its point; only those with m_hasMovedFrom on.
+    kestrel::Array<Point> m_movedFrom;
+    kestrel::BitsetValue m_hasMovedFrom;
     kestrel::Array<kestrel::WideString> m_displayNames;
     kestrel::Array<NumberList> m_componentNotes;
     kestrel::Array<int> m_componentNetwork;
