@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kestrel/CText.h"
@@ -161,19 +162,23 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         std::int64_t metric;
         int localID;
         int ports;
-        const char16_t* displayName;
+        // Its display name's place in names.
+        std::uint32_t name;
         bool hasNotes;
         bool hasMovedFrom;
         Point movedFrom;
     };
     std::vector<Entry> entries;
     entries.reserve(n);
+    // Copied while the member is at hand, and moved into the snapshot by number.
+    std::vector<WideString> names(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         iComponentInfo* component = members[i].get();
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
-        Entry entry{component, {}, {}, -1, component->getLocalID(false), 0, component->getDisplayName(), false, false, {}};
+        Entry entry{component, {}, {}, -1, component->getLocalID(false), 0, i, false, false, {}};
+        names[i] = component->getDisplayName();
         GetComponentPoint(component, entry.point.x, entry.point.y);
         GetComponentOffset(component, entry.offset.x, entry.offset.y);
         GetComponentPorts(component, entry.ports);
@@ -218,7 +223,7 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         } else {
             m_indexByLocalID.put(m_localIDs[i], i);
         }
-        m_displayNames[i] = entry.displayName;
+        m_displayNames[i] = std::move(names[entry.name]);
         m_ports[i] = entry.ports;
         m_points[i] = entry.point;
         m_loadedPoints[i] = entry.point;
