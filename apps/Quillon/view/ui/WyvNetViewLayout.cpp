@@ -114,8 +114,6 @@ int CWyvNetView::AutoLayoutObjects() {
         const int scrollX = canvas().horizontalScrollBar()->value();
         const int scrollY = canvas().verticalScrollBar()->value();
         kestrel::Array<CLinkNode*> nodes;
-        doc->GetLinkNodes(nodes);
-        const int rowSpacing = layoutTallestNode(nodes);
         doc->ReorderNodeObjects();
         const CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
         const LayoutChoice choice = CLayoutRules::ChooseAlgorithm(
@@ -125,6 +123,9 @@ int CWyvNetView::AutoLayoutObjects() {
         if (!automatic) {
             CLayoutRules::MarkClearOffsetsPending();
         } else if (choice.legacy) {
+            // Only the kit's layered layout spaces its rows by the tallest node.
+            doc->GetLinkNodes(nodes);
+            const int rowSpacing = layoutTallestNode(nodes);
             doc->LayoutDiagram(0, rowSpacing, kLegacyLayerSpacing, kLegacyMargin, 1, 0, 0,
                                -CGoText::DefaultLineHeight());
         } else {
