@@ -59,10 +59,7 @@ void CProtocolUtils::PerceiveAdjacency() {
     for (auto& kind : m_adjacent) {
         kind.reset(n);
     }
-    m_connectionsOfComponent.resize(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        m_connectionsOfComponent[i].items.resize(0);
-    }
+    m_connectionsOfComponent.reset(n);
     m_connectionSourceIndex.resize(c);
     m_connectionDestinationIndex.resize(c);
     m_connectionByKey.clear();
@@ -116,14 +113,13 @@ void CProtocolUtils::PerceiveAdjacency() {
             link(AdjacentInputFromFail, to, from);
             link(AdjacentFail, from, to);
         }
-        m_connectionsOfComponent[from].items.add(i);
-        if (to != from) {
-            m_connectionsOfComponent[to].items.add(i);
-        }
+        m_connectionsOfComponent.append(from, i);
+        m_connectionsOfComponent.append(to, i);
     }
     for (auto& kind : m_adjacent) {
         kind.finish();
     }
+    m_connectionsOfComponent.finish();
 
     // Siblings: of the components one component feeds, each must lie above the next.
     for (std::uint32_t a = 0; a < n; ++a) {
@@ -131,8 +127,8 @@ void CProtocolUtils::PerceiveAdjacency() {
         for (const std::uint32_t q : m_adjacent[AdjacentPassOrFail].of(a)) {
             if (previous >= 0) {
                 const auto p = static_cast<std::uint32_t>(previous);
-                m_mustBeBelow.insert(p, q);
-                m_mustBeAbove.insert(q, p);
+                m_mustBeBelow.append(p, q);
+                m_mustBeAbove.append(q, p);
                 if (traceMustBeAbove()) {
                     kestrel::Exception::debug(u"LayoutMustBeAbove", u"ADJ: \"%ls\" must be above \"%ls\"",
                                               m_displayNames[p].c_str(), m_displayNames[q].c_str());
@@ -163,8 +159,8 @@ void CProtocolUtils::PerceiveStartNodes() {
     int previous = -1;
     // A component without inputs: none of its connections ends at it.
     const auto hasInput = [&](std::uint32_t q) {
-        const Array<std::uint32_t>& connections = m_connectionsOfComponent[q].items;
-        for (std::uint32_t k = 0; k < connections.getSize(); ++k) {
+        const ComponentLists::Members connections = m_connectionsOfComponent.of(q);
+        for (std::uint32_t k = 0; k < connections.size(); ++k) {
             if (static_cast<std::uint32_t>(m_connectionDestinationIndex[connections[k]]) == q) {
                 return true;
             }
@@ -179,8 +175,8 @@ void CProtocolUtils::PerceiveStartNodes() {
         ++m_numStartNodes;
         if (previous >= 0) {
             const auto p = static_cast<std::uint32_t>(previous);
-            m_mustBeBelow.insert(p, q);
-            m_mustBeAbove.insert(q, p);
+            m_mustBeBelow.append(p, q);
+            m_mustBeAbove.append(q, p);
             if (traceMustBeAbove()) {
                 kestrel::Exception::debug(u"LayoutMustBeAbove", u"SN: \"%ls\" must be above \"%ls\"",
                                           m_displayNames[p].c_str(), m_displayNames[q].c_str());
@@ -188,6 +184,9 @@ void CProtocolUtils::PerceiveStartNodes() {
         }
         previous = static_cast<int>(q);
     }
+    // The siblings' rules and the start nodes' are all in.
+    m_mustBeBelow.finish();
+    m_mustBeAbove.finish();
     static const bool trace = kestrel::Exception::isDebugTargetActive(u"PerceiveStartNodes");
     if (trace) {
         DebugComponentSet(u"PerceiveStartNodes", u"Start nodes", m_startNodes);

@@ -134,7 +134,7 @@ bool CProtocolUtils::OffsetChangesExecutionOrder(std::uint32_t k, const Array<in
         }
         note(u"found non-StartNode");
         // The siblings of k: what its feeders feed, and what feeds what it feeds.
-        const auto orderChangesAmong = [&](const ComponentLists::List& members) {
+        const auto orderChangesAmong = [&](ComponentLists::Members members) {
             Array<std::uint32_t> list;
             for (const std::uint32_t member : members) {
                 list.add(member);

@@ -114,7 +114,7 @@ void CProtocolLayoutUtils::ProcessStack(const Network& network, std::uint32_t st
         const bool trace = layout_trace::moveUpY();
         // The members still to treat are those this pass has not marked.
         const std::uint32_t pass = ++m_stackPass;
-        const auto markTreated = [&](const ComponentLists::List& set) {
+        const auto markTreated = [&](ComponentLists::Members set) {
             for (const std::uint32_t u : set) {
                 m_treatedInPass[u] = pass;
             }
@@ -135,7 +135,7 @@ void CProtocolLayoutUtils::ProcessStack(const Network& network, std::uint32_t st
                 continue;
             }
             if (trace) {
-                const auto sides = [&](const ComponentLists::List& set) {
+                const auto sides = [&](ComponentLists::Members set) {
                     WideString text;
                     forEachMember(set, [&](std::uint32_t m) {
                         WideString one;
@@ -230,11 +230,11 @@ void CProtocolLayoutUtils::GetDownstreamAndDownstreamUpstream(const Network& net
     feeders.erase(std::unique(feeders.begin(), feeders.end()), feeders.end());
 }
 
-void CProtocolLayoutUtils::ComponentListText(const ComponentLists::List& list, WideString& out) const {
+void CProtocolLayoutUtils::ComponentListText(ComponentLists::Members list, WideString& out) const {
     ComponentSetText(protocol_sets::setOf(list, m_numComponents), out);
 }
 
-int CProtocolLayoutUtils::GetTopY(const ComponentLists::List& set) const {
+int CProtocolLayoutUtils::GetTopY(ComponentLists::Members set) const {
     bool any = false;
     int top = 0;
     forEachMember(set, [&](std::uint32_t c) {
@@ -246,7 +246,7 @@ int CProtocolLayoutUtils::GetTopY(const ComponentLists::List& set) const {
     return top;
 }
 
-int CProtocolLayoutUtils::GetCenterY(const ComponentLists::List& set) const {
+int CProtocolLayoutUtils::GetCenterY(ComponentLists::Members set) const {
     std::int64_t sum = 0;
     std::int64_t count = 0;
     forEachMember(set, [&](std::uint32_t c) {
@@ -256,15 +256,15 @@ int CProtocolLayoutUtils::GetCenterY(const ComponentLists::List& set) const {
     return count == 0 ? 0 : static_cast<int>(sum / count);
 }
 
-bool CProtocolLayoutUtils::SimpleBranchOutBranchIn(const ComponentLists::List& feeders,
-                                                    const ComponentLists::List& group) const {
+bool CProtocolLayoutUtils::SimpleBranchOutBranchIn(ComponentLists::Members feeders,
+                                                    ComponentLists::Members group) const {
     if (group.size() != 1 || feeders.size() != 2) {
         return false;
     }
     return m_adjacent[AdjacentInput].contains(feeders[1], feeders[0]);
 }
 
-void CProtocolLayoutUtils::MoveComponentsDown(const Network& network, const ComponentLists::List& set, int dy,
+void CProtocolLayoutUtils::MoveComponentsDown(const Network& network, ComponentLists::Members set, int dy,
                                               bool withUpstream) {
     // Entries of the network, as the move-with sets hold them; a feeder outside the network moves
     // nothing with it.
@@ -287,7 +287,7 @@ void CProtocolLayoutUtils::MoveComponentsDown(const Network& network, const Comp
     forEachMember(full, [&](std::uint32_t r) { m_points[network.memberList[r]].y += dy; });
 }
 
-bool CProtocolLayoutUtils::NeedToMoveDown(const ComponentLists::List& set, int& dy) const {
+bool CProtocolLayoutUtils::NeedToMoveDown(ComponentLists::Members set, int& dy) const {
     bool noted = false;
     int largest = 0;
     forEachMember(set, [&](std::uint32_t c) {
@@ -307,7 +307,7 @@ bool CProtocolLayoutUtils::NeedToMoveDown(const ComponentLists::List& set, int& 
 }
 
 void CProtocolLayoutUtils::ClearFailComponentAwayFromPassPort(std::uint32_t component,
-                                                              const ComponentLists::List& group) {
+                                                              ComponentLists::Members group) {
     if (group.size() != 1) {
         return;
     }
@@ -320,7 +320,7 @@ void CProtocolLayoutUtils::ClearFailComponentAwayFromPassPort(std::uint32_t comp
     m_points[d].y += m_adjacent[AdjacentPass].isEmpty(component) ? m_failOnlyOffset : m_rowHeight / 2;
 }
 
-bool CProtocolLayoutUtils::DisambiguateLinearConnections(const ComponentLists::List& set, int& dy) const {
+bool CProtocolLayoutUtils::DisambiguateLinearConnections(ComponentLists::Members set, int& dy) const {
     bool found = false;
     forEachMember(set, [&](std::uint32_t d) {
         std::uint32_t first = 0;
@@ -333,7 +333,7 @@ bool CProtocolLayoutUtils::DisambiguateLinearConnections(const ComponentLists::L
     return found;
 }
 
-bool CProtocolLayoutUtils::HasSameYValues(std::uint32_t component, const ComponentLists::List& set, std::uint32_t& first,
+bool CProtocolLayoutUtils::HasSameYValues(std::uint32_t component, ComponentLists::Members set, std::uint32_t& first,
                                           std::uint32_t& second) const {
     bool haveFirst = false;
     bool haveSecond = false;
@@ -358,8 +358,8 @@ bool CProtocolLayoutUtils::IsLoopConnection(std::uint32_t from, std::uint32_t to
     if (!m_hasLoopConnections) {
         return false;
     }
-    const Array<std::uint32_t>& touching = m_connectionsOfComponent[to].items;
-    for (std::uint32_t j = 0; j < touching.getSize(); ++j) {
+    const ComponentLists::Members touching = m_connectionsOfComponent.of(to);
+    for (std::uint32_t j = 0; j < touching.size(); ++j) {
         const std::uint32_t k = touching[j];
         if (m_loopConnections.isOn(k) && m_connectionSourceIndex[k] == static_cast<int>(from) &&
             m_connectionDestinationIndex[k] == static_cast<int>(to)) {
@@ -369,7 +369,7 @@ bool CProtocolLayoutUtils::IsLoopConnection(std::uint32_t from, std::uint32_t to
     return false;
 }
 
-bool CProtocolLayoutUtils::EveryoneFixed(const ComponentLists::List& set) const {
+bool CProtocolLayoutUtils::EveryoneFixed(ComponentLists::Members set) const {
     bool all = true;
     forEachMember(set, [&](std::uint32_t c) { all = all && m_fixed[c]; });
     return all;

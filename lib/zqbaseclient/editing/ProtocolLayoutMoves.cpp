@@ -170,10 +170,12 @@ void CProtocolLayoutUtils::MoveProtocolComponents(iProtocolInfo* protocol, const
 void CProtocolLayoutUtils::SaveMovedTo() {
     guarded(kClass, u"SaveMovedTo", [&] {
         for (std::uint32_t i = 0; i < m_numComponents; ++i) {
-            Move& move = m_moves[i];
-            if (!GetComponentMovedFrom(m_components[i], move.from.x, move.from.y)) {
+            // Read with the member's point by the load.
+            if (!m_hasMovedFrom.isOn(i)) {
                 continue;
             }
+            Move& move = m_moves[i];
+            move.from = m_movedFrom[i];
             move.pending = true;
             move.to = m_loadedPoints[i];
             if (layout_trace::moves()) {

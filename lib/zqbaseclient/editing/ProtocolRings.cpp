@@ -57,12 +57,12 @@ void CProtocolUtils::PerceiveRings() {
     std::vector<std::uint32_t> open(n, 0);
     std::vector<std::uint32_t> work;
     for (std::uint32_t x = 0; x < n; ++x) {
-        const Array<std::uint32_t>& connections = m_connectionsOfComponent[x].items;
-        if (connections.getSize() == 0) {
+        const ComponentLists::Members connections = m_connectionsOfComponent.of(x);
+        if (connections.size() == 0) {
             m_unconnectedComponents.setOn(x);
             continue;
         }
-        for (std::uint32_t t = 0; t < connections.getSize(); ++t) {
+        for (std::uint32_t t = 0; t < connections.size(); ++t) {
             const std::uint32_t k = connections[t];
             const auto source = static_cast<std::uint32_t>(m_connectionSourceIndex[k]);
             neighbours[x].push_back(source == x ? static_cast<std::uint32_t>(m_connectionDestinationIndex[k]) : source);
@@ -74,8 +74,8 @@ void CProtocolUtils::PerceiveRings() {
     }
     // The connections between x and y, both ways and duplicates included (all of x's when y is x).
     const auto between = [&](std::uint32_t x, std::uint32_t y, auto&& visit) {
-        const Array<std::uint32_t>& connections = m_connectionsOfComponent[x].items;
-        for (std::uint32_t t = 0; t < connections.getSize(); ++t) {
+        const ComponentLists::Members connections = m_connectionsOfComponent.of(x);
+        for (std::uint32_t t = 0; t < connections.size(); ++t) {
             const std::uint32_t k = connections[t];
             if (y == x || static_cast<std::uint32_t>(m_connectionSourceIndex[k]) == y ||
                 static_cast<std::uint32_t>(m_connectionDestinationIndex[k]) == y) {
@@ -216,9 +216,9 @@ void CProtocolUtils::PerceiveAssemblies() {
                 work.pop_back();
                 group.push_back(k);
                 for (const int end : {m_connectionSourceIndex[k], m_connectionDestinationIndex[k]}) {
-                    const Array<std::uint32_t>& touching =
-                        m_connectionsOfComponent[static_cast<std::uint32_t>(end)].items;
-                    for (std::uint32_t t = 0; t < touching.getSize(); ++t) {
+                    const ComponentLists::Members touching =
+                        m_connectionsOfComponent.of(static_cast<std::uint32_t>(end));
+                    for (std::uint32_t t = 0; t < touching.size(); ++t) {
                         const std::uint32_t next = touching[t];
                         if (taken[next] == 0 && candidates.isOn(next)) {
                             taken[next] = 1;
@@ -510,7 +510,7 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const std::vector<std::
         stack.add(Frame{component, begin, neighbours.getSize()});
     };
     const auto fedFromRemaining = [&](std::uint32_t i) {
-        const ComponentLists::List& feeders = m_adjacent[AdjacentInput].of(i);
+        ComponentLists::Members feeders = m_adjacent[AdjacentInput].of(i);
         return std::any_of(feeders.begin(), feeders.end(),
                            [&](std::uint32_t feeder) { return m_walkRemaining.isOn(feeder); });
     };
@@ -553,8 +553,8 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const std::vector<std::
                     enter(to);
                 } else if (!m_walkFinished.isOn(to)) {
                     // to is on the walk's path: the connections from here to it close a loop.
-                    const Array<std::uint32_t>& touching = m_connectionsOfComponent[from].items;
-                    for (std::uint32_t t = 0; t < touching.getSize(); ++t) {
+                    const ComponentLists::Members touching = m_connectionsOfComponent.of(from);
+                    for (std::uint32_t t = 0; t < touching.size(); ++t) {
                         const std::uint32_t k = touching[t];
                         if (static_cast<std::uint32_t>(m_connectionSourceIndex[k]) == from &&
                             static_cast<std::uint32_t>(m_connectionDestinationIndex[k]) == to) {
@@ -574,8 +574,8 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const std::vector<std::
         for (std::uint32_t f = finished.getSize(); f-- > 0;) {
             const std::uint32_t from = finished[f];
             const int next = distances[from] + 1;
-            const Array<std::uint32_t>& touching = m_connectionsOfComponent[from].items;
-            for (std::uint32_t t = 0; t < touching.getSize(); ++t) {
+            const ComponentLists::Members touching = m_connectionsOfComponent.of(from);
+            for (std::uint32_t t = 0; t < touching.size(); ++t) {
                 const std::uint32_t k = touching[t];
                 const auto to = static_cast<std::uint32_t>(m_connectionDestinationIndex[k]);
                 if (static_cast<std::uint32_t>(m_connectionSourceIndex[k]) != from || m_walkLoops.isOn(k) ||

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "kestrel/Array.h"
@@ -25,7 +26,7 @@ void forEachMember(const kestrel::BitsetValue& set, Visit&& visit) {
 
 // The same over a sorted list of positions.
 template <class Visit>
-void forEachMember(const std::vector<std::uint32_t>& members, Visit&& visit) {
+void forEachMember(std::span<const std::uint32_t> members, Visit&& visit) {
     for (const std::uint32_t member : members) {
         visit(member);
     }
@@ -40,7 +41,7 @@ void forEachMember(const kestrel::Array<std::uint32_t>& members, Visit&& visit) 
 }
 
 // A list of positions as a set of count positions, for the traces that print sets.
-inline kestrel::BitsetValue setOf(const std::vector<std::uint32_t>& members, std::uint32_t count) {
+inline kestrel::BitsetValue setOf(std::span<const std::uint32_t> members, std::uint32_t count) {
     kestrel::BitsetValue set(count);
     for (const std::uint32_t member : members) {
         set.setOn(member);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kestrel/CText.h"
@@ -102,6 +103,8 @@ void CProtocolUtils::ClearProtocolState() {
     m_loadedPoints.resize(0);
     m_points.resize(0);
     m_offsets.resize(0);
+    m_movedFrom.resize(0);
+    m_hasMovedFrom.resize(0);
     m_displayNames.resize(0);
     m_componentNotes.resize(0);
     m_componentNetwork.resize(0);
@@ -109,7 +112,7 @@ void CProtocolUtils::ClearProtocolState() {
     for (auto& kind : m_adjacent) {
         kind.reset(0);
     }
-    m_connectionsOfComponent.resize(0);
+    m_connectionsOfComponent.reset(0);
     m_distanceFromStart.resize(0);
     m_numConnections = 0;
     m_connectionSources.resize(0);
@@ -143,7 +146,9 @@ void CProtocolUtils::ClearProtocolState() {
 }
 
 // The members are numbered by the location metric of their positions without offsets, ties in the
-// protocol's own order. The protocol's list itself is left as it is: a load only reads.
+// protocol's own order. The protocol's list itself is left as it is: a load only reads. Everything
+// the snapshot takes from a member is read in one pass in the protocol's order: in the numbers'
+// order the members lie scattered in memory, and a large protocol's members are not in the cache.
 void CProtocolUtils::PerceiveComponentsAndPoints() {
     if (m_protocol.get() == nullptr) {
         kestrel::throwNullDereference();
@@ -155,18 +160,32 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         Point point;
         Point offset;
         std::int64_t metric;
+        int localID;
+        int ports;
+        // Its display name's place in names.
+        std::uint32_t name;
+        bool hasNotes;
+        bool hasMovedFrom;
+        Point movedFrom;
     };
     std::vector<Entry> entries;
     entries.reserve(n);
+    // Copied while the member is at hand, and moved into the snapshot by number.
+    std::vector<WideString> names(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         iComponentInfo* component = members[i].get();
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
-        Entry entry{component, {}, {}, -1};
+        Entry entry{component, {}, {}, -1, component->getLocalID(false), 0, i, false, false, {}};
+        names[i] = component->getDisplayName();
         GetComponentPoint(component, entry.point.x, entry.point.y);
         GetComponentOffset(component, entry.offset.x, entry.offset.y);
-        const bool hasPoint = component->getParameterValues()->find(VLT_ComponentPoint) != nullptr;
+        GetComponentPorts(component, entry.ports);
+        entry.hasMovedFrom = GetComponentMovedFrom(component, entry.movedFrom.x, entry.movedFrom.y);
+        const kestrel::iPropertyCollection* values = component->getParameterValues();
+        entry.hasNotes = values->find(VLT_ComponentStickyNotes) != nullptr;
+        const bool hasPoint = values->find(VLT_ComponentPoint) != nullptr;
         if (hasPoint || entry.offset.x != 0 || entry.offset.y != 0) {
             entry.point.x -= entry.offset.x;
             entry.point.y -= entry.offset.y;
@@ -185,6 +204,8 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_loadedPoints.resize(n);
     m_points.resize(n);
     m_offsets.resize(n);
+    m_movedFrom.resize(n);
+    InitBitset(m_hasMovedFrom, n, false);
     m_displayNames.resize(n);
     m_componentNotes.resize(n);
     m_ports.resize(n);
@@ -192,9 +213,9 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_mustBeAbove.reset(n);
     m_indexByLocalID.clear();
     for (std::uint32_t i = 0; i < n; ++i) {
-        iComponentInfo* component = entries[i].component;
-        m_components[i] = component;
-        m_localIDs[i] = component->getLocalID(false);
+        const Entry& entry = entries[i];
+        m_components[i] = entry.component;
+        m_localIDs[i] = entry.localID;
         // Of two components with one local id, the later number wins.
         const auto found = m_indexByLocalID.find(m_localIDs[i]);
         if (found != m_indexByLocalID.end()) {
@@ -202,12 +223,20 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         } else {
             m_indexByLocalID.put(m_localIDs[i], i);
         }
-        m_displayNames[i] = component->getDisplayName();
-        GetComponentPorts(component, m_ports[i]);
-        m_points[i] = entries[i].point;
-        m_loadedPoints[i] = entries[i].point;
-        m_offsets[i] = entries[i].offset;
-        GetStickyNotes(component->getParameterValues(), static_cast<int>(i));
+        m_displayNames[i] = std::move(names[entry.name]);
+        m_ports[i] = entry.ports;
+        m_points[i] = entry.point;
+        m_loadedPoints[i] = entry.point;
+        m_offsets[i] = entry.offset;
+        m_movedFrom[i] = entry.movedFrom;
+        if (entry.hasMovedFrom) {
+            m_hasMovedFrom.setOn(i);
+        }
+        if (entry.hasNotes) {
+            GetStickyNotes(entry.component->getParameterValues(), static_cast<int>(i));
+        } else {
+            m_componentNotes[i].items.resize(0);
+        }
     }
 }
 

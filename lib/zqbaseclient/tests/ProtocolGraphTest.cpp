@@ -205,6 +205,29 @@ TEST(ProtocolGraph, NeighboursAndConnectionLookups) {
     EXPECT_EQ(narrow(text.c_str()), "Empty");
 }
 
+// One snapshot loads protocol after protocol, reusing its lists: what it holds of the last is what a
+// fresh snapshot holds of it, neighbours and must-be-above rules alike.
+TEST(ProtocolGraph, ASnapshotReloadedHoldsWhatAFreshOneHolds) {
+    Net big("a@0,0 b@0,10 c@10,10 d@0,20 e@10,20 f@0,30 g@0,40", "a>b a>c b>d c>d d>e e>b e!f a!g g>f");
+    Net small("p@0,0 q@0,10 r@10,10 s@0,20", "p>r p>q p>q q!s r>s");
+    Snapshot reused;
+    reused.LoadProtocolComponents(big.protocol());
+    reused.LoadProtocolComponents(small.protocol());
+    Snapshot fresh;
+    fresh.LoadProtocolComponents(small.protocol());
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        for (std::int32_t kind = 0; kind < static_cast<std::int32_t>(CProtocolUtils::kAdjacentKinds); ++kind) {
+            const auto adjacent = static_cast<CProtocolUtils::Adjacent>(kind);
+            EXPECT_EQ(reused.names(reused.GetAdjacent(i, adjacent)), fresh.names(fresh.GetAdjacent(i, adjacent)));
+        }
+        EXPECT_EQ(reused.names(reused.m_mustBeBelow[i]), fresh.names(fresh.m_mustBeBelow[i]));
+    }
+    EXPECT_EQ(fresh.names(fresh.GetAdjacent(0, CProtocolUtils::AdjacentPass)), "q r");
+    EXPECT_EQ(fresh.names(fresh.GetAdjacent(3, CProtocolUtils::AdjacentInput)), "q r");
+    EXPECT_EQ(fresh.names(fresh.m_mustBeBelow[1]), "r");
+}
+
 TEST(ProtocolGraph, PortsChooseInputsOutputsAndTheEdgesOfASubset) {
     Net net("i@0,0 a@0,10 b@0,20 o@0,30", "i>a a>b a!o b>o");
     const struct {

@@ -114,8 +114,6 @@ int CWyvNetView::AutoLayoutObjects() {
         const int scrollX = canvas().horizontalScrollBar()->value();
         const int scrollY = canvas().verticalScrollBar()->value();
         kestrel::Array<CLinkNode*> nodes;
-        doc->GetLinkNodes(nodes);
-        const int rowSpacing = layoutTallestNode(nodes);
         doc->ReorderNodeObjects();
         const CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
         const LayoutChoice choice = CLayoutRules::ChooseAlgorithm(
@@ -125,6 +123,9 @@ int CWyvNetView::AutoLayoutObjects() {
         if (!automatic) {
             CLayoutRules::MarkClearOffsetsPending();
         } else if (choice.legacy) {
+            // Only the kit's layered layout spaces its rows by the tallest node.
+            doc->GetLinkNodes(nodes);
+            const int rowSpacing = layoutTallestNode(nodes);
             doc->LayoutDiagram(0, rowSpacing, kLegacyLayerSpacing, kLegacyMargin, 1, 0, 0,
                                -CGoText::DefaultLineHeight());
         } else {
@@ -187,19 +188,19 @@ void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
     if (notesChanged && doc.GetRootNode() != nullptr) {
         doc.GetRootNode()->ResetCommentLocations();
     }
-    const auto& members = protocol->getComponents();
     // A link is stroked once, when every node has moved, rather than once per end.
     CGoLinkStrokeBatch strokes;
-    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
-        kestrel::iComponentInfo* member = members[i].get();
+    // The engine's snapshot holds every component's point as the layout wrote it (or found it, when
+    // it stayed), so the points are not read back from the components' parameters.
+    for (std::uint32_t i = 0; i < engine.GetNumComponents(); ++i) {
+        const kestrel::iComponentInfo* member = engine.GetComponent(i);
         const auto found = doc.GetNodeMap().find(member->getLocalID(false));
         CLinkNode* node = found != doc.GetNodeMap().end() ? found->getValue() : nullptr;
         if (node == nullptr) {
             continue;
         }
-        int x = 0;
-        int y = 0;
-        engine.GetComponentPoint(member, x, y);
+        const int x = engine.GetPoint(i).x;
+        const int y = engine.GetPoint(i).y;
         // The engine places icons; the node's own left edge lies a little left of its icon.
         const QPoint icon = node->GetIconLocation();
         const QPoint topLeft = node->GetSpotLocation(GoSpotTopLeft);

@@ -1,10 +1,15 @@
 // ComponentLists and ComponentReach: the snapshot's per-component sets of component numbers (the
 // neighbours of each kind, the must-be-above rules) as short sorted lists, and the components
 // reached over them. A set of n bits per component would make a protocol's snapshot cost the square
-// of its size in memory and time, while each list is as long as the component's connections.
+// of its size in memory and time, while each list is as long as the component's connections. The
+// lists of all components lie one after another in one array, found by where each one starts: a
+// walk over the neighbours of many components reads one block of memory rather than a heap block
+// per component, and a new snapshot reuses the arrays of the last.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "kestrel/BitsetValue.h"
@@ -12,28 +17,35 @@
 class ComponentLists {
 public:
     using List = std::vector<std::uint32_t>;
+    // One component's list, ascending, each member once.
+    using Members = std::span<const std::uint32_t>;
 
     // count empty lists over count components.
     void reset(std::uint32_t count);
-    std::uint32_t size() const { return static_cast<std::uint32_t>(m_lists.size()); }
-    // Appends; finish() then sorts every list and drops repeats.
-    void append(std::uint32_t at, std::uint32_t member) { m_lists[at].push_back(member); }
+    std::uint32_t size() const { return m_count; }
+    // Adds a member; the lists read as they were at the last finish() until the next one, which
+    // sorts every list and drops repeats.
+    void append(std::uint32_t at, std::uint32_t member) { m_appended.emplace_back(at, member); }
     void finish();
-    // Adds in place, keeping the list sorted and each member once.
-    void insert(std::uint32_t at, std::uint32_t member);
 
-    // Ascending, each member once.
-    const List& of(std::uint32_t at) const { return m_lists[at]; }
+    Members of(std::uint32_t at) const {
+        return Members(m_members.data() + m_starts[at], m_starts[at + 1] - m_starts[at]);
+    }
     bool contains(std::uint32_t at, std::uint32_t member) const;
-    bool isEmpty(std::uint32_t at) const { return m_lists[at].empty(); }
-    std::uint32_t count(std::uint32_t at) const { return static_cast<std::uint32_t>(m_lists[at].size()); }
+    bool isEmpty(std::uint32_t at) const { return m_starts[at + 1] == m_starts[at]; }
+    std::uint32_t count(std::uint32_t at) const { return m_starts[at + 1] - m_starts[at]; }
     // Whether no member of the list is on in set.
     bool noneIn(std::uint32_t at, const kestrel::BitsetValue& set) const;
     // A copy of one list as a set of one bit per component, for the callers that combine sets.
     kestrel::BitsetValue operator[](std::uint32_t at) const;
 
 private:
-    std::vector<List> m_lists;
+    std::uint32_t m_count = 0;
+    // Where each component's list starts in m_members; the last entry is where the last one ends.
+    std::vector<std::uint32_t> m_starts{0};
+    std::vector<std::uint32_t> m_members;
+    // What was appended since the last finish(), as (component, member).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_appended;
 };
 
 // For each component, the components reached from it by one step or more over the lists (itself

@@ -111,17 +111,17 @@ protected:
     // long as the connections they come from.
     void GetDownstreamAndDownstreamUpstream(const Network& network, std::uint32_t component,
                                             ComponentLists::List& group, ComponentLists::List& feeders) const;
-    int GetTopY(const ComponentLists::List& set) const;
-    int GetCenterY(const ComponentLists::List& set) const;
-    bool SimpleBranchOutBranchIn(const ComponentLists::List& feeders, const ComponentLists::List& group) const;
-    void MoveComponentsDown(const Network& network, const ComponentLists::List& set, int dy, bool withUpstream);
-    bool NeedToMoveDown(const ComponentLists::List& set, int& dy) const;
-    void ClearFailComponentAwayFromPassPort(std::uint32_t component, const ComponentLists::List& group);
-    bool DisambiguateLinearConnections(const ComponentLists::List& set, int& dy) const;
-    bool HasSameYValues(std::uint32_t component, const ComponentLists::List& set, std::uint32_t& first,
+    int GetTopY(ComponentLists::Members set) const;
+    int GetCenterY(ComponentLists::Members set) const;
+    bool SimpleBranchOutBranchIn(ComponentLists::Members feeders, ComponentLists::Members group) const;
+    void MoveComponentsDown(const Network& network, ComponentLists::Members set, int dy, bool withUpstream);
+    bool NeedToMoveDown(ComponentLists::Members set, int& dy) const;
+    void ClearFailComponentAwayFromPassPort(std::uint32_t component, ComponentLists::Members group);
+    bool DisambiguateLinearConnections(ComponentLists::Members set, int& dy) const;
+    bool HasSameYValues(std::uint32_t component, ComponentLists::Members set, std::uint32_t& first,
                         std::uint32_t& second) const;
     bool IsLoopConnection(std::uint32_t from, std::uint32_t to) const;
-    bool EveryoneFixed(const ComponentLists::List& set) const;
+    bool EveryoneFixed(ComponentLists::Members set) const;
 
     // ---- Finishing a network
     void FixStartNodes(const Network& network);
@@ -184,7 +184,7 @@ private:
     bool GetFirstAndLastStartNodes(const kestrel::BitsetValue& set, std::uint32_t& first, std::uint32_t& last) const;
     void CalculateComponentsMoveWith();
     // The text of a list for the debug lines, as ComponentSetText gives it for a set.
-    void ComponentListText(const ComponentLists::List& list, kestrel::WideString& out) const;
+    void ComponentListText(ComponentLists::Members list, kestrel::WideString& out) const;
     void AddOffsetsOutsideNetworks();
     // Sizes the layout's per-component arrays after a load.
     void StartFromLoad();

@@ -307,13 +307,16 @@ protected:
     kestrel::Array<Point> m_loadedPoints;
     kestrel::Array<Point> m_points;
     kestrel::Array<Point> m_offsets;
+    // Where each member was dragged from, read with its point; only those with m_hasMovedFrom on.
+    kestrel::Array<Point> m_movedFrom;
+    kestrel::BitsetValue m_hasMovedFrom;
     kestrel::Array<kestrel::WideString> m_displayNames;
     kestrel::Array<NumberList> m_componentNotes;
     kestrel::Array<int> m_componentNetwork;
     kestrel::Array<int> m_ports;
     ComponentLists m_adjacent[kAdjacentKinds];
-    // The connections that start or end at each component.
-    kestrel::Array<NumberList> m_connectionsOfComponent;
+    // The connections that start or end at each component, ascending.
+    ComponentLists m_connectionsOfComponent;
     // What each component feeds, directly or not, and what feeds it.
     ComponentReach m_downstreamClosure{m_adjacent[AdjacentPassOrFail]};
     ComponentReach m_upstreamClosure{m_adjacent[AdjacentInput]};
