@@ -228,32 +228,60 @@ bool CBaseXMLHandler::CanHandleElement(const char16_t* name) const {
     return name != nullptr && name[0] == u'b' && name[1] == u':';
 }
 
+namespace {
+
+// Whether the text equals the literal, stopping at the first unit that differs: the names of a
+// document mostly differ from the names they are compared with in their first letters.
+bool isName(const char16_t* text, const char16_t* literal) {
+    while (*literal != 0 && *text == *literal) {
+        ++text;
+        ++literal;
+    }
+    return *text == *literal;
+}
+
+}  // namespace
+
+// Each element is looked up by its name twice (start and end): the names after "b:", the most
+// frequent first.
+CBaseXMLHandler::Element CBaseXMLHandler::elementOf(const char16_t* name) {
+    struct Named {
+        const char16_t* name;
+        Element element;
+    };
+    static constexpr Named kElements[] = {
+        {u"val", Element::Val},           {u"property", Element::Property}, {u"node", Element::Node},
+        {u"properties", Element::Properties}, {u"data", Element::Data},     {u"datadoc", Element::Datadoc},
+        {u"metadata", Element::Metadata}, {u"valval", Element::ValVal},     {u"entries", Element::Entries},
+        {u"entry", Element::Entry},       {u"key", Element::Key},           {u"item", Element::Item},
+    };
+    if (name == nullptr || name[0] != u'b' || name[1] != u':') {
+        return Element::Other;
+    }
+    for (const Named& named : kElements) {
+        if (isName(name + 2, named.name)) {
+            return named.element;
+        }
+    }
+    return Element::Other;
+}
+
 void CBaseXMLHandler::HandleStartElement(const char16_t* name, XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleStartElement", [&] {
-        struct Step {
-            std::u16string_view name;
-            void (CBaseXMLHandler::*start)(XMLHandlerState&);
-        };
-        static const Step steps[] = {
-            {u"b:datadoc", &CBaseXMLHandler::HandleStartDatadoc},
-            {u"b:data", &CBaseXMLHandler::HandleStartData},
-            {u"b:node", &CBaseXMLHandler::HandleStartNode},
-            {u"b:properties", &CBaseXMLHandler::HandleStartProperties},
-            {u"b:metadata", &CBaseXMLHandler::HandleStartMetadata},
-            {u"b:property", &CBaseXMLHandler::HandleStartProperty},
-            {u"b:valval", &CBaseXMLHandler::HandleStartValVal},
-            {u"b:val", &CBaseXMLHandler::HandleStartVal},
-            {u"b:entries", &CBaseXMLHandler::HandleStartEntries},
-            {u"b:entry", &CBaseXMLHandler::HandleStartEntry},
-            {u"b:key", &CBaseXMLHandler::HandleStartKeyOrItem},
-            {u"b:item", &CBaseXMLHandler::HandleStartKeyOrItem},
-        };
-        const std::u16string_view element = view(name);
-        for (const Step& step : steps) {
-            if (element == step.name) {
-                (this->*step.start)(state);
-                return;
-            }
+        switch (elementOf(name)) {
+            case Element::Datadoc: HandleStartDatadoc(state); return;
+            case Element::Data: HandleStartData(state); return;
+            case Element::Node: HandleStartNode(state); return;
+            case Element::Properties: HandleStartProperties(state); return;
+            case Element::Metadata: HandleStartMetadata(state); return;
+            case Element::Property: HandleStartProperty(state); return;
+            case Element::ValVal: HandleStartValVal(state); return;
+            case Element::Val: HandleStartVal(state); return;
+            case Element::Entries: HandleStartEntries(state); return;
+            case Element::Entry: HandleStartEntry(state); return;
+            case Element::Key:
+            case Element::Item: HandleStartKeyOrItem(state); return;
+            case Element::Other: break;
         }
         throw Exception(u"CBaseXMLHandler::HandleStartElement unable to handle type %ls", name);
     });
@@ -261,20 +289,18 @@ void CBaseXMLHandler::HandleStartElement(const char16_t* name, XMLHandlerState& 
 
 void CBaseXMLHandler::HandleEndElement(const char16_t* name, const WideString& characters, XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleEndElement", [&] {
-        const std::u16string_view element = view(name);
-        if (element == u"b:val") {
-            HandleEndVal(characters, state);
-        } else if (element == u"b:entry") {
-            HandleEndEntry(state);
-        } else if (element == u"b:key") {
-            HandleEndKeyOrItem(state, 0);
-        } else if (element == u"b:item") {
-            HandleEndKeyOrItem(state, 1);
-        } else if (element == u"b:property") {
-            HandleEndProperty(state);
+        switch (elementOf(name)) {
+            case Element::Val: HandleEndVal(characters, state); return;
+            case Element::Entry: HandleEndEntry(state); return;
+            case Element::Key: HandleEndKeyOrItem(state, 0); return;
+            case Element::Item: HandleEndKeyOrItem(state, 1); return;
+            case Element::Property: HandleEndProperty(state); return;
+            default: return;
         }
     });
 }
+
+bool CBaseXMLHandler::TakesCharacters(const char16_t* name) { return elementOf(name) == Element::Val; }
 
 void CBaseXMLHandler::HandleStartDatadoc(XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleStartDatadoc", [&] {
@@ -381,21 +407,40 @@ void CBaseXMLHandler::HandleStartMetadata(XMLHandlerState& state) {
 void CBaseXMLHandler::HandleStartProperty(XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleStartProperty", [&] {
         XMLHandlerState::Level& level = state.current();
-        const WideString& name = requiredAttribute(state, level, u"name", u"name attribute not defined!");
+        // One pass over the attributes (a name stands once in an element): the name, the type and
+        // the flags, and whether any other attribute is left for the metadata.
+        const WideString* nameAttribute = nullptr;
+        const WideString* typeAttribute = nullptr;
         std::uint32_t flags = 0;
-        if (attributeIs(state, level, u"readonly", u"true")) {
-            flags |= kReadOnlyFlag;
+        bool others = false;
+        for (std::uint32_t i = 0; i < level.attributeCount; ++i) {
+            const XMLHandlerState::Attribute& attribute = level.attributes[i];
+            const char16_t* text = attribute.name.c_str();
+            if (text == nullptr) {
+                others = true;
+            } else if (isName(text, u"name")) {
+                nameAttribute = &attribute.value;
+            } else if (isName(text, u"xsi:type")) {
+                typeAttribute = &attribute.value;
+            } else if (isName(text, u"readonly")) {
+                flags |= same(attribute.value, u"true") ? kReadOnlyFlag : 0;
+            } else if (isName(text, u"xmlflag")) {
+                flags |= same(attribute.value, u"attribute") ? kAttributeFlag : 0;
+                flags |= same(attribute.value, u"text") ? kTextFlag : 0;
+            } else if (isName(text, u"encrypt")) {
+                flags |= same(attribute.value, u"bf_1") ? kEncryptedFlag : 0;
+            } else {
+                others = true;
+            }
         }
-        if (attributeIs(state, level, u"xmlflag", u"attribute")) {
-            flags |= kAttributeFlag;
+        if (nameAttribute == nullptr) {
+            throw Exception(u"%ls", u"name attribute not defined!");
         }
-        if (attributeIs(state, level, u"xmlflag", u"text")) {
-            flags |= kTextFlag;
+        const WideString& name = *nameAttribute;
+        if (typeAttribute == nullptr) {
+            throw Exception(u"%ls", u"xsi:type attribute not defined!");
         }
-        if (attributeIs(state, level, u"encrypt", u"bf_1")) {
-            flags |= kEncryptedFlag;
-        }
-        const WideString& type = requiredAttribute(state, level, u"xsi:type", u"xsi:type attribute not defined!");
+        const WideString& type = *typeAttribute;
         Class* const cls = findValueClass(type);
         iPropertyCollection* collection = state.level >= 1 ? collectionOf(state.parentObject()) : nullptr;
         if (collection == nullptr) {
@@ -403,7 +448,7 @@ void CBaseXMLHandler::HandleStartProperty(XMLHandlerState& state) {
         }
         ObjPtr<Value> value(newValueOfType(cls, type));
         iProperty* property = defineTaking(*collection, name, value);
-        for (std::uint32_t i = 0; i < level.attributeCount; ++i) {
+        for (std::uint32_t i = 0; others && i < level.attributeCount; ++i) {
             const XMLHandlerState::Attribute& attribute = level.attributes[i];
             if (!isOneOf(attribute.name.c_str(), {u"name", u"readonly", u"xmlflag", u"encrypt", u"xsi:type"})) {
                 iPropertyCollection* metadata = property->getInfo()->getMetaData();
@@ -693,6 +738,7 @@ void CCentralXMLHandler::OnPostCreate() {
     guarded(kCentralClass, u"OnPostCreate", [&] {
         ResetState();
         EnableCharacterDataHandler();
+        m_gathering = true;
         EnableElementHandler();
     });
 }
@@ -768,7 +814,15 @@ void CCentralXMLHandler::CloseLevel() {
     level.flags = 0;
     level.counter = 0;
     level.attributeCount = 0;
+    level.takesText = false;
     --m_state.level;
+}
+
+void CCentralXMLHandler::GatherCharacters(bool gather) {
+    if (gather != m_gathering) {
+        m_gathering = gather;
+        EnableCharacterDataHandler(gather);
+    }
 }
 
 void CCentralXMLHandler::OnStartElement(const char* name, const char** attributes) {
@@ -816,6 +870,8 @@ void CCentralXMLHandler::OnStartElement(const char* name, const char** attribute
             if (m_state.level == 0) {
                 m_root = part<CountedObject>(level.object);
             }
+            level.takesText = !m_handler.CanHandleElement(element.c_str()) || CBaseXMLHandler::TakesCharacters(element.c_str());
+            GatherCharacters(level.takesText);
         });
     });
 }
@@ -829,11 +885,18 @@ void CCentralXMLHandler::OnEndElement(const char* name) {
             // The parser has matched the end tag with its start: the name is the open level's.
             static_cast<void>(name);
             const WideString& element = m_state.current().name;
-            util::ConvertUTF8toString(m_text, m_characters.c_str(), static_cast<int>(m_characters.size()), true, false);
+            // Converted once for the element, and only for one that takes text.
+            static const WideString kNoText;
+            const WideString* text = &kNoText;
+            if (m_state.current().takesText) {
+                util::ConvertUTF8toString(m_text, m_characters.c_str(), static_cast<int>(m_characters.size()), true,
+                                          false);
+                text = &m_text;
+            }
             if (m_handler.CanHandleElement(element.c_str())) {
-                m_handler.HandleEndElement(element.c_str(), m_text, m_state);
+                m_handler.HandleEndElement(element.c_str(), *text, m_state);
             } else if (m_chemHandler != nullptr && m_chemHandler->CanHandleElement(element.c_str())) {
-                m_chemHandler->HandleEndElement(element.c_str(), m_text.c_str(), m_state);
+                m_chemHandler->HandleEndElement(element.c_str(), text->c_str(), m_state);
             } else {
                 throw Exception(u"OnEndElement cannot handle %ls", element.c_str());
             }
@@ -844,6 +907,9 @@ void CCentralXMLHandler::OnEndElement(const char* name) {
             }
             m_characters.clear();
             CloseLevel();
+            if (m_state.level >= 0) {
+                GatherCharacters(m_state.current().takesText);
+            }
         });
     });
 }

@@ -46,6 +46,9 @@ struct XMLHandlerState {
         ObjPtr<Value> ownedValue;
         // Metadata flags of a "b:property", applied when it ends.
         std::uint32_t flags = 0;
+        // Whether the element's own text is gathered for its end: the text between the other
+        // elements is only layout.
+        bool takesText = false;
     };
 
     // -1 before the document element.
@@ -72,6 +75,8 @@ public:
     bool CanHandleElement(const char16_t* name) const;
     void HandleStartElement(const char16_t* name, XMLHandlerState& state);
     void HandleEndElement(const char16_t* name, const WideString& characters, XMLHandlerState& state);
+    // Whether the element's own text is read ("b:val"): the text of the others is layout.
+    static bool TakesCharacters(const char16_t* name);
     // Encrypted property values ("encrypt" is "bf_1") are decrypted with the default key text;
     // otherwise the encrypted text is the value's text. Off at first.
     void AllowDecrypt(bool allow) { m_allowDecrypt = allow; }
@@ -84,6 +89,9 @@ public:
     }
 
 private:
+    enum class Element { Datadoc, Data, Node, Properties, Metadata, Property, ValVal, Val, Entries, Entry, Key, Item, Other };
+    // The "b:" element the name is, Other for any other name.
+    static Element elementOf(const char16_t* name);
     void HandleStartDatadoc(XMLHandlerState& state);
     void HandleStartData(XMLHandlerState& state);
     void HandleStartNode(XMLHandlerState& state);
@@ -134,7 +142,8 @@ private:
 // reason is in the error log; the objects finished before stay in the queue.
 //
 // What a document may make is bounded: only value and node classes already bound in the process
-// (no library is loaded for a document), at most MaxDepth open elements. The other callbacks of the
+// (no library is loaded for a document), at most MaxDepth open elements. The text callback is
+// switched on for the elements that take text and off for the others. The other callbacks of the
 // wrapper (comments, processing instructions, declarations) may be switched on by a caller; they
 // do nothing here.
 class CCentralXMLHandler : public CExpatImpl {
@@ -183,6 +192,9 @@ private:
     void ResetState();
     void CloseLevel();
     void EndTopLevelElement();
+    // Switches expat's text callback on or off, so that the layout between elements that take no
+    // text costs no callbacks.
+    void GatherCharacters(bool gather);
 
     std::string m_characters;
     CBaseXMLHandler m_handler;
@@ -193,6 +205,8 @@ private:
     WideString m_text;
     // A callback failed: the rest of the document is not read.
     bool m_stopped = false;
+    // Whether the text callback is on.
+    bool m_gathering = false;
 };
 
 }  // namespace kestrel
