@@ -60,6 +60,10 @@ std::u16string_view view(const WideString& text) { return view(text.c_str()); }
 bool same(const WideString& a, std::u16string_view b) {
     return a.getLength() == b.size() && (b.empty() || std::memcmp(a.c_str(), b.data(), b.size() * sizeof(char16_t)) == 0);
 }
+bool same(const WideString& a, const WideString& b) {
+    return a.getLength() == b.getLength() &&
+           (a.getLength() == 0 || std::memcmp(a.c_str(), b.c_str(), std::size_t{a.getLength()} * sizeof(char16_t)) == 0);
+}
 
 using kestrel::xylem_common::isOneOf;
 
@@ -202,7 +206,7 @@ void CBaseXMLHandler::remember(std::vector<BoundClass>& known, std::uint32_t& ne
 
 Class* CBaseXMLHandler::findBoundClass(const WideString& name) {
     for (const BoundClass& known : m_boundClasses) {
-        if (same(known.name, view(name))) {
+        if (same(known.name, name)) {
             return known.cls;
         }
     }
@@ -213,7 +217,7 @@ Class* CBaseXMLHandler::findBoundClass(const WideString& name) {
 
 Class* CBaseXMLHandler::findValueClass(const WideString& type) {
     for (const BoundClass& known : m_valueClasses) {
-        if (same(known.name, view(type))) {
+        if (same(known.name, type)) {
             return known.cls;
         }
     }
@@ -242,33 +246,38 @@ bool isName(const char16_t* text, const char16_t* literal) {
 
 }  // namespace
 
-// Each element is looked up by its name twice (start and end): the names after "b:", the most
-// frequent first.
+// Each element is looked up by its name at its start and its end: by the letter after "b:", then
+// the whole name.
 CBaseXMLHandler::Element CBaseXMLHandler::elementOf(const char16_t* name) {
-    struct Named {
-        const char16_t* name;
-        Element element;
-    };
-    static constexpr Named kElements[] = {
-        {u"val", Element::Val},           {u"property", Element::Property}, {u"node", Element::Node},
-        {u"properties", Element::Properties}, {u"data", Element::Data},     {u"datadoc", Element::Datadoc},
-        {u"metadata", Element::Metadata}, {u"valval", Element::ValVal},     {u"entries", Element::Entries},
-        {u"entry", Element::Entry},       {u"key", Element::Key},           {u"item", Element::Item},
-    };
     if (name == nullptr || name[0] != u'b' || name[1] != u':') {
         return Element::Other;
     }
-    for (const Named& named : kElements) {
-        if (isName(name + 2, named.name)) {
-            return named.element;
-        }
+    const char16_t* rest = name + 2;
+    auto either = [rest](const char16_t* first, Element a, const char16_t* second, Element b) {
+        return isName(rest, first) ? a : isName(rest, second) ? b : Element::Other;
+    };
+    switch (rest[0]) {
+        case u'v': return either(u"val", Element::Val, u"valval", Element::ValVal);
+        case u'p': return either(u"property", Element::Property, u"properties", Element::Properties);
+        case u'n': return isName(rest, u"node") ? Element::Node : Element::Other;
+        case u'd': return either(u"data", Element::Data, u"datadoc", Element::Datadoc);
+        case u'm': return isName(rest, u"metadata") ? Element::Metadata : Element::Other;
+        case u'e': return either(u"entry", Element::Entry, u"entries", Element::Entries);
+        case u'k': return isName(rest, u"key") ? Element::Key : Element::Other;
+        case u'i': return isName(rest, u"item") ? Element::Item : Element::Other;
+        default: return Element::Other;
     }
-    return Element::Other;
 }
 
 void CBaseXMLHandler::HandleStartElement(const char16_t* name, XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleStartElement", [&] {
-        switch (elementOf(name)) {
+        const Element element = elementOf(name);
+        const auto at = static_cast<std::size_t>(state.level);
+        if (m_open.size() <= at) {
+            m_open.resize(at + 1, Element::Other);
+        }
+        m_open[at] = element;
+        switch (element) {
             case Element::Datadoc: HandleStartDatadoc(state); return;
             case Element::Data: HandleStartData(state); return;
             case Element::Node: HandleStartNode(state); return;
@@ -289,7 +298,9 @@ void CBaseXMLHandler::HandleStartElement(const char16_t* name, XMLHandlerState& 
 
 void CBaseXMLHandler::HandleEndElement(const char16_t* name, const WideString& characters, XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleEndElement", [&] {
-        switch (elementOf(name)) {
+        // The parser has matched the end tag with its start: the element is the one found then.
+        static_cast<void>(name);
+        switch (m_open[static_cast<std::size_t>(state.level)]) {
             case Element::Val: HandleEndVal(characters, state); return;
             case Element::Entry: HandleEndEntry(state); return;
             case Element::Key: HandleEndKeyOrItem(state, 0); return;
@@ -300,7 +311,9 @@ void CBaseXMLHandler::HandleEndElement(const char16_t* name, const WideString& c
     });
 }
 
-bool CBaseXMLHandler::TakesCharacters(const char16_t* name) { return elementOf(name) == Element::Val; }
+bool CBaseXMLHandler::TakesCharacters(const XMLHandlerState& state) const {
+    return m_open[static_cast<std::size_t>(state.level)] == Element::Val;
+}
 
 void CBaseXMLHandler::HandleStartDatadoc(XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleStartDatadoc", [&] {
@@ -378,6 +391,7 @@ void CBaseXMLHandler::HandleStartProperties(XMLHandlerState& state) {
             iPropertyCollection* collection = CPropertyCollection::newInstance();
             level.keep = collection;
             level.object = collection;
+            level.collection = collection;
             return;
         }
         iPropertyCollection* collection = collectionOf(state.parentObject());
@@ -385,6 +399,7 @@ void CBaseXMLHandler::HandleStartProperties(XMLHandlerState& state) {
             throw NotImplementedException(u"CBaseXMLHandler::HandleStartProperties");
         }
         level.object = collection;
+        level.collection = collection;
     });
 }
 
@@ -401,6 +416,7 @@ void CBaseXMLHandler::HandleStartMetadata(XMLHandlerState& state) {
             throw NotImplementedException(u"CBaseXMLHandler::HandleStartMetadata");
         }
         state.current().object = metadata;
+        state.current().collection = metadata;
     });
 }
 
@@ -442,7 +458,12 @@ void CBaseXMLHandler::HandleStartProperty(XMLHandlerState& state) {
         }
         const WideString& type = *typeAttribute;
         Class* const cls = findValueClass(type);
-        iPropertyCollection* collection = state.level >= 1 ? collectionOf(state.parentObject()) : nullptr;
+        iPropertyCollection* collection = nullptr;
+        if (const XMLHandlerState::Level* parent = state.parent(); parent != nullptr) {
+            // Inside "b:properties" or "b:metadata" the collection is the one that element found.
+            const bool found = parent->collection != nullptr && parent->object == parent->collection;
+            collection = found ? parent->collection : collectionOf(parent->object);
+        }
         if (collection == nullptr) {
             throw NotImplementedException(u"CBaseXMLHandler::HandleStartProperty");
         }
@@ -815,6 +836,7 @@ void CCentralXMLHandler::CloseLevel() {
     level.counter = 0;
     level.attributeCount = 0;
     level.takesText = false;
+    level.collection = nullptr;
     --m_state.level;
 }
 
@@ -870,7 +892,7 @@ void CCentralXMLHandler::OnStartElement(const char* name, const char** attribute
             if (m_state.level == 0) {
                 m_root = part<CountedObject>(level.object);
             }
-            level.takesText = !m_handler.CanHandleElement(element.c_str()) || CBaseXMLHandler::TakesCharacters(element.c_str());
+            level.takesText = !m_handler.CanHandleElement(element.c_str()) || m_handler.TakesCharacters(m_state);
             GatherCharacters(level.takesText);
         });
     });

@@ -18,6 +18,8 @@
 
 namespace kestrel {
 
+struct iPropertyCollection;
+
 // The open elements, level 0 being the document element. A handler reads the attributes of its
 // element and of the elements above it, and leaves at its own level the object its element stands
 // for (null for none); child elements find their parent there.
@@ -44,6 +46,8 @@ struct XMLHandlerState {
         // level closes, also after a failed document.
         Ptr<CountedObject> keep;
         ObjPtr<Value> ownedValue;
+        // The property collection a "b:properties" or "b:metadata" element stands for (its object).
+        iPropertyCollection* collection = nullptr;
         // Metadata flags of a "b:property", applied when it ends.
         std::uint32_t flags = 0;
         // Whether the element's own text is gathered for its end: the text between the other
@@ -74,9 +78,11 @@ public:
     // Whether the name begins with "b:".
     bool CanHandleElement(const char16_t* name) const;
     void HandleStartElement(const char16_t* name, XMLHandlerState& state);
+    // The end of the element at the state's level, whose start this handler took.
     void HandleEndElement(const char16_t* name, const WideString& characters, XMLHandlerState& state);
-    // Whether the element's own text is read ("b:val"): the text of the others is layout.
-    static bool TakesCharacters(const char16_t* name);
+    // Whether the element this handler has just started at the state's level reads its own text
+    // ("b:val"): the text of the others is layout.
+    bool TakesCharacters(const XMLHandlerState& state) const;
     // Encrypted property values ("encrypt" is "bf_1") are decrypted with the default key text;
     // otherwise the encrypted text is the value's text. Off at first.
     void AllowDecrypt(bool allow) { m_allowDecrypt = allow; }
@@ -121,6 +127,8 @@ private:
     };
     // Remembers the name's class among the last ones asked.
     static void remember(std::vector<BoundClass>& known, std::uint32_t& next, const WideString& name, Class* cls);
+    // The element started at each open level, found once by its name.
+    std::vector<Element> m_open;
     std::vector<BoundClass> m_boundClasses;
     std::uint32_t m_nextBoundClass = 0;
     std::vector<BoundClass> m_valueClasses;
