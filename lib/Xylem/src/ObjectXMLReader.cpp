@@ -530,6 +530,7 @@ void CBaseXMLHandler::HandleStartVal(XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleStartVal", [&] {
         XMLHandlerState::Level& level = state.current();
         level.object = nullptr;
+        level.value = nullptr;
         Object* parent = state.parentObject();
         if (state.level == 0 || parent == nullptr) {
             return;
@@ -537,6 +538,7 @@ void CBaseXMLHandler::HandleStartVal(XMLHandlerState& state) {
         if (auto* property = part<iProperty>(parent)) {
             Value& value = property->getEditableRawValue();
             level.object = &value;
+            level.value = &value;
             if (auto* cells = part<NDimensionalValueArrayValue>(&value)) {
                 applyDimensions(state, level, *cells);
             }
@@ -563,13 +565,15 @@ void CBaseXMLHandler::HandleStartVal(XMLHandlerState& state) {
             std::uint32_t& counter = state.parent()->counter;
             cells->setValueAtFromOffset(counter, *item);
             if (cells->GetArrayElementType() == NDimensionalValueArrayValue::ValueType) {
-                level.object = cells->findValueAtFromOffset(counter);
+                level.value = cells->findValueAtFromOffset(counter);
+                level.object = level.value;
                 ++counter;
             }
             return;
         }
         array->appendValue(item.release());
-        level.object = &array->getIthValue(array->getSize() - 1);
+        level.value = &array->getIthValue(array->getSize() - 1);
+        level.object = level.value;
     });
 }
 
@@ -581,7 +585,9 @@ void CBaseXMLHandler::HandleEndVal(const WideString& characters, XMLHandlerState
         if (own == nullptr) {
             throw Exception(u"%ls", u"Cannot dereference a NULL pointer");
         }
-        auto* value = static_cast<Value*>(own->getAs(Value::Tag()));
+        // The value the element's start found, unless its object has changed since.
+        Value* value = level.value != nullptr && own == level.value ? level.value
+                                                                    : static_cast<Value*>(own->getAs(Value::Tag()));
         static const WideString kNoType;
         const WideString* typeAttribute = state.findAttribute(level, u"xsi:type");
         const WideString& type = typeAttribute != nullptr ? *typeAttribute : kNoType;
@@ -837,6 +843,7 @@ void CCentralXMLHandler::CloseLevel() {
     level.attributeCount = 0;
     level.takesText = false;
     level.collection = nullptr;
+    level.value = nullptr;
     --m_state.level;
 }
 

@@ -48,6 +48,8 @@ struct XMLHandlerState {
         ObjPtr<Value> ownedValue;
         // The property collection a "b:properties" or "b:metadata" element stands for (its object).
         iPropertyCollection* collection = nullptr;
+        // The value a "b:val" element stands for (its object), as its start found it.
+        Value* value = nullptr;
         // Metadata flags of a "b:property", applied when it ends.
         std::uint32_t flags = 0;
         // Whether the element's own text is gathered for its end: the text between the other
