@@ -60,6 +60,10 @@ std::u16string_view view(const WideString& text) { return view(text.c_str()); }
 bool same(const WideString& a, std::u16string_view b) {
     return a.getLength() == b.size() && (b.empty() || std::memcmp(a.c_str(), b.data(), b.size() * sizeof(char16_t)) == 0);
 }
+bool same(const WideString& a, const WideString& b) {
+    return a.getLength() == b.getLength() &&
+           (a.getLength() == 0 || std::memcmp(a.c_str(), b.c_str(), std::size_t{a.getLength()} * sizeof(char16_t)) == 0);
+}
 
 using kestrel::xylem_common::isOneOf;
 
@@ -202,7 +206,7 @@ void CBaseXMLHandler::remember(std::vector<BoundClass>& known, std::uint32_t& ne
 
 Class* CBaseXMLHandler::findBoundClass(const WideString& name) {
     for (const BoundClass& known : m_boundClasses) {
-        if (same(known.name, view(name))) {
+        if (same(known.name, name)) {
             return known.cls;
         }
     }
@@ -213,7 +217,7 @@ Class* CBaseXMLHandler::findBoundClass(const WideString& name) {
 
 Class* CBaseXMLHandler::findValueClass(const WideString& type) {
     for (const BoundClass& known : m_valueClasses) {
-        if (same(known.name, view(type))) {
+        if (same(known.name, type)) {
             return known.cls;
         }
     }
@@ -228,32 +232,65 @@ bool CBaseXMLHandler::CanHandleElement(const char16_t* name) const {
     return name != nullptr && name[0] == u'b' && name[1] == u':';
 }
 
+namespace {
+
+// Whether the text equals the literal, stopping at the first unit that differs: the names of a
+// document mostly differ from the names they are compared with in their first letters.
+bool isName(const char16_t* text, const char16_t* literal) {
+    while (*literal != 0 && *text == *literal) {
+        ++text;
+        ++literal;
+    }
+    return *text == *literal;
+}
+
+}  // namespace
+
+// Each element is looked up by its name at its start and its end: by the letter after "b:", then
+// the whole name.
+CBaseXMLHandler::Element CBaseXMLHandler::elementOf(const char16_t* name) {
+    if (name == nullptr || name[0] != u'b' || name[1] != u':') {
+        return Element::Other;
+    }
+    const char16_t* rest = name + 2;
+    auto either = [rest](const char16_t* first, Element a, const char16_t* second, Element b) {
+        return isName(rest, first) ? a : isName(rest, second) ? b : Element::Other;
+    };
+    switch (rest[0]) {
+        case u'v': return either(u"val", Element::Val, u"valval", Element::ValVal);
+        case u'p': return either(u"property", Element::Property, u"properties", Element::Properties);
+        case u'n': return isName(rest, u"node") ? Element::Node : Element::Other;
+        case u'd': return either(u"data", Element::Data, u"datadoc", Element::Datadoc);
+        case u'm': return isName(rest, u"metadata") ? Element::Metadata : Element::Other;
+        case u'e': return either(u"entry", Element::Entry, u"entries", Element::Entries);
+        case u'k': return isName(rest, u"key") ? Element::Key : Element::Other;
+        case u'i': return isName(rest, u"item") ? Element::Item : Element::Other;
+        default: return Element::Other;
+    }
+}
+
 void CBaseXMLHandler::HandleStartElement(const char16_t* name, XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleStartElement", [&] {
-        struct Step {
-            std::u16string_view name;
-            void (CBaseXMLHandler::*start)(XMLHandlerState&);
-        };
-        static const Step steps[] = {
-            {u"b:datadoc", &CBaseXMLHandler::HandleStartDatadoc},
-            {u"b:data", &CBaseXMLHandler::HandleStartData},
-            {u"b:node", &CBaseXMLHandler::HandleStartNode},
-            {u"b:properties", &CBaseXMLHandler::HandleStartProperties},
-            {u"b:metadata", &CBaseXMLHandler::HandleStartMetadata},
-            {u"b:property", &CBaseXMLHandler::HandleStartProperty},
-            {u"b:valval", &CBaseXMLHandler::HandleStartValVal},
-            {u"b:val", &CBaseXMLHandler::HandleStartVal},
-            {u"b:entries", &CBaseXMLHandler::HandleStartEntries},
-            {u"b:entry", &CBaseXMLHandler::HandleStartEntry},
-            {u"b:key", &CBaseXMLHandler::HandleStartKeyOrItem},
-            {u"b:item", &CBaseXMLHandler::HandleStartKeyOrItem},
-        };
-        const std::u16string_view element = view(name);
-        for (const Step& step : steps) {
-            if (element == step.name) {
-                (this->*step.start)(state);
-                return;
-            }
+        const Element element = elementOf(name);
+        const auto at = static_cast<std::size_t>(state.level);
+        if (m_open.size() <= at) {
+            m_open.resize(at + 1, Element::Other);
+        }
+        m_open[at] = element;
+        switch (element) {
+            case Element::Datadoc: HandleStartDatadoc(state); return;
+            case Element::Data: HandleStartData(state); return;
+            case Element::Node: HandleStartNode(state); return;
+            case Element::Properties: HandleStartProperties(state); return;
+            case Element::Metadata: HandleStartMetadata(state); return;
+            case Element::Property: HandleStartProperty(state); return;
+            case Element::ValVal: HandleStartValVal(state); return;
+            case Element::Val: HandleStartVal(state); return;
+            case Element::Entries: HandleStartEntries(state); return;
+            case Element::Entry: HandleStartEntry(state); return;
+            case Element::Key:
+            case Element::Item: HandleStartKeyOrItem(state); return;
+            case Element::Other: break;
         }
         throw Exception(u"CBaseXMLHandler::HandleStartElement unable to handle type %ls", name);
     });
@@ -261,19 +298,21 @@ void CBaseXMLHandler::HandleStartElement(const char16_t* name, XMLHandlerState& 
 
 void CBaseXMLHandler::HandleEndElement(const char16_t* name, const WideString& characters, XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleEndElement", [&] {
-        const std::u16string_view element = view(name);
-        if (element == u"b:val") {
-            HandleEndVal(characters, state);
-        } else if (element == u"b:entry") {
-            HandleEndEntry(state);
-        } else if (element == u"b:key") {
-            HandleEndKeyOrItem(state, 0);
-        } else if (element == u"b:item") {
-            HandleEndKeyOrItem(state, 1);
-        } else if (element == u"b:property") {
-            HandleEndProperty(state);
+        // The parser has matched the end tag with its start: the element is the one found then.
+        static_cast<void>(name);
+        switch (m_open[static_cast<std::size_t>(state.level)]) {
+            case Element::Val: HandleEndVal(characters, state); return;
+            case Element::Entry: HandleEndEntry(state); return;
+            case Element::Key: HandleEndKeyOrItem(state, 0); return;
+            case Element::Item: HandleEndKeyOrItem(state, 1); return;
+            case Element::Property: HandleEndProperty(state); return;
+            default: return;
         }
     });
+}
+
+bool CBaseXMLHandler::TakesCharacters(const XMLHandlerState& state) const {
+    return m_open[static_cast<std::size_t>(state.level)] == Element::Val;
 }
 
 void CBaseXMLHandler::HandleStartDatadoc(XMLHandlerState& state) {
@@ -352,6 +391,7 @@ void CBaseXMLHandler::HandleStartProperties(XMLHandlerState& state) {
             iPropertyCollection* collection = CPropertyCollection::newInstance();
             level.keep = collection;
             level.object = collection;
+            level.collection = collection;
             return;
         }
         iPropertyCollection* collection = collectionOf(state.parentObject());
@@ -359,6 +399,7 @@ void CBaseXMLHandler::HandleStartProperties(XMLHandlerState& state) {
             throw NotImplementedException(u"CBaseXMLHandler::HandleStartProperties");
         }
         level.object = collection;
+        level.collection = collection;
     });
 }
 
@@ -375,35 +416,60 @@ void CBaseXMLHandler::HandleStartMetadata(XMLHandlerState& state) {
             throw NotImplementedException(u"CBaseXMLHandler::HandleStartMetadata");
         }
         state.current().object = metadata;
+        state.current().collection = metadata;
     });
 }
 
 void CBaseXMLHandler::HandleStartProperty(XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleStartProperty", [&] {
         XMLHandlerState::Level& level = state.current();
-        const WideString& name = requiredAttribute(state, level, u"name", u"name attribute not defined!");
+        // One pass over the attributes (a name stands once in an element): the name, the type and
+        // the flags, and whether any other attribute is left for the metadata.
+        const WideString* nameAttribute = nullptr;
+        const WideString* typeAttribute = nullptr;
         std::uint32_t flags = 0;
-        if (attributeIs(state, level, u"readonly", u"true")) {
-            flags |= kReadOnlyFlag;
+        bool others = false;
+        for (std::uint32_t i = 0; i < level.attributeCount; ++i) {
+            const XMLHandlerState::Attribute& attribute = level.attributes[i];
+            const char16_t* text = attribute.name.c_str();
+            if (text == nullptr) {
+                others = true;
+            } else if (isName(text, u"name")) {
+                nameAttribute = &attribute.value;
+            } else if (isName(text, u"xsi:type")) {
+                typeAttribute = &attribute.value;
+            } else if (isName(text, u"readonly")) {
+                flags |= same(attribute.value, u"true") ? kReadOnlyFlag : 0;
+            } else if (isName(text, u"xmlflag")) {
+                flags |= same(attribute.value, u"attribute") ? kAttributeFlag : 0;
+                flags |= same(attribute.value, u"text") ? kTextFlag : 0;
+            } else if (isName(text, u"encrypt")) {
+                flags |= same(attribute.value, u"bf_1") ? kEncryptedFlag : 0;
+            } else {
+                others = true;
+            }
         }
-        if (attributeIs(state, level, u"xmlflag", u"attribute")) {
-            flags |= kAttributeFlag;
+        if (nameAttribute == nullptr) {
+            throw Exception(u"%ls", u"name attribute not defined!");
         }
-        if (attributeIs(state, level, u"xmlflag", u"text")) {
-            flags |= kTextFlag;
+        const WideString& name = *nameAttribute;
+        if (typeAttribute == nullptr) {
+            throw Exception(u"%ls", u"xsi:type attribute not defined!");
         }
-        if (attributeIs(state, level, u"encrypt", u"bf_1")) {
-            flags |= kEncryptedFlag;
-        }
-        const WideString& type = requiredAttribute(state, level, u"xsi:type", u"xsi:type attribute not defined!");
+        const WideString& type = *typeAttribute;
         Class* const cls = findValueClass(type);
-        iPropertyCollection* collection = state.level >= 1 ? collectionOf(state.parentObject()) : nullptr;
+        iPropertyCollection* collection = nullptr;
+        if (const XMLHandlerState::Level* parent = state.parent(); parent != nullptr) {
+            // Inside "b:properties" or "b:metadata" the collection is the one that element found.
+            const bool found = parent->collection != nullptr && parent->object == parent->collection;
+            collection = found ? parent->collection : collectionOf(parent->object);
+        }
         if (collection == nullptr) {
             throw NotImplementedException(u"CBaseXMLHandler::HandleStartProperty");
         }
         ObjPtr<Value> value(newValueOfType(cls, type));
         iProperty* property = defineTaking(*collection, name, value);
-        for (std::uint32_t i = 0; i < level.attributeCount; ++i) {
+        for (std::uint32_t i = 0; others && i < level.attributeCount; ++i) {
             const XMLHandlerState::Attribute& attribute = level.attributes[i];
             if (!isOneOf(attribute.name.c_str(), {u"name", u"readonly", u"xmlflag", u"encrypt", u"xsi:type"})) {
                 iPropertyCollection* metadata = property->getInfo()->getMetaData();
@@ -464,6 +530,7 @@ void CBaseXMLHandler::HandleStartVal(XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleStartVal", [&] {
         XMLHandlerState::Level& level = state.current();
         level.object = nullptr;
+        level.value = nullptr;
         Object* parent = state.parentObject();
         if (state.level == 0 || parent == nullptr) {
             return;
@@ -471,6 +538,7 @@ void CBaseXMLHandler::HandleStartVal(XMLHandlerState& state) {
         if (auto* property = part<iProperty>(parent)) {
             Value& value = property->getEditableRawValue();
             level.object = &value;
+            level.value = &value;
             if (auto* cells = part<NDimensionalValueArrayValue>(&value)) {
                 applyDimensions(state, level, *cells);
             }
@@ -497,13 +565,15 @@ void CBaseXMLHandler::HandleStartVal(XMLHandlerState& state) {
             std::uint32_t& counter = state.parent()->counter;
             cells->setValueAtFromOffset(counter, *item);
             if (cells->GetArrayElementType() == NDimensionalValueArrayValue::ValueType) {
-                level.object = cells->findValueAtFromOffset(counter);
+                level.value = cells->findValueAtFromOffset(counter);
+                level.object = level.value;
                 ++counter;
             }
             return;
         }
         array->appendValue(item.release());
-        level.object = &array->getIthValue(array->getSize() - 1);
+        level.value = &array->getIthValue(array->getSize() - 1);
+        level.object = level.value;
     });
 }
 
@@ -515,7 +585,9 @@ void CBaseXMLHandler::HandleEndVal(const WideString& characters, XMLHandlerState
         if (own == nullptr) {
             throw Exception(u"%ls", u"Cannot dereference a NULL pointer");
         }
-        auto* value = static_cast<Value*>(own->getAs(Value::Tag()));
+        // The value the element's start found, unless its object has changed since.
+        Value* value = level.value != nullptr && own == level.value ? level.value
+                                                                    : static_cast<Value*>(own->getAs(Value::Tag()));
         static const WideString kNoType;
         const WideString* typeAttribute = state.findAttribute(level, u"xsi:type");
         const WideString& type = typeAttribute != nullptr ? *typeAttribute : kNoType;
@@ -693,6 +765,7 @@ void CCentralXMLHandler::OnPostCreate() {
     guarded(kCentralClass, u"OnPostCreate", [&] {
         ResetState();
         EnableCharacterDataHandler();
+        m_gathering = true;
         EnableElementHandler();
     });
 }
@@ -768,7 +841,17 @@ void CCentralXMLHandler::CloseLevel() {
     level.flags = 0;
     level.counter = 0;
     level.attributeCount = 0;
+    level.takesText = false;
+    level.collection = nullptr;
+    level.value = nullptr;
     --m_state.level;
+}
+
+void CCentralXMLHandler::GatherCharacters(bool gather) {
+    if (gather != m_gathering) {
+        m_gathering = gather;
+        EnableCharacterDataHandler(gather);
+    }
 }
 
 void CCentralXMLHandler::OnStartElement(const char* name, const char** attributes) {
@@ -816,6 +899,8 @@ void CCentralXMLHandler::OnStartElement(const char* name, const char** attribute
             if (m_state.level == 0) {
                 m_root = part<CountedObject>(level.object);
             }
+            level.takesText = !m_handler.CanHandleElement(element.c_str()) || m_handler.TakesCharacters(m_state);
+            GatherCharacters(level.takesText);
         });
     });
 }
@@ -829,11 +914,18 @@ void CCentralXMLHandler::OnEndElement(const char* name) {
             // The parser has matched the end tag with its start: the name is the open level's.
             static_cast<void>(name);
             const WideString& element = m_state.current().name;
-            util::ConvertUTF8toString(m_text, m_characters.c_str(), static_cast<int>(m_characters.size()), true, false);
+            // Converted once for the element, and only for one that takes text.
+            static const WideString kNoText;
+            const WideString* text = &kNoText;
+            if (m_state.current().takesText) {
+                util::ConvertUTF8toString(m_text, m_characters.c_str(), static_cast<int>(m_characters.size()), true,
+                                          false);
+                text = &m_text;
+            }
             if (m_handler.CanHandleElement(element.c_str())) {
-                m_handler.HandleEndElement(element.c_str(), m_text, m_state);
+                m_handler.HandleEndElement(element.c_str(), *text, m_state);
             } else if (m_chemHandler != nullptr && m_chemHandler->CanHandleElement(element.c_str())) {
-                m_chemHandler->HandleEndElement(element.c_str(), m_text.c_str(), m_state);
+                m_chemHandler->HandleEndElement(element.c_str(), text->c_str(), m_state);
             } else {
                 throw Exception(u"OnEndElement cannot handle %ls", element.c_str());
             }
@@ -844,6 +936,9 @@ void CCentralXMLHandler::OnEndElement(const char* name) {
             }
             m_characters.clear();
             CloseLevel();
+            if (m_state.level >= 0) {
+                GatherCharacters(m_state.current().takesText);
+            }
         });
     });
 }

@@ -283,6 +283,19 @@ TEST(ObjectXMLReader, PlugInHandlerTakesItsElements) {
     EXPECT_EQ(nodeOf(result.objects[1]).getNumberOfChildren(), 0u);
 }
 
+// The text of an element is what follows its last child: the text of a child that takes none (and
+// that the reader does not gather) neither joins nor ends it.
+TEST(ObjectXMLReader, PlugInTextAfterAChildThatTakesNone) {
+    CCentralXMLHandler reader;
+    reader.SetChemHandler(MoleculeHandler::newInstance());
+    const objxml::ReadResult result =
+        readDocument(reader, document("<c:mol>C1<b:data>layout<b:data>x</b:data>y</b:data>CC1</c:mol>"));
+    ASSERT_TRUE(result.parsed);
+    ASSERT_EQ(result.objects.getSize(), 1u);
+    EXPECT_EQ(propertiesOf(result.objects[0]), "text=StringValue:CC1\n");
+    EXPECT_EQ(nodeOf(result.objects[0]).getNumberOfChildren(), 1u);
+}
+
 struct Refusal {
     const char* what;
     std::string document;

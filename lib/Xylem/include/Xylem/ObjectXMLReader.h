@@ -18,6 +18,8 @@
 
 namespace kestrel {
 
+struct iPropertyCollection;
+
 // The open elements, level 0 being the document element. A handler reads the attributes of its
 // element and of the elements above it, and leaves at its own level the object its element stands
 // for (null for none); child elements find their parent there.
@@ -44,8 +46,15 @@ struct XMLHandlerState {
         // level closes, also after a failed document.
         Ptr<CountedObject> keep;
         ObjPtr<Value> ownedValue;
+        // The property collection a "b:properties" or "b:metadata" element stands for (its object).
+        iPropertyCollection* collection = nullptr;
+        // The value a "b:val" element stands for (its object), as its start found it.
+        Value* value = nullptr;
         // Metadata flags of a "b:property", applied when it ends.
         std::uint32_t flags = 0;
+        // Whether the element's own text is gathered for its end: the text between the other
+        // elements is only layout.
+        bool takesText = false;
     };
 
     // -1 before the document element.
@@ -71,7 +80,11 @@ public:
     // Whether the name begins with "b:".
     bool CanHandleElement(const char16_t* name) const;
     void HandleStartElement(const char16_t* name, XMLHandlerState& state);
+    // The end of the element at the state's level, whose start this handler took.
     void HandleEndElement(const char16_t* name, const WideString& characters, XMLHandlerState& state);
+    // Whether the element this handler has just started at the state's level reads its own text
+    // ("b:val"): the text of the others is layout.
+    bool TakesCharacters(const XMLHandlerState& state) const;
     // Encrypted property values ("encrypt" is "bf_1") are decrypted with the default key text;
     // otherwise the encrypted text is the value's text. Off at first.
     void AllowDecrypt(bool allow) { m_allowDecrypt = allow; }
@@ -84,6 +97,9 @@ public:
     }
 
 private:
+    enum class Element { Datadoc, Data, Node, Properties, Metadata, Property, ValVal, Val, Entries, Entry, Key, Item, Other };
+    // The "b:" element the name is, Other for any other name.
+    static Element elementOf(const char16_t* name);
     void HandleStartDatadoc(XMLHandlerState& state);
     void HandleStartData(XMLHandlerState& state);
     void HandleStartNode(XMLHandlerState& state);
@@ -113,6 +129,8 @@ private:
     };
     // Remembers the name's class among the last ones asked.
     static void remember(std::vector<BoundClass>& known, std::uint32_t& next, const WideString& name, Class* cls);
+    // The element started at each open level, found once by its name.
+    std::vector<Element> m_open;
     std::vector<BoundClass> m_boundClasses;
     std::uint32_t m_nextBoundClass = 0;
     std::vector<BoundClass> m_valueClasses;
@@ -134,7 +152,8 @@ private:
 // reason is in the error log; the objects finished before stay in the queue.
 //
 // What a document may make is bounded: only value and node classes already bound in the process
-// (no library is loaded for a document), at most MaxDepth open elements. The other callbacks of the
+// (no library is loaded for a document), at most MaxDepth open elements. The text callback is
+// switched on for the elements that take text and off for the others. The other callbacks of the
 // wrapper (comments, processing instructions, declarations) may be switched on by a caller; they
 // do nothing here.
 class CCentralXMLHandler : public CExpatImpl {
@@ -183,6 +202,9 @@ private:
     void ResetState();
     void CloseLevel();
     void EndTopLevelElement();
+    // Switches expat's text callback on or off, so that the layout between elements that take no
+    // text costs no callbacks.
+    void GatherCharacters(bool gather);
 
     std::string m_characters;
     CBaseXMLHandler m_handler;
@@ -193,6 +215,8 @@ private:
     WideString m_text;
     // A callback failed: the rest of the document is not read.
     bool m_stopped = false;
+    // Whether the text callback is on.
+    bool m_gathering = false;
 };
 
 }  // namespace kestrel
