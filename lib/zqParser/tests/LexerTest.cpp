@@ -104,6 +104,16 @@ Lexed checking(const char16_t* text) { return lex<ReportingCheckScriptLexer>(tex
 
 // ---- Tokens that both lexers deliver alike (the numbers of these kinds agree)
 
+// The one-test name classes answer as the language's rule: "_" or a letter (A-Z folded, every
+// unit from U+0080 to U+FFFE), then digits too; nothing past the end or at U+FFFF.
+TEST(Lexer, NameClassesAnswerAsTheRuleOfNames) {
+    for (int c = -1; c <= 0xFFFF; ++c) {
+        const bool start = c == '_' || scriptLexicon::isLetter(c);
+        ASSERT_EQ(scriptLexicon::isNameStart(c), start) << c;
+        ASSERT_EQ(scriptLexicon::isNameChar(c), start || scriptLexicon::isDigit(c)) << c;
+    }
+}
+
 TEST(Lexer, BothLexersCutTheseTextsAlike) {
     struct Case {
         const char16_t* text;

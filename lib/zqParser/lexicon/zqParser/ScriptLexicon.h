@@ -15,6 +15,10 @@ enum : unsigned char {
     kSingleQuotedBody = 2,
     kDoubleQuotedBody = 4,
     kBlockCommentBody = 8,
+    // As they stand, unlowered, so that a name's units take one test each: A-Z, a-z, 0-9 and "_";
+    // A-Z, a-z and "_".
+    kNameUnit = 16,
+    kNameStartUnit = 32,
 };
 
 constexpr std::array<unsigned char, 128> asciiClasses() {
@@ -34,8 +38,15 @@ constexpr std::array<unsigned char, 128> asciiClasses() {
     classes['\\'] &= ~kDoubleQuotedBody;
     classes['*'] &= ~kBlockCommentBody;
     for (int c = 'a'; c <= 'z'; ++c) {
-        classes[c] |= kLetter;
+        classes[c] |= kLetter | kNameUnit | kNameStartUnit;
     }
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        classes[c] |= kNameUnit | kNameStartUnit;
+    }
+    for (int c = '0'; c <= '9'; ++c) {
+        classes[c] |= kNameUnit;
+    }
+    classes['_'] |= kNameUnit | kNameStartUnit;
     return classes;
 }
 
@@ -54,8 +65,8 @@ constexpr bool inClass(int c, unsigned char cls) {
 constexpr int lowered(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
 constexpr bool isLetter(int c) { return inClass(lowered(c), kLetter); }
-constexpr bool isNameStart(int c) { return c == '_' || isLetter(c); }
-constexpr bool isNameChar(int c) { return isNameStart(c) || isDigit(c); }
+constexpr bool isNameStart(int c) { return inClass(c, kNameStartUnit); }
+constexpr bool isNameChar(int c) { return inClass(c, kNameUnit); }
 // What may follow "@", "%" or "#" to make a variable: a name or a single-quoted text.
 constexpr bool isSigilFollower(int c) { return c == '\'' || isNameStart(c); }
 constexpr bool isLineBreak(int c) { return c == '\r' || c == '\n'; }
