@@ -8,6 +8,7 @@
 // must read whatever the two before it were. The rest is the document.
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "FuzzSupport.h"
 #include "Xylem/XMLReaderFunctions.h"
@@ -51,10 +52,11 @@ const kestrel::Array<unsigned char>& soundDocument() {
 // The two pieces as compressed documents on the one reader, then the sound one.
 void readCompressedInTurn(kestrel::CXMLReaderFunctions& reader, const unsigned char* data, std::size_t first,
                           std::size_t size) {
-    for (const auto& [at, length] : {std::pair(std::size_t{0}, first), std::pair(first, size - first)}) {
+    using Piece = std::pair<std::size_t, std::size_t>;
+    for (const Piece& piece : {Piece(0, first), Piece(first, size - first)}) {
         vltfuzz::refusedIsFine([&] {
             kestrel::Ptr<kestrel::iPropertyCollection> collection;
-            reader.ReadXMLFromBuffer(bytesOf(data + at, length), collection, true, true);
+            reader.ReadXMLFromBuffer(bytesOf(data + piece.first, piece.second), collection, true, true);
             walk(collection.get());
         });
     }
