@@ -509,7 +509,9 @@ void zqExpressionVariableImp::setCache(const WideString& text) {
 
 void zqExpressionVariableImp::SetDouble(ExpressionContext& context, double value) {
     if (iProperty* property = findForWriting(context)) {
-        property->setValue(value);
+        if (!CProperty::AssignPlainInPlace<kestrel::DoubleValue>(*property, value)) {
+            property->setValue(value);
+        }
     } else {
         define(context, value);
     }
@@ -590,10 +592,6 @@ void zqExpressionVariableImp::SetRaw(ExpressionContext& context, const Value& va
         return;
     }
     writeValue(context, property, value);
-}
-
-void zqExpressionVariableImp::SetNumberOrTruth(ExpressionContext& context, const Value& value) {
-    writeValue(context, findForWriting(context), value);
 }
 
 void zqExpressionVariableImp::writeValue(ExpressionContext& context, iProperty* property, const Value& value) {
