@@ -17,16 +17,6 @@ KESTREL_DEFINE_CLASS(BooleanValue, "Veltrane.value.BooleanValue", Value)
 
 BooleanValue::~BooleanValue() = default;
 
-BooleanValue& BooleanValue::operator=(const BooleanValue& other) {
-    m_value = other.m_value;
-    return *this;
-}
-
-BooleanValue& BooleanValue::operator=(bool value) {
-    m_value = value;
-    return *this;
-}
-
 void BooleanValue::serialize(iByteOutputStream& out) const {
     guarded(u"BooleanValue", u"serialize", [&] {
         Value::serialize(out);
@@ -49,8 +39,6 @@ void BooleanValue::deserialize(iByteInputStream& in) {
 std::uint64_t BooleanValue::hash() const { return m_value ? 1 : 0; }
 
 int BooleanValue::getInteger() const { return m_value ? 1 : 0; }
-
-bool BooleanValue::getBoolean() const { return m_value; }
 
 Value* BooleanValue::cloneValue() const { return m_class().takeCopy(*this); }
 

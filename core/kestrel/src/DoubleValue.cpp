@@ -16,18 +16,6 @@ KESTREL_DEFINE_CLASS(DoubleValue, "Veltrane.value.DoubleValue", Value)
 
 DoubleValue::~DoubleValue() = default;
 
-DoubleValue& DoubleValue::operator=(const DoubleValue& other) {
-    m_value = other.m_value;
-    return *this;
-}
-
-DoubleValue& DoubleValue::operator=(double value) {
-    m_value = value;
-    return *this;
-}
-
-void DoubleValue::setDouble(double value) { m_value = value; }
-
 void DoubleValue::serialize(iByteOutputStream& out) const {
     guarded(u"DoubleValue", u"serialize", [&] {
         Value::serialize(out);
@@ -59,8 +47,6 @@ int DoubleValue::getInteger() const { return detail::truncateToInt(m_value); }
 bool DoubleValue::getBoolean() const { return m_value != 0.0; }
 
 Value* DoubleValue::cloneValue() const { return m_class().takeCopy(*this); }
-
-double DoubleValue::getDouble() const { return m_value; }
 
 void DoubleValue::getString(WideString& out) const {
     guarded(u"DoubleValue", u"getString", [&] {

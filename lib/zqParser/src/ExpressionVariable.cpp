@@ -22,6 +22,7 @@
 #include "kestrel/iNode.h"
 #include "kestrel/iServer.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/NumberText.h"
 #include "kestrelCore/TextLists.h"
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParser/ExpressionVariableFactory.h"
@@ -458,7 +459,19 @@ const WideString& zqExpressionVariableImp::textOf(const Value& value) {
 }
 
 void zqExpressionVariableImp::JoinText(ExpressionContext& context, WideString& text, bool first) {
-    const Value& value = bindForReading(context).getValue();
+    const iProperty& property = bindForReading(context);
+    // A plain property's number is joined as its value's text (appendDouble writes the text that
+    // the number's getString gives), without passing through the text cache.
+    if (!m_textCacheValid) {
+        if (const auto* number = CProperty::FindPlainValue<kestrel::DoubleValue>(property)) {
+            if (first) {
+                text = u"";
+            }
+            kestrel::util::appendDouble(text, number->getDouble());
+            return;
+        }
+    }
+    const Value& value = property.getValue();
     // GetString's text of a text value is the value's own.
     const WideString& piece = !m_textCacheValid && zqvalue::isOfClass<kestrel::StringValue>(value)
                                   ? static_cast<const kestrel::StringValue&>(value).getString()
@@ -509,7 +522,9 @@ void zqExpressionVariableImp::setCache(const WideString& text) {
 
 void zqExpressionVariableImp::SetDouble(ExpressionContext& context, double value) {
     if (iProperty* property = findForWriting(context)) {
-        property->setValue(value);
+        if (!CProperty::AssignPlainInPlace<kestrel::DoubleValue>(*property, value)) {
+            property->setValue(value);
+        }
     } else {
         define(context, value);
     }
@@ -528,6 +543,12 @@ void zqExpressionVariableImp::SetBoolean(ExpressionContext& context, bool value)
 
 namespace {
 
+bool liesInside(const char16_t* text, const WideString& stored) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(stored.c_str());
+    const auto at = reinterpret_cast<std::uintptr_t>(text);
+    return begin != 0 && at >= begin && at <= begin + stored.getLength() * sizeof(char16_t);
+}
+
 // Whether text may lie inside the property's value: unless the value is a single number, truth
 // value or integer, or a text that does not hold it.
 bool mayHoldText(const iProperty& property, const char16_t* text) {
@@ -540,10 +561,17 @@ bool mayHoldText(const iProperty& property, const char16_t* text) {
     if (id != zqvalue::classId<kestrel::StringValue>()) {
         return true;
     }
-    const WideString& stored = static_cast<const kestrel::StringValue&>(held).getString();
-    const auto begin = reinterpret_cast<std::uintptr_t>(stored.c_str());
-    const auto at = reinterpret_cast<std::uintptr_t>(text);
-    return begin != 0 && at >= begin && at <= begin + stored.getLength() * sizeof(char16_t);
+    return liesInside(text, static_cast<const kestrel::StringValue&>(held).getString());
+}
+
+// Whether the property is exactly a CProperty holding a number, or a text that does not hold text
+// (mayHoldText's answer for it, asked in place without a call).
+bool isPlainAndApart(const iProperty& property, const char16_t* text) {
+    if (CProperty::FindPlainValue<kestrel::DoubleValue>(property) != nullptr) {
+        return true;
+    }
+    const kestrel::StringValue* stored = CProperty::FindPlainValue<kestrel::StringValue>(property);
+    return stored != nullptr && !liesInside(text, stored->getString());
 }
 
 }  // namespace
@@ -557,6 +585,11 @@ void zqExpressionVariableImp::SetString(ExpressionContext& context, const char16
     if (written != m_textCache.c_str()) {
         m_textCacheValid = false;
         iProperty* property = findForWriting(context);
+        // A plain property is written by CProperty's own write, called as such.
+        if (property != nullptr && isPlainAndApart(*property, written)) {
+            static_cast<CProperty*>(property)->CProperty::setValue(written);
+            return;
+        }
         if (property != nullptr && zqvalue::isOfClass<CProperty>(*property) && !mayHoldText(*property, written)) {
             property->setValue(written);
             return;
@@ -590,10 +623,6 @@ void zqExpressionVariableImp::SetRaw(ExpressionContext& context, const Value& va
         return;
     }
     writeValue(context, property, value);
-}
-
-void zqExpressionVariableImp::SetNumberOrTruth(ExpressionContext& context, const Value& value) {
-    writeValue(context, findForWriting(context), value);
 }
 
 void zqExpressionVariableImp::writeValue(ExpressionContext& context, iProperty* property, const Value& value) {

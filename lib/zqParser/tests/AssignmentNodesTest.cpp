@@ -350,6 +350,9 @@ TEST_F(AssignedForms, AJoinChainGivesTheTextsOfItsPiecesInOrder) {
         // A text read as text before (its cache filled) and after a write.
         {u"a := 'x'; b := a . ''; a := 'y'; a . b . a", "yxy"},
         {u"a := ''; b := a . a . ''; b . '|'", "|"},
+        // Numbers joined straight from their properties, in every text form a number takes.
+        {u"n := 1000000 * 1000000000; m := 5 / 100; k := -1 * 0; j := -2.5; n . '|' . m . '|' . k . '|' . j",
+         "1e+015|5.e-002|0|-2.5"},
         // A piece that names no property fails on the join's line.
         {u"a := 'x';\nb := a . missing . 'y'", "line 2"},
     };

@@ -123,6 +123,65 @@ TEST(PropertyValue, AppendingATextToAnotherValueGoesThroughTheValueAppend) {
     }
 }
 
+// The in-place number and truth writes and reads take only what nothing could refuse or answer
+// otherwise: a plain, writable property holding a value of that very class. Every other case is left,
+// unchanged, to the virtual operations.
+TEST(PropertyValue, InPlaceNumbersAndTruthsAreTakenOnlyByAPlainWritablePropertyOfThatClass) {
+    struct Row {
+        const char* what;
+        std::function<CProperty*()> make;
+        bool inPlace;
+        // A read-only property's number is read in place all the same.
+        bool readInPlace;
+    } rows[] = {
+        {"a plain property holding a number", [] { auto* p = new CProperty(); p->setValue(1.0); return p; }, true, true},
+        {"no value", [] { return new CProperty(); }, false, false},
+        {"an integer", [] { auto* p = new CProperty(); p->setValue(kestrel::IntegerValue(1)); return p; }, false, false},
+        {"a truth value", [] { auto* p = new CProperty(); p->setValue(kestrel::BooleanValue(true)); return p; }, false, false},
+        {"read-only",
+         [] {
+             auto* p = new CProperty();
+             p->setValue(1.0);
+             p->getMetaDataFlags().set(MetaDataFlags::ReadOnly);
+             return p;
+         },
+         false, true},
+        {"a derived property", [] { auto* p = new CountingProperty(); p->CProperty::setValue(1.0); return p; }, false, false},
+    };
+    // The value's class and content, read without giving a property that has none a value.
+    const auto shown = [](CProperty& property) -> std::string {
+        if (property.hasNullValue()) {
+            return "(none)";
+        }
+        const kestrel::Value& value = property.getRawValue();
+        const std::u16string content = kestrel::test::contentOf(value);
+        return std::string(value.getClassTag().getName()) + ":" + std::string(content.begin(), content.end());
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Ptr<CProperty> property(row.make());
+        const std::string before = shown(*property);
+        EXPECT_EQ(CProperty::AssignPlainInPlace<kestrel::DoubleValue>(*property, 2.0), row.inPlace);
+        EXPECT_EQ(CProperty::AssignPlainInPlace<kestrel::DoubleValue>(*property, kestrel::DoubleValue(3.0)), row.inPlace);
+        const kestrel::DoubleValue* read = CProperty::FindPlainValue<kestrel::DoubleValue>(*property);
+        ASSERT_EQ(read != nullptr, row.readInPlace);
+        if (row.inPlace) {
+            EXPECT_EQ(read->getDouble(), 3.0);
+        } else {
+            EXPECT_EQ(shown(*property), before);
+            if (read != nullptr) {
+                EXPECT_EQ(read->getDouble(), 1.0);
+            }
+        }
+    }
+    Ptr<CProperty> truth(new CProperty());
+    truth->setValue(kestrel::BooleanValue(false));
+    EXPECT_TRUE(CProperty::AssignPlainInPlace<kestrel::BooleanValue>(*truth, kestrel::BooleanValue(true)));
+    ASSERT_NE(CProperty::FindPlainValue<kestrel::BooleanValue>(*truth), nullptr);
+    EXPECT_TRUE(CProperty::FindPlainValue<kestrel::BooleanValue>(*truth)->getBoolean());
+    EXPECT_EQ(CProperty::FindPlainValue<kestrel::DoubleValue>(*truth), nullptr);
+}
+
 // One row: the value held before (none, a text, a number...), the write, and whether the read-only
 // property accepts it. A refused write fails with the read-only text and leaves the value as it was.
 struct ReadOnlyCase {

@@ -15,8 +15,15 @@ class BooleanValue final : public Value {
     explicit BooleanValue(bool value) : m_value(value) {}
     BooleanValue(const BooleanValue& other) : Value(other), m_value(other.m_value) {}
     ~BooleanValue() override;
-    BooleanValue& operator=(const BooleanValue& other);
-    BooleanValue& operator=(bool value);
+    // Inline, as a script writes and reads truth values in place in the properties that hold them.
+    BooleanValue& operator=(const BooleanValue& other) {
+        m_value = other.m_value;
+        return *this;
+    }
+    BooleanValue& operator=(bool value) {
+        m_value = value;
+        return *this;
+    }
 
     // One raw byte, 1 or 0; any byte other than 0 reads as true.
     void serialize(iByteOutputStream& out) const override;
@@ -26,7 +33,7 @@ class BooleanValue final : public Value {
 
     // 1 or 0.
     int getInteger() const override;
-    bool getBoolean() const override;
+    bool getBoolean() const override { return m_value; }
     Value* cloneValue() const override;
     // 1.0 or 0.0.
     double getDouble() const override;

@@ -15,9 +15,16 @@ class DoubleValue final : public Value {
     explicit DoubleValue(double value) : m_value(value) {}
     DoubleValue(const DoubleValue& other) : Value(other), m_value(other.m_value) {}
     ~DoubleValue() override;
-    DoubleValue& operator=(const DoubleValue& other);
-    DoubleValue& operator=(double value);
-    void setDouble(double value);
+    // Inline, as a script writes and reads numbers in place in the properties that hold them.
+    DoubleValue& operator=(const DoubleValue& other) {
+        m_value = other.m_value;
+        return *this;
+    }
+    DoubleValue& operator=(double value) {
+        m_value = value;
+        return *this;
+    }
+    void setDouble(double value) { m_value = value; }
 
     // The compact double of the stream.
     void serialize(iByteOutputStream& out) const override;
@@ -31,7 +38,7 @@ class DoubleValue final : public Value {
     // Not 0.0; NaN is true.
     bool getBoolean() const override;
     Value* cloneValue() const override;
-    double getDouble() const override;
+    double getDouble() const override { return m_value; }
     // The double text of the system: "0", "NA", "NaN", "Inf", "-Inf" or 15 significant digits.
     void getString(WideString& out) const override;
     // Each makes the array one element.

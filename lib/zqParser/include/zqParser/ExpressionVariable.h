@@ -13,6 +13,7 @@
 #include "kestrel/iContext.h"
 #include "kestrel/iProperty.h"
 #include "zqParser/ExpressionVariableInterface.h"
+#include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyCollectionData.h"
 #include "zqbaseclient/XmlQuery.h"
 
@@ -55,12 +56,21 @@ public:
     kestrel::iProperty* CalculateProperty(kestrel::ExpressionContext& context) override;
     void SetExplicitlyCalculated() override { m_calculationState = ExplicitlyCalculated; }
     // Inline, so that a reference node that holds the variable as itself reads it without a call.
+    // A plain property's number or truth value is read in place (CProperty::FindPlainValue).
     double GetDouble(kestrel::ExpressionContext& context) override {
-        const kestrel::Value& value = bindForReading(context).getValue();
+        const kestrel::iProperty& property = bindForReading(context);
+        if (const auto* number = CProperty::FindPlainValue<kestrel::DoubleValue>(property)) {
+            return number->getDouble();
+        }
+        const kestrel::Value& value = property.getValue();
         return value.getSize() == 0 ? 0.0 : value.getDouble();
     }
     bool GetBoolean(kestrel::ExpressionContext& context) override {
-        const kestrel::Value& value = bindForReading(context).getValue();
+        const kestrel::iProperty& property = bindForReading(context);
+        if (const auto* truth = CProperty::FindPlainValue<kestrel::BooleanValue>(property)) {
+            return truth->getBoolean();
+        }
+        const kestrel::Value& value = property.getValue();
         return value.getSize() == 0 ? false : value.getBoolean();
     }
     const kestrel::WideString& GetString(kestrel::ExpressionContext& context) override;
@@ -77,7 +87,14 @@ public:
     void AppendToString(kestrel::ExpressionContext& context, const char16_t* text) override;
     void SetByteArray(kestrel::ExpressionContext& context, const kestrel::Array<unsigned char>& bytes) override;
     void SetRaw(kestrel::ExpressionContext& context, const kestrel::Value& value) override;
-    void SetNumberOrTruth(kestrel::ExpressionContext& context, const kestrel::Value& value) override;
+    // Written in place into a plain property that holds a value of the same class
+    // (CProperty::AssignPlainInPlace), else as SetRaw writes it.
+    void SetNumberOrTruth(kestrel::ExpressionContext& context, const kestrel::DoubleValue& value) override {
+        writeNumberOrTruth(context, value);
+    }
+    void SetNumberOrTruth(kestrel::ExpressionContext& context, const kestrel::BooleanValue& value) override {
+        writeNumberOrTruth(context, value);
+    }
     void AppendDouble(kestrel::ExpressionContext& context, double value) override;
     void AppendBoolean(kestrel::ExpressionContext& context, bool value) override;
     void AppendString(kestrel::ExpressionContext& context, const char16_t* text) override;
@@ -162,6 +179,15 @@ private:
     // Writes the value into the property found for writing (null: defines it), as SetRaw does once
     // it has settled that the value is neither the property's own nor a text.
     void writeValue(kestrel::ExpressionContext& context, kestrel::iProperty* property, const kestrel::Value& value);
+    template <class V>
+    void writeNumberOrTruth(kestrel::ExpressionContext& context, const V& value) {
+        kestrel::iProperty* property = findForWriting(context);
+        if (property != nullptr && CProperty::AssignPlainInPlace<V>(*property, value)) {
+            m_textCacheValid = false;
+            return;
+        }
+        writeValue(context, property, value);
+    }
     kestrel::iProperty* findByPath(kestrel::ExpressionContext& context, const char16_t* name);
     kestrel::iNode* pathStartNode(kestrel::ExpressionContext& context);
     // Whether a server could calculate a missing property of this name; prepares the runner of the

@@ -6,6 +6,8 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/BooleanValue.h"
+#include "kestrel/DoubleValue.h"
 #include "kestrel/Object.h"
 #include "zqParser/RefCount.h"
 
@@ -67,7 +69,10 @@ public:
     // SetRaw of a number or truth value (a DoubleValue or BooleanValue) that the caller holds, so
     // that no property's value is it and it is no text: a variable may then write it without
     // asking either.
-    virtual void SetNumberOrTruth(kestrel::ExpressionContext& context, const kestrel::Value& value) {
+    virtual void SetNumberOrTruth(kestrel::ExpressionContext& context, const kestrel::DoubleValue& value) {
+        SetRaw(context, value);
+    }
+    virtual void SetNumberOrTruth(kestrel::ExpressionContext& context, const kestrel::BooleanValue& value) {
         SetRaw(context, value);
     }
     virtual void AppendDouble(kestrel::ExpressionContext& context, double value) = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 
 #include "kestrel/Class.h"
 #include "kestrel/MetaDataFlags.h"
@@ -143,6 +144,37 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
         }
     }
 
+    // ---- Numbers and truth values in place. A script reads and writes the numbers and truth
+    // values of plain properties far more often than anything else: these answer it without a
+    // call, and leave every other case (a class derived from this one, a read-only property, no
+    // value, a value of another class) to the virtual operations, whose rules and errors apply.
+    // The value of property as a V (a final value class), when property is exactly a CProperty and
+    // holds one; null otherwise.
+    template <class V>
+    static const V* FindPlainValue(const kestrel::iProperty& property) {
+        if (!isExactly<CProperty>(property)) {
+            return nullptr;
+        }
+        const kestrel::Value* value = static_cast<const CProperty&>(property).m_value;
+        return value != nullptr && isExactly<V>(*value) ? static_cast<const V*>(value) : nullptr;
+    }
+    // setValue(value) of a number or truth value (value a V, a final value class that copies with
+    // its assignment, or what V assigns from: a double for a number), made in place when nothing
+    // can refuse it: property is exactly a CProperty, writable, that holds a V. Whether it was
+    // made; when not, nothing changed.
+    template <class V, class T>
+    static bool AssignPlainInPlace(kestrel::iProperty& property, const T& value) {
+        if (!isExactly<CProperty>(property)) {
+            return false;
+        }
+        CProperty& plain = static_cast<CProperty&>(property);
+        if (plain.m_value == nullptr || plain.isReadOnly() || !isExactly<V>(*plain.m_value)) {
+            return false;
+        }
+        *static_cast<V*>(plain.m_value) = value;
+        return true;
+    }
+
 protected:
     // Counts the changes of the name: what a derived class remembers of the name holds while the
     // count is the one it was remembered at.
@@ -192,6 +224,12 @@ private:
     // The flags word becomes word, with the property's own name marker kept as it is.
     void replaceFlagsKeepingMarker(std::uint32_t word);
     bool isReadOnly() const { return m_flags.isSet(kestrel::MetaDataFlags::ReadOnly); }
+    // Whether object is of class T itself, told by its type alone, without a call. A type is taken
+    // for T only through T's one type_info object, so a false answer is at worst the slower path.
+    template <class T, class O>
+    static bool isExactly(const O& object) {
+        return &typeid(object) == &typeid(T);
+    }
     // Throws kestrel::PropertyAccessException with ReadOnlyViolationMsg.
     [[noreturn]] void refuseReadOnly() const;
     // What PrefetchValue asks for of a value: a scalar value's two interface pointers and its datum.
