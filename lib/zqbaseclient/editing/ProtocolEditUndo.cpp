@@ -56,17 +56,37 @@ void ProtocolEditUndo::SaveParameters(iComponentInfo* component) {
     });
 }
 
-void ProtocolEditUndo::SaveProperties(iComponentInfo* component, const std::vector<const char16_t*>& names) {
+bool ProtocolEditUndo::markProperties(std::uint32_t number, const iComponentInfo* component) {
+    if (number == kNoNumber) {
+        if (std::find(m_unnumberedRecorded.begin(), m_unnumberedRecorded.end(), component) !=
+            m_unnumberedRecorded.end()) {
+            return false;
+        }
+        m_unnumberedRecorded.push_back(component);
+        return true;
+    }
+    if (number >= m_propertiesRecorded.size()) {
+        m_propertiesRecorded.resize(static_cast<std::size_t>(number) + 1, false);
+    }
+    if (m_propertiesRecorded[number]) {
+        return false;
+    }
+    m_propertiesRecorded[number] = true;
+    return true;
+}
+
+void ProtocolEditUndo::SaveProperties(std::uint32_t number, iComponentInfo* component,
+                                      const std::vector<const char16_t*>& names) {
     kestrel::guarded(kClass, u"SaveProperties", [&] {
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
-        if (!m_propertiesRecorded.insert(component).second) {
+        if (!markProperties(number, component)) {
             return;
         }
         Properties record;
         record.component = component;
-        record.properties.reserve(names.size());
+        record.begin = static_cast<std::uint32_t>(m_savedProperties.size());
         const kestrel::iPropertyCollection* values = component->getParameterValues();
         for (const char16_t* name : names) {
             Property saved;
@@ -79,10 +99,12 @@ void ProtocolEditUndo::SaveProperties(iComponentInfo* component, const std::vect
             // others put back by their places from the first, so that each goes back where it was.
             // Each goes after those of its place already in, as a stable sort would put it, and
             // without the buffer such a sort asks for: a layout records every component it moves.
-            const auto after = std::upper_bound(record.properties.begin(), record.properties.end(), saved.index,
+            const auto first = m_savedProperties.begin() + record.begin;
+            const auto after = std::upper_bound(first, m_savedProperties.end(), saved.index,
                                                 [](int index, const Property& placed) { return index < placed.index; });
-            record.properties.insert(after, std::move(saved));
+            m_savedProperties.insert(after, std::move(saved));
         }
+        record.count = static_cast<std::uint32_t>(m_savedProperties.size()) - record.begin;
         m_properties.push_back(std::move(record));
     });
 }
@@ -90,7 +112,8 @@ void ProtocolEditUndo::SaveProperties(iComponentInfo* component, const std::vect
 void ProtocolEditUndo::restoreProperties(const Properties& saved) {
     iComponentInfo* component = saved.component.get();
     kestrel::iPropertyCollection* values = component->getParameterValues();
-    for (const Property& property : saved.properties) {
+    for (std::uint32_t k = saved.begin; k < saved.begin + saved.count; ++k) {
+        const Property& property = m_savedProperties[k];
         if (property.index < 0) {
             values->remove(property.name);
             continue;
