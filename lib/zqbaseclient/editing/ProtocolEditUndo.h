@@ -35,7 +35,10 @@ public:
     // components). The first record of a component is the state to go back to. The names are kept
     // as given, not copied: they must outlive the record (the layout's are constants).
     // The component is known by its number in the edit's snapshot, or by kNoNumber (the protocol
-    // itself, say); each number stands for one component throughout the record.
+    // itself, say); each number stands for one component throughout the record. Unlike the other
+    // records this one holds the component by pointer, not counted: an edit of properties alone
+    // drops no member, and a record of thousands would touch every one of them again to let go.
+    // At most 64 names.
     static constexpr std::uint32_t kNoNumber = 0xFFFFFFFFu;
     void SaveProperties(std::uint32_t number, kestrel::iComponentInfo* component,
                         const std::vector<const char16_t*>& names);
@@ -58,16 +61,18 @@ private:
         kestrel::WideString runtimeID;
     };
 
+    // A property that was there: its name, its place in the collection and its value.
     struct Property {
         const char16_t* name = nullptr;
-        // Its place in the collection, or -1 when it was not there.
         int index = -1;
         kestrel::ObjPtr<kestrel::Value> value;
     };
     struct Properties {
-        kestrel::Ptr<kestrel::iComponentInfo> component;
-        // Its properties in m_savedProperties: those that were not there, then the others by
-        // their places.
+        kestrel::iComponentInfo* component = nullptr;
+        const std::vector<const char16_t*>* names = nullptr;
+        // Bit k on: names[k] was not there.
+        std::uint64_t missing = 0;
+        // Those that were there, in m_savedProperties by their places.
         std::uint32_t begin = 0;
         std::uint32_t count = 0;
     };
