@@ -9,6 +9,7 @@
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/ExceptionKinds.h"
 
 using kestrel::iComponentInfo;
 using kestrel::iProtocolInfo;
@@ -56,45 +57,76 @@ void ProtocolEditUndo::SaveParameters(iComponentInfo* component) {
     });
 }
 
-void ProtocolEditUndo::SaveProperties(iComponentInfo* component, const std::vector<const char16_t*>& names) {
+bool ProtocolEditUndo::markProperties(std::uint32_t number, const iComponentInfo* component) {
+    if (number == kNoNumber) {
+        if (std::find(m_unnumberedRecorded.begin(), m_unnumberedRecorded.end(), component) !=
+            m_unnumberedRecorded.end()) {
+            return false;
+        }
+        m_unnumberedRecorded.push_back(component);
+        return true;
+    }
+    if (number >= m_propertiesRecorded.size()) {
+        m_propertiesRecorded.resize(static_cast<std::size_t>(number) + 1, false);
+    }
+    if (m_propertiesRecorded[number]) {
+        return false;
+    }
+    m_propertiesRecorded[number] = true;
+    return true;
+}
+
+void ProtocolEditUndo::SaveProperties(std::uint32_t number, iComponentInfo* component,
+                                      const std::vector<const char16_t*>& names) {
     kestrel::guarded(kClass, u"SaveProperties", [&] {
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
-        if (!m_propertiesRecorded.insert(component).second) {
+        if (!markProperties(number, component)) {
             return;
+        }
+        if (names.size() > 64) {
+            throw kestrel::BadParameterException(u"names", u"more than 64");
         }
         Properties record;
         record.component = component;
-        record.properties.reserve(names.size());
+        record.names = &names;
+        record.begin = static_cast<std::uint32_t>(m_savedProperties.size());
         const kestrel::iPropertyCollection* values = component->getParameterValues();
-        for (const char16_t* name : names) {
+        for (std::size_t k = 0; k < names.size(); ++k) {
             Property saved;
-            saved.name = name;
-            saved.index = values->findIndex(name);
-            if (saved.index >= 0) {
-                saved.value = values->get(static_cast<std::uint32_t>(saved.index))->getRawValue().cloneValue();
+            saved.name = names[k];
+            saved.index = values->findIndex(saved.name);
+            if (saved.index < 0) {
+                record.missing |= std::uint64_t{1} << k;
+                continue;
             }
-            // Kept in order as they come: those that were not there are taken away first, then the
-            // others put back by their places from the first, so that each goes back where it was.
-            // Each goes after those of its place already in, as a stable sort would put it, and
-            // without the buffer such a sort asks for: a layout records every component it moves.
-            const auto after = std::upper_bound(record.properties.begin(), record.properties.end(), saved.index,
+            saved.value = values->get(static_cast<std::uint32_t>(saved.index))->getRawValue().cloneValue();
+            // Those that were there go back by their places from the first, so that each goes back
+            // where it was. Each goes after those of its place already in, as a stable sort would
+            // put it, and without the buffer such a sort asks for: a layout records every
+            // component it moves.
+            const auto first = m_savedProperties.begin() + record.begin;
+            const auto after = std::upper_bound(first, m_savedProperties.end(), saved.index,
                                                 [](int index, const Property& placed) { return index < placed.index; });
-            record.properties.insert(after, std::move(saved));
+            m_savedProperties.insert(after, std::move(saved));
         }
-        m_properties.push_back(std::move(record));
+        record.count = static_cast<std::uint32_t>(m_savedProperties.size()) - record.begin;
+        m_properties.push_back(record);
     });
 }
 
 void ProtocolEditUndo::restoreProperties(const Properties& saved) {
-    iComponentInfo* component = saved.component.get();
+    iComponentInfo* component = saved.component;
     kestrel::iPropertyCollection* values = component->getParameterValues();
-    for (const Property& property : saved.properties) {
-        if (property.index < 0) {
-            values->remove(property.name);
-            continue;
+    // Those that were not there are taken away first, then the others put back by their places.
+    for (std::size_t k = 0; k < saved.names->size(); ++k) {
+        if ((saved.missing >> k & 1u) != 0) {
+            values->remove((*saved.names)[k]);
         }
+    }
+    for (std::uint32_t k = saved.begin; k < saved.begin + saved.count; ++k) {
+        const Property& property = m_savedProperties[k];
         values->define(property.name, *property.value, 0);
         const int now = values->findIndex(property.name);
         if (now >= 0 && now != property.index) {

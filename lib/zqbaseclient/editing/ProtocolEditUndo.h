@@ -2,6 +2,7 @@
 // so that an edit that fails half way can put everything back.
 #pragma once
 
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -33,7 +34,14 @@ public:
     // collection as SaveParameters at a fraction of the cost (a layout records thousands of
     // components). The first record of a component is the state to go back to. The names are kept
     // as given, not copied: they must outlive the record (the layout's are constants).
-    void SaveProperties(kestrel::iComponentInfo* component, const std::vector<const char16_t*>& names);
+    // The component is known by its number in the edit's snapshot, or by kNoNumber (the protocol
+    // itself, say); each number stands for one component throughout the record. Unlike the other
+    // records this one holds the component by pointer, not counted: an edit of properties alone
+    // drops no member, and a record of thousands would touch every one of them again to let go.
+    // At most 64 names.
+    static constexpr std::uint32_t kNoNumber = 0xFFFFFFFFu;
+    void SaveProperties(std::uint32_t number, kestrel::iComponentInfo* component,
+                        const std::vector<const char16_t*>& names);
     // The parameters first, then the named properties, then the networks: their members, their pipes and the members' neighbour
     // lists, which are made again from the pipes. Throws only when putting back fails too.
     void Restore();
@@ -53,23 +61,33 @@ private:
         kestrel::WideString runtimeID;
     };
 
+    // A property that was there: its name, its place in the collection and its value.
     struct Property {
         const char16_t* name = nullptr;
-        // Its place in the collection, or -1 when it was not there.
         int index = -1;
         kestrel::ObjPtr<kestrel::Value> value;
     };
     struct Properties {
-        kestrel::Ptr<kestrel::iComponentInfo> component;
-        // Those that were not there, then the others by their places.
-        std::vector<Property> properties;
+        kestrel::iComponentInfo* component = nullptr;
+        const std::vector<const char16_t*>* names = nullptr;
+        // Bit k on: names[k] was not there.
+        std::uint64_t missing = 0;
+        // Those that were there, in m_savedProperties by their places.
+        std::uint32_t begin = 0;
+        std::uint32_t count = 0;
     };
+    bool markProperties(std::uint32_t number, const kestrel::iComponentInfo* component);
     void restoreProperties(const Properties& saved);
 
     std::vector<Network> m_networks;
     std::vector<Parameters> m_parameters;
     // The components in m_parameters: a layout records thousands of them.
     std::unordered_set<const kestrel::iComponentInfo*> m_recorded;
+    // A layout records every component it moves: one entry each, their properties in one array,
+    // and a mark by number rather than a set of nodes.
     std::vector<Properties> m_properties;
-    std::unordered_set<const kestrel::iComponentInfo*> m_propertiesRecorded;
+    std::vector<Property> m_savedProperties;
+    std::vector<bool> m_propertiesRecorded;
+    // Those recorded without a number: a few at most.
+    std::vector<const kestrel::iComponentInfo*> m_unnumberedRecorded;
 };

@@ -168,16 +168,17 @@ void CProtocolLayoutUtils::WriteLayout(BitsetValue& changed) {
         m_undo = nullptr;
         undo.Restore();
     });
-    // The drags and the offsets that the layout decided on.
-    for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+    // The drags and the offsets that the layout decided on, in the protocol's order.
+    for (std::uint32_t p = 0; p < m_numComponents; ++p) {
+        const std::uint32_t i = m_protocolOrder[p];
         iComponentInfo* component = m_components[i];
         if (m_moveDone[i]) {
-            Remember(component);
+            Remember(i);
             RemoveComponentMovedFrom(component);
             RemoveComponentMovedTo(component);
         }
         if (m_offsetChanged[i]) {
-            Remember(component);
+            Remember(i);
             SetComponentOffset(component, m_newOffsets[i].x, m_newOffsets[i].y);
         }
     }
@@ -198,13 +199,27 @@ void CProtocolLayoutUtils::WriteLayout(BitsetValue& changed) {
     m_undo = nullptr;
 }
 
-void CProtocolLayoutUtils::Remember(iComponentInfo* component) {
-    // Every property the write phase sets or takes away, and no other.
+namespace {
+
+// Every property the write phase sets or takes away, and no other.
+const std::vector<const char16_t*>& writtenProperties() {
     static const std::vector<const char16_t*> written = {
         VLT_ComponentPoint,       VLT_ComponentOffset,      VLT_ComponentMovedFrom, editing_common::kComponentMovedTo,
         VLT_ComponentStickyNotes, VLT_ProtocolStickyNotes};
+    return written;
+}
+
+}  // namespace
+
+void CProtocolLayoutUtils::Remember(std::uint32_t number) {
     if (m_undo != nullptr) {
-        m_undo->SaveProperties(component, written);
+        m_undo->SaveProperties(number, m_components[number], writtenProperties());
+    }
+}
+
+void CProtocolLayoutUtils::RememberProtocol(iComponentInfo* protocol) {
+    if (m_undo != nullptr) {
+        m_undo->SaveProperties(ProtocolEditUndo::kNoNumber, protocol, writtenProperties());
     }
 }
 
@@ -215,12 +230,17 @@ void CProtocolLayoutUtils::SaveCoordinates(BitsetValue& moved) {
         }
         InitBitset(moved, m_numComponents, false);
         bool any = false;
-        for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+        // In the protocol's order, and each moved member's location metric read again while the
+        // member is at hand, so that the sort below finds it ready rather than reading every
+        // member's point again in an order that jumps across the protocol.
+        for (std::uint32_t p = 0; p < m_numComponents; ++p) {
+            const std::uint32_t i = m_protocolOrder[p];
             // Compared with the stored position, offset included: a layout of a laid-out protocol
             // writes nothing.
             if (m_points[i].x != m_storedPoints[i].x || m_points[i].y != m_storedPoints[i].y) {
-                Remember(m_components[i]);
+                Remember(i);
                 SetComponentPoint(m_components[i], m_points[i].x, m_points[i].y);
+                static_cast<void>(m_components[i]->getLocationMetric());
                 moved.setOn(i);
                 any = true;
             }

@@ -574,7 +574,7 @@ void CProtocolLayoutUtils::SaveComponentStickyNotes(BitsetValue& changed) {
             if (!differs) {
                 continue;
             }
-            Remember(m_components[c]);
+            Remember(c);
             m_components[c]->getParameterValues()->define(VLT_ComponentStickyNotes, stored, 0);
             changed.setOn(c);
         }
@@ -605,7 +605,7 @@ bool CProtocolLayoutUtils::SaveProtocolStickyNotes() {
         if (protocol == nullptr) {
             kestrel::throwNullDereference();
         }
-        Remember(protocol);
+        RememberProtocol(protocol);
         protocol->getParameterValues()->define(VLT_ProtocolStickyNotes, stored, 0);
         return true;
     });

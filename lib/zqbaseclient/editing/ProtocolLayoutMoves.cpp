@@ -140,7 +140,7 @@ void CProtocolLayoutUtils::MoveProtocolComponents(iProtocolInfo* protocol, const
                 kestrel::Exception::debug(u"LayoutMoveComponents", u"MPC %ls move right %d move down %d (autolayout %d)",
                                           m_displayNames[i].c_str(), moveRight, moveDown, autoLayout ? 1 : 0);
             }
-            Remember(component);
+            Remember(i);
             const Point from = at[i];
             // Where the component came from is recorded once, before its first move.
             if (autoLayout && !m_moves[i].pending) {

@@ -98,6 +98,7 @@ void CProtocolUtils::LoadProtocolComponents(iProtocolInfo* protocol) {
 void CProtocolUtils::ClearProtocolState() {
     m_numComponents = 0;
     m_components.resize(0);
+    m_protocolOrder.resize(0);
     m_allComponents.resize(0);
     m_localIDs.resize(0);
     m_loadedPoints.resize(0);
@@ -200,6 +201,7 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_numComponents = n;
     InitBitset(m_allComponents, n, true);
     m_components.resize(n);
+    m_protocolOrder.resize(n);
     m_localIDs.resize(n);
     m_loadedPoints.resize(n);
     m_points.resize(n);
@@ -215,6 +217,7 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     for (std::uint32_t i = 0; i < n; ++i) {
         const Entry& entry = entries[i];
         m_components[i] = entry.component;
+        m_protocolOrder[entry.name] = i;
         m_localIDs[i] = entry.localID;
         // Of two components with one local id, the later number wins.
         const auto found = m_indexByLocalID.find(m_localIDs[i]);

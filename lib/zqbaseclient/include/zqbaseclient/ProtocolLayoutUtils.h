@@ -213,8 +213,10 @@ private:
 
     // The writing at the end of a layout, undone as a whole when any part of it fails.
     void WriteLayout(kestrel::BitsetValue& changed);
-    // Records the component's parameters before the write phase first changes them.
-    void Remember(kestrel::iComponentInfo* component);
+    // Records the parameters of the component of that number before the write phase first changes
+    // them; the protocol itself, which has no number, goes by RememberProtocol.
+    void Remember(std::uint32_t number);
+    void RememberProtocol(kestrel::iComponentInfo* protocol);
 
     kestrel::Ptr<kestrel::iProtocolInfo> m_layoutProtocol;
     bool m_alignCenter = true;

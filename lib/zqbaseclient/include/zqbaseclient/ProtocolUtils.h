@@ -302,6 +302,9 @@ protected:
     kestrel::Ptr<kestrel::iProtocolInfo> m_protocol;
     std::uint32_t m_numComponents = 0;
     kestrel::Array<kestrel::iComponentInfo*> m_components;
+    // The numbers in the protocol's own order, the order the members lie in memory: writes back to
+    // every member go in it.
+    kestrel::Array<std::uint32_t> m_protocolOrder;
     kestrel::BitsetValue m_allComponents;
     kestrel::Array<int> m_localIDs;
     kestrel::Array<Point> m_loadedPoints;
