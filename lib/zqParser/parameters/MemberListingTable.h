@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CParameter;
@@ -24,6 +25,22 @@ public:
         }
         place(hash, group);
         ++m_used;
+    }
+
+    // Adds every pair, the block grown once for all of them rather than doubling on the way; the
+    // same std::bad_alloc guarantee.
+    void addAll(const std::vector<std::pair<std::uint64_t, CParameter*>>& entries) {
+        std::size_t size = m_slots.empty() ? kFirstSlots : m_slots.size();
+        while ((m_used + entries.size()) * 2 > size) {
+            size *= 2;
+        }
+        if (size != m_slots.size()) {
+            growTo(size);
+        }
+        for (const auto& entry : entries) {
+            place(entry.first, entry.second);
+        }
+        m_used += entries.size();
     }
 
     // Takes one entry of the pair away; false when there is none.
@@ -82,8 +99,10 @@ private:
         m_slots[i].group = group;
     }
 
-    void grow() {
-        std::vector<Slot> bigger(m_slots.empty() ? kFirstSlots : m_slots.size() * 2);
+    void grow() { growTo(m_slots.empty() ? kFirstSlots : m_slots.size() * 2); }
+
+    void growTo(std::size_t size) {
+        std::vector<Slot> bigger(size);
         bigger.swap(m_slots);
         for (const Slot& slot : bigger) {
             if (slot.group != nullptr) {

@@ -942,6 +942,13 @@ void CParameter::addMember(const char16_t* name) {
     });
 }
 
+void CParameter::appendReadMember(const char16_t* name) { appendText(m_members, name); }
+
+void CParameter::takeStoredMembers(kestrel::Array<WideString>& into) {
+    into = std::move(m_members);
+    m_members = kestrel::Array<WideString>();
+}
+
 void CParameter::renameMember(const char16_t* oldName, const char16_t* newName) {
     guarded(kClass, u"renameMember", [&] {
         const std::uint32_t index = FindMember(oldName);
