@@ -503,10 +503,10 @@ void CParameterCollection::deserialize(kestrel::iByteInputStream& in) {
 // The groups of a table read right after the parameters, while each group comes for the first
 // time: in a stored table each member stands once, in one group, and no group is its own member, so
 // every addition addMember would make succeeds. Their members are appended as they come, each
-// hashed once, and checked together at the end: with no two members of one hash and none of its
-// group's own name, each addition would have succeeded, and the index takes them all in one
-// step; otherwise the lists are emptied and their names added again by addMember, in the order
-// read. No member is looked up in the index while the table is read.
+// hashed once, and checked together at the end, as the index takes them all in one step: with no
+// two members of one hash and none of its group's own name, each addition would have succeeded;
+// otherwise the index is emptied again, and so are the lists, whose names addMember adds again
+// in the order read. No member is looked up in the index while the table is read.
 struct CParameterCollection::UncheckedGroups {
     // The groups in the order read.
     std::vector<CParameter*> groups;
@@ -583,36 +583,32 @@ void CParameterCollection::readGroupMembersUnchecked(kestrel::iByteInputStream& 
 
 void CParameterCollection::settleUncheckedGroups(UncheckedGroups& read) {
     if (read.members.empty()) {
-        return;
-    }
-    bool clash = read.ownName;
-    if (!clash) {
-        std::vector<std::uint64_t> hashes;
-        hashes.reserve(read.members.size());
-        for (const auto& member : read.members) {
-            hashes.push_back(member.first);
-        }
-        std::sort(hashes.begin(), hashes.end());
-        clash = std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
-    }
-    if (!clash && m_memberIndex != nullptr && m_memberIndex->built) {
-        try {
-            m_memberIndex->groups.addAll(read.members);
-        } catch (const std::bad_alloc&) {
-            dropMemberIndex();
-        }
-        read.members.clear();
         read.groups.clear();
         return;
     }
-    read.members.clear();
-    std::vector<kestrel::Array<WideString>> lists(read.groups.size());
-    for (std::size_t g = 0; g < read.groups.size(); ++g) {
-        read.groups[g]->takeStoredMembers(lists[g]);
+    // The index holds nothing but what this read enters: a hash it already holds is one that came
+    // twice in the table.
+    bool entered = false;
+    if (!read.ownName && m_memberIndex != nullptr && m_memberIndex->built && m_memberIndex->groups.size() == 0) {
+        try {
+            entered = m_memberIndex->groups.addAll(read.members);
+            if (!entered) {
+                m_memberIndex->groups.clear();
+            }
+        } catch (const std::bad_alloc&) {
+            dropMemberIndex();
+        }
     }
-    for (std::size_t g = 0; g < read.groups.size(); ++g) {
-        for (std::uint32_t m = 0; m < lists[g].getSize(); ++m) {
-            read.groups[g]->addMember(lists[g][m].c_str());
+    read.members.clear();
+    if (!entered) {
+        std::vector<kestrel::Array<WideString>> lists(read.groups.size());
+        for (std::size_t g = 0; g < read.groups.size(); ++g) {
+            read.groups[g]->takeStoredMembers(lists[g]);
+        }
+        for (std::size_t g = 0; g < read.groups.size(); ++g) {
+            for (std::uint32_t m = 0; m < lists[g].getSize(); ++m) {
+                read.groups[g]->addMember(lists[g][m].c_str());
+            }
         }
     }
     read.groups.clear();
