@@ -942,8 +942,6 @@ void CParameter::addMember(const char16_t* name) {
     });
 }
 
-void CParameter::appendReadMember(const char16_t* name) { appendText(m_members, name); }
-
 void CParameter::takeStoredMembers(kestrel::Array<WideString>& into) {
     into = std::move(m_members);
     m_members = kestrel::Array<WideString>();
@@ -1122,6 +1120,12 @@ void readTexts(kestrel::iByteInputStream& in, kestrel::Array<WideString>& texts)
 }
 
 }  // namespace
+
+void CParameter::readStoredMembers(kestrel::iByteInputStream& in, std::int32_t count) {
+    // One byte at least per name: its length code.
+    m_members.reserve(m_members.getSize() + in.allocatableCount(count, 1));
+    readTextsAfterCount(in, count, m_members);
+}
 
 void CParameter::serialize(kestrel::iByteOutputStream& out) const {
     guarded(kClass, u"serialize", [&] {

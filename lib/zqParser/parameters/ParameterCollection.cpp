@@ -532,7 +532,7 @@ void CParameterCollection::deserializeGroups(kestrel::iByteInputStream& in, bool
                 // A group named again replaces its list: from there on each member is checked.
                 if (!checking && (parameter == nullptr || parameter->getStoredMembers().getSize() > 0)) {
                     checking = true;
-                    settleUncheckedGroups(unchecked);
+                    settleUncheckedGroups(unchecked, false);
                 }
                 if (checking) {
                     readGroupMembers(in, *static_cast<kestrel::iGroupParameter*>(
@@ -544,12 +544,12 @@ void CParameterCollection::deserializeGroups(kestrel::iByteInputStream& in, bool
         } catch (...) {
             // What was read stays as addMember would have left it.
             if (!checking) {
-                settleUncheckedGroups(unchecked);
+                settleUncheckedGroups(unchecked, true);
             }
             throw;
         }
         if (!checking) {
-            settleUncheckedGroups(unchecked);
+            settleUncheckedGroups(unchecked, false);
         }
     });
 }
@@ -570,26 +570,25 @@ void CParameterCollection::readGroupMembersUnchecked(kestrel::iByteInputStream& 
     std::int32_t members = 0;
     in.readInt(members);
     read.groups.push_back(&group);
+    group.readStoredMembers(in, members);
     const std::uint64_t own = memberHash(group.getName());
-    WideString name;
-    for (std::int32_t j = 0; j < members; ++j) {
-        in.readString(name);
-        const std::uint64_t hash = memberHash(name.c_str());
+    const kestrel::Array<WideString>& stored = group.getStoredMembers();
+    for (std::uint32_t j = 0; j < stored.getSize(); ++j) {
+        const std::uint64_t hash = memberHash(stored[j].c_str());
         read.members.emplace_back(hash, &group);
         read.ownName = read.ownName || hash == own;
-        group.appendReadMember(name.c_str());
     }
 }
 
-void CParameterCollection::settleUncheckedGroups(UncheckedGroups& read) {
-    if (read.members.empty()) {
+void CParameterCollection::settleUncheckedGroups(UncheckedGroups& read, bool afterFailure) {
+    if (read.members.empty() && !afterFailure) {
         read.groups.clear();
         return;
     }
     // The index holds nothing but what this read enters: a hash it already holds is one that came
     // twice in the table.
     bool entered = false;
-    if (!read.ownName && m_memberIndex != nullptr && m_memberIndex->built && m_memberIndex->groups.size() == 0) {
+    if (!afterFailure && !read.ownName && m_memberIndex != nullptr && m_memberIndex->built && m_memberIndex->groups.size() == 0) {
         try {
             entered = m_memberIndex->groups.addAll(read.members);
             if (!entered) {

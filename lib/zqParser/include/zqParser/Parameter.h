@@ -178,10 +178,11 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     // carries, so that writing and reading a collection loses no member.
     const kestrel::Array<kestrel::WideString>& getStoredMembers() const { return m_members; }
     // For the collection's read of its group table, which checks the table's members all at once
-    // after it: a member appended as read, without addMember's checks and without telling the
-    // member index; and the stored list handed over whole (left empty here), for its names to be
-    // added again one by one when that check finds a name addMember would pass over.
-    void appendReadMember(const char16_t* name);
+    // after it: count names read from in straight into the stored list, after what it holds,
+    // without addMember's checks and without telling the member index (a name that fails to
+    // arrive leaves no entry); and the stored list handed over whole (left empty here), for its
+    // names to be added again one by one when that check finds a name addMember would pass over.
+    void readStoredMembers(kestrel::iByteInputStream& in, std::int32_t count);
     void takeStoredMembers(kestrel::Array<kestrel::WideString>& into);
     void setExpanded(bool expanded) override;
 

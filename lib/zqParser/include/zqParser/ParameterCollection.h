@@ -163,7 +163,8 @@ private:
     void readGroupMembers(kestrel::iByteInputStream& in, kestrel::iGroupParameter& group);
     struct UncheckedGroups;
     void readGroupMembersUnchecked(kestrel::iByteInputStream& in, CParameter& group, UncheckedGroups& read);
-    void settleUncheckedGroups(UncheckedGroups& read);
+    // afterFailure: the read stopped part way, and every name goes through addMember.
+    void settleUncheckedGroups(UncheckedGroups& read, bool afterFailure);
     void removePropertyFromGroups(const char16_t* name);
     // getDescendants with the groups open on the way down in path.
     void collectDescendants(const kestrel::iParameter* group, kestrel::Array<kestrel::WideString>& names,
