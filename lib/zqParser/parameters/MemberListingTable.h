@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CParameter;
@@ -24,6 +25,25 @@ public:
         }
         place(hash, group);
         ++m_used;
+    }
+
+    // Adds every pair, the block grown once for all of them rather than doubling on the way; the
+    // same std::bad_alloc guarantee. False when a hash of entries already stood in the table or
+    // came twice among them, which placing finds for nothing: entries of one hash share their run.
+    bool addAll(const std::vector<std::pair<std::uint64_t, CParameter*>>& entries) {
+        std::size_t size = m_slots.empty() ? kFirstSlots : m_slots.size();
+        while ((m_used + entries.size()) * 2 > size) {
+            size *= 2;
+        }
+        if (size != m_slots.size()) {
+            growTo(size);
+        }
+        bool allNew = true;
+        for (const auto& entry : entries) {
+            allNew = place(entry.first, entry.second) && allNew;
+        }
+        m_used += entries.size();
+        return allNew;
     }
 
     // Takes one entry of the pair away; false when there is none.
@@ -73,17 +93,23 @@ private:
     std::size_t homeOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash) & (m_slots.size() - 1); }
     std::size_t nextOf(std::size_t i) const { return (i + 1) & (m_slots.size() - 1); }
 
-    void place(std::uint64_t hash, CParameter* group) {
+    // False when an entry of the same hash stood in the run.
+    bool place(std::uint64_t hash, CParameter* group) {
+        bool firstOfHash = true;
         std::size_t i = homeOf(hash);
         while (m_slots[i].group != nullptr) {
+            firstOfHash = firstOfHash && m_slots[i].hash != hash;
             i = nextOf(i);
         }
         m_slots[i].hash = hash;
         m_slots[i].group = group;
+        return firstOfHash;
     }
 
-    void grow() {
-        std::vector<Slot> bigger(m_slots.empty() ? kFirstSlots : m_slots.size() * 2);
+    void grow() { growTo(m_slots.empty() ? kFirstSlots : m_slots.size() * 2); }
+
+    void growTo(std::size_t size) {
+        std::vector<Slot> bigger(size);
         bigger.swap(m_slots);
         for (const Slot& slot : bigger) {
             if (slot.group != nullptr) {

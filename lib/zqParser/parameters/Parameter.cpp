@@ -942,6 +942,11 @@ void CParameter::addMember(const char16_t* name) {
     });
 }
 
+void CParameter::takeStoredMembers(kestrel::Array<WideString>& into) {
+    into = std::move(m_members);
+    m_members = kestrel::Array<WideString>();
+}
+
 void CParameter::renameMember(const char16_t* oldName, const char16_t* newName) {
     guarded(kClass, u"renameMember", [&] {
         const std::uint32_t index = FindMember(oldName);
@@ -1035,21 +1040,32 @@ namespace {
 thread_local Scratch* t_lentScratch = nullptr;
 }  // namespace
 
-HeldText::~HeldText() { zqUniqueStrings::ReleaseHeld(m_copy); }
+HeldText::~HeldText() {
+    for (const char16_t* copy : m_copies) {
+        zqUniqueStrings::ReleaseHeld(copy);
+    }
+}
 
 const char16_t* HeldText::copyOf(const kestrel::WideString& text) const {
     const char16_t* const units = text.c_str();
-    if (m_copy == nullptr || units == nullptr || text.getLength() != m_length ||
-        std::memcmp(units, m_copy, std::size_t{m_length} * sizeof(char16_t)) != 0) {
+    if (units == nullptr) {
         return nullptr;
     }
-    return m_copy;
+    const std::uint32_t length = text.getLength();
+    for (std::uint32_t i = 0; i < kCopies; ++i) {
+        if (m_copies[i] != nullptr && m_lengths[i] == length &&
+            std::memcmp(units, m_copies[i], std::size_t{length} * sizeof(char16_t)) == 0) {
+            return m_copies[i];
+        }
+    }
+    return nullptr;
 }
 
 void HeldText::remember(const char16_t* copy, std::uint32_t length) {
     const char16_t* const taken = zqUniqueStrings::HoldAgain(copy);
-    zqUniqueStrings::ReleaseHeld(std::exchange(m_copy, taken));
-    m_length = length;
+    zqUniqueStrings::ReleaseHeld(std::exchange(m_copies[m_next], taken));
+    m_lengths[m_next] = length;
+    m_next = (m_next + 1) % kCopies;
 }
 
 ScratchLoan::ScratchLoan(Scratch& scratch) : m_previous(t_lentScratch) { t_lentScratch = &scratch; }
@@ -1104,6 +1120,12 @@ void readTexts(kestrel::iByteInputStream& in, kestrel::Array<WideString>& texts)
 }
 
 }  // namespace
+
+void CParameter::readStoredMembers(kestrel::iByteInputStream& in, std::int32_t count) {
+    // One byte at least per name: its length code.
+    m_members.reserve(m_members.getSize() + in.allocatableCount(count, 1));
+    readTextsAfterCount(in, count, m_members);
+}
 
 void CParameter::serialize(kestrel::iByteOutputStream& out) const {
     guarded(kClass, u"serialize", [&] {

@@ -262,18 +262,18 @@ void CParameterCollection::memberUnlisted(CParameter* group, const char16_t* mem
 // of the group table, to find none: each slot holds a parameter of this library's own class, and
 // as many came out of their records without members as there are slots (records read inside them,
 // such as states, only add to the count, which then no longer matches).
-void CParameterCollection::startMemberIndexAfterRead(std::uint32_t recordsWithoutMembers) {
+bool CParameterCollection::startMemberIndexAfterRead(std::uint32_t recordsWithoutMembers) {
     const CPropertyCollectionData* storage = getStorage();
     if (storage == nullptr || storage->GetSlotCount() != recordsWithoutMembers ||
         storage->GetPropertyClass() != &CParameter::m_class() || !storage->HoldsOnlyPropertyClass()) {
-        return;
+        return false;
     }
     try {
         if (m_memberIndex == nullptr) {
             m_memberIndex = std::make_unique<MemberIndex>();
         }
     } catch (const std::bad_alloc&) {
-        return;
+        return false;
     }
     MemberIndex& index = *m_memberIndex;
     index.groups.clear();
@@ -281,6 +281,7 @@ void CParameterCollection::startMemberIndexAfterRead(std::uint32_t recordsWithou
     index.scannedSlots = storage->GetSlotCount();
     index.arrangement = storage->GetArrangementStamp();
     index.built = true;
+    return true;
 }
 
 void CParameterCollection::memberListsChanged() { dropMemberIndex(); }
@@ -495,28 +496,119 @@ void CParameterCollection::deserialize(kestrel::iByteInputStream& in) {
         parameter_read::Scratch scratch;
         const parameter_read::ScratchLoan loan(scratch);
         CPropertyCollection::deserialize(in);
-        startMemberIndexAfterRead(scratch.recordsWithoutMembers);
-        deserializeGroups(in);
+        deserializeGroups(in, startMemberIndexAfterRead(scratch.recordsWithoutMembers));
     });
 }
 
-void CParameterCollection::deserializeGroups(kestrel::iByteInputStream& in) {
+// The groups of a table read right after the parameters, while each group comes for the first
+// time: in a stored table each member stands once, in one group, and no group is its own member, so
+// every addition addMember would make succeeds. Their members are appended as they come, each
+// hashed once, and checked together at the end, as the index takes them all in one step: with no
+// two members of one hash and none of its group's own name, each addition would have succeeded;
+// otherwise the index is emptied again, and so are the lists, whose names addMember adds again
+// in the order read. No member is looked up in the index while the table is read.
+struct CParameterCollection::UncheckedGroups {
+    // The groups in the order read.
+    std::vector<CParameter*> groups;
+    // Each member's hash with its group.
+    std::vector<std::pair<std::uint64_t, CParameter*>> members;
+    // A member of its own group's name was read.
+    bool ownName = false;
+};
+
+void CParameterCollection::deserializeGroups(kestrel::iByteInputStream& in, bool indexStartedEmpty) {
     guarded(kClass, u"deserializeGroups", [&] {
         // Counts only drive loops: nothing is allocated ahead of the names that arrive.
         std::int32_t groups = 0;
         in.readInt(groups);
         WideString name;
-        for (std::int32_t i = 0; i < groups; ++i) {
-            in.readString(name);
-            auto* group = static_cast<kestrel::iGroupParameter*>(
-                get(name.c_str())->getAs(kestrel::iGroupParameter::Tag()));
-            std::int32_t members = 0;
-            in.readInt(members);
-            group->clearMembers();
-            for (std::int32_t j = 0; j < members; ++j) {
+        UncheckedGroups unchecked;
+        bool checking = !indexStartedEmpty;
+        try {
+            for (std::int32_t i = 0; i < groups; ++i) {
                 in.readString(name);
-                group->addMember(name.c_str());
+                kestrel::iProperty* property = get(name.c_str());
+                auto* parameter = static_cast<CParameter*>(property->findAs(CParameter::Tag()));
+                // A group named again replaces its list: from there on each member is checked.
+                if (!checking && (parameter == nullptr || parameter->getStoredMembers().getSize() > 0)) {
+                    checking = true;
+                    settleUncheckedGroups(unchecked, false);
+                }
+                if (checking) {
+                    readGroupMembers(in, *static_cast<kestrel::iGroupParameter*>(
+                                             property->getAs(kestrel::iGroupParameter::Tag())));
+                } else {
+                    readGroupMembersUnchecked(in, *parameter, unchecked);
+                }
             }
+        } catch (...) {
+            // What was read stays as addMember would have left it.
+            if (!checking) {
+                settleUncheckedGroups(unchecked, true);
+            }
+            throw;
+        }
+        if (!checking) {
+            settleUncheckedGroups(unchecked, false);
         }
     });
+}
+
+void CParameterCollection::readGroupMembers(kestrel::iByteInputStream& in, kestrel::iGroupParameter& group) {
+    std::int32_t members = 0;
+    in.readInt(members);
+    group.clearMembers();
+    WideString name;
+    for (std::int32_t j = 0; j < members; ++j) {
+        in.readString(name);
+        group.addMember(name.c_str());
+    }
+}
+
+void CParameterCollection::readGroupMembersUnchecked(kestrel::iByteInputStream& in, CParameter& group,
+                                                     UncheckedGroups& read) {
+    std::int32_t members = 0;
+    in.readInt(members);
+    read.groups.push_back(&group);
+    group.readStoredMembers(in, members);
+    const std::uint64_t own = memberHash(group.getName());
+    const kestrel::Array<WideString>& stored = group.getStoredMembers();
+    for (std::uint32_t j = 0; j < stored.getSize(); ++j) {
+        const std::uint64_t hash = memberHash(stored[j].c_str());
+        read.members.emplace_back(hash, &group);
+        read.ownName = read.ownName || hash == own;
+    }
+}
+
+void CParameterCollection::settleUncheckedGroups(UncheckedGroups& read, bool afterFailure) {
+    if (read.members.empty() && !afterFailure) {
+        read.groups.clear();
+        return;
+    }
+    // The index holds nothing but what this read enters: a hash it already holds is one that came
+    // twice in the table.
+    bool entered = false;
+    if (!afterFailure && !read.ownName && m_memberIndex != nullptr && m_memberIndex->built && m_memberIndex->groups.size() == 0) {
+        try {
+            entered = m_memberIndex->groups.addAll(read.members);
+            if (!entered) {
+                m_memberIndex->groups.clear();
+            }
+        } catch (const std::bad_alloc&) {
+            dropMemberIndex();
+        }
+    }
+    read.members.clear();
+    if (!entered) {
+        std::vector<kestrel::Array<WideString>> lists(read.groups.size());
+        for (std::size_t g = 0; g < read.groups.size(); ++g) {
+            read.groups[g]->takeStoredMembers(lists[g]);
+        }
+        for (std::size_t g = 0; g < read.groups.size(); ++g) {
+            for (std::uint32_t m = 0; m < lists[g].getSize(); ++m) {
+                read.groups[g]->addMember(lists[g][m].c_str());
+            }
+        }
+    }
+    read.groups.clear();
 }

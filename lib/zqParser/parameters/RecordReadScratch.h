@@ -12,9 +12,10 @@ class CLegalValueList;
 
 namespace parameter_read {
 
-// The unique-string table's copy of a text read last, on which the scratch holds a hold of its own
-// while it remembers it: records in a row mostly carry the help and type texts of the one before,
-// and the next record then takes its hold through the copy, without a look into the table.
+// The unique-string table's copies of the last few different texts read into one field, on each of
+// which the scratch holds a hold of its own while it remembers it: records in a row mostly carry the
+// help and type texts of the ones before (often two or three types taking turns), and the next
+// record then takes its hold through the copy, without a look into the table.
 class HeldText {
 public:
     HeldText() = default;
@@ -22,14 +23,18 @@ public:
     HeldText& operator=(const HeldText&) = delete;
     ~HeldText();
 
-    // The copy remembered when it is the text's, else null.
+    // The copy remembered when one is the text's, else null.
     const char16_t* copyOf(const kestrel::WideString& text) const;
-    // Remembers copy, the table's copy of a text of that many units.
+    // Remembers copy, the table's copy of a text of that many units, in place of the copy
+    // remembered longest.
     void remember(const char16_t* copy, std::uint32_t length);
 
 private:
-    const char16_t* m_copy = nullptr;
-    std::uint32_t m_length = 0;
+    static constexpr std::uint32_t kCopies = 4;
+    const char16_t* m_copies[kCopies] = {};
+    std::uint32_t m_lengths[kCopies] = {};
+    // The slot the next copy takes.
+    std::uint32_t m_next = 0;
 };
 
 // Help and type texts on their way into the unique-string table, tag-reference texts on their way

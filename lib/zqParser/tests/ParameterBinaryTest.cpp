@@ -368,6 +368,82 @@ TEST(ParameterBinary, GroupsReadFromTheTableAreFoundThroughTheIndexAsByAWalk) {
     }
 }
 
+// A group table is read as if each of its members were added by addMember in the order stored,
+// after the group's list was cleared: a name another group or the same one already holds, and a
+// group's own name, are passed over, and a group named again replaces its list. Tables that no
+// write makes (other tools, older files) may hold all of these.
+TEST(ParameterBinary, AGroupTableReadsAsItsMembersAddedOneByOne) {
+    struct Group {
+        const char16_t* name;
+        std::vector<const char16_t*> members;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Group> table;
+        std::u16string expected;  // the groups' stored lists, "G1:...;G2:..." in declaring order
+    };
+    const Case cases[] = {
+        {"each member once", {{u"G1", {u"a", u"b"}}, {u"G2", {u"G1", u"c"}}}, u"G1:a,b;G2:G1,c;G3:"},
+        {"a member of two groups", {{u"G1", {u"a", u"b"}}, {u"G2", {u"B", u"c"}}}, u"G1:a,b;G2:c;G3:"},
+        {"a member twice in its group", {{u"G1", {u"a", u"A", u"b"}}}, u"G1:a,b;G2:;G3:"},
+        {"a group its own member", {{u"G1", {u"g1", u"a"}}, {u"G2", {u"G1"}}}, u"G1:a;G2:G1;G3:"},
+        {"a group named again",
+         {{u"G1", {u"a"}}, {u"G2", {u"b"}}, {u"G1", {u"c", u"b"}}, {u"G3", {u"a"}}},
+         u"G1:c;G2:b;G3:a"},
+    };
+    const std::vector<const char16_t*> names = {u"G1", u"G2", u"G3", u"a", u"b", u"c"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<CParameterCollection> body(CParameterCollection::newInstance());
+        for (const char16_t* name : names) {
+            body->declare(name);
+        }
+        // The body with no group table, then the case's table.
+        Bytes bytes = written(*body);
+        bytes.pop_back();
+        zqMemoryByteOutputStream table;
+        table.writeInt(static_cast<std::int32_t>(c.table.size()));
+        for (const Group& group : c.table) {
+            table.writeString(group.name);
+            table.writeInt(static_cast<std::int32_t>(group.members.size()));
+            for (const char16_t* member : group.members) {
+                table.writeString(member);
+            }
+        }
+        bytes.insert(bytes.end(), &table.getBytes()[0], &table.getBytes()[0] + table.getBytes().getSize());
+
+        Ptr<CParameterCollection> read(CParameterCollection::newInstance());
+        ASSERT_EQ(readInto(*read, bytes), "");
+        std::u16string lists;
+        for (const char16_t* group : {u"G1", u"G2", u"G3"}) {
+            lists += (lists.empty() ? u"" : u";") + std::u16string(group) + u":" + storedMembersOf(*read, group);
+        }
+        EXPECT_EQ(lists, c.expected);
+
+        // The member index knows every listing: each name's groups as a walk over the groups finds
+        // them, and a name already held is refused.
+        for (const char16_t* name : names) {
+            kestrel::Array<WideString> found;
+            parameterOf(*read, name)->getGroups(found);
+            std::u16string listed;
+            for (std::uint32_t i = 0; i < found.getSize(); ++i) {
+                listed += (i > 0 ? u"," : u"") + std::u16string(found[i].c_str());
+            }
+            std::u16string walked;
+            for (const char16_t* group : {u"G1", u"G2", u"G3"}) {
+                if (parameterOf(*read, group)->isMember(name)) {
+                    walked += (walked.empty() ? u"" : u",") + std::u16string(group);
+                }
+            }
+            EXPECT_EQ(listed, walked) << narrow(name);
+        }
+        parameterOf(*read, u"G3")->addMember(u"c");
+        parameterOf(*read, u"G3")->addMember(u"b");
+        const std::u16string g3 = storedMembersOf(*read, u"G3");
+        EXPECT_EQ(g3.find(u"b") != std::u16string::npos, c.expected.find(u"b") == std::u16string::npos) << narrow(g3.c_str());
+    }
+}
+
 TEST(ParameterBinary, SubsetsKeepTheGroupsTheyName) {
     Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
     for (const char16_t* name : {u"G", u"a", u"b"}) {

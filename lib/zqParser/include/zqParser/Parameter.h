@@ -177,6 +177,13 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     // The member list as stored, without getMembers's filter: what the collection's group table
     // carries, so that writing and reading a collection loses no member.
     const kestrel::Array<kestrel::WideString>& getStoredMembers() const { return m_members; }
+    // For the collection's read of its group table, which checks the table's members all at once
+    // after it: count names read from in straight into the stored list, after what it holds,
+    // without addMember's checks and without telling the member index (a name that fails to
+    // arrive leaves no entry); and the stored list handed over whole (left empty here), for its
+    // names to be added again one by one when that check finds a name addMember would pass over.
+    void readStoredMembers(kestrel::iByteInputStream& in, std::int32_t count);
+    void takeStoredMembers(kestrel::Array<kestrel::WideString>& into);
     void setExpanded(bool expanded) override;
 
     // ---- CParameter's own

@@ -157,7 +157,14 @@ private:
     void copyPosition(kestrel::iCopyParamScratch& s, std::uint32_t i);
 
     void serializeGroups(kestrel::iByteOutputStream& out, const kestrel::Array<kestrel::WideString>* names) const;
-    void deserializeGroups(kestrel::iByteInputStream& in);
+    // indexStartedEmpty: the member index was started empty after the parameters were read.
+    void deserializeGroups(kestrel::iByteInputStream& in, bool indexStartedEmpty);
+    // The members of one group of the table, each added as addMember adds it.
+    void readGroupMembers(kestrel::iByteInputStream& in, kestrel::iGroupParameter& group);
+    struct UncheckedGroups;
+    void readGroupMembersUnchecked(kestrel::iByteInputStream& in, CParameter& group, UncheckedGroups& read);
+    // afterFailure: the read stopped part way, and every name goes through addMember.
+    void settleUncheckedGroups(UncheckedGroups& read, bool afterFailure);
     void removePropertyFromGroups(const char16_t* name);
     // getDescendants with the groups open on the way down in path.
     void collectDescendants(const kestrel::iParameter* group, kestrel::Array<kestrel::WideString>& names,
@@ -172,7 +179,8 @@ private:
     // Marks the member index for building again when next asked.
     void dropMemberIndex() const;
     // Starts the member index after the parameters were read, when it can be known to be empty.
-    void startMemberIndexAfterRead(std::uint32_t recordsWithoutMembers);
+    // True when it did.
+    bool startMemberIndexAfterRead(std::uint32_t recordsWithoutMembers);
     mutable std::unique_ptr<MemberIndex> m_memberIndex;
     mutable std::uint64_t m_validationGeneration = 0;
     // A generation no collection had before.
