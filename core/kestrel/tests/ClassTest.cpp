@@ -206,7 +206,24 @@ protected:
 };
 
 class ClassPool : public PoolOf<PoolProbe> {};
-class UnlimitedClassPool : public PoolOf<UnlimitedProbe> {};
+class UnlimitedClassPool : public PoolOf<UnlimitedProbe> {
+protected:
+    // After threads took and handed back: nothing is out, every live object is idle, and none is
+    // idle twice. The idle ones are then destroyed.
+    void expectEveryObjectIdleOnce() {
+        EXPECT_EQ(pool().getOutstandingCount(), 0);
+        EXPECT_EQ(UnlimitedProbe::s_live.load(), static_cast<int>(pool().getIdleCount()));
+        std::set<UnlimitedProbe*> idle;
+        const std::uint32_t idleCount = pool().getIdleCount();
+        for (std::uint32_t i = 0; i < idleCount; ++i) {
+            idle.insert(take());
+        }
+        EXPECT_EQ(idle.size(), idleCount) << "no object is idle twice";
+        for (UnlimitedProbe* probe : idle) {
+            probe->deleteInstance();
+        }
+    }
+};
 
 TEST_F(ClassPool, AReturnedObjectComesBackResetAfterItsHooks) {
     PoolProbe* first = take();
@@ -506,17 +523,7 @@ TEST_F(UnlimitedClassPool, ThreadsTakingAndReturningKeepTheCountsRight) {
     for (std::thread& thread : threads) {
         thread.join();
     }
-    EXPECT_EQ(pool().getOutstandingCount(), 0);
-    EXPECT_EQ(UnlimitedProbe::s_live.load(), static_cast<int>(pool().getIdleCount()));
-    std::set<UnlimitedProbe*> idle;
-    const std::uint32_t idleCount = pool().getIdleCount();
-    for (std::uint32_t i = 0; i < idleCount; ++i) {
-        idle.insert(take());
-    }
-    EXPECT_EQ(idle.size(), idleCount) << "no object is idle twice";
-    for (UnlimitedProbe* probe : idle) {
-        probe->deleteInstance();
-    }
+    expectEveryObjectIdleOnce();
 }
 
 // Objects handed back together by some threads while others take and hand back one by one: each
@@ -543,17 +550,7 @@ TEST_F(UnlimitedClassPool, ThreadsHandingBackTogetherKeepTheCountsRight) {
     for (std::thread& thread : threads) {
         thread.join();
     }
-    EXPECT_EQ(pool().getOutstandingCount(), 0);
-    EXPECT_EQ(UnlimitedProbe::s_live.load(), static_cast<int>(pool().getIdleCount()));
-    std::set<UnlimitedProbe*> idle;
-    const std::uint32_t idleCount = pool().getIdleCount();
-    for (std::uint32_t i = 0; i < idleCount; ++i) {
-        idle.insert(take());
-    }
-    EXPECT_EQ(idle.size(), idleCount) << "no object is idle twice";
-    for (UnlimitedProbe* probe : idle) {
-        probe->deleteInstance();
-    }
+    expectEveryObjectIdleOnce();
 }
 
 // ---- Clearing every pool, and the resetters
