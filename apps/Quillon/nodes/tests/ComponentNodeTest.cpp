@@ -152,7 +152,6 @@ TEST(ComponentNode, ACopyHasItsOwnComponentAndTheCheckpointOnlyWithFlagOne) {
     EXPECT_NE(withCheckpoint->GetAddOn(CAddOnKinds::Checkpoint), nullptr);
 }
 
-// The comparison views find the node behind whatever was clicked.
 // The parts that few nodes show are made at their first showing, where the hidden ones stood: an
 // open port's record count beside its port, and the pipe marker left of the icon, inside the place
 // the node kept for it.
@@ -190,6 +189,7 @@ TEST(ComponentNode, ACountOrAMarkerMadeAtItsFirstShowingStandsWhereTheHiddenOneS
     EXPECT_EQ(reader->GetProcessingOrder(), 1);
 }
 
+// The comparison views find the node behind whatever was clicked.
 TEST(ComponentNode, EveryObjectOfANodeAndEachEndOfAPipeLeadToTheirNode) {
     CGoDocument doc;
     CComponentNode* reader = newNode(u"Reader", QPoint(50, -50));
