@@ -16,6 +16,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "shell/tests/LoggedOnPrimary.h"
 #include "shell/tests/ServerDataFixture.h"
+#include "core/tests/PageAnswer.h"
 #include "core/tests/RecordingServices.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
@@ -112,16 +113,8 @@ protected:
         if (view == nullptr) {
             return "no page";
         }
-        struct Answer {
-            QString text;
-            bool done = false;
-        };
-        const auto answer = std::make_shared<Answer>();
-        view->page()->runJavaScript(script, [answer](const QVariant& value) {
-            answer->text = value.toString();
-            answer->done = true;
-        });
-        if (!QTest::qWaitFor([&] { return answer->done; }, kPageWaitMs)) {
+        const auto answer = coretest::askPage(*view->page(), script);
+        if (!QTest::qWaitFor([answer] { return answer->done; }, kPageWaitMs)) {
             return "timed out";
         }
         return answer->text.toStdString();

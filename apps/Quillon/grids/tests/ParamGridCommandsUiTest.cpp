@@ -22,7 +22,8 @@
 #include "grids/tests/GridOnDocument.h"
 #include "jobs/model/FlowStatusData.h"
 #include "kestrel/StringArrayValue.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/DiagramView.h"
+#include "diagram/GoGridView.h"
 #include "diagram/GoObject.h"
 
 namespace {
@@ -79,7 +80,7 @@ protected:
     }
     // The window of the named subprotocol that a double click on its node opens; null when none did.
     CWyvNetDoc* openSubprotocolWindow(CWyvNetDoc* parent, const char16_t* name) {
-        CWyvNetView* view = parent->GetView();
+        CGoGridView* view = parent->GetDiagramView()->GetGoView();
         area.show();
         view->canvas().resize(900, 700);
         auto* sub = dynamic_cast<CProtocolNode*>(node(parent, name));

@@ -21,6 +21,7 @@
 #include "lists/ui/QNColors.h"
 #include "lists/ui/TabbedColorDlg.h"
 #include "shell/model/DialogUtils.h"
+#include "core/tests/PageAnswer.h"
 #include "core/tests/RecordingServices.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
@@ -66,16 +67,7 @@ protected:
             ADD_FAILURE() << "no browser on the Custom page";
             return {};
         }
-        // Shared with the page's callback, which may come after the wait has given up.
-        struct Answer {
-            QString text;
-            bool done = false;
-        };
-        const auto answer = std::make_shared<Answer>();
-        view->page()->runJavaScript(script, [answer](const QVariant& value) {
-            answer->text = value.toString();
-            answer->done = true;
-        });
+        const auto answer = coretest::askPage(*view->page(), script);
         EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->done; }, kPickerWaitMs)) << script.toStdString();
         return answer->text;
     }

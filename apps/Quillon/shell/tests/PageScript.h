@@ -1,7 +1,6 @@
 // A script run in a page of the designer's browser, waited for, its answer as text.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include <QtCore/QVariant>
@@ -9,22 +8,14 @@
 #include <QtWebEngineCore/QWebEnginePage>
 #include <gtest/gtest.h>
 
+#include "core/tests/PageAnswer.h"
 #include "webview/BrowserView.h"
 
 namespace shelltest {
 
-// The answer is shared with the page's callback: one that comes after the wait has given up
-// writes into it, never into this call's frame, which is gone by then.
+// A failure of the test when the page has not answered in time.
 inline std::string evaluatePage(webview::BrowserView& view, const QString& script, int waitMs = 15000) {
-    struct Answer {
-        QString text;
-        bool done = false;
-    };
-    const auto answer = std::make_shared<Answer>();
-    view.page()->runJavaScript(script, [answer](const QVariant& value) {
-        answer->text = value.toString();
-        answer->done = true;
-    });
+    const auto answer = coretest::askPage(*view.page(), script);
     EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->done; }, waitMs)) << script.toStdString();
     return answer->text.toStdString();
 }
