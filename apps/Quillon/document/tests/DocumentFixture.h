@@ -8,6 +8,9 @@
 #include <vector>
 #include <string>
 
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QGraphicsView>
 #include <gtest/gtest.h>
 
 #include "nodes/ui/LinkNode.h"
@@ -19,6 +22,9 @@
 #include "frame/ui/WndTabs.h"
 #include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
+#include "core/ui/DiagramView.h"
+#include "diagram/GoBitmap.h"
+#include "diagram/GoGridView.h"
 #include "shell/ui/WyvNetDocTemplate.h"
 #include "view/ui/WyvNetView.h"
 #include "Xylem/ComponentIdentity.h"
@@ -229,6 +235,21 @@ protected:
         }
     }
     static CLinkNode* node(CWyvNetDoc* doc, const char16_t* name) { return nodeNamed(doc, name); }
+    // The window of the named subprotocol that a user's double click on its node opens; null when
+    // none opened.
+    CWyvNetDoc* openSubprotocolWindow(CWyvNetDoc* parent, const char16_t* name) {
+        CGoGridView* view = parent->GetDiagramView()->GetGoView();
+        area.show();
+        view->canvas().resize(900, 700);
+        auto* sub = dynamic_cast<CProtocolNode*>(node(parent, name));
+        if (sub == nullptr) {
+            return nullptr;
+        }
+        QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
+                           view->DocToClient(sub->GetIcon()->GetBoundingRect()).center());
+        QCoreApplication::processEvents();
+        return sub->GetOpenSubprotocolDocument();
+    }
 
     FakeServices services;
     CWndTabs tabs;

@@ -134,21 +134,6 @@ protected:
         CMainFrame frame;
         std::array<ExplorerPaneDouble, 3> panes;
     };
-    // The window of the named subprotocol that a user's double click on its node opens; null when
-    // none opened.
-    CWyvNetDoc* openSubprotocolWindow(CWyvNetDoc* parent, const char16_t* name) {
-        CWyvNetView* view = parent->GetView();
-        area.show();
-        view->canvas().resize(900, 700);
-        auto* sub = dynamic_cast<CProtocolNode*>(node(parent, name));
-        if (sub == nullptr) {
-            return nullptr;
-        }
-        QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
-                           view->DocToClient(sub->GetIcon()->GetBoundingRect()).center());
-        QCoreApplication::processEvents();
-        return sub->GetOpenSubprotocolDocument();
-    }
     const standin::Component* stored(const std::string& path) {
         std::lock_guard<std::mutex> guard(services.server.stateLock());
         const auto& components = services.server.scenario().database.components;

@@ -22,8 +22,6 @@
 #include "grids/tests/GridOnDocument.h"
 #include "jobs/model/FlowStatusData.h"
 #include "kestrel/StringArrayValue.h"
-#include "core/ui/DiagramView.h"
-#include "diagram/GoGridView.h"
 #include "diagram/GoObject.h"
 
 namespace {
@@ -77,20 +75,6 @@ protected:
         return copied != nullptr ? DocumentTest::narrow(kestrel::WideString(
                                        static_cast<kestrel::iProperty*>(copied->getAs(kestrel::iProperty::Tag()))->getName()))
                                  : "(none)";
-    }
-    // The window of the named subprotocol that a double click on its node opens; null when none did.
-    CWyvNetDoc* openSubprotocolWindow(CWyvNetDoc* parent, const char16_t* name) {
-        CGoGridView* view = parent->GetDiagramView()->GetGoView();
-        area.show();
-        view->canvas().resize(900, 700);
-        auto* sub = dynamic_cast<CProtocolNode*>(node(parent, name));
-        if (sub == nullptr) {
-            return nullptr;
-        }
-        QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
-                           view->DocToClient(sub->GetIcon()->GetBoundingRect()).center());
-        QCoreApplication::processEvents();
-        return sub->GetOpenSubprotocolDocument();
     }
 };
 
