@@ -124,10 +124,13 @@ echo "designer: the stand-in listens on 127.0.0.1:$port; log on as demo with the
 run_designer=(bash -c 'echo $$ > "$0"; exec "$@"' "$work/designer.pid" "$build/bin/quillon" -server "127.0.0.1:$port")
 status=0
 if [[ -n $xvfb ]]; then
-  # xvfb-run picks a free display and makes its cookie; the designer says where to look.
+  # xvfb-run picks a free display and makes its cookie; the designer says where to look. The
+  # screenshot it names reads the screen as shown: xwd -root pieces its picture together from the
+  # windows' own contents and shows a list or tooltip that stands over a dialog (the expression
+  # editor's F5 list, for one) as a black box, though the screen shows it painted.
   unset WAYLAND_DISPLAY
   xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c \
-    'echo "designer: on display $DISPLAY (XAUTHORITY=$XAUTHORITY): take screenshots from it, e.g. with xwd -root"; exec "$@"' \
+    'echo "designer: on display $DISPLAY (XAUTHORITY=$XAUTHORITY): take screenshots from it, e.g. with import -window root shot.png (ImageMagick)"; exec "$@"' \
     designer "${run_designer[@]}" || status=$?
 else
   "${run_designer[@]}" || status=$?
