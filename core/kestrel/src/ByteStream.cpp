@@ -2,6 +2,7 @@
 #include "kestrel/ByteStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -10,6 +11,14 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// On x86-64 the bulk integer coders have a second form, thirty-two values a step with AVX2, in
+// functions of their own compiled for it and chosen at run time; everything else keeps the build's
+// baseline.
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KESTREL_WIDE_INT_CODERS 1
+#define KESTREL_AVX2 __attribute__((target("avx2")))
 #endif
 
 #include "kestrel/CText.h"
@@ -73,6 +82,18 @@ std::uint64_t readFixed(iByteInputStream& in, std::uint32_t bytes, const char* e
     }
     return getLittleEndian(local, static_cast<int>(bytes));
 }
+
+#if defined(KESTREL_WIDE_INT_CODERS)
+bool processorHasAvx2() {
+    // Before any constructor may have run: the library's own look at the processor.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+std::atomic<bool> g_wideIntegerCoders{processorHasAvx2()};
+
+bool wideIntegerCodersOn() { return g_wideIntegerCoders.load(std::memory_order_relaxed); }
+#endif
 
 constexpr std::uint32_t kLongestInt = 5;
 constexpr std::uint32_t kLongestDouble = 9;
@@ -726,6 +747,17 @@ void readNarrowBytes(iByteInputStream& in, NarrowString& text, std::uint32_t byt
 
 }  // namespace
 
+bool useWideIntegerCoders(bool wanted) {
+#if defined(KESTREL_WIDE_INT_CODERS)
+    static const bool available = processorHasAvx2();
+    g_wideIntegerCoders.store(wanted && available, std::memory_order_relaxed);
+    return wanted && available;
+#else
+    (void)wanted;
+    return false;
+#endif
+}
+
 // ---- Output
 
 iByteOutputStream& iByteOutputStream::writeInt(std::int32_t value) {
@@ -803,63 +835,157 @@ __m128i oneByteForms(__m128i low, __m128i high) { return _mm_packs_epi16(_mm_sll
 __m128i formsWithByte(__m128i eight) { return _mm_or_si128(_mm_slli_epi16(eight, 8), _mm_set1_epi16(kIntAsByte)); }
 #endif
 
-// As encodeEachInt, but sixteen or eight that all take the one-byte form, or all the form with a
-// byte, go at once: small counts, codes and indexes come in runs of one form. Where the first eight
-// are of mixed forms, four go one at a time before the next sixteen are tried.
-unsigned char* encodeInts(unsigned char* p, const std::int32_t* values, std::uint32_t count) {
+#if defined(__SSE2__)
+// One step of encodeInts over at least sixteen values: sixteen or eight that all take the one-byte
+// form, or all the form with a byte, at once, or four one at a time where the first eight are of
+// mixed forms. Answers how many it coded and moves p past their bytes. Inlined into each loop, the
+// wide one's too, so that p stays in a register.
+[[gnu::always_inline]] inline std::uint32_t encodeIntsStep(unsigned char*& p, const std::int32_t* values) {
+    // A wider first value starts no run: not worth the look at the sixteen. Any other starts only
+    // the run of its own form.
+    const auto first = static_cast<std::uint32_t>(values[0]);
+    if (first - INT8_MIN > UINT8_MAX) {
+        p = encodeEachInt(p, values, 4);
+        return 4;
+    }
+    const bool firstTakesOneByte = first + 16 < 32;
+    const SixteenLanes lanes = loadSixteen(values);
+    // Each value folded onto its magnitude (itself from 0 on, -1 - itself below), so that the
+    // one-byte forms are 0..15 and the forms with a byte 16..127: the least and the greatest of
+    // the sixteen then tell a run of one form from the rest at once.
+    const auto fold = [](__m128i eight) { return _mm_xor_si128(eight, _mm_srai_epi16(eight, 15)); };
+    const __m128i foldedLow = fold(lanes.low);
+    const __m128i foldedHigh = fold(lanes.high);
+    const __m128i greatest = _mm_max_epi16(foldedLow, foldedHigh);
+    const auto all = [](__m128i test) { return _mm_movemask_epi8(test) == 0xFFFF; };
+    if (firstTakesOneByte && all(_mm_cmplt_epi16(greatest, _mm_set1_epi16(16)))) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), oneByteForms(lanes.low, lanes.high));
+        p += 16;
+        return 16;
+    }
+    if (!firstTakesOneByte && all(_mm_and_si128(_mm_cmpgt_epi16(_mm_min_epi16(foldedLow, foldedHigh), _mm_set1_epi16(15)),
+                                                _mm_cmplt_epi16(greatest, _mm_set1_epi16(128))))) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), formsWithByte(lanes.low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), formsWithByte(lanes.high));
+        p += 32;
+        return 16;
+    }
+    // Mixed forms among the sixteen: the first eight may still be a run.
+    const int oneByte = sixteenWithin(lanes, 16, 0xFFE0);
+    const int withByte = sixteenWithin(lanes, 128, 0xFF00) & ~oneByte;
+    if ((oneByte & 0xFF) == 0xFF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), oneByteForms(lanes.low, lanes.low));
+        p += 8;
+        return 8;
+    }
+    if ((withByte & 0xFF) == 0xFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), formsWithByte(lanes.low));
+        p += 16;
+        return 8;
+    }
+    p = encodeEachInt(p, values, 4);
+    return 4;
+}
+#endif
+
+// As encodeEachInt, sixteen values a step at most: small counts, codes and indexes come in runs of
+// one form.
+unsigned char* encodeIntsNarrow(unsigned char* p, const std::int32_t* values, std::uint32_t count) {
     std::uint32_t i = 0;
 #if defined(__SSE2__)
     while (count - i >= 16) {
-        // A wider first value starts no run: not worth the look at the sixteen. Any other starts
-        // only the run of its own form.
-        const auto first = static_cast<std::uint32_t>(values[i]);
-        if (first - INT8_MIN > UINT8_MAX) {
-            p = encodeEachInt(p, values + i, 4);
-            i += 4;
-            continue;
-        }
-        const bool firstTakesOneByte = first + 16 < 32;
-        const SixteenLanes lanes = loadSixteen(values + i);
-        // Each value folded onto its magnitude (itself from 0 on, -1 - itself below), so that the
-        // one-byte forms are 0..15 and the forms with a byte 16..127: the least and the greatest of
-        // the sixteen then tell a run of one form from the rest at once.
-        const auto fold = [](__m128i eight) { return _mm_xor_si128(eight, _mm_srai_epi16(eight, 15)); };
-        const __m128i foldedLow = fold(lanes.low);
-        const __m128i foldedHigh = fold(lanes.high);
-        const __m128i greatest = _mm_max_epi16(foldedLow, foldedHigh);
-        const auto all = [](__m128i test) { return _mm_movemask_epi8(test) == 0xFFFF; };
-        if (firstTakesOneByte && all(_mm_cmplt_epi16(greatest, _mm_set1_epi16(16)))) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), oneByteForms(lanes.low, lanes.high));
-            p += 16;
-            i += 16;
-            continue;
-        }
-        if (!firstTakesOneByte && all(_mm_and_si128(_mm_cmpgt_epi16(_mm_min_epi16(foldedLow, foldedHigh), _mm_set1_epi16(15)),
-                                                    _mm_cmplt_epi16(greatest, _mm_set1_epi16(128))))) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), formsWithByte(lanes.low));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), formsWithByte(lanes.high));
-            p += 32;
-            i += 16;
-            continue;
-        }
-        // Mixed forms among the sixteen: the first eight may still be a run.
-        const int oneByte = sixteenWithin(lanes, 16, 0xFFE0);
-        const int withByte = sixteenWithin(lanes, 128, 0xFF00) & ~oneByte;
-        if ((oneByte & 0xFF) == 0xFF) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), oneByteForms(lanes.low, lanes.low));
-            p += 8;
-            i += 8;
-        } else if ((withByte & 0xFF) == 0xFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), formsWithByte(lanes.low));
-            p += 16;
-            i += 8;
-        } else {
-            p = encodeEachInt(p, values + i, 4);
-            i += 4;
-        }
+        i += encodeIntsStep(p, values + i);
     }
 #endif
     return encodeEachInt(p, values + i, count - i);
+}
+
+#if defined(KESTREL_WIDE_INT_CODERS)
+// Sixteen values as sixteen 16-bit lanes in their order, saturated as loadSixteen's. The pack
+// interleaves its two sources by four in each half of the register; the permutation puts them back.
+KESTREL_AVX2 __m256i sixteenLanesAt(const std::int32_t* values) {
+    const __m256i packed = _mm256_packs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(values)),
+                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + 8)));
+    return _mm256_permute4x64_epi64(packed, 0xD8);
+}
+
+// Each lane folded onto its magnitude, as encodeIntsStep does.
+KESTREL_AVX2 __m256i foldedOnMagnitude(__m256i lanes) { return _mm256_xor_si256(lanes, _mm256_srai_epi16(lanes, 15)); }
+
+// True when every folded lane is of the forms with a byte, 16..127: a lane below 16 becomes all
+// ones, and then has bits of 0xFF80 as a lane of 128 and more does.
+KESTREL_AVX2 bool allWithByte(__m256i folded) {
+    const __m256i belowRun = _mm256_cmpgt_epi16(_mm256_set1_epi16(16), folded);
+    return _mm256_testz_si256(_mm256_or_si256(belowRun, folded), _mm256_set1_epi16(static_cast<std::int16_t>(0xFF80))) != 0;
+}
+
+// The forms with a byte of sixteen lanes in order: the marker, then the value's byte.
+KESTREL_AVX2 __m256i formsWithByteWide(__m256i sixteen) {
+    return _mm256_or_si256(_mm256_slli_epi16(sixteen, 8), _mm256_set1_epi16(kIntAsByte));
+}
+
+// As encodeIntsStep over at least thirty-two values, thirty-two or sixteen of one form at once; the
+// step of sixteen takes values of mixed forms among the first sixteen.
+KESTREL_AVX2 std::uint32_t encodeIntsWideStep(unsigned char*& p, const std::int32_t* values) {
+    const auto first = static_cast<std::uint32_t>(values[0]);
+    if (first - INT8_MIN > UINT8_MAX) {
+        p = encodeEachInt(p, values, 4);
+        return 4;
+    }
+    const __m256i low = sixteenLanesAt(values);
+    const __m256i high = sixteenLanesAt(values + 16);
+    const __m256i foldedLow = foldedOnMagnitude(low);
+    const __m256i foldedHigh = foldedOnMagnitude(high);
+    if (first + 16 < 32) {
+        // The one-byte forms are the folded lanes below 16.
+        const __m256i beyond = _mm256_set1_epi16(static_cast<std::int16_t>(0xFFF0));
+        if (_mm256_testz_si256(_mm256_or_si256(foldedLow, foldedHigh), beyond) != 0) {
+            // The pack interleaves by eight in each half, as sixteenLanesAt's by four.
+            const __m256i bytes = _mm256_packs_epi16(_mm256_slli_epi16(low, 2), _mm256_slli_epi16(high, 2));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute4x64_epi64(bytes, 0xD8));
+            p += 32;
+            return 32;
+        }
+        if (_mm256_testz_si256(foldedLow, beyond) != 0) {
+            const __m256i bytes = _mm256_packs_epi16(_mm256_slli_epi16(low, 2), _mm256_slli_epi16(low, 2));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0xD8)));
+            p += 16;
+            return 16;
+        }
+    } else if (allWithByte(foldedLow)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), formsWithByteWide(low));
+        if (allWithByte(foldedHigh)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), formsWithByteWide(high));
+            p += 64;
+            return 32;
+        }
+        p += 32;
+        return 16;
+    }
+    return encodeIntsStep(p, values);
+}
+
+// As encodeIntsNarrow, thirty-two values a step where they are of one form.
+KESTREL_AVX2 unsigned char* encodeIntsWide(unsigned char* p, const std::int32_t* values, std::uint32_t count) {
+    std::uint32_t i = 0;
+    while (count - i >= 32) {
+        i += encodeIntsWideStep(p, values + i);
+    }
+    while (count - i >= 16) {
+        i += encodeIntsStep(p, values + i);
+    }
+    return encodeEachInt(p, values + i, count - i);
+}
+#endif
+
+// As encodeEachInt, runs of one form at once, as wide as the processor codes them.
+unsigned char* encodeInts(unsigned char* p, const std::int32_t* values, std::uint32_t count) {
+#if defined(KESTREL_WIDE_INT_CODERS)
+    if (wideIntegerCodersOn()) {
+        return encodeIntsWide(p, values, count);
+    }
+#endif
+    return encodeIntsNarrow(p, values, count);
 }
 
 // The values from `first` on, as many as the direct bytes surely hold in their longest form, encoded
@@ -1118,6 +1244,99 @@ std::uint32_t decodeRunWithByte(const unsigned char*& p, std::int32_t* values) {
 }
 #endif
 
+#if defined(KESTREL_WIDE_INT_CODERS)
+// The values of eight one-byte forms at p: each byte sign-extended, then without its two low bits.
+KESTREL_AVX2 void storeEightOneByte(std::int32_t* values, const unsigned char* p) {
+    const __m256i eight = _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(values), _mm256_srai_epi32(eight, 2));
+}
+
+// The values of eight forms with a byte at p: each 16-bit lane sign-extended, then without its marker.
+KESTREL_AVX2 void storeEightWithByte(std::int32_t* values, const unsigned char* p) {
+    const __m256i eight = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(values), _mm256_srai_epi32(eight, 8));
+}
+
+// As decodeOneByteRun, thirty-two, sixteen or eight values. Each length is a branch of its own, so
+// that the next place does not wait for the look at these bytes.
+KESTREL_AVX2 std::uint32_t decodeOneByteRunWide(const unsigned char*& p, std::int32_t* values) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i markers = _mm256_and_si256(_mm256_cmpgt_epi8(bytes, _mm256_setzero_si256()),
+                                             _mm256_cmpgt_epi8(_mm256_set1_epi8(4), bytes));
+    const auto found = static_cast<std::uint32_t>(_mm256_movemask_epi8(markers));
+    if ((found & 0xFF) != 0) {
+        return 0;
+    }
+    storeEightOneByte(values, p);
+    if ((found & 0xFF00) != 0) {
+        p += 8;
+        return 8;
+    }
+    storeEightOneByte(values + 8, p + 8);
+    if (found != 0) {
+        p += 16;
+        return 16;
+    }
+    storeEightOneByte(values + 16, p + 16);
+    storeEightOneByte(values + 24, p + 24);
+    p += 32;
+    return 32;
+}
+
+// Two bits for each of the sixteen 16-bit lanes at p, set where its low byte is the marker of a form
+// with a byte.
+KESTREL_AVX2 std::uint32_t markedLanes(const unsigned char* p) {
+    const __m256i lowBytes = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), _mm256_set1_epi16(0x00FF));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(lowBytes, _mm256_set1_epi16(kIntAsByte))));
+}
+
+// As decodeRunWithByte, thirty-two, sixteen or eight values from the sixty-four bytes at p.
+KESTREL_AVX2 std::uint32_t decodeRunWithByteWide(const unsigned char*& p, std::int32_t* values) {
+    const std::uint32_t first = markedLanes(p);
+    if ((first & 0xFFFF) != 0xFFFF) {
+        return 0;
+    }
+    storeEightWithByte(values, p);
+    if (first != 0xFFFFFFFF) {
+        p += 16;
+        return 8;
+    }
+    storeEightWithByte(values + 8, p + 16);
+    const std::uint32_t second = markedLanes(p + 32);
+    if (second != 0xFFFFFFFF) {
+        p += 32;
+        return 16;
+    }
+    storeEightWithByte(values + 16, p + 32);
+    storeEightWithByte(values + 24, p + 48);
+    p += 64;
+    return 32;
+}
+
+// The values from i on read as readInts does, thirty-two or fewer of one form at once, while at
+// least thirty-two are wanted and the window holds the sixty-four bytes a run looks at; answers the
+// next value and moves p past the bytes read.
+KESTREL_AVX2 std::uint32_t decodeIntsWide(const unsigned char*& at, const unsigned char* end, std::int32_t* values,
+                                          std::uint32_t count, std::uint32_t i) {
+    const unsigned char* p = at;
+    while (count - i >= 32 && end - p >= 64) {
+        const unsigned char first = p[0];
+        const std::uint32_t run = first == kIntAsByte                           ? decodeRunWithByteWide(p, values + i)
+                                  : first == kIntAsShort || first == kIntAsInt ? 0
+                                                                               : decodeOneByteRunWide(p, values + i);
+        if (run != 0) {
+            i += run;
+            continue;
+        }
+        for (const std::uint32_t four = i + 4; i < four; ++i) {
+            p = decodeInt(p, values[i]);
+        }
+    }
+    at = p;
+    return i;
+}
+#endif
+
 }  // namespace
 
 iByteInputStream& iByteInputStream::readInts(std::int32_t* values, std::uint32_t count) {
@@ -1128,6 +1347,11 @@ iByteInputStream& iByteInputStream::readInts(std::int32_t* values, std::uint32_t
         // mixed. The end is held here: the stores into the values may alias anything.
         const unsigned char* p = m_windowCursor;
         const unsigned char* const end = m_windowEnd;
+#if defined(KESTREL_WIDE_INT_CODERS)
+        if (wideIntegerCodersOn()) {
+            i = decodeIntsWide(p, end, values, count, i);
+        }
+#endif
 #if defined(__SSE2__)
         // Thirty-two bytes: those a run looks at, which hold the longest forms of four values.
         while (count - i >= 16 && end - p >= 32) {

@@ -121,6 +121,51 @@ std::pair<std::vector<std::int32_t>, std::u16string> integersInBulk(iByteInputSt
     return {std::vector<std::int32_t>(slots.begin(), read), failure};
 }
 
+// Runs check with the bulk integer coders held to sixteen values a step, then with them thirty-two
+// a step where the processor has those; they are left in their usual form. check is told the bytes
+// a step looks at.
+void underEachIntegerCoder(const std::function<void(std::size_t)>& check) {
+    for (const bool wide : {false, true}) {
+        if (useWideIntegerCoders(wide) != wide) {
+            continue;
+        }
+        SCOPED_TRACE(wide ? "thirty-two values a step" : "sixteen values a step");
+        check(wide ? 64 : 32);
+    }
+    useWideIntegerCoders(true);
+}
+
+// The bulk writes of values, straight into the bytes whatever their room and through a stream,
+// equal writeInt's one at a time; and the bulk reads of those bytes, from windows that end after
+// them, inside the last of them and as far back as `cuts` bytes, equal readInt's.
+void expectBulkIntegersAsOneAtATime(const std::vector<std::int32_t>& values, std::size_t cuts) {
+    VectorOutput each(2);
+    for (const std::int32_t value : values) {
+        each.writeInt(value);
+    }
+    for (const std::uint32_t room : {0u, 9u, 64u, 100000u}) {
+        ArrayOutput direct(2, room);
+        direct.writeInts(values.data(), static_cast<std::uint32_t>(values.size()));
+        EXPECT_EQ(hexOf(direct.bytes()), hexOf(each.m_bytes)) << "room " << room;
+    }
+    VectorOutput through(2);
+    through.writeInts(values.data(), static_cast<std::uint32_t>(values.size()));
+    EXPECT_EQ(hexOf(through.m_bytes), hexOf(each.m_bytes));
+
+    const Bytes& bytes = each.m_bytes;
+    for (std::size_t cut = 0; cut <= cuts && cut <= bytes.size(); ++cut) {
+        const Bytes window(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
+        SCOPED_TRACE(testing::Message() << cut << " bytes cut off");
+        VectorInput plain(window, 2);
+        WindowInput bulk(window, 2);
+        const auto expected = integersOneByOne(plain, values.size());
+        EXPECT_EQ(integersInBulk(bulk, values.size()), expected);
+        if (cut == 0) {
+            EXPECT_EQ(expected.first, values);
+        }
+    }
+}
+
 TEST(StreamCoding, BulkIntegersAreThoseOfOneAtATimeInRunsOfEveryForm) {
     // One value of each form, at both ends of its range.
     const std::int32_t oneByte[] = {0, 15, -16, 7};
@@ -138,9 +183,9 @@ TEST(StreamCoding, BulkIntegersAreThoseOfOneAtATimeInRunsOfEveryForm) {
         const char* proves;
     };
     std::vector<Row> rows;
-    // Runs of one form about the sixteen and the eight that go at once, and runs of one form that
-    // break off.
-    for (const std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 32u, 33u, 40u}) {
+    // Runs of one form about the thirty-two, sixteen and eight that go at once, and runs of one form
+    // that break off.
+    for (const std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 32u, 33u, 40u, 63u, 64u, 65u}) {
         rows.push_back({run(oneByte, 4, length, 0), "a run of one-byte forms"});
         rows.push_back({run(withByte, 5, length, 0), "a run of forms with a byte"});
         for (const std::int32_t other : {wider[0], wider[5], oneByte[1], withByte[1]}) {
@@ -169,37 +214,12 @@ TEST(StreamCoding, BulkIntegersAreThoseOfOneAtATimeInRunsOfEveryForm) {
     }
     rows.push_back({mixed, "every form at random"});
 
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.proves << ", " << row.values.size() << " values");
-        VectorOutput each(2);
-        for (const std::int32_t value : row.values) {
-            each.writeInt(value);
+    underEachIntegerCoder([&](std::size_t looksAt) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.proves << ", " << row.values.size() << " values");
+            expectBulkIntegersAsOneAtATime(row.values, looksAt + 8);
         }
-        // Straight into the stream's bytes, with room for some values or none, and through a stream.
-        for (const std::uint32_t room : {0u, 9u, 64u, 100000u}) {
-            ArrayOutput direct(2, room);
-            direct.writeInts(row.values.data(), static_cast<std::uint32_t>(row.values.size()));
-            EXPECT_EQ(hexOf(direct.bytes()), hexOf(each.m_bytes)) << "room " << room;
-        }
-        VectorOutput through(2);
-        through.writeInts(row.values.data(), static_cast<std::uint32_t>(row.values.size()));
-        EXPECT_EQ(hexOf(through.m_bytes), hexOf(each.m_bytes));
-
-        // Read back from a window that ends after the values, inside the last of them, and before,
-        // as far back as the thirty-two bytes a run looks at.
-        const Bytes& bytes = each.m_bytes;
-        for (std::size_t cut = 0; cut <= 40 && cut <= bytes.size(); ++cut) {
-            const Bytes window(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
-            SCOPED_TRACE(testing::Message() << cut << " bytes cut off");
-            VectorInput plain(window, 2);
-            WindowInput bulk(window, 2);
-            const auto expected = integersOneByOne(plain, row.values.size());
-            EXPECT_EQ(integersInBulk(bulk, row.values.size()), expected);
-            if (cut == 0) {
-                EXPECT_EQ(expected.first, row.values);
-            }
-        }
-    }
+    });
 }
 
 TEST(StreamCoding, BulkIntegerReadsTakeTheFormsOtherWritersMake) {
@@ -218,15 +238,66 @@ TEST(StreamCoding, BulkIntegerReadsTakeTheFormsOtherWritersMake) {
         {"04 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 04", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
          "a run with a byte that starts one byte on"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.proves);
-        Bytes bytes = bytesOf(row.bytes);
-        // Bytes after the values, so that a window of sixteen reaches them.
-        const Bytes after = bytesOf("01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01");
-        bytes.insert(bytes.end(), after.begin(), after.end());
-        WindowInput bulk(bytes, 2);
-        EXPECT_EQ(integersInBulk(bulk, row.values.size()), std::make_pair(row.values, std::u16string()));
-    }
+    underEachIntegerCoder([&](std::size_t) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.proves);
+            // The row once and eight times over, so that runs of sixteen and of thirty-two meet
+            // its forms; then bytes after the values, so that a window of sixty-four reaches them.
+            for (const int times : {1, 8}) {
+                Bytes bytes;
+                std::vector<std::int32_t> values;
+                for (int i = 0; i < times; ++i) {
+                    const Bytes once = bytesOf(row.bytes);
+                    bytes.insert(bytes.end(), once.begin(), once.end());
+                    values.insert(values.end(), row.values.begin(), row.values.end());
+                }
+                bytes.insert(bytes.end(), 64, 0x01);
+                WindowInput bulk(bytes, 2);
+                EXPECT_EQ(integersInBulk(bulk, values.size()), std::make_pair(values, std::u16string())) << times << " times";
+            }
+        }
+    });
+}
+
+TEST(StreamCoding, BulkIntegersInRandomRunsAreThoseOfOneAtATime) {
+    // Runs of random length of one form, their values at the ends of its range or anywhere in it,
+    // now and then a single value of another form: whichever step the coders take, the bytes are
+    // writeInt's and read back as readInt reads them.
+    struct Range {
+        std::int32_t least;
+        std::int32_t greatest;
+    };
+    const Range forms[] = {{-16, 15}, {-128, -17}, {16, 127}, {-32768, -129}, {128, 32767}, {INT32_MIN, -32769}, {32768, INT32_MAX}};
+    std::uint32_t seed = 20240601;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    const auto valueOf = [&next](const Range& range) {
+        switch (next(4)) {
+        case 0:
+            return range.least;
+        case 1:
+            return range.greatest;
+        default:
+            return static_cast<std::int32_t>(range.least + static_cast<std::int64_t>(next(1u << 24)) *
+                                                               (static_cast<std::int64_t>(range.greatest) - range.least) / ((1 << 24) - 1));
+        }
+    };
+    underEachIntegerCoder([&](std::size_t looksAt) {
+        for (int sample = 0; sample < 40; ++sample) {
+            std::vector<std::int32_t> values;
+            while (values.size() < 400) {
+                // Mostly the two short forms, which the runs are for.
+                const Range& range = forms[next(8) < 6 ? next(3) : next(7)];
+                for (std::uint32_t length = 1 + next(80); length > 0; --length) {
+                    values.push_back(valueOf(range));
+                }
+            }
+            SCOPED_TRACE(testing::Message() << "sample " << sample);
+            expectBulkIntegersAsOneAtATime(values, looksAt + 8);
+        }
+    });
 }
 
 // ---- Doubles

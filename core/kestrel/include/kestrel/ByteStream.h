@@ -23,6 +23,12 @@
 
 namespace kestrel {
 
+// The bulk integer coders (writeInts, readInts) take thirty-two values a step with the processor's
+// wider vectors where it has them (AVX2 on x86-64), sixteen otherwise; the bytes are the same either
+// way. A test or a comparison may hold them to the narrower form and let them widen again: answers
+// whether the wider form is in use after the call.
+bool useWideIntegerCoders(bool wanted);
+
 class iByteOutputStream {
 public:
     virtual ~iByteOutputStream() = default;
