@@ -924,8 +924,45 @@ KESTREL_AVX2 __m256i formsWithByteWide(__m256i sixteen) {
     return _mm256_or_si256(_mm256_slli_epi16(sixteen, 8), _mm256_set1_epi16(kIntAsByte));
 }
 
-// As encodeIntsStep over at least thirty-two values, thirty-two or sixteen of one form at once; the
-// step of sixteen takes values of mixed forms among the first sixteen.
+// For each set of eight values of the two short forms (bit k set when value k takes one byte), the
+// places of their bytes among eight 16-bit lanes that hold each value's form (one-byte form in the
+// low byte, or marker and byte), closed up; and how many bytes they make.
+struct ShortFormShuffles {
+    unsigned char places[256][16];
+    unsigned char length[256];
+};
+
+constexpr ShortFormShuffles makeShortFormShuffles() {
+    ShortFormShuffles shuffles{};
+    for (unsigned oneByte = 0; oneByte < 256; ++oneByte) {
+        unsigned used = 0;
+        for (unsigned lane = 0; lane < 8; ++lane) {
+            shuffles.places[oneByte][used++] = static_cast<unsigned char>(2 * lane);
+            if ((oneByte & (1u << lane)) == 0) {
+                shuffles.places[oneByte][used++] = static_cast<unsigned char>(2 * lane + 1);
+            }
+        }
+        shuffles.length[oneByte] = static_cast<unsigned char>(used);
+        for (; used < 16; ++used) {
+            shuffles.places[oneByte][used] = 0x80;
+        }
+    }
+    return shuffles;
+}
+
+constexpr ShortFormShuffles kShortFormShuffles = makeShortFormShuffles();
+
+// Eight lanes of short forms closed up at p, their bytes picked by the shuffle of `oneByte`; sixteen
+// bytes are stored, answers the end of those they make.
+KESTREL_AVX2 unsigned char* storeShortForms(unsigned char* p, __m128i forms, std::uint32_t oneByte) {
+    const __m128i places = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShortFormShuffles.places[oneByte]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_shuffle_epi8(forms, places));
+    return p + kShortFormShuffles.length[oneByte];
+}
+
+// As encodeIntsStep over at least thirty-two values, thirty-two or sixteen of one form at once, and
+// sixteen of both short forms mixed each in its own form, closed up; the step of sixteen takes any
+// other.
 KESTREL_AVX2 std::uint32_t encodeIntsWideStep(unsigned char*& p, const std::int32_t* values) {
     const auto first = static_cast<std::uint32_t>(values[0]);
     if (first - INT8_MIN > UINT8_MAX) {
@@ -960,6 +997,17 @@ KESTREL_AVX2 std::uint32_t encodeIntsWideStep(unsigned char*& p, const std::int3
             return 32;
         }
         p += 32;
+        return 16;
+    }
+    if (_mm256_testz_si256(foldedLow, _mm256_set1_epi16(static_cast<std::int16_t>(0xFF80))) != 0) {
+        // Both short forms among the first sixteen: each lane's form, then the bytes closed up. The
+        // pack leaves lanes 0..7's bits in the mask's low byte and lanes 8..15's in its third.
+        const __m256i takesOneByte = _mm256_cmpgt_epi16(_mm256_set1_epi16(16), foldedLow);
+        const __m256i oneByteForm = _mm256_and_si256(_mm256_slli_epi16(low, 2), _mm256_set1_epi16(0x00FF));
+        const __m256i forms = _mm256_blendv_epi8(formsWithByteWide(low), oneByteForm, takesOneByte);
+        const auto oneByte = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(takesOneByte, takesOneByte)));
+        p = storeShortForms(p, _mm256_castsi256_si128(forms), oneByte & 0xFF);
+        p = storeShortForms(p, _mm256_extracti128_si256(forms, 1), (oneByte >> 16) & 0xFF);
         return 16;
     }
     return encodeIntsStep(p, values);
