@@ -960,14 +960,53 @@ KESTREL_AVX2 unsigned char* storeShortForms(unsigned char* p, __m128i forms, std
     return p + kShortFormShuffles.length[oneByte];
 }
 
+// Eight values that all take the form of an int (beyond 16 bits), or all that of a short, at once;
+// four one at a time otherwise. Each form's bytes come from shuffles of the values, the markers
+// or'ed in where the shuffles leave zeros. Answers how many it coded and moves p past their bytes.
+KESTREL_AVX2 std::uint32_t encodeWiderRun(unsigned char*& p, const std::int32_t* values) {
+    const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i fitsShort =
+        _mm256_cmpeq_epi32(_mm256_srli_epi32(_mm256_add_epi32(eight, _mm256_set1_epi32(32768)), 16), zero);
+    const __m128i firstFour = _mm256_castsi256_si128(eight);
+    const __m128i lastFour = _mm256_extracti128_si256(eight, 1);
+    if (_mm256_testz_si256(fitsShort, fitsShort) != 0) {
+        // Four forms of an int make twenty bytes: sixteen from the shuffle, the fourth value's last
+        // four as they are.
+        const __m128i places = _mm_setr_epi8(-1, 0, 1, 2, 3, -1, 4, 5, 6, 7, -1, 8, 9, 10, 11, -1);
+        const __m128i markers = _mm_setr_epi8(kIntAsInt, 0, 0, 0, 0, kIntAsInt, 0, 0, 0, 0, kIntAsInt, 0, 0, 0, 0, kIntAsInt);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_shuffle_epi8(firstFour, places), markers));
+        storeLittleEndian(p + 16, static_cast<std::uint32_t>(values[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 20), _mm_or_si128(_mm_shuffle_epi8(lastFour, places), markers));
+        storeLittleEndian(p + 36, static_cast<std::uint32_t>(values[7]));
+        p += 40;
+        return 8;
+    }
+    const __m256i fitsByte = _mm256_cmpeq_epi32(_mm256_srli_epi32(_mm256_add_epi32(eight, _mm256_set1_epi32(128)), 8), zero);
+    if (_mm256_movemask_epi8(fitsShort) == -1 && _mm256_testz_si256(fitsByte, fitsByte) != 0) {
+        // Eight forms of a short make twenty-four bytes, from the values as sixteen-bit lanes.
+        const __m128i shorts = _mm_packs_epi32(firstFour, lastFour);
+        const __m128i firstPlaces = _mm_setr_epi8(-1, 0, 1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, 8, 9, -1);
+        const __m128i firstMarkers =
+            _mm_setr_epi8(kIntAsShort, 0, 0, kIntAsShort, 0, 0, kIntAsShort, 0, 0, kIntAsShort, 0, 0, kIntAsShort, 0, 0, kIntAsShort);
+        const __m128i lastPlaces = _mm_setr_epi8(10, 11, -1, 12, 13, -1, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m128i lastMarkers = _mm_setr_epi8(0, 0, kIntAsShort, 0, 0, kIntAsShort, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_shuffle_epi8(shorts, firstPlaces), firstMarkers));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_or_si128(_mm_shuffle_epi8(shorts, lastPlaces), lastMarkers));
+        p += 24;
+        return 8;
+    }
+    p = encodeEachInt(p, values, 4);
+    return 4;
+}
+
 // As encodeIntsStep over at least thirty-two values, thirty-two or sixteen of one form at once, and
 // sixteen of both short forms mixed each in its own form, closed up; the step of sixteen takes any
-// other.
+// other. A wider first value starts a run of eight wider forms or none.
 KESTREL_AVX2 std::uint32_t encodeIntsWideStep(unsigned char*& p, const std::int32_t* values) {
     const auto first = static_cast<std::uint32_t>(values[0]);
     if (first - INT8_MIN > UINT8_MAX) {
-        p = encodeEachInt(p, values, 4);
-        return 4;
+        return encodeWiderRun(p, values);
     }
     const __m256i low = sixteenLanesAt(values);
     const __m256i high = sixteenLanesAt(values + 16);
@@ -1361,16 +1400,52 @@ KESTREL_AVX2 std::uint32_t decodeRunWithByteWide(const unsigned char*& p, std::i
     return 32;
 }
 
+// As decodeOneByteRun for eight forms of an int, or of a short, at p (first byte their marker): their
+// markers where eight of the form would have them, in the forty bytes at p; answers 8, or 0 when
+// those bytes are no such run.
+KESTREL_AVX2 std::uint32_t decodeWiderRun(const unsigned char*& p, std::int32_t* values) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const unsigned char marker = p[0];
+    const auto markers = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(marker)))));
+    if (marker == kIntAsInt) {
+        // Markers at 0, 5, .. 30 and 35.
+        constexpr std::uint32_t kPlaces = 0x42108421;
+        if ((markers & kPlaces) != kPlaces || p[35] != kIntAsInt) {
+            return 0;
+        }
+        for (std::uint32_t k = 0; k < 8; ++k) {
+            values[k] = static_cast<std::int32_t>(loadLittleEndian<std::uint32_t>(p + 5 * k + 1));
+        }
+        p += 40;
+        return 8;
+    }
+    // Markers at 0, 3, .. 21.
+    constexpr std::uint32_t kPlaces = 0x249249;
+    if ((markers & kPlaces) != kPlaces) {
+        return 0;
+    }
+    for (std::uint32_t k = 0; k < 8; ++k) {
+        values[k] = static_cast<std::int16_t>(loadLittleEndian<std::uint16_t>(p + 3 * k + 1));
+    }
+    p += 24;
+    return 8;
+}
+
+// Where a bulk read has come to: the next byte and the next value.
+struct DecodedInts {
+    const unsigned char* p;
+    std::uint32_t i;
+};
+
 // The values from i on read as readInts does, thirty-two or fewer of one form at once, while at
-// least thirty-two are wanted and the window holds the sixty-four bytes a run looks at; answers the
-// next value and moves p past the bytes read.
-KESTREL_AVX2 std::uint32_t decodeIntsWide(const unsigned char*& at, const unsigned char* end, std::int32_t* values,
-                                          std::uint32_t count, std::uint32_t i) {
-    const unsigned char* p = at;
+// least thirty-two are wanted and the window holds the sixty-four bytes a run looks at. The place
+// comes back in the answer, so that the caller's stays in a register.
+KESTREL_AVX2 DecodedInts decodeIntsWide(const unsigned char* p, const unsigned char* end, std::int32_t* values,
+                                        std::uint32_t count, std::uint32_t i) {
     while (count - i >= 32 && end - p >= 64) {
         const unsigned char first = p[0];
         const std::uint32_t run = first == kIntAsByte                           ? decodeRunWithByteWide(p, values + i)
-                                  : first == kIntAsShort || first == kIntAsInt ? 0
+                                  : first == kIntAsShort || first == kIntAsInt ? decodeWiderRun(p, values + i)
                                                                                : decodeOneByteRunWide(p, values + i);
         if (run != 0) {
             i += run;
@@ -1380,8 +1455,7 @@ KESTREL_AVX2 std::uint32_t decodeIntsWide(const unsigned char*& at, const unsign
             p = decodeInt(p, values[i]);
         }
     }
-    at = p;
-    return i;
+    return {p, i};
 }
 #endif
 
@@ -1397,7 +1471,9 @@ iByteInputStream& iByteInputStream::readInts(std::int32_t* values, std::uint32_t
         const unsigned char* const end = m_windowEnd;
 #if defined(KESTREL_WIDE_INT_CODERS)
         if (wideIntegerCodersOn()) {
-            i = decodeIntsWide(p, end, values, count, i);
+            const DecodedInts wide = decodeIntsWide(p, end, values, count, i);
+            p = wide.p;
+            i = wide.i;
         }
 #endif
 #if defined(__SSE2__)

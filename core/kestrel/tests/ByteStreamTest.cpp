@@ -188,6 +188,8 @@ TEST(StreamCoding, BulkIntegersAreThoseOfOneAtATimeInRunsOfEveryForm) {
     for (const std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 32u, 33u, 40u, 63u, 64u, 65u}) {
         rows.push_back({run(oneByte, 4, length, 0), "a run of one-byte forms"});
         rows.push_back({run(withByte, 5, length, 0), "a run of forms with a byte"});
+        rows.push_back({run(wider, 4, length, 0), "a run of forms of a short"});
+        rows.push_back({run(wider + 4, 3, length, 0), "a run of forms of an int"});
         for (const std::int32_t other : {wider[0], wider[5], oneByte[1], withByte[1]}) {
             for (const std::size_t at : {std::size_t{0}, length / 2, std::min<std::size_t>(length - 1, 8), length - 1}) {
                 std::vector<std::int32_t> one = run(oneByte, 4, length, 1);
