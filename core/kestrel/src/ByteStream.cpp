@@ -836,16 +836,40 @@ __m128i formsWithByte(__m128i eight) { return _mm_or_si128(_mm_slli_epi16(eight,
 #endif
 
 #if defined(__SSE2__)
+// Four values that all take the form of an int (beyond 16 bits), or all that of a short, at once, each
+// form at its fixed place; four one at a time otherwise. Answers the end of their bytes.
+unsigned char* encodeFourWider(unsigned char* p, const std::int32_t* values) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values));
+    const __m128i zero = _mm_setzero_si128();
+    const int fitsShort = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_add_epi32(four, _mm_set1_epi32(32768)), 16), zero));
+    if (fitsShort == 0) {
+        for (int k = 0; k < 4; ++k) {
+            p[5 * k] = kIntAsInt;
+            storeLittleEndian(p + 5 * k + 1, static_cast<std::uint32_t>(values[k]));
+        }
+        return p + 20;
+    }
+    const int fitsByte = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_add_epi32(four, _mm_set1_epi32(128)), 8), zero));
+    if (fitsShort == 0xFFFF && fitsByte == 0) {
+        for (int k = 0; k < 4; ++k) {
+            p[3 * k] = kIntAsShort;
+            storeLittleEndian(p + 3 * k + 1, static_cast<std::uint16_t>(values[k]));
+        }
+        return p + 12;
+    }
+    return encodeEachInt(p, values, 4);
+}
+
 // One step of encodeInts over at least sixteen values: sixteen or eight that all take the one-byte
 // form, or all the form with a byte, at once, or four one at a time where the first eight are of
 // mixed forms. Answers how many it coded and moves p past their bytes. Inlined into each loop, the
 // wide one's too, so that p stays in a register.
 [[gnu::always_inline]] inline std::uint32_t encodeIntsStep(unsigned char*& p, const std::int32_t* values) {
-    // A wider first value starts no run: not worth the look at the sixteen. Any other starts only
-    // the run of its own form.
+    // A wider first value starts no run of the short forms: not worth the look at the sixteen. Any
+    // other starts only the run of its own form.
     const auto first = static_cast<std::uint32_t>(values[0]);
     if (first - INT8_MIN > UINT8_MAX) {
-        p = encodeEachInt(p, values, 4);
+        p = encodeFourWider(p, values);
         return 4;
     }
     const bool firstTakesOneByte = first + 16 < 32;
@@ -1331,6 +1355,37 @@ std::uint32_t decodeRunWithByte(const unsigned char*& p, std::int32_t* values) {
 }
 #endif
 
+#if defined(__SSE2__)
+// As decodeOneByteRun for four forms of an int, or of a short, at p (first byte their marker): their
+// markers where four of the form would have them, in the sixteen bytes at p; answers 4, or 0 when
+// those bytes are no such run.
+std::uint32_t decodeFourWider(const unsigned char*& p, std::int32_t* values) {
+    const unsigned char marker = p[0];
+    const int markers = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                                         _mm_set1_epi8(static_cast<char>(marker))));
+    if (marker == kIntAsInt) {
+        // Markers at 0, 5, 10 and 15.
+        if ((markers & 0x8421) != 0x8421) {
+            return 0;
+        }
+        for (int k = 0; k < 4; ++k) {
+            values[k] = static_cast<std::int32_t>(loadLittleEndian<std::uint32_t>(p + 5 * k + 1));
+        }
+        p += 20;
+        return 4;
+    }
+    // Markers at 0, 3, 6 and 9.
+    if ((markers & 0x249) != 0x249) {
+        return 0;
+    }
+    for (int k = 0; k < 4; ++k) {
+        values[k] = static_cast<std::int16_t>(loadLittleEndian<std::uint16_t>(p + 3 * k + 1));
+    }
+    p += 12;
+    return 4;
+}
+#endif
+
 #if defined(KESTREL_WIDE_INT_CODERS)
 // The values of eight one-byte forms at p: each byte sign-extended, then without its two low bits.
 KESTREL_AVX2 void storeEightOneByte(std::int32_t* values, const unsigned char* p) {
@@ -1480,10 +1535,11 @@ iByteInputStream& iByteInputStream::readInts(std::int32_t* values, std::uint32_t
         // Thirty-two bytes: those a run looks at, which hold the longest forms of four values.
         while (count - i >= 16 && end - p >= 32) {
             // The first byte says which run the bytes may start: one with a byte starts with its
-            // marker, one of one-byte forms with no marker, and a wider first value starts none.
+            // marker, one of one-byte forms with no marker, and a wider first value one of its own
+            // form.
             const unsigned char first = p[0];
             const std::uint32_t run = first == kIntAsByte                           ? decodeRunWithByte(p, values + i)
-                                      : first == kIntAsShort || first == kIntAsInt ? 0
+                                      : first == kIntAsShort || first == kIntAsInt ? decodeFourWider(p, values + i)
                                                                                    : decodeOneByteRun(p, values + i);
             if (run != 0) {
                 i += run;
