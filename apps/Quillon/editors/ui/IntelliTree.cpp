@@ -179,6 +179,16 @@ void CIntelliTree::HideAndReturnFocus() {
     }
 }
 
+bool CIntelliTree::event(QEvent* event) {
+    // Every key is the tree's while it is open: neither the window's shortcuts nor the main
+    // window's keys take one from it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QTreeWidget::event(event);
+}
+
 void CIntelliTree::keyPressEvent(QKeyEvent* event) {
     // Every key that reaches the tree stops here; F4 and F5 go on to the editor's own functions.
     event->accept();
