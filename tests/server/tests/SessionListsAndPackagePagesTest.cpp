@@ -78,6 +78,11 @@ TEST(StandInSessionLists, TheDesignersDemoScenarioGivesItsUserTheListTheLogOnNee
     ASSERT_EQ(list->second.results.size(), 1u);
     EXPECT_EQ(list->second.results[0].second, std::vector<std::string>{"{self}/results/sources.xml"});
     EXPECT_EQ(scenario.addresses.count("/results/sources.xml"), 1u);
+    // The expression editor lists the server's calculable properties (F4) and their categories (F6).
+    ASSERT_FALSE(scenario.database.calculableCategories.empty());
+    for (const auto& [category, names] : scenario.database.calculableCategories) {
+        EXPECT_FALSE(names.empty()) << category;
+    }
 }
 
 TEST(StandInSessionLists, TheSessionCheckAnswersTheListsAsValues) {

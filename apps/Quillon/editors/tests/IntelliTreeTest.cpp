@@ -91,6 +91,22 @@ TEST_F(CompletionTree, ACategoryLoadsItsNamesOnceAndSkipsEmptyOnes) {
     EXPECT_EQ(ten->childCount(), 1);
 }
 
+// Under the caret's line at the left margin: on the last line too, where no line below gives the
+// place.
+TEST_F(CompletionTree, ItOpensUnderTheCaretLineAlsoOnTheLastLine) {
+    for (const char* text : {"x = fo", "x = fo\nmore"}) {
+        SCOPED_TRACE(text);
+        editor.setText(QString::fromUtf8(text));
+        editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 6UL);
+        const long lineTop = editor.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, 0L);
+        const long lineHeight = editor.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL);
+        tree.ShowAtCaret(editor.viewport()->rect(), &editor);
+        const QPoint expected = editor.viewport()->mapToGlobal(QPoint(5, static_cast<int>(lineTop + lineHeight)));
+        EXPECT_EQ(tree.geometry().topLeft(), expected);
+        tree.Close(true);
+    }
+}
+
 TEST_F(CompletionTree, NearTheBottomItOpensAboveTheCaretLineAtTheCaret) {
     QString lines;
     for (int i = 0; i < 40; ++i) {

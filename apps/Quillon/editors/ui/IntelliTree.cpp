@@ -21,6 +21,7 @@
 namespace {
 
 // The editor's messages, by their numbers.
+constexpr unsigned kGetLength = 2006;
 constexpr unsigned kGetCharAt = 2007;
 constexpr unsigned kGetCurrentPos = 2008;
 constexpr unsigned kSetSel = 2160;
@@ -30,7 +31,9 @@ constexpr unsigned kPointYFromPosition = 2165;
 constexpr unsigned kLineFromPosition = 2166;
 constexpr unsigned kPositionFromLine = 2167;
 constexpr unsigned kReplaceSel = 2170;
+constexpr unsigned kGetLineCount = 2154;
 constexpr unsigned kGetMarginWidthN = 2243;
+constexpr unsigned kTextHeight = 2279;
 
 kestrel::Array<kestrel::WideString> namesOf(const kestrel::iProperty* property) {
     kestrel::Array<kestrel::WideString> names;
@@ -144,8 +147,15 @@ bool CIntelliTree::ShowAtCaret(const QRect& editorClient, QsciScintilla* editor)
     input.widestText = m_widestText;
     input.averageCharWidth = metrics.averageCharWidth();
     input.textHeight = metrics.height();
-    const long nextLineStart = Send(kPositionFromLine, static_cast<unsigned long>(line + 1));
-    input.nextLineTop = static_cast<int>(Send(kPointYFromPosition, 0, nextLineStart >= 0 ? nextLineStart : m_caretPos));
+    // The last line has no line below it to measure: the tree opens under the text's last row
+    // instead of over the line being typed.
+    if (line + 1 < Send(kGetLineCount)) {
+        input.nextLineTop = static_cast<int>(
+            Send(kPointYFromPosition, 0, Send(kPositionFromLine, static_cast<unsigned long>(line + 1))));
+    } else {
+        input.nextLineTop = static_cast<int>(Send(kPointYFromPosition, 0, Send(kGetLength)) +
+                                             Send(kTextHeight, static_cast<unsigned long>(line)));
+    }
     input.caretLineTop = static_cast<int>(Send(kPointYFromPosition, 0, lineStart));
     input.caretX = static_cast<int>(Send(kPointXFromPosition, 0, m_caretPos));
     input.marginShown = Send(kGetMarginWidthN, 0) != 0;
@@ -177,6 +187,16 @@ void CIntelliTree::HideAndReturnFocus() {
     if (m_owner != nullptr) {
         m_owner->setFocus();
     }
+}
+
+bool CIntelliTree::event(QEvent* event) {
+    // Every key is the tree's while it is open: neither the window's shortcuts nor the main
+    // window's keys take one from it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QTreeWidget::event(event);
 }
 
 void CIntelliTree::keyPressEvent(QKeyEvent* event) {

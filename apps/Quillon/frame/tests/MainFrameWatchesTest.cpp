@@ -1,5 +1,6 @@
 // The numbered watch windows follow the watched nodes of the active protocol: set and dropped
 // through the view's watch commands, rebound when another protocol becomes active.
+#include <algorithm>
 #include <cstdlib>
 
 #include <QtCore/QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QListView>
 
 #include "nodes/model/AddOnKinds.h"
 #include "frame/ui/DataWatchMgr.h"
@@ -41,6 +43,10 @@
 #include "diagram/GoSelection.h"
 #include "browser/ui/DataHtmlView.h"
 #include "editors/ui/ExpressionDLG.h"
+#include "editors/ui/IntelliTree.h"
+#include "editors/ui/KestrelScriptView.h"
+#include "grids/model/CalculablePropertyCache.h"
+#include "core/model/UserPreferences.h"
 #include "editor/EditorView.h"
 #include "editor/Qsci.h"
 #include "webview/BrowserProfile.h"
@@ -502,6 +508,83 @@ TEST_F(MainFrameWatches, F9InTheExpressionDialogListsThePropertiesUpstreamOfItsN
     QTest::keyClick(&view->Control(), Qt::Key_F4, Qt::ShiftModifier);
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->Control().completionListShown()) << "Shift+F4 lists them too";
+    dialog.OnCancel();
+}
+
+// The expression dialog over the frame, as a parameter row opens it: its editor's own keys reach
+// the editor before the frame's. F4 lists the server's calculable properties, F6 shows them by
+// category (not the frame's F6, which fills the data caches) in a tree that keeps every key while
+// it is open, F7 asks the server again.
+TEST_F(MainFrameWatches, TheEditorsKeysInTheExpressionDialogOverTheFrameListTheCalculableProperties) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().database.calculableCategories = {{"Orders", {"TaxAmount", "LineTotal"}},
+                                                                   {"Dates", {"OrderAge"}}};
+    }
+    services.connection->SetState(CQNServerConnection::StateLoggedOn);
+    CQNServerList::GetInstance().Append(services.connection.get());
+    struct Restore {
+        ~Restore() {
+            CCalculablePropertyCache::GetApplicationCache().Clear();
+            CQNServerList::GetInstance().Clear();
+        }
+    } restore;
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CExpressionDLG::Modes modes;
+    modes.expression = true;
+    CExpressionDLG dialog(modes, kestrel::WideString(u"x = "), {}, {}, kestrel::WideString(u"Limit"), -1, nullptr,
+                          nodeOf(doc, u"Write"), &frame);
+    dialog.Create();
+    dialog.show();
+    dialog.activateWindow();
+    CScintillaView* view = dialog.GetView();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    view->SetCaretPosition(4);
+    QCoreApplication::processEvents();
+
+    QTest::keyClick(&view->Control(), Qt::Key_F4);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->Control().completionListShown());
+    const auto* list = view->Control().findChild<QListView*>(QStringLiteral("completionList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    QStringList listed;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        listed << list->model()->index(row, 0).data().toString();
+    }
+    EXPECT_EQ(listed, (QStringList{"LineTotal", "OrderAge", "TaxAmount"})) << "every category's names, sorted";
+    view->Control().cancelCompletionList();
+
+    QTest::keyClick(&view->Control(), Qt::Key_F6);
+    QCoreApplication::processEvents();
+    CIntelliTree* tree = static_cast<CKestrelScriptView*>(view)->GetIntelliTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->isVisible()) << "F6 is the editor's";
+    QStringList categories;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        categories << tree->topLevelItem(i)->text(0);
+    }
+    EXPECT_EQ(categories, (QStringList{"Dates", "Orders"}));
+    tree->expandItem(tree->topLevelItem(1));
+    ASSERT_EQ(tree->topLevelItem(1)->childCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(0), QStringLiteral("TaxAmount")) << "in the server's order";
+    const bool bezier = CQNUserPreferences::GetInstance().drawBezierPipes;
+    QTest::keyClick(tree, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(CQNUserPreferences::GetInstance().drawBezierPipes, bezier) << "every key in the open tree is the tree's";
+    EXPECT_TRUE(tree->isVisible());
+    tree->Close(true);
+
+    const auto asked = [this] {
+        const std::vector<standin::HttpRequest> requests = services.server.requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const standin::HttpRequest& r) { return r.operation == "GetCalculableProperties"; });
+    };
+    const auto before = asked();
+    QTest::keyClick(&view->Control(), Qt::Key_F7);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked(), before + 1) << "F7 asks the server again";
     dialog.OnCancel();
 }
 

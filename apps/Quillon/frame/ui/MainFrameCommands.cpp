@@ -90,6 +90,16 @@ int frameKeyOf(const QKeyEvent& event) {
     return key == Qt::Key_F6 ? MainFrameRules::KeyF6 : 0;
 }
 
+// Whether the widget that the key goes to claims it as its own (as a script editor claims its
+// function keys), asked the way a shortcut asks: the frame's keys come after such a widget's own.
+bool receiverTakesKey(QObject* receiver, const QKeyEvent& event) {
+    QKeyEvent ask(QEvent::ShortcutOverride, event.key(), event.modifiers(), event.text(), event.isAutoRepeat(),
+                  static_cast<quint16>(event.count()));
+    ask.ignore();
+    QCoreApplication::sendEvent(receiver, &ask);
+    return ask.isAccepted();
+}
+
 CWyvNetDoc* protocolDocumentOf(appframe::ChildFrame* frame) {
     return frame != nullptr ? dynamic_cast<CWyvNetDoc*>(frame->document()) : nullptr;
 }
@@ -109,12 +119,16 @@ void CMainFrame::InstallMessageMap() {
     InstallWebAndJobsCommands();
     InstallSearchCommands();
     d->m_keyHook = std::make_unique<appframe::KeyHook>([this](QObject* receiver, QKeyEvent& event) {
-        if (!IsKeyForFrame(receiver)) {
+        const int key = frameKeyOf(event);
+        const bool ctrl = (event.modifiers() & Qt::ControlModifier) != 0;
+        const bool shift = (event.modifiers() & Qt::ShiftModifier) != 0;
+        // Only a key that the frame may take (the most of them with a comparison in front) is
+        // offered to the receiver first.
+        if (MainFrameRules::ClassifyKey(key, ctrl, shift, true) == MainFrameRules::FrameKey::None ||
+            !IsKeyForFrame(receiver) || receiverTakesKey(receiver, event)) {
             return false;
         }
-        const Qt::KeyboardModifiers modifiers = event.modifiers();
-        return PreTranslateKey(frameKeyOf(event), (modifiers & Qt::ControlModifier) != 0,
-                               (modifiers & Qt::ShiftModifier) != 0);
+        return PreTranslateKey(key, ctrl, shift);
     });
 }
 
