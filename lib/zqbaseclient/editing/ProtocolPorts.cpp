@@ -35,12 +35,20 @@ const PortSpec kInputPort{&VLT_ComponentTakesInput, 3};
 const PortSpec kPassPort{&VLT_ComponentReturnsPass, 5};
 const PortSpec kFailPort{&VLT_ComponentReturnsFail, 7};
 
-bool hasToken(const iComponentInfo* component, const char16_t* token) {
+// The component's "ComponentAttributes", or null when it has none.
+const kestrel::iProperty* attributesOf(const iComponentInfo* component) {
     if (component == nullptr) {
         kestrel::throwNullDereference();
     }
-    const kestrel::iProperty* attributes = component->getParameterValues()->find(VLT_ComponentAttributes);
+    return component->getParameterValues()->find(VLT_ComponentAttributes);
+}
+
+bool hasToken(const kestrel::iProperty* attributes, const char16_t* token) {
     return attributes != nullptr && kestrel::util::contains(attributes->getRawValue(), token);
+}
+
+bool hasToken(const iComponentInfo* component, const char16_t* token) {
+    return hasToken(attributesOf(component), token);
 }
 
 void setPort(iComponentInfo* component, const PortSpec& port, bool on, const Array<WideString>* dataTypes) {
@@ -97,9 +105,11 @@ void checkProtocol(const iProtocolInfo* protocol) {
 
 void CProtocolUtils::GetComponentPorts(const iComponentInfo* component, int& flags) {
     guarded(kClass, u"GetComponentPorts", [&] {
-        flags = (hasToken(component, VLT_ComponentTakesInput) ? PortInput : 0) |
-                (hasToken(component, VLT_ComponentReturnsPass) ? PortPass : 0) |
-                (hasToken(component, VLT_ComponentReturnsFail) ? PortFail : 0);
+        // Found once for the three: a layout asks this of every component.
+        const kestrel::iProperty* attributes = attributesOf(component);
+        flags = (hasToken(attributes, VLT_ComponentTakesInput) ? PortInput : 0) |
+                (hasToken(attributes, VLT_ComponentReturnsPass) ? PortPass : 0) |
+                (hasToken(attributes, VLT_ComponentReturnsFail) ? PortFail : 0);
     });
 }
 
