@@ -88,18 +88,25 @@ void LoadOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * components);
 }
 
-// Each pass lays out a fresh copy, so that every pass moves and writes every component.
+// Each pass lays out a fresh copy, so that every pass moves and writes every component. The layout
+// holds the protocol it laid out until it loads the next one; the designer's layout works on the
+// document's protocol and is never the last to let go of it, so the copy of the pass before is
+// kept here until the layout has let go of it, and goes while the timer is stopped.
 void LayoutProtocol(benchmark::State& state) {
     const auto components = static_cast<int>(state.range(0));
     CProtocolLayoutUtils layout;
     kestrel::BitsetValue changed;
     bool notesChanged = false;
+    Ptr<iProtocolInfo> laidOut;
     for (auto _ : state) {
         state.PauseTiming();
         Ptr<iProtocolInfo> protocol = blockProtocol(components);
         state.ResumeTiming();
         layout.LayoutProtocol(protocol.get(), nullptr, changed, notesChanged);
         benchmark::DoNotOptimize(changed.getNumBitsOn());
+        state.PauseTiming();
+        laidOut = protocol;
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * components);
 }
