@@ -240,15 +240,6 @@ void CXMLComponentEventHandler::characters(XMLContext*, const char16_t* text) {
     });
 }
 
-bool CXMLComponentEventHandler::AnswersForText(const CXMLEventHandler* handler, bool& ignored) const {
-    if (handler == this) {
-        ignored = IgnoresText();
-        return true;
-    }
-    return (m_argHandler.get() != nullptr && m_argHandler->AnswersForText(handler, ignored)) ||
-           m_metadataList.AnswersForText(handler, ignored);
-}
-
 void CXMLComponentEventHandler::endElement(XMLContext*, const char16_t* name) {
     guarded(kClass, u"endElement", [&] {
         m_inComment = false;
@@ -511,14 +502,6 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext
 
 void CXMLComponentEventHandler::ArgHandler::characters(XMLContext*, const char16_t* text) {
     guarded(kArgClass, u"characters", [&] { m_text = text; });
-}
-
-bool CXMLComponentEventHandler::ArgHandler::AnswersForText(const CXMLEventHandler* handler, bool& ignored) const {
-    if (handler == this) {
-        ignored = IgnoresText();
-        return true;
-    }
-    return m_propertyList.AnswersForText(handler, ignored);
 }
 
 void CXMLComponentEventHandler::ArgHandler::endElement(XMLContext* context, const char16_t* name) {

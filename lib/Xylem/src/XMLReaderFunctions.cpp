@@ -499,12 +499,10 @@ void CXMLReaderFunctions::characterDataCallback(void* self, const char* data, in
 }
 
 bool CXMLReaderFunctions::textIgnoredNow() const {
-    if (m_handlers.getSize() == 0 || m_handlers.top() == nullptr) {
+    if (m_handlers.getSize() == 0 || m_handlers.top().handler == nullptr) {
         return true;
     }
-    bool ignored = false;
-    return m_dataDocumentHandler != nullptr && m_dataDocumentHandler->AnswersForText(m_handlers.top(), ignored) &&
-           ignored;
+    return m_dataDocumentHandler != nullptr && m_handlers.top().handler->IgnoresText();
 }
 
 void CXMLReaderFunctions::endTextRun() {
@@ -532,9 +530,9 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
     WideString& elementName = m_openNames[m_depth - 1];
     toWide(name, elementName);
     const bool itemRoot = m_handlers.getSize() == 0;
-    CXMLEventHandler* handler = nullptr;
+    OpenElement parent{nullptr, nullptr};
     if (!itemRoot) {
-        handler = m_handlers.top();
+        parent = m_handlers.top();
         if (!m_repeatTag.isEmpty() && elementName == m_repeatTag) {
             ++m_repeatDepth;
         }
@@ -567,10 +565,10 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
             endTextRun();
             return;
         }
-        handler = m_documentHandler.get();
+        parent.handler = m_documentHandler.get();
     }
-    CXMLEventHandler* next = nullptr;
-    if (handler != nullptr) {
+    OpenElement opened{nullptr, parent.owner};
+    if (parent.handler != nullptr) {
         std::uint32_t count = 0;
         for (const char** attribute = attributes; attribute != nullptr && attribute[0] != nullptr; attribute += 2) {
             ++count;
@@ -584,13 +582,20 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
             toWide(attributes[2 * at + 1], m_attributeValues[at]);
         }
         if (itemRoot) {
-            next = handler->start(&m_context, elementName.c_str(), m_attributeNames, m_attributeValues);
+            opened.handler = parent.handler->start(&m_context, elementName.c_str(), m_attributeNames, m_attributeValues);
         } else {
-            deliverPendingText(handler);
-            next = handler->startElement(&m_context, elementName.c_str(), m_attributeNames, m_attributeValues);
+            deliverPendingText(parent.handler);
+            // The element goes straight to the handler that takes it, whose starts get the context
+            // that the adaptor above them would have made for them.
+            XMLContext* context = parent.owner != nullptr ? parent.owner->RoutingContext() : &m_context;
+            opened.handler = parent.handler->RouteElement(context, elementName.c_str(), m_attributeNames,
+                                                          m_attributeValues, opened.owner);
+            if (parent.owner != nullptr) {
+                parent.owner->SettleRoutingContext();
+            }
         }
     }
-    m_handlers.push(next);
+    m_handlers.push(opened);
     endTextRun();
 }
 
@@ -607,7 +612,7 @@ void CXMLReaderFunctions::endElement(const char* name) {
         --m_depth;
     }
     if (m_handlers.getSize() > 0) {
-        if (CXMLEventHandler* handler = m_handlers.pop()) {
+        if (CXMLEventHandler* handler = m_handlers.pop().handler) {
             deliverPendingText(handler);
             handler->endElement(&m_context, elementName->c_str());
         }

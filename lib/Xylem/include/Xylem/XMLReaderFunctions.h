@@ -125,7 +125,7 @@ private:
     void deliverPendingText(CXMLEventHandler* handler);
     // Ends the run of text at a tag: what was collected is dropped and the next run is asked about afresh.
     void endTextRun();
-    // Whether the handler on top, and every one it passes text to, would ignore text now.
+    // Whether the handler on top would ignore text now.
     bool textIgnoredNow() const;
     // Reads at most size bytes of the source into the parser and parses them, as the document's
     // last bytes when last, or when lastWhenEmpty and the source gave none; the count read. A
@@ -169,7 +169,14 @@ private:
     // The document handler when it is the one of "vlt:data" items, which answers for the handlers
     // of a run of text; null otherwise.
     const XMLVeltraneDataEventHandler* m_dataDocumentHandler = nullptr;
-    Stack<CXMLEventHandler*> m_handlers;
+    // One open element: the handler that takes its events itself, handed out by the handler of its
+    // parent through RouteElement (null: it and everything in it are ignored), and the adaptor whose
+    // routing context that handler's starts get (null: the reader's own context).
+    struct OpenElement {
+        CXMLEventHandler* handler;
+        XMLEventHandlerAdaptor* owner;
+    };
+    Stack<OpenElement> m_handlers;
     bool m_resetPerCall = true;
     bool m_flatten = false;
     bool m_padAttributes = false;
