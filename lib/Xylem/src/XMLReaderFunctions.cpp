@@ -141,16 +141,6 @@ bool widenAscii(WideString& out, std::uint32_t kept, const char* text, std::size
     return true;
 }
 
-// Whether the piece is made of XML white space alone (space, tab, line feed, carriage return).
-bool isWhiteSpace(const char* data, int length) {
-    for (int i = 0; i < length; ++i) {
-        const char c = data[i];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The short texts below are widened from one load of sixteen bytes, which may pass the text's end:
 // they are loaded only where they lie in the text's page, so the bytes after its end (never used)
@@ -481,17 +471,8 @@ void CXMLReaderFunctions::endElementCallback(void* self, const char* name) {
 
 void CXMLReaderFunctions::characterDataCallback(void* self, const char* data, int length) {
     auto* reader = static_cast<CXMLReaderFunctions*>(self);
-    if (reader->m_textIgnored) {
-        return;
-    }
     reader->inCallback([&] {
         guarded(kClass, u"characterData", [&] {
-            // Only a run that starts with white space is asked about: the gaps between elements,
-            // which no handler reads, are most runs; a run that starts with other text is mostly wanted.
-            if (!reader->m_textPending && isWhiteSpace(data, length) && reader->textIgnoredNow()) {
-                reader->m_textIgnored = true;
-                return;
-            }
             reader->m_textPending = true;
             appendWide(reader->m_text, data, length, reader->m_textPiece);
         });
@@ -506,11 +487,17 @@ bool CXMLReaderFunctions::textIgnoredNow() const {
 }
 
 void CXMLReaderFunctions::endTextRun() {
-    m_textIgnored = false;
     if (m_textPending) {
         m_textPending = false;
         // Emptied in place: its buffer serves the next run.
         m_text.setLength(0);
+    }
+    // The gaps between elements, which no handler reads, are most runs: the parser does not even
+    // report a run that the handler on top would ignore.
+    const bool ignored = textIgnoredNow();
+    if (ignored != m_textIgnored) {
+        m_textIgnored = ignored;
+        XML_SetCharacterDataHandler(m_parser, ignored ? nullptr : &CXMLReaderFunctions::characterDataCallback);
     }
 }
 

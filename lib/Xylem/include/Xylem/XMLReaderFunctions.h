@@ -123,7 +123,8 @@ private:
     void startElement(const char* name, const char** attributes);
     void endElement(const char* name);
     void deliverPendingText(CXMLEventHandler* handler);
-    // Ends the run of text at a tag: what was collected is dropped and the next run is asked about afresh.
+    // Ends the run of text at a tag: what was collected is dropped, and the next run is reported by
+    // the parser only if the handler on top would read it.
     void endTextRun();
     // Whether the handler on top would ignore text now.
     bool textIgnoredNow() const;
@@ -159,15 +160,15 @@ private:
     Array<WideString> m_attributeNames;
     Array<WideString> m_attributeValues;
     bool m_textPending = false;
-    // The current run of text is of no use to the handlers (they said so at its first piece): its
-    // pieces are neither collected nor delivered.
+    // The current run of text is of no use to the handler on top (it said so at the run's start):
+    // the parser has no text handler, so its pieces are neither collected nor delivered.
     bool m_textIgnored = false;
     WideString m_text;
     // One piece of text data as it is decoded, kept so that its buffer serves the next piece.
     WideString m_textPiece;
     ObjPtr<CXMLEventHandler> m_documentHandler;
-    // The document handler when it is the one of "vlt:data" items, which answers for the handlers
-    // of a run of text; null otherwise.
+    // The document handler when it is the one of "vlt:data" items, whose handlers are asked whether
+    // they read a run of text; null otherwise (every run is then delivered).
     const XMLVeltraneDataEventHandler* m_dataDocumentHandler = nullptr;
     // One open element: the handler that takes its events itself, handed out by the handler of its
     // parent through RouteElement (null: it and everything in it are ignored), and the adaptor whose
