@@ -403,7 +403,8 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::start(XMLContext*, cons
 void CXMLComponentEventHandler::ArgHandler::readAttributes(const XMLAttributes& names, const XMLAttributes& values) {
     for (std::uint32_t i = 0; i < names.getSize(); ++i) {
         const XmlName attribute(names[i].c_str(), names[i].getLength());
-        const char16_t* value = values[i].c_str();
+        // Attribute texts hold no null unit either: their length is where a plain comparison stops.
+        const XmlName value(values[i].c_str(), values[i].getLength());
         if (nameAttr.isName(attribute)) {
             m_name = values[i];
         } else if (typeAttr.isName(attribute)) {

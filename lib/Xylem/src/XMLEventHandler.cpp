@@ -118,7 +118,8 @@ CXMLEventHandler* XMLEventHandlerAdaptor::RouteElement(XMLContext* context, cons
         m_routingMap = context->GetObjectMap();
         m_routingFlags = context->GetReferenceResolutionFlags();
         m_routingProvider = context->GetComponentInfoProvider();
-        CXMLEventHandler* next = m_handler->RouteElement(RoutingContext(), name, names, values, owner);
+        SettleRoutingContext();
+        CXMLEventHandler* next = m_handler->RouteElement(&m_routingContext, name, names, values, owner);
         SettleRoutingContext();
         owner = this;
         return next;
@@ -127,7 +128,7 @@ CXMLEventHandler* XMLEventHandlerAdaptor::RouteElement(XMLContext* context, cons
 
 // Only what differs from the context a child's start is to find is set: most starts leave it as
 // they found it.
-XMLContext* XMLEventHandlerAdaptor::RoutingContext() {
+void XMLEventHandlerAdaptor::SettleRoutingContext() {
     XMLContext& routing = m_routingContext;
     if (routing.GetComponentInfoMap() != nullptr || !hasFreshOptions(routing)) {
         routing = XMLContext();
@@ -142,10 +143,7 @@ XMLContext* XMLEventHandlerAdaptor::RoutingContext() {
     if (routing.GetCountedObject() != m_object.get()) {
         routing.SetCountedObject(m_object.get());
     }
-    return &routing;
 }
-
-void XMLEventHandlerAdaptor::SettleRoutingContext() { RoutingContext(); }
 
 bool XMLEventHandlerAdaptor::IgnoresText() const { return m_handler == nullptr || m_handler->IgnoresText(); }
 

@@ -102,8 +102,8 @@ class XMLEventHandlerAdaptor : public CXMLEventHandler {
                                    const XMLAttributes& values, XMLEventHandlerAdaptor*& owner) override;
     // The context the starts of the handlers it handed out get: as a child context of
     // startElement's would be, new but for the object map, the reference resolution and the kept
-    // object, what an earlier start left in it dropped.
-    XMLContext* RoutingContext();
+    // object. It is made so when a handler is handed out, and again after each start that got it.
+    XMLContext* RoutingContext() { return &m_routingContext; }
     // Drops what a start left in the routing context.
     void SettleRoutingContext();
 
