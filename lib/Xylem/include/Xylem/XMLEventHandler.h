@@ -18,7 +18,8 @@ class XMLEventHandlerAdaptor;
 using XMLAttributes = Array<WideString>;
 
 // The reader keeps a stack of plain handler pointers, one per open element, and calls the handler on
-// top for each start tag, run of text and end tag. A handler is owned by whoever made it.
+// top for each start tag (through RouteElement), run of text and end tag. A handler is owned by
+// whoever made it.
 //
 // "Veltrane.interface.XMLReaderEventHandler".
 struct iXMLReaderEventHandler : public DynamicObject, public virtual CountedObject {
