@@ -505,6 +505,17 @@ void CXMLComponentEventHandler::ArgHandler::characters(XMLContext*, const char16
     guarded(kArgClass, u"characters", [&] { m_text = text; });
 }
 
+void CXMLComponentEventHandler::ArgHandler::TakeCharacters(XMLContext*, WideString& text) {
+    // Copied at the length the reader counted, where characters() would measure the text again.
+    guarded(kArgClass, u"characters", [&] {
+        if (text.isNull()) {
+            m_text = u"";
+        } else {
+            m_text = text;
+        }
+    });
+}
+
 void CXMLComponentEventHandler::ArgHandler::endElement(XMLContext* context, const char16_t* name) {
     guarded(kArgClass, u"endElement", [&] {
         const XmlName tag(name);

@@ -54,6 +54,10 @@ CXMLEventHandler* CXMLEventHandler::RouteElement(XMLContext* context, const char
     return startElement(context, name, names, values);
 }
 
+void CXMLEventHandler::TakeCharacters(XMLContext* context, WideString& text) {
+    characters(context, text.c_str() != nullptr ? text.c_str() : u"");
+}
+
 XMLEventHandlerAdaptor::XMLEventHandlerAdaptor() { AddToLeakDetector(); }
 
 XMLEventHandlerAdaptor::XMLEventHandlerAdaptor(const XMLEventHandlerAdaptor& other)

@@ -158,7 +158,7 @@ bool asciiBelow(__m128i bytes, unsigned length) {
 // finds the terminator and tests for bytes beyond ASCII, where a count of the length and then a
 // widening would each walk the bytes. The sixteen units stored, the widened terminator among them,
 // need a buffer of sixteen: every buffer but a null string's has that many.
-__attribute__((no_sanitize_address)) bool widenShortAscii(const char* text, WideString& out) {
+__attribute__((no_sanitize_address)) inline bool widenShortAscii(const char* text, WideString& out) {
 #if defined(__SSE2__)
     if (out.getCapacity() < 16 || !readStaysInPage(text, 16)) {
         return false;
@@ -206,13 +206,20 @@ __attribute__((no_sanitize_address)) bool appendShortAscii(WideString& out, std:
 #endif
 }
 
-void toWide(const char* text, WideString& out) {
-    if (text != nullptr && widenShortAscii(text, out)) {
-        return;
-    }
+// The texts too long for one load, or beyond ASCII.
+[[gnu::noinline]] void toWideLonger(const char* text, WideString& out) {
     if (text == nullptr || !widenAscii(out, 0, text, std::strlen(text))) {
         util::ConvertUTF8toString(out, text, -1, true, false);
     }
+}
+
+// Inlined where the reader widens each element's name and attributes: the short texts that most
+// of them are then cost no call.
+[[gnu::always_inline]] inline void toWide(const char* text, WideString& out) {
+    if (text != nullptr && widenShortAscii(text, out)) {
+        return;
+    }
+    toWideLonger(text, out);
 }
 
 // Appends a piece of expat's text, keeping the text's counted length.
@@ -503,7 +510,7 @@ void CXMLReaderFunctions::endTextRun() {
 
 void CXMLReaderFunctions::deliverPendingText(CXMLEventHandler* handler) {
     if (m_textPending && handler != nullptr) {
-        handler->characters(&m_context, m_text.c_str() != nullptr ? m_text.c_str() : u"");
+        handler->TakeCharacters(&m_context, m_text);
     }
 }
 
@@ -520,7 +527,7 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
     OpenElement parent{nullptr, nullptr};
     if (!itemRoot) {
         parent = m_handlers.top();
-        if (!m_repeatTag.isEmpty() && elementName == m_repeatTag) {
+        if (isRepeatTag(elementName)) {
             ++m_repeatDepth;
         }
     } else {
@@ -603,7 +610,7 @@ void CXMLReaderFunctions::endElement(const char* name) {
             deliverPendingText(handler);
             handler->endElement(&m_context, elementName->c_str());
         }
-        if (m_repeatDepth > 0 && *elementName == m_repeatTag && --m_repeatDepth == 0) {
+        if (m_repeatDepth > 0 && isRepeatTag(*elementName) && --m_repeatDepth == 0) {
             if (CountedObject* object = m_context.GetCountedObject()) {
                 m_results.add(Ptr<CountedObject>(object));
             }

@@ -117,6 +117,7 @@ class CXMLComponentEventHandler::ArgHandler : public CXMLEventHandler {
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;
     void characters(XMLContext* context, const char16_t* text) override;
+    void TakeCharacters(XMLContext* context, WideString& text) override;
     void endElement(XMLContext* context, const char16_t* name) override;
     // Whether characters() would now change nothing: text directly inside "vlt:arg" is overwritten
     // by the next text element's start before anything reads it; inside a text element it counts.

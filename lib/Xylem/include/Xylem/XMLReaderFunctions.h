@@ -128,6 +128,10 @@ private:
     void endTextRun();
     // Whether the handler on top would ignore text now.
     bool textIgnoredNow() const;
+    // Whether the element name is the repeat tag, lengths first: every element of an item is tested.
+    bool isRepeatTag(const WideString& name) const {
+        return name.getLength() == m_repeatTag.getLength() && !m_repeatTag.isEmpty() && name == m_repeatTag;
+    }
     // Reads at most size bytes of the source into the parser and parses them, as the document's
     // last bytes when last, or when lastWhenEmpty and the source gave none; the count read. A
     // refused parse throws, with the handler's failure when there is one.
