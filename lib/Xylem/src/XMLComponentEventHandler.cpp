@@ -240,15 +240,6 @@ void CXMLComponentEventHandler::characters(XMLContext*, const char16_t* text) {
     });
 }
 
-bool CXMLComponentEventHandler::AnswersForText(const CXMLEventHandler* handler, bool& ignored) const {
-    if (handler == this) {
-        ignored = IgnoresText();
-        return true;
-    }
-    return (m_argHandler.get() != nullptr && m_argHandler->AnswersForText(handler, ignored)) ||
-           m_metadataList.AnswersForText(handler, ignored);
-}
-
 void CXMLComponentEventHandler::endElement(XMLContext*, const char16_t* name) {
     guarded(kClass, u"endElement", [&] {
         m_inComment = false;
@@ -412,7 +403,8 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::start(XMLContext*, cons
 void CXMLComponentEventHandler::ArgHandler::readAttributes(const XMLAttributes& names, const XMLAttributes& values) {
     for (std::uint32_t i = 0; i < names.getSize(); ++i) {
         const XmlName attribute(names[i].c_str(), names[i].getLength());
-        const char16_t* value = values[i].c_str();
+        // Attribute texts hold no null unit either: their length is where a plain comparison stops.
+        const XmlName value(values[i].c_str(), values[i].getLength());
         if (nameAttr.isName(attribute)) {
             m_name = values[i];
         } else if (typeAttr.isName(attribute)) {
@@ -513,12 +505,15 @@ void CXMLComponentEventHandler::ArgHandler::characters(XMLContext*, const char16
     guarded(kArgClass, u"characters", [&] { m_text = text; });
 }
 
-bool CXMLComponentEventHandler::ArgHandler::AnswersForText(const CXMLEventHandler* handler, bool& ignored) const {
-    if (handler == this) {
-        ignored = IgnoresText();
-        return true;
-    }
-    return m_propertyList.AnswersForText(handler, ignored);
+void CXMLComponentEventHandler::ArgHandler::TakeCharacters(XMLContext*, WideString& text) {
+    // Copied at the length the reader counted, where characters() would measure the text again.
+    guarded(kArgClass, u"characters", [&] {
+        if (text.isNull()) {
+            m_text = u"";
+        } else {
+            m_text = text;
+        }
+    });
 }
 
 void CXMLComponentEventHandler::ArgHandler::endElement(XMLContext* context, const char16_t* name) {

@@ -113,35 +113,40 @@ CXMLEventHandler* CXMLHelperComponent::start(XMLContext* context, const char16_t
     });
 }
 
+// The handler of a child of the wrapper: its component or its data parameters; null for any other.
+CXMLEventHandler* CXMLHelperComponent::child(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                             const XMLAttributes& values) {
+    if (is(name, ZQCOMPONENTTAG)) {
+        return m_component.start(context, name, names, values);
+    }
+    if (is(name, ZQPROPLISTTAG)) {
+        return m_propertyList.start(context, name, names, values);
+    }
+    return nullptr;
+}
+
 CXMLEventHandler* CXMLHelperComponent::startElement(XMLContext* context, const char16_t* name,
                                                     const XMLAttributes& names, const XMLAttributes& values) {
     return guarded(kComponentHelperClass, u"startElement()", [&]() -> CXMLEventHandler* {
-        CXMLEventHandler* next = nullptr;
-        if (m_stack.getSize() > 0) {
-            next = passStart(m_stack, context, name, names, values);
-        } else if (is(name, ZQCOMPONENTTAG)) {
-            next = m_component.start(context, name, names, values);
-        } else if (is(name, ZQPROPLISTTAG)) {
-            next = m_propertyList.start(context, name, names, values);
-        }
-        m_stack.push(next);
+        m_stack.push(m_stack.getSize() > 0 ? passStart(m_stack, context, name, names, values)
+                                           : child(context, name, names, values));
         return this;
     });
+}
+
+CXMLEventHandler* CXMLHelperComponent::RouteElement(XMLContext* context, const char16_t* name,
+                                                    const XMLAttributes& names, const XMLAttributes& values,
+                                                    XMLEventHandlerAdaptor*&) {
+    return guarded(kComponentHelperClass, u"startElement()",
+                   [&]() -> CXMLEventHandler* { return child(context, name, names, values); });
 }
 
 void CXMLHelperComponent::characters(XMLContext* context, const char16_t* text) {
     guarded(kComponentHelperClass, u"characters()", [&] { passCharacters(m_stack, context, text); });
 }
 
-// Text goes nowhere, or to a handler one of the helper's own readers handed out and that would ignore it.
-bool CXMLHelperComponent::IgnoresText() const {
-    if (nothingOnTop(m_stack)) {
-        return true;
-    }
-    const CXMLEventHandler* top = m_stack.top();
-    bool ignored = false;
-    return (m_component.AnswersForText(top, ignored) || m_propertyList.AnswersForText(top, ignored)) && ignored;
-}
+// Text goes nowhere, or to a handler that would ignore it.
+bool CXMLHelperComponent::IgnoresText() const { return nothingOnTop(m_stack) || m_stack.top()->IgnoresText(); }
 
 void CXMLHelperComponent::endElement(XMLContext* context, const char16_t* name) {
     guarded(kComponentHelperClass, u"endElement()", [&] { passEnd(m_stack, context, name); });
@@ -194,49 +199,63 @@ CXMLEventHandler* CXMLHelperProtocol::start(XMLContext* context, const char16_t*
     });
 }
 
+// The handler of a child of the wrapper or of its database item: the item's component, network or
+// data parameters; this helper itself for the database item and for anything after it; null for
+// any other.
+CXMLEventHandler* CXMLHelperProtocol::child(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                            const XMLAttributes& values) {
+    if (m_state == kAfterDatabaseItem) {
+        // What follows the database item is for older readers.
+        return this;
+    }
+    if (is(name, ZQCOMPONENTTAG)) {
+        if (m_state == kCurrentFormat) {
+            throw Exception(u"The XML appears to be incorrectly formatted. This version of the xml format should "
+                            u"include a <dbitem> tag.");
+        }
+        return m_component.start(context, name, names, values);
+    }
+    if (is(name, ZQPROTOCOLTAG)) {
+        return m_network.start(context, name, names, values);
+    }
+    if (is(name, ZQPROPLISTTAG)) {
+        return m_propertyList.start(context, name, names, values);
+    }
+    if (is(name, ZQDBITEMTAG)) {
+        m_state = kInDatabaseItem;
+        return this;
+    }
+    return nullptr;
+}
+
 CXMLEventHandler* CXMLHelperProtocol::startElement(XMLContext* context, const char16_t* name,
                                                    const XMLAttributes& names, const XMLAttributes& values) {
     return guarded(kProtocolHelperClass, u"startElement()", [&]() -> CXMLEventHandler* {
-        if (m_state == kAfterDatabaseItem) {
-            // What follows the database item is for older readers.
-            return this;
-        }
-        CXMLEventHandler* next = nullptr;
         if (m_stack.getSize() > 0) {
-            next = passStart(m_stack, context, name, names, values);
-        } else if (is(name, ZQCOMPONENTTAG)) {
-            if (m_state == kCurrentFormat) {
-                throw Exception(u"The XML appears to be incorrectly formatted. This version of the xml format should "
-                                u"include a <dbitem> tag.");
-            }
-            next = m_component.start(context, name, names, values);
-        } else if (is(name, ZQPROTOCOLTAG)) {
-            next = m_network.start(context, name, names, values);
-        } else if (is(name, ZQPROPLISTTAG)) {
-            next = m_propertyList.start(context, name, names, values);
-        } else if (is(name, ZQDBITEMTAG)) {
-            m_state = kInDatabaseItem;
+            m_stack.push(passStart(m_stack, context, name, names, values));
             return this;
         }
-        m_stack.push(next);
+        // The elements this helper reads itself are not stacked: their children come here again.
+        CXMLEventHandler* next = child(context, name, names, values);
+        if (next != this) {
+            m_stack.push(next);
+        }
         return this;
     });
+}
+
+CXMLEventHandler* CXMLHelperProtocol::RouteElement(XMLContext* context, const char16_t* name,
+                                                   const XMLAttributes& names, const XMLAttributes& values,
+                                                   XMLEventHandlerAdaptor*&) {
+    return guarded(kProtocolHelperClass, u"startElement()",
+                   [&]() -> CXMLEventHandler* { return child(context, name, names, values); });
 }
 
 void CXMLHelperProtocol::characters(XMLContext* context, const char16_t* text) {
     guarded(kProtocolHelperClass, u"characters()", [&] { passCharacters(m_stack, context, text); });
 }
 
-bool CXMLHelperProtocol::IgnoresText() const {
-    if (nothingOnTop(m_stack)) {
-        return true;
-    }
-    const CXMLEventHandler* top = m_stack.top();
-    bool ignored = false;
-    return (m_network.AnswersForText(top, ignored) || m_component.AnswersForText(top, ignored) ||
-            m_propertyList.AnswersForText(top, ignored)) &&
-           ignored;
-}
+bool CXMLHelperProtocol::IgnoresText() const { return nothingOnTop(m_stack) || m_stack.top()->IgnoresText(); }
 
 void CXMLHelperProtocol::endElement(XMLContext* context, const char16_t* name) {
     guarded(kProtocolHelperClass, u"endElement()", [&] {

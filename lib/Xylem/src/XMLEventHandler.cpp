@@ -49,6 +49,15 @@ private:
     XMLEventHandlerAdaptor& m_adaptor;
 };
 
+CXMLEventHandler* CXMLEventHandler::RouteElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                                const XMLAttributes& values, XMLEventHandlerAdaptor*&) {
+    return startElement(context, name, names, values);
+}
+
+void CXMLEventHandler::TakeCharacters(XMLContext* context, WideString& text) {
+    characters(context, text.c_str() != nullptr ? text.c_str() : u"");
+}
+
 XMLEventHandlerAdaptor::XMLEventHandlerAdaptor() { AddToLeakDetector(); }
 
 XMLEventHandlerAdaptor::XMLEventHandlerAdaptor(const XMLEventHandlerAdaptor& other)
@@ -58,6 +67,11 @@ XMLEventHandlerAdaptor::XMLEventHandlerAdaptor(const XMLEventHandlerAdaptor& oth
 
 XMLEventHandlerAdaptor::~XMLEventHandlerAdaptor() {
     guardedDestructor(kClass, [&] { RemoveFromLeakDetector(); });
+}
+
+void XMLEventHandlerAdaptor::ReleaseObject() {
+    m_object = nullptr;
+    m_routingContext.SetCountedObject(nullptr);
 }
 
 CXMLEventHandler* XMLEventHandlerAdaptor::start(XMLContext* context, const char16_t* name, const XMLAttributes& names,
@@ -97,6 +111,45 @@ void XMLEventHandlerAdaptor::startChild(XMLContext& own, XMLContext* context, co
     own.SetCountedObject(m_object.get());
     m_handler->startElement(&own, name, names, values);
 }
+
+CXMLEventHandler* XMLEventHandlerAdaptor::RouteElement(XMLContext* context, const char16_t* name,
+                                                      const XMLAttributes& names, const XMLAttributes& values,
+                                                      XMLEventHandlerAdaptor*& owner) {
+    if (m_handler == nullptr || !m_handler->RoutesElements()) {
+        return startElement(context, name, names, values);
+    }
+    return guarded(kClass, u"startElement", [&]() -> CXMLEventHandler* {
+        m_routingMap = context->GetObjectMap();
+        m_routingFlags = context->GetReferenceResolutionFlags();
+        m_routingProvider = context->GetComponentInfoProvider();
+        SettleRoutingContext();
+        CXMLEventHandler* next = m_handler->RouteElement(&m_routingContext, name, names, values, owner);
+        SettleRoutingContext();
+        owner = this;
+        return next;
+    });
+}
+
+// Only what differs from the context a child's start is to find is set: most starts leave it as
+// they found it.
+void XMLEventHandlerAdaptor::SettleRoutingContext() {
+    XMLContext& routing = m_routingContext;
+    if (routing.GetComponentInfoMap() != nullptr || !hasFreshOptions(routing)) {
+        routing = XMLContext();
+    }
+    if (routing.GetObjectMap() != m_routingMap) {
+        routing.SetObjectMap(m_routingMap);
+    }
+    if (routing.GetReferenceResolutionFlags() != m_routingFlags ||
+        routing.GetComponentInfoProvider() != m_routingProvider) {
+        routing.SetReferenceResolutionHandling(m_routingFlags, m_routingProvider);
+    }
+    if (routing.GetCountedObject() != m_object.get()) {
+        routing.SetCountedObject(m_object.get());
+    }
+}
+
+bool XMLEventHandlerAdaptor::IgnoresText() const { return m_handler == nullptr || m_handler->IgnoresText(); }
 
 void XMLEventHandlerAdaptor::characters(XMLContext* context, const char16_t* text) {
     guarded(kClass, u"characters", [&] {

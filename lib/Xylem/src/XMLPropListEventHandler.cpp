@@ -393,14 +393,6 @@ void CXMLPropListEventHandler::defineProperty(const Value& value) {
     }
 }
 
-bool CXMLPropListEventHandler::AnswersForText(const CXMLEventHandler* handler, bool& ignored) const {
-    if (handler == this) {
-        ignored = IgnoresText();
-        return true;
-    }
-    return m_multiValueHandler.get() != nullptr && m_multiValueHandler->AnswersForText(handler, ignored);
-}
-
 void CXMLPropListEventHandler::characters(XMLContext* context, const char16_t* text) {
     guarded(u"CXMLPropListEventHandler::characters()", [&] {
         if (!m_textExpected || m_target == nullptr) {
@@ -575,14 +567,6 @@ CXMLEventHandler* XMLPropListMultiValueHandler::startElement(XMLContext*, const 
         }
         return this;
     });
-}
-
-bool XMLPropListMultiValueHandler::AnswersForText(const CXMLEventHandler* handler, bool& ignored) const {
-    if (handler == this) {
-        ignored = IgnoresText();
-        return true;
-    }
-    return m_nested.get() != nullptr && m_nested->AnswersForText(handler, ignored);
 }
 
 void XMLPropListMultiValueHandler::characters(XMLContext* context, const char16_t* text) {

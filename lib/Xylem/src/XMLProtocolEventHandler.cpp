@@ -105,14 +105,6 @@ CXMLEventHandler* CXMLProtocolEventHandler::startElement(XMLContext* context, co
     });
 }
 
-bool CXMLProtocolEventHandler::AnswersForText(const CXMLEventHandler* handler, bool& ignored) const {
-    if (handler == this) {
-        ignored = true;
-        return true;
-    }
-    return m_dataHandler.AnswersForText(handler, ignored);
-}
-
 void CXMLProtocolEventHandler::BuildConnectionPipe(const XMLAttributes& names, const XMLAttributes& values) {
     guarded(kClass, u"BuildConnectionPipe", [&] {
         Pipe pipe{kMissing, kMissing, 0};

@@ -141,16 +141,6 @@ bool widenAscii(WideString& out, std::uint32_t kept, const char* text, std::size
     return true;
 }
 
-// Whether the piece is made of XML white space alone (space, tab, line feed, carriage return).
-bool isWhiteSpace(const char* data, int length) {
-    for (int i = 0; i < length; ++i) {
-        const char c = data[i];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The short texts below are widened from one load of sixteen bytes, which may pass the text's end:
 // they are loaded only where they lie in the text's page, so the bytes after its end (never used)
@@ -168,7 +158,7 @@ bool asciiBelow(__m128i bytes, unsigned length) {
 // finds the terminator and tests for bytes beyond ASCII, where a count of the length and then a
 // widening would each walk the bytes. The sixteen units stored, the widened terminator among them,
 // need a buffer of sixteen: every buffer but a null string's has that many.
-__attribute__((no_sanitize_address)) bool widenShortAscii(const char* text, WideString& out) {
+__attribute__((no_sanitize_address)) inline bool widenShortAscii(const char* text, WideString& out) {
 #if defined(__SSE2__)
     if (out.getCapacity() < 16 || !readStaysInPage(text, 16)) {
         return false;
@@ -216,13 +206,20 @@ __attribute__((no_sanitize_address)) bool appendShortAscii(WideString& out, std:
 #endif
 }
 
-void toWide(const char* text, WideString& out) {
-    if (text != nullptr && widenShortAscii(text, out)) {
-        return;
-    }
+// The texts too long for one load, or beyond ASCII.
+[[gnu::noinline]] void toWideLonger(const char* text, WideString& out) {
     if (text == nullptr || !widenAscii(out, 0, text, std::strlen(text))) {
         util::ConvertUTF8toString(out, text, -1, true, false);
     }
+}
+
+// Inlined where the reader widens each element's name and attributes: the short texts that most
+// of them are then cost no call.
+[[gnu::always_inline]] inline void toWide(const char* text, WideString& out) {
+    if (text != nullptr && widenShortAscii(text, out)) {
+        return;
+    }
+    toWideLonger(text, out);
 }
 
 // Appends a piece of expat's text, keeping the text's counted length.
@@ -481,17 +478,8 @@ void CXMLReaderFunctions::endElementCallback(void* self, const char* name) {
 
 void CXMLReaderFunctions::characterDataCallback(void* self, const char* data, int length) {
     auto* reader = static_cast<CXMLReaderFunctions*>(self);
-    if (reader->m_textIgnored) {
-        return;
-    }
     reader->inCallback([&] {
         guarded(kClass, u"characterData", [&] {
-            // Only a run that starts with white space is asked about: the gaps between elements,
-            // which no handler reads, are most runs; a run that starts with other text is mostly wanted.
-            if (!reader->m_textPending && isWhiteSpace(data, length) && reader->textIgnoredNow()) {
-                reader->m_textIgnored = true;
-                return;
-            }
             reader->m_textPending = true;
             appendWide(reader->m_text, data, length, reader->m_textPiece);
         });
@@ -499,26 +487,30 @@ void CXMLReaderFunctions::characterDataCallback(void* self, const char* data, in
 }
 
 bool CXMLReaderFunctions::textIgnoredNow() const {
-    if (m_handlers.getSize() == 0 || m_handlers.top() == nullptr) {
+    if (m_handlers.getSize() == 0 || m_handlers.top().handler == nullptr) {
         return true;
     }
-    bool ignored = false;
-    return m_dataDocumentHandler != nullptr && m_dataDocumentHandler->AnswersForText(m_handlers.top(), ignored) &&
-           ignored;
+    return m_dataDocumentHandler != nullptr && m_handlers.top().handler->IgnoresText();
 }
 
 void CXMLReaderFunctions::endTextRun() {
-    m_textIgnored = false;
     if (m_textPending) {
         m_textPending = false;
         // Emptied in place: its buffer serves the next run.
         m_text.setLength(0);
     }
+    // The gaps between elements, which no handler reads, are most runs: the parser does not even
+    // report a run that the handler on top would ignore.
+    const bool ignored = textIgnoredNow();
+    if (ignored != m_textIgnored) {
+        m_textIgnored = ignored;
+        XML_SetCharacterDataHandler(m_parser, ignored ? nullptr : &CXMLReaderFunctions::characterDataCallback);
+    }
 }
 
 void CXMLReaderFunctions::deliverPendingText(CXMLEventHandler* handler) {
     if (m_textPending && handler != nullptr) {
-        handler->characters(&m_context, m_text.c_str() != nullptr ? m_text.c_str() : u"");
+        handler->TakeCharacters(&m_context, m_text);
     }
 }
 
@@ -532,10 +524,10 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
     WideString& elementName = m_openNames[m_depth - 1];
     toWide(name, elementName);
     const bool itemRoot = m_handlers.getSize() == 0;
-    CXMLEventHandler* handler = nullptr;
+    OpenElement parent{nullptr, nullptr};
     if (!itemRoot) {
-        handler = m_handlers.top();
-        if (!m_repeatTag.isEmpty() && elementName == m_repeatTag) {
+        parent = m_handlers.top();
+        if (isRepeatTag(elementName)) {
             ++m_repeatDepth;
         }
     } else {
@@ -567,10 +559,10 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
             endTextRun();
             return;
         }
-        handler = m_documentHandler.get();
+        parent.handler = m_documentHandler.get();
     }
-    CXMLEventHandler* next = nullptr;
-    if (handler != nullptr) {
+    OpenElement opened{nullptr, parent.owner};
+    if (parent.handler != nullptr) {
         std::uint32_t count = 0;
         for (const char** attribute = attributes; attribute != nullptr && attribute[0] != nullptr; attribute += 2) {
             ++count;
@@ -584,13 +576,20 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
             toWide(attributes[2 * at + 1], m_attributeValues[at]);
         }
         if (itemRoot) {
-            next = handler->start(&m_context, elementName.c_str(), m_attributeNames, m_attributeValues);
+            opened.handler = parent.handler->start(&m_context, elementName.c_str(), m_attributeNames, m_attributeValues);
         } else {
-            deliverPendingText(handler);
-            next = handler->startElement(&m_context, elementName.c_str(), m_attributeNames, m_attributeValues);
+            deliverPendingText(parent.handler);
+            // The element goes straight to the handler that takes it, whose starts get the context
+            // that the adaptor above them would have made for them.
+            XMLContext* context = parent.owner != nullptr ? parent.owner->RoutingContext() : &m_context;
+            opened.handler = parent.handler->RouteElement(context, elementName.c_str(), m_attributeNames,
+                                                          m_attributeValues, opened.owner);
+            if (parent.owner != nullptr) {
+                parent.owner->SettleRoutingContext();
+            }
         }
     }
-    m_handlers.push(next);
+    m_handlers.push(opened);
     endTextRun();
 }
 
@@ -607,11 +606,11 @@ void CXMLReaderFunctions::endElement(const char* name) {
         --m_depth;
     }
     if (m_handlers.getSize() > 0) {
-        if (CXMLEventHandler* handler = m_handlers.pop()) {
+        if (CXMLEventHandler* handler = m_handlers.pop().handler) {
             deliverPendingText(handler);
             handler->endElement(&m_context, elementName->c_str());
         }
-        if (m_repeatDepth > 0 && *elementName == m_repeatTag && --m_repeatDepth == 0) {
+        if (m_repeatDepth > 0 && isRepeatTag(*elementName) && --m_repeatDepth == 0) {
             if (CountedObject* object = m_context.GetCountedObject()) {
                 m_results.add(Ptr<CountedObject>(object));
             }

@@ -60,12 +60,25 @@ CXMLEventHandler* CXMLHelperPropertyList::startElement(XMLContext* context, cons
             if (CXMLEventHandler* top = m_stack.top()) {
                 next = top->startElement(context, name, names, values);
             }
-        } else if (xylem_common::is(name, ZQPROPLISTTAG)) {
-            next = m_propertyList.start(context, name, names, values);
+        } else {
+            next = child(context, name, names, values);
         }
         m_stack.push(next);
         return this;
     });
+}
+
+CXMLEventHandler* CXMLHelperPropertyList::RouteElement(XMLContext* context, const char16_t* name,
+                                                       const XMLAttributes& names, const XMLAttributes& values,
+                                                       XMLEventHandlerAdaptor*&) {
+    return guarded(u"CXMLHelperPropertyList::startElement()",
+                   [&]() -> CXMLEventHandler* { return child(context, name, names, values); });
+}
+
+// The handler of a child of the wrapper: the property list's reader, or null.
+CXMLEventHandler* CXMLHelperPropertyList::child(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                                const XMLAttributes& values) {
+    return xylem_common::is(name, ZQPROPLISTTAG) ? m_propertyList.start(context, name, names, values) : nullptr;
 }
 
 void CXMLHelperPropertyList::characters(XMLContext* context, const char16_t* text) {
@@ -77,11 +90,7 @@ void CXMLHelperPropertyList::characters(XMLContext* context, const char16_t* tex
 }
 
 bool CXMLHelperPropertyList::IgnoresText() const {
-    if (m_stack.getSize() == 0 || m_stack.top() == nullptr) {
-        return true;
-    }
-    bool ignored = false;
-    return m_propertyList.AnswersForText(m_stack.top(), ignored) && ignored;
+    return m_stack.getSize() == 0 || m_stack.top() == nullptr || m_stack.top()->IgnoresText();
 }
 
 void CXMLHelperPropertyList::endElement(XMLContext* context, const char16_t* name) {
@@ -123,30 +132,6 @@ CXMLEventHandler* XMLVeltraneDataEventHandler::start(XMLContext* context, const 
         m_adaptor.SetHandler(helper);
         return m_adaptor.start(context, name, names, values);
     });
-}
-
-bool XMLVeltraneDataEventHandler::AnswersForText(const CXMLEventHandler* handler, bool& ignored) const {
-    if (handler == this) {
-        ignored = true;
-        return true;
-    }
-    if (handler != &m_adaptor) {
-        return false;
-    }
-    // The adaptor passes text to the helper it drives; a helper from outside the library takes it.
-    const CXMLEventHandler* helper = m_adaptor.GetHandler();
-    if (helper == nullptr) {
-        ignored = true;
-    } else if (helper == m_protocolHelper.get()) {
-        ignored = m_protocolHelper->IgnoresText();
-    } else if (helper == m_componentHelper.get()) {
-        ignored = m_componentHelper->IgnoresText();
-    } else if (helper == m_propertyListHelper.get()) {
-        ignored = m_propertyListHelper->IgnoresText();
-    } else {
-        ignored = false;
-    }
-    return true;
 }
 
 CXMLEventHandler* XMLVeltraneDataEventHandler::GetHandler(XMLContext* context, const char16_t* className) {

@@ -56,21 +56,10 @@ bool XmlNameConstant::isName(const char16_t* name) {
     return *a == 0 && *name == 0;
 }
 
-// Called only once the lengths agree, so both texts hold m_length units: four are compared at a time,
-// then the rest one by one.
-bool XmlNameConstant::sameUnits(const char16_t* units) const {
-    std::uint32_t i = 0;
-    for (; i + 4 <= m_length; i += 4) {
-        std::uint64_t mine = 0;
-        std::uint64_t theirs = 0;
-        std::memcpy(&mine, m_text + i, sizeof mine);
-        std::memcpy(&theirs, units + i, sizeof theirs);
-        if (mine != theirs) {
-            return false;
-        }
-    }
-    for (; i < m_length; ++i) {
-        if (units[i] != m_text[i]) {
+// Called only once the lengths agree.
+bool XmlNameConstant::sameFoldedUnits(const char16_t* units) const {
+    for (std::uint32_t i = 0; i < m_length; ++i) {
+        if (folded(units[i]) != folded(m_text[i])) {
             return false;
         }
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace Xylem {
 
@@ -53,15 +54,41 @@ public:
     }
     // Whether an attribute word is this one in any letter case ("TRUE" is "true").
     bool isWord(const char16_t* word);
+    // The same answer as isWord(word.units()), lengths first: most words a handler tests fail on them.
+    bool isWord(const XmlName& word) const {
+        return word.units() != nullptr && word.length() == m_length && sameFoldedUnits(word.units());
+    }
 
 private:
     bool sameUnits(const char16_t* units) const;
+    bool sameFoldedUnits(const char16_t* units) const;
 
     const char16_t* m_text;
     std::uint32_t m_length;
     std::int32_t m_nameHash = -1;
     std::int32_t m_foldedHash = -1;
 };
+
+// Called only once the lengths agree, so both texts hold m_length units: four are compared at a time,
+// then the rest one by one. Inline: most tests of a name end here.
+inline bool XmlNameConstant::sameUnits(const char16_t* units) const {
+    std::uint32_t i = 0;
+    for (; i + 4 <= m_length; i += 4) {
+        std::uint64_t mine = 0;
+        std::uint64_t theirs = 0;
+        std::memcpy(&mine, m_text + i, sizeof mine);
+        std::memcpy(&theirs, units + i, sizeof theirs);
+        if (mine != theirs) {
+            return false;
+        }
+    }
+    for (; i < m_length; ++i) {
+        if (units[i] != m_text[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The two boolean words of the component documents' attributes.
 extern const char16_t* const kXmlTrueWord;

@@ -360,6 +360,86 @@ TEST(XMLProtocolReader, TheOlderLayoutIsRead) {
     EXPECT_EQ(narrow(static_cast<const iComponentInfo*>(protocol->getAs(iComponentInfo::Tag()))->getName()), "Older");
 }
 
+// A subprotocol between two members, each holding the extra text at every depth a handler reads:
+// in the wrapper, the network, a member's wrapper, its component, an argument and a value.
+std::string protocolWithSubprotocol(const std::string& extra) {
+    const auto leaf = [&](const std::string& name, int localID) {
+        return R"(<vlt:data object="Veltrane.Filter">)" + extra + R"(<vlt:component name=")" + name + "\">" + extra +
+               R"(<vlt:arg name="ComponentLocalID" type="LongType" multi="false">)" + extra + "<vlt:value>" +
+               std::to_string(localID) + extra + "</vlt:value></vlt:arg></vlt:component></vlt:data>";
+    };
+    const std::string sub = R"(<vlt:data object="Veltrane.Protocol.1">)" + extra +
+                            R"(<vlt:component name="S"><vlt:arg name="ComponentLocalID" type="LongType" multi="false">)"
+                            "<vlt:value>1</vlt:value></vlt:arg></vlt:component><vlt:protocol>" +
+                            extra + leaf("C", 0) + leaf("D", 1) + R"(<vlt:connectid from="0" to="1" type="false"/>)" +
+                            "</vlt:protocol></vlt:data>";
+    return R"(<vlt:data object="Veltrane.Protocol.1">)" + extra + R"(<vlt:component name="p"/><vlt:protocol>)" + extra +
+           leaf("A", 0) + sub + extra + leaf("B", 2) + R"(<vlt:connectid from="0" to="1" type="true"/>)" +
+           R"(<vlt:connectid from="1" to="2" type="true"/>)" + extra + "</vlt:protocol></vlt:data>";
+}
+
+// An element no handler reads is passed over with everything in it, though its children look like
+// the elements the handlers around it read, and the handlers around it go on after it: at every
+// depth of a protocol and of its subprotocol, the protocol reads as the one without it.
+TEST(XMLProtocolReader, ElementsNoHandlerReadsArePassedOverWithAllTheyHold) {
+    const std::string plain = written(readObject(*plainReader(), protocolWithSubprotocol("")).get());
+    const char* const extras[] = {
+        "<x:skip/>",
+        "<x:skip>text</x:skip>",
+        R"(<x:skip><vlt:component name="Bad"/><vlt:arg name="Bad"><vlt:value>9</vlt:value></vlt:arg></x:skip>)",
+        R"(<x:skip><vlt:data object="Veltrane.Filter"><vlt:component name="Bad"/></vlt:data>)"
+        R"(<vlt:connectid from="0" to="0" type="true"/></x:skip>)",
+        R"(<x:skip><vlt:protocol><vlt:proplist><vlt:propval name="Bad">1</vlt:propval></vlt:proplist></vlt:protocol></x:skip>)",
+    };
+    for (const char* extra : extras) {
+        const Ptr<CountedObject> object = readObject(*plainReader(), protocolWithSubprotocol(extra));
+        const iProtocolInfo* protocol = protocolOf(object);
+        EXPECT_EQ(network(protocol), "A S B | 0>1 1>2") << extra;
+        const auto* sub = static_cast<const iProtocolInfo*>(protocol->getComponents()[1]->getAs(iProtocolInfo::Tag()));
+        EXPECT_EQ(network(sub), "C D | 0!1") << extra;
+        EXPECT_EQ(written(object.get()), plain) << extra;
+    }
+}
+
+// A refusal from deep inside a subprotocol's member names its own cause first and the place where
+// the read stopped, as one from the document's own component does.
+TEST(XMLProtocolReader, ARefusalDeepInsideNamesItsCauseAndWhereTheReadStopped) {
+    struct Case {
+        std::string badArgument;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {R"(<vlt:arg name="a"><vlt:metadata name="m" hidden="true"/></vlt:arg>)",
+         "Found unknown vlt:metadata attribute: hidden"},
+        {R"(<vlt:arg name="a"><vlt:metadata name="m"><vlt:x/></vlt:metadata></vlt:arg>)",
+         "No elements allowed inside vlt:metadata: found vlt:x"},
+    };
+    for (const Case& k : cases) {
+        const std::string document = "<vlt:data object=\"Veltrane.Protocol.1\">\n<vlt:component name=\"p\"/>\n"
+                                     "<vlt:protocol>\n" +
+                                     member("A", 0) + "\n<vlt:data object=\"Veltrane.Protocol.1\">\n"
+                                     "<vlt:component name=\"S\"/>\n<vlt:protocol>\n" +
+                                     member("C", 0) + "\n<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"D\">\n" +
+                                     k.badArgument + "</vlt:component></vlt:data>\n</vlt:protocol></vlt:data>\n" +
+                                     member("B", 2) + "\n</vlt:protocol></vlt:data>\n";
+        std::string cause;
+        std::string stopped;
+        try {
+            readObject(*plainReader(), document);
+        } catch (const kestrel::Exception& e) {
+            cause = narrow(e.getErrorMessage(0));
+            for (unsigned i = 0; i < e.getMessageTotal(); ++i) {
+                const std::string message = narrow(e.getErrorMessage(i));
+                if (message.rfind("XML read stopped", 0) == 0) {
+                    stopped = message;
+                }
+            }
+        }
+        EXPECT_EQ(cause, k.cause);
+        EXPECT_EQ(stopped.substr(0, stopped.find(',')), "XML read stopped at line 10") << k.cause;
+    }
+}
+
 // The fixture with one token 2 MB long: a comment before the document element or between two
 // members, or the first member's name. A file is read in blocks, and expat scans a token it has not
 // seen the end of again at every block; whatever the blocks, such a file reads as the same text held

@@ -66,6 +66,23 @@ TEST(XmlNameConstant, AMeasuredNameAnswersAsThePlainComparison) {
     }
 }
 
+// Each word against each constant: the measured comparison (lengths first) gives the plain one's
+// answer, case folded for A-Z alone.
+TEST(XmlNameConstant, AMeasuredWordAnswersAsThePlainComparison) {
+    const char16_t* const constants[] = {Xylem::kXmlTrueWord, Xylem::kXmlFalseWord, u"visible", u"URLStringType"};
+    const char16_t* const words[] = {u"true", u"TRUE", u"tRuE", u"truE ", u"tru", u"false", u"visible", u"hidden",
+                                     u"urlstringtype", u"StringType", u"tr\u00DCe", u"", nullptr};
+    for (const char16_t* word : words) {
+        const XmlName measured(word, static_cast<std::uint32_t>(XmlName::measured(word)));
+        for (const char16_t* text : constants) {
+            XmlNameConstant constant(text);
+            EXPECT_EQ(constant.isWord(measured), constant.isWord(word));
+        }
+    }
+    EXPECT_TRUE(XmlNameConstant(Xylem::kXmlTrueWord).isWord(XmlName(u"TRUE", 4)));
+    EXPECT_FALSE(XmlNameConstant(u"visible").isWord(XmlName(u"hidden", 6)));
+}
+
 TEST(XmlNameConstant, HashesFollowTheFormula) {
     // "ab": 31 * 97 + 98; folded hashes see "AB" as "ab".
     EXPECT_EQ(Xylem::xmlNameHash(u"ab"), 31 * 97 + 98);

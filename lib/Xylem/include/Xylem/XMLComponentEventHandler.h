@@ -55,10 +55,7 @@ class CXMLComponentEventHandler : public CXMLEventHandler {
     void characters(XMLContext* context, const char16_t* text) override;
     void endElement(XMLContext* context, const char16_t* name) override;
     // Whether characters() would now change nothing: only a comment's text is read.
-    bool IgnoresText() const { return !m_inComment || m_component == nullptr; }
-    // Whether the handler is this one or one that it handed out for a child element; if so, ignored
-    // says whether that handler's characters() would now change nothing.
-    bool AnswersForText(const CXMLEventHandler* handler, bool& ignored) const;
+    bool IgnoresText() const override { return !m_inComment || m_component == nullptr; }
 
     void HandleGroupInfo();
     // A new entry of the record's type, or, when the collection has one of that name already, one
@@ -120,13 +117,11 @@ class CXMLComponentEventHandler::ArgHandler : public CXMLEventHandler {
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;
     void characters(XMLContext* context, const char16_t* text) override;
+    void TakeCharacters(XMLContext* context, WideString& text) override;
     void endElement(XMLContext* context, const char16_t* name) override;
     // Whether characters() would now change nothing: text directly inside "vlt:arg" is overwritten
     // by the next text element's start before anything reads it; inside a text element it counts.
-    bool IgnoresText() const { return m_textDepth == 0; }
-    // Whether the handler is this one or one that it handed out for a child element; if so, ignored
-    // says whether that handler's characters() would now change nothing.
-    bool AnswersForText(const CXMLEventHandler* handler, bool& ignored) const;
+    bool IgnoresText() const override { return m_textDepth == 0; }
 
     // The "version" of the component's argument format: 1 (older expressions) unless it says 2.
     virtual void SetVersion(int version) { m_version = version; }

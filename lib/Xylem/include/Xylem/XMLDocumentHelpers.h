@@ -34,10 +34,16 @@ class CXMLHelperComponent : public CXMLEventHandler {
                                    const XMLAttributes& values) override;
     void characters(XMLContext* context, const char16_t* text) override;
     // Whether characters() would now change nothing, here and in every handler it passes text to.
-    bool IgnoresText() const;
+    bool IgnoresText() const override;
     void endElement(XMLContext* context, const char16_t* name) override;
+    CXMLEventHandler* RouteElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                   const XMLAttributes& values, XMLEventHandlerAdaptor*& owner) override;
+    bool RoutesElements() const override { return true; }
 
 private:
+    CXMLEventHandler* child(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                            const XMLAttributes& values);
+
     CXMLComponentEventHandler m_component;
     CXMLPropListEventHandler m_propertyList;
     Stack<CXMLEventHandler*> m_stack;
@@ -67,14 +73,20 @@ class CXMLHelperProtocol : public CXMLEventHandler {
                                    const XMLAttributes& values) override;
     void characters(XMLContext* context, const char16_t* text) override;
     // Whether characters() would now change nothing, here and in every handler it passes text to.
-    bool IgnoresText() const;
+    bool IgnoresText() const override;
     void endElement(XMLContext* context, const char16_t* name) override;
+    CXMLEventHandler* RouteElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                   const XMLAttributes& values, XMLEventHandlerAdaptor*& owner) override;
+    bool RoutesElements() const override { return true; }
 
     // How many protocols enclose the protocols this helper reads.
     void SetNesting(int nesting) { m_network.SetNesting(nesting); }
 
 private:
     enum DocumentState { kInitial = 0, kCurrentFormat = 1, kInDatabaseItem = 2, kAfterDatabaseItem = 3 };
+
+    CXMLEventHandler* child(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                            const XMLAttributes& values);
 
     CXMLProtocolEventHandler m_network;
     CXMLComponentEventHandler m_component;

@@ -12,12 +12,14 @@ namespace kestrel {
 
 class XMLContext;
 class CXMLEventHandler;
+class XMLEventHandlerAdaptor;
 
 // Attribute names and values arrive as two parallel arrays in document order.
 using XMLAttributes = Array<WideString>;
 
 // The reader keeps a stack of plain handler pointers, one per open element, and calls the handler on
-// top for each start tag, run of text and end tag. A handler is owned by whoever made it.
+// top for each start tag (through RouteElement), run of text and end tag. A handler is owned by
+// whoever made it.
 //
 // "Veltrane.interface.XMLReaderEventHandler".
 struct iXMLReaderEventHandler : public DynamicObject, public virtual CountedObject {
@@ -45,6 +47,24 @@ class CXMLEventHandler : public iXMLReaderEventHandler {
     // Prepares the handler for the next repeated item; nothing by default.
     virtual void ResetForNewRepeatTag() {}
 
+    // Whether characters() would now change nothing; false where the handler cannot tell.
+    virtual bool IgnoresText() const { return false; }
+    // characters() for a reader that hands the text as it holds it: a handler that keeps the text
+    // copies it without measuring it again. By default characters() with its units.
+    virtual void TakeCharacters(XMLContext* context, WideString& text);
+
+    // What startElement does, for a reader that keeps one stack of handlers for the whole document:
+    // the handler that takes the child element's events itself, passing over handlers that would
+    // only hand them on. owner comes in as the adaptor whose child context this handler's starts
+    // get (null: the reader's own) and goes out as the one whose child context the returned
+    // handler's starts are to get. By default this is startElement, and owner stays.
+    virtual CXMLEventHandler* RouteElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                           const XMLAttributes& values, XMLEventHandlerAdaptor*& owner);
+    // Whether RouteElement hands out the handler of each element itself, where startElement keeps
+    // it on a stack of its own (the library's document helpers, which an adaptor drives); false by
+    // default: an adaptor then hands its handler every event below the item.
+    virtual bool RoutesElements() const { return false; }
+
 protected:
     CXMLEventHandler() = default;
     CXMLEventHandler(const CXMLEventHandler& other) = default;
@@ -68,7 +88,7 @@ class XMLEventHandlerAdaptor : public CXMLEventHandler {
     void SetHandler(CXMLEventHandler* handler) { m_handler = handler; }
     CXMLEventHandler* GetHandler() const { return m_handler; }
     CountedObject* GetObject() const { return m_object.get(); }
-    void ReleaseObject() { m_object = nullptr; }
+    void ReleaseObject();
 
     void characters(XMLContext* context, const char16_t* text) override;
     void endElement(XMLContext* context, const char16_t* name) override;
@@ -76,6 +96,20 @@ class XMLEventHandlerAdaptor : public CXMLEventHandler {
                                    const XMLAttributes& values) override;
     CXMLEventHandler* start(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                             const XMLAttributes& values) override;
+    // No handler, or one that ignores text now.
+    bool IgnoresText() const override;
+
+    // A handler that routes its elements hands out the handler of each child of the item, whose
+    // starts then get this adaptor's routing context; any other keeps every event, through
+    // startElement.
+    CXMLEventHandler* RouteElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                   const XMLAttributes& values, XMLEventHandlerAdaptor*& owner) override;
+    // The context the starts of the handlers it handed out get: as a child context of
+    // startElement's would be, new but for the object map, the reference resolution and the kept
+    // object. It is made so when a handler is handed out, and again after each start that got it.
+    XMLContext* RoutingContext() { return &m_routingContext; }
+    // Drops what a start left in the routing context.
+    void SettleRoutingContext();
 
 private:
     class ChildContextLoan;
@@ -90,6 +124,12 @@ private:
     // context of the call's own would be. A start that comes back in while it is lent gets its own.
     XMLContext m_childContext;
     bool m_childContextLent = false;
+    // The routing context and what it holds besides a new context's options: the caller's object
+    // map and reference resolution, taken at each routed start.
+    XMLContext m_routingContext;
+    iPropertyCollection* m_routingMap = nullptr;
+    int m_routingFlags = 0;
+    iComponentInfoProvider* m_routingProvider = nullptr;
 };
 
 }  // namespace kestrel

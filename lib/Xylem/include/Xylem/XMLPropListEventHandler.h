@@ -28,10 +28,7 @@ class CXMLPropListEventHandler : public CXMLEventHandler {
 
     void characters(XMLContext* context, const char16_t* text) override;
     // Whether characters() would now change nothing: only the text a value element waits for is read.
-    bool IgnoresText() const { return !m_textExpected || m_target == nullptr; }
-    // Whether the handler is this one or one that it handed out for a child element; if so, ignored
-    // says whether that handler's characters() would now change nothing.
-    bool AnswersForText(const CXMLEventHandler* handler, bool& ignored) const;
+    bool IgnoresText() const override { return !m_textExpected || m_target == nullptr; }
     void endElement(XMLContext* context, const char16_t* name) override;
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;
@@ -86,10 +83,7 @@ class XMLPropListMultiValueHandler : public CXMLEventHandler {
 
     void characters(XMLContext* context, const char16_t* text) override;
     // Whether characters() would now change nothing: only the text an item waits for is read.
-    bool IgnoresText() const { return !m_textExpected; }
-    // Whether the handler is this one or one that it handed out for a child element; if so, ignored
-    // says whether that handler's characters() would now change nothing.
-    bool AnswersForText(const CXMLEventHandler* handler, bool& ignored) const;
+    bool IgnoresText() const override { return !m_textExpected; }
     void endElement(XMLContext* context, const char16_t* name) override;
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;

@@ -35,10 +35,8 @@ class CXMLProtocolEventHandler : public CXMLEventHandler {
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;
     void characters(XMLContext*, const char16_t*) override {}
-    // Whether the handler is this one or one that it handed out for a child element; if so, ignored
-    // says whether that handler's characters() would now change nothing. This one never reads text;
-    // the members' document handler answers for the handlers it drives.
-    bool AnswersForText(const CXMLEventHandler* handler, bool& ignored) const;
+    // This one never reads text.
+    bool IgnoresText() const override { return true; }
     // "Invalid component index (%d)" when a member does not land at its position, "Invalid
     // component index (%d) in connection table" for a pipe position beyond the members.
     void endElement(XMLContext* context, const char16_t* name) override;

@@ -123,10 +123,15 @@ private:
     void startElement(const char* name, const char** attributes);
     void endElement(const char* name);
     void deliverPendingText(CXMLEventHandler* handler);
-    // Ends the run of text at a tag: what was collected is dropped and the next run is asked about afresh.
+    // Ends the run of text at a tag: what was collected is dropped, and the next run is reported by
+    // the parser only if the handler on top would read it.
     void endTextRun();
-    // Whether the handler on top, and every one it passes text to, would ignore text now.
+    // Whether the handler on top would ignore text now.
     bool textIgnoredNow() const;
+    // Whether the element name is the repeat tag, lengths first: every element of an item is tested.
+    bool isRepeatTag(const WideString& name) const {
+        return name.getLength() == m_repeatTag.getLength() && !m_repeatTag.isEmpty() && name == m_repeatTag;
+    }
     // Reads at most size bytes of the source into the parser and parses them, as the document's
     // last bytes when last, or when lastWhenEmpty and the source gave none; the count read. A
     // refused parse throws, with the handler's failure when there is one.
@@ -159,17 +164,24 @@ private:
     Array<WideString> m_attributeNames;
     Array<WideString> m_attributeValues;
     bool m_textPending = false;
-    // The current run of text is of no use to the handlers (they said so at its first piece): its
-    // pieces are neither collected nor delivered.
+    // The current run of text is of no use to the handler on top (it said so at the run's start):
+    // the parser has no text handler, so its pieces are neither collected nor delivered.
     bool m_textIgnored = false;
     WideString m_text;
     // One piece of text data as it is decoded, kept so that its buffer serves the next piece.
     WideString m_textPiece;
     ObjPtr<CXMLEventHandler> m_documentHandler;
-    // The document handler when it is the one of "vlt:data" items, which answers for the handlers
-    // of a run of text; null otherwise.
+    // The document handler when it is the one of "vlt:data" items, whose handlers are asked whether
+    // they read a run of text; null otherwise (every run is then delivered).
     const XMLVeltraneDataEventHandler* m_dataDocumentHandler = nullptr;
-    Stack<CXMLEventHandler*> m_handlers;
+    // One open element: the handler that takes its events itself, handed out by the handler of its
+    // parent through RouteElement (null: it and everything in it are ignored), and the adaptor whose
+    // routing context that handler's starts get (null: the reader's own context).
+    struct OpenElement {
+        CXMLEventHandler* handler;
+        XMLEventHandlerAdaptor* owner;
+    };
+    Stack<OpenElement> m_handlers;
     bool m_resetPerCall = true;
     bool m_flatten = false;
     bool m_padAttributes = false;

@@ -26,14 +26,20 @@ class CXMLHelperPropertyList : public CXMLEventHandler {
 
     void characters(XMLContext* context, const char16_t* text) override;
     // Whether characters() would now change nothing, here and in every handler it passes text to.
-    bool IgnoresText() const;
+    bool IgnoresText() const override;
     void endElement(XMLContext* context, const char16_t* name) override;
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;
     CXMLEventHandler* start(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                             const XMLAttributes& values) override;
+    CXMLEventHandler* RouteElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                   const XMLAttributes& values, XMLEventHandlerAdaptor*& owner) override;
+    bool RoutesElements() const override { return true; }
 
 private:
+    CXMLEventHandler* child(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                            const XMLAttributes& values);
+
     CXMLPropListEventHandler m_propertyList;
     // The nesting below the wrapper, one entry (null: ignored) per open element.
     Stack<CXMLEventHandler*> m_stack;
@@ -51,10 +57,8 @@ class XMLVeltraneDataEventHandler : public CXMLEventHandler {
     ~XMLVeltraneDataEventHandler() override;
 
     void characters(XMLContext*, const char16_t*) override {}
-    // Whether the handler is this one or its adaptor; if so, ignored says whether that handler's
-    // characters() would now change nothing. This one never reads text; the adaptor passes it to its
-    // helper, which answers when it is one of the library's own and takes it otherwise.
-    bool AnswersForText(const CXMLEventHandler* handler, bool& ignored) const;
+    // This one never reads text.
+    bool IgnoresText() const override { return true; }
     void endElement(XMLContext*, const char16_t*) override {}
     CXMLEventHandler* startElement(XMLContext*, const char16_t*, const XMLAttributes&, const XMLAttributes&) override {
         return nullptr;
