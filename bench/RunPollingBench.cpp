@@ -108,7 +108,11 @@ pid_t startServer(int& port) {
     job.statuses.front() = 0;
     job.statusStatistics = true;
     s.launch = job;
-    standin::StandIn server(std::move(s));
+    // Every window keeps the connections of its pooled clients open: a thread for each, so that no
+    // window's poll waits for another's connection to close.
+    standin::Limits limits;
+    limits.connections = 64;
+    standin::StandIn server(std::move(s), nullptr, true, limits);
     server.inject(standin::Fault::delayed(kAnswerCost), 1000000);
     const int listening = server.port();
     if (::write(pipeEnds[1], &listening, sizeof listening) != static_cast<ssize_t>(sizeof listening)) {

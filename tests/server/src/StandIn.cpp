@@ -10,6 +10,7 @@
 #include <openssl/ssl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <stdexcept>
@@ -24,9 +25,6 @@
 namespace standin {
 
 namespace {
-
-// Workers serving connections side by side: enough for the clients of one test.
-constexpr int kWorkers = 12;
 
 // SOAP clients always name an action; other posts of XML are the HTTP endpoints'.
 bool isSoap(const HttpRequest& request) { return request.method == "POST" && request.headerCount("SOAPAction") > 0; }
@@ -129,7 +127,7 @@ void StandIn::listen(int port) {
                                            : "the stand-in cannot listen on 127.0.0.1:" + std::to_string(port));
     }
     m_port = ntohs(address.sin_port);
-    for (int i = 0; i < kWorkers; ++i) {
+    for (int i = 0; i < std::max(1, m_limits.connections); ++i) {
         m_workers.emplace_back([this] { work(); });
     }
 }

@@ -83,6 +83,9 @@ struct Limits {
     std::chrono::milliseconds read{5000};  // longest wait for the next bytes of a request
     std::size_t header = 64 << 10;         // request line and headers
     std::uint64_t body = 256u << 20;       // body
+    // Connections served side by side, each by a thread of its own: enough for the clients of one
+    // test. A kept connection holds its thread until it closes or its next request is late.
+    int connections = 12;
 };
 
 class StandIn {
