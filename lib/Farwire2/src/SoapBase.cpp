@@ -62,7 +62,11 @@ void endCall(soap* context) {
     // carried a header carries an empty one back. It has no fields, so a fresh record is the same.
     const bool header = context->header != nullptr;
     soap_destroy(context);
-    soap_end(context);
+    // What the library's end of a call does, less its clearing of the parse and serialisation
+    // tables (some 48 KB of the context, written through each time): the next call's own begin
+    // clears them before anything reads them, and the context's deletion ends with a full end.
+    soap_dealloc(context, nullptr);
+    soap_closesock(context);
     context->header = nullptr;
     if (header) {
         soap_header(context);

@@ -188,10 +188,12 @@ TEST_F(LocatorQueriesTest, UserRolesAndTheAddressGiveUpQuietly) {
 }
 
 // A job list whose array and jobs arrive as independent elements by reference, the jobs after the
-// array or before it: every job's fields reach the caller.
+// array or before it: every job's fields reach the caller. One wrapper reads both replies, so the
+// second one's ids meet a context that has already read the same ids.
 TEST_F(LocatorQueriesTest, JobsByReferenceReachTheCallerInEitherOrder) {
     const std::string array = Farwire2Test::kJobArrayByReference;
     const std::string jobs = Farwire2Test::kJobsByReference;
+    auto l = locator();
     for (const bool arrayFirst : {true, false}) {
         SCOPED_TRACE(arrayFirst ? "jobs after the array" : "jobs before the array");
         {
@@ -202,7 +204,7 @@ TEST_F(LocatorQueriesTest, JobsByReferenceReachTheCallerInEitherOrder) {
         }
         kestrel::Array<kestrel::WideString> ids;
         kestrel::Array<kestrel::WideString> hosts;
-        locator()->GetAllJobs(ids, u"Quillon", 0, hosts);
+        l->GetAllJobs(ids, u"Quillon", 0, hosts);
         ASSERT_EQ(ids.getSize(), 2u);
         ASSERT_EQ(hosts.getSize(), 2u);
         EXPECT_EQ(narrow(ids[0].c_str()), "J1");
