@@ -11,6 +11,7 @@
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "zqbaseclient/Property.h"
 
 namespace kestrel {
 
@@ -52,6 +53,18 @@ void rememberText(iProperty& property, const char16_t* name, const char16_t* tex
     property.getInfo()->getMetaData()->define(name, text, 0);
 }
 
+// A value made once for every component (never freed) is shared by the metadata entries that
+// hold it rather than copied into each; an entry that is changed later takes a copy of its own
+// then. Metadata of another property class holds a copy.
+void rememberLasting(iProperty& property, const char16_t* name, const Value& lasting) {
+    iProperty* entry = property.getInfo()->getMetaData()->define(name, u"", 0);
+    if (auto* plain = static_cast<CProperty*>(entry->getAs(CProperty::Tag())); plain != nullptr) {
+        plain->ShareValue(lasting);
+    } else {
+        entry->setValue(lasting);
+    }
+}
+
 // Pass and Fail (letters in any case) keep their port; anything else halts.
 const char16_t* displayValueOf(const WideString& stored) {
     if (stored.equalsNoCase(u"Pass")) {
@@ -64,8 +77,8 @@ const char16_t* displayValueOf(const WideString& stored) {
 }
 
 // The choices and the map back to the stored words are the same for every component: each is
-// built once and copied from there (copies read it only, so the threads may share it). Never
-// freed, so that no copy outlives it at exit.
+// built once, the choices copied from there and the map shared (both only read, so the threads
+// may share them). Never freed, so that no copy or sharer outlives them at exit.
 const Array<WideString>& displayChoices() {
     static const Array<WideString>* const choices = [] {
         auto* made = new Array<WideString>();
@@ -94,7 +107,7 @@ void convertChoice(iParameter& parameter, iProperty& property) {
     WideString stored;
     property.getValue().getString(stored);
     property.setValue(displayValueOf(stored));
-    remember(property, u"VLT_Param_Original_Value_Map", storedWordOfChoice());
+    rememberLasting(property, u"VLT_Param_Original_Value_Map", storedWordOfChoice());
 }
 
 }  // namespace
