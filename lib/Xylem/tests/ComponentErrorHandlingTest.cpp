@@ -152,8 +152,8 @@ TEST(ComponentErrorHandling, StoredValuesMapToDisplayTexts) {
     }
 }
 
-// Every choice of every component reads one map back to the stored words; a map changed on one
-// of them is that one's own from then on.
+// Every choice of every component reads one map back to the stored words (and one value of each
+// remembered text); a map changed on one of them is that one's own from then on.
 TEST(ComponentErrorHandling, TheChoicesShareOneMapUntilOneIsChanged) {
     Ptr<CComponentInfo> first = newComponent();
     Ptr<CComponentInfo> second = newComponent();
@@ -166,6 +166,11 @@ TEST(ComponentErrorHandling, TheChoicesShareOneMapUntilOneIsChanged) {
     const kestrel::Value* shared = &mapOf(*first, u"On General Error")->getValue();
     EXPECT_EQ(&mapOf(*first, u"On Data Type Error")->getValue(), shared);
     EXPECT_EQ(&mapOf(*second, u"On General Error")->getValue(), shared);
+    const auto nameOf = [](CComponentInfo& component) -> const kestrel::Value* {
+        return &component.getParameterValues()->get(u"On General Error")->findInfo()->findMetaData()->get(
+            u"VLT_Param_Original_Name")->getValue();
+    };
+    EXPECT_EQ(nameOf(*first), nameOf(*second)) << "the remembered texts are shared as well";
 
     kestrel::StringValue entry(u"Ignore=Skip");
     mapOf(*second, u"On General Error")->appendValue(entry);
