@@ -1,22 +1,15 @@
 // kestrel::CComponentInfo: the conversion of the stored error-handling parameters to their display form.
 #include "Xylem/ComponentInfo.h"
 
-#include <cstddef>
-#include <map>
-#include <mutex>
-#include <functional>
-#include <string>
 #include <string_view>
 
 #include "kestrel/HashTableValue.h"
-#include "kestrel/IntegerValue.h"
-#include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
-#include "zqbaseclient/Property.h"
+#include "zqbaseclient/LastingValues.h"
 
 namespace kestrel {
 
@@ -49,107 +42,28 @@ const char16_t* helpFor(const char16_t* display) {
     return nullptr;
 }
 
-// A value made once (never freed) is shared by the metadata entries that hold it rather than
-// copied into each; an entry that is changed later takes a copy of its own then. Metadata of
-// another property class holds a copy.
-void rememberLasting(iProperty& property, const char16_t* name, const Value& lasting) {
-    iProperty* entry = property.getInfo()->getMetaData()->define(name, u"", 0);
-    if (auto* plain = static_cast<CProperty*>(entry->getAs(CProperty::Tag())); plain != nullptr) {
-        plain->ShareValue(lasting);
-    } else {
-        entry->setValue(lasting);
-    }
+// The entry name of the parameter's metadata, made or found, without a value of its own yet.
+iProperty& entryOf(iProperty& property, const char16_t* name) {
+    return *property.getInfo()->getMetaData()->define(name, static_cast<const char16_t*>(nullptr), 0);
 }
 
-// What the display form remembers of the stored parameters repeats from component to component:
-// the stored names, the types, flags and help texts of the definitions. Each different value is
-// made once, as the metadata would hold it, and shared by every entry that remembers it (read
-// only, so the threads may share them). Never freed, so that no sharer outlives them at exit; at
-// most kLastingValues different ones are kept, so that texts that differ from component to
-// component (help texts edited into a protocol) cannot grow it without end: past that, each entry
-// holds its own copy, as before.
-constexpr std::size_t kLastingValues = 256;
-
-class LastingValues {
-public:
-    // The value of the text (null stays null), or null when the table is full.
-    const Value* text(const char16_t* text) {
-        const std::lock_guard<std::mutex> lock(m_guard);
-        if (text == nullptr) {
-            if (m_nullText == nullptr) {
-                m_nullText = new StringValue();
-                *m_nullText = static_cast<const char16_t*>(nullptr);
-            }
-            return m_nullText;
-        }
-        if (const auto found = m_texts.find(std::u16string_view(text)); found != m_texts.end()) {
-            return found->second;
-        }
-        if (full()) {
-            return nullptr;
-        }
-        auto* made = new StringValue();
-        *made = text;
-        return m_texts.emplace(std::u16string(text), made).first->second;
-    }
-    const Value* integer(int number) {
-        const std::lock_guard<std::mutex> lock(m_guard);
-        if (const auto found = m_integers.find(number); found != m_integers.end()) {
-            return found->second;
-        }
-        if (full()) {
-            return nullptr;
-        }
-        return m_integers.emplace(number, new IntegerValue(number)).first->second;
-    }
-
-private:
-    bool full() const { return m_texts.size() + m_integers.size() >= kLastingValues; }
-
-    std::mutex m_guard;
-    StringValue* m_nullText = nullptr;
-    std::map<std::u16string, const StringValue*, std::less<>> m_texts;
-    std::map<int, const IntegerValue*> m_integers;
-};
-
-LastingValues& lastingValues() {
-    static LastingValues* const values = new LastingValues();
-    return *values;
-}
-
-void remember(iProperty& property, const char16_t* name, const Value& value) {
-    property.getInfo()->getMetaData()->define(name, value, 0);
-}
-
+// What the display form remembers of the stored parameters repeats from component to component
+// (the stored names, the types, flags and help texts of the definitions, the map back to the
+// stored words): each entry shares one lasting value of it where it can rather than holding a copy.
 void rememberText(iProperty& property, const char16_t* name, const char16_t* text) {
-    if (const Value* lasting = lastingValues().text(text); lasting != nullptr) {
-        rememberLasting(property, name, *lasting);
-        return;
-    }
-    // Given as it is: a text value made to be copied would be made twice.
-    property.getInfo()->getMetaData()->define(name, text, 0);
+    zqb::SetLastingText(entryOf(property, name), text);
 }
 
 void rememberInteger(iProperty& property, const char16_t* name, int number) {
-    if (const Value* lasting = lastingValues().integer(number); lasting != nullptr) {
-        rememberLasting(property, name, *lasting);
-        return;
-    }
-    remember(property, name, IntegerValue(number));
-}
-
-// No legal values, what a stored parameter declared here has, is one value for all.
-const StringArrayValue& noLegalValues() {
-    static const StringArrayValue* const none = new StringArrayValue();
-    return *none;
+    zqb::SetLastingInteger(entryOf(property, name), number);
 }
 
 void rememberLegalValues(iProperty& property, const char16_t* name, const Array<WideString>& legal) {
-    if (legal.getSize() == 0) {
-        rememberLasting(property, name, noLegalValues());
-        return;
-    }
-    remember(property, name, StringArrayValue(legal));
+    zqb::SetLastingTexts(entryOf(property, name), legal);
+}
+
+void rememberLasting(iProperty& property, const char16_t* name, const Value& lasting) {
+    zqb::ShareLastingValue(entryOf(property, name), lasting);
 }
 
 // Pass and Fail (letters in any case) keep their port; anything else halts.

@@ -411,6 +411,13 @@ void CParameter::setValue(const char16_t* value) {
     });
 }
 
+void CParameter::ShareValue(const kestrel::Value& lasting) {
+    guarded(kClass, u"ShareValue", [&] {
+        revalidateCollectionIfAffected();
+        CProperty::ShareValue(lasting);
+    });
+}
+
 void CParameter::setValue(const kestrel::Value& value) {
     guarded(kClass, u"setValue (value)", [&] {
         revalidateCollectionIfAffected();

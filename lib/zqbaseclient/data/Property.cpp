@@ -275,8 +275,9 @@ void CProperty::dropValue() {
 
 void CProperty::ShareValue(const kestrel::Value& lasting) {
     kestrel::guarded(kClass, u"ShareValue", [&] {
-        if (isReadOnly() && m_value != nullptr) {
-            refuseReadOnly();
+        if (isReadOnly()) {
+            setValue(lasting);
+            return;
         }
         dropValue();
         m_value = const_cast<kestrel::Value*>(&lasting);
@@ -440,7 +441,7 @@ void CProperty::AssignFrom(const CProperty& source, int parts) {
             }
         }
         if ((parts & COPY_VALUE) != 0) {
-            if (source.m_valueShared && !isReadOnly()) {
+            if (source.m_valueShared) {
                 // A copy shares what its source shares.
                 ShareValue(*source.m_value);
             } else if (source.m_value != nullptr) {

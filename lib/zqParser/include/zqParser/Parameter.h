@@ -63,6 +63,8 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     // The stored value, never the one getValue gives.
     const kestrel::Value& getRawValue() const override;
     kestrel::Value& getEditableRawValue() override;
+    // As setValue(lasting): the collection revalidates when the parameter affects it.
+    void ShareValue(const kestrel::Value& lasting) override;
     // Each of these first makes the parent collection revalidate when the parameter affects
     // validation.
     void setValue(double value) override;

@@ -90,12 +90,12 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
     // ---- CProperty's own operations
     virtual void copyFrom(const CProperty& source, int parts);
     // The property's value becomes lasting itself, read without a copy of its own: many properties
-    // that hold the same value made once (an error-handling choice's map back to its stored words)
-    // hold one object between them. lasting must outlive every property sharing it (made once and
-    // never freed). Whatever changes the value, or hands it over (DetachValue), first gives the
-    // property a copy of its own, so that no change reaches lasting or the other properties. The
-    // previous value is deleted; a read-only property refuses (PropertyAccessException).
-    void ShareValue(const kestrel::Value& lasting);
+    // that hold the same value made once (zqbaseclient/LastingValues.h) hold one object between
+    // them. lasting must outlive every property sharing it (made once and never freed). Whatever
+    // changes the value, or hands it over (DetachValue), first gives the property a copy of its
+    // own, so that no change reaches lasting or the other properties. The previous value is
+    // deleted. A read-only property takes it as setValue(lasting) would, a copy under its rules.
+    virtual void ShareValue(const kestrel::Value& lasting);
     // Whether the value is one shared through ShareValue and not yet copied.
     bool SharesValue() const { return m_valueShared; }
     // Renames the property, through its parent when it has one: the parent's name index follows,
