@@ -107,7 +107,8 @@ void convertChoice(iParameter& parameter, iProperty& property) {
     parameter.setLegalValues(displayChoices());
     WideString stored;
     property.getValue().getString(stored);
-    property.setValue(displayValueOf(stored));
+    // One of three texts, shared by every choice that shows it.
+    zqb::SetLastingText(property, displayValueOf(stored));
     rememberLasting(property, u"VLT_Param_Original_Value_Map", storedWordOfChoice());
 }
 

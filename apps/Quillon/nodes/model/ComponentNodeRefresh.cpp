@@ -5,7 +5,6 @@
 #include "nodes/model/NodeText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guid.h"
-#include "kestrel/IntegerValue.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/Throw.h"
 #include "kestrel/Value.h"
@@ -16,6 +15,7 @@
 #include "kestrelCore/Clock.h"
 #include "kestrelCore/NumberText.h"
 #include "kestrelCore/TextLists.h"
+#include "zqbaseclient/LastingValues.h"
 
 using NodeText::ApplyHelpRule;
 using NodeText::DeclareCommonText;
@@ -94,7 +94,7 @@ void readDisabled(kestrel::iComponentInfo* component, kestrel::iPropertyCollecti
         out.disabled = disabled->hasNullValue() ? 0 : disabled->getValue().getInteger();
     } else {
         component->setParameter(VLT_ComponentDisabled, VLT_LongType, 0, u"", u"");
-        parameters->find(VLT_ComponentDisabled)->setValue(kestrel::IntegerValue(0));
+        zqb::SetLastingInteger(*parameters->find(VLT_ComponentDisabled), 0);
     }
 }
 
