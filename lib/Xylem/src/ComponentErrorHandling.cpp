@@ -4,13 +4,12 @@
 #include <string_view>
 
 #include "kestrel/HashTableValue.h"
-#include "kestrel/IntegerValue.h"
-#include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "zqbaseclient/LastingValues.h"
 
 namespace kestrel {
 
@@ -43,13 +42,28 @@ const char16_t* helpFor(const char16_t* display) {
     return nullptr;
 }
 
-void remember(iProperty& property, const char16_t* name, const Value& value) {
-    property.getInfo()->getMetaData()->define(name, value, 0);
+// The entry name of the parameter's metadata, made or found, without a value of its own yet.
+iProperty& entryOf(iProperty& property, const char16_t* name) {
+    return *property.getInfo()->getMetaData()->define(name, static_cast<const char16_t*>(nullptr), 0);
 }
 
-// A text is given to the metadata as it is: a text value made to be copied would be made twice.
+// What the display form remembers of the stored parameters repeats from component to component
+// (the stored names, the types, flags and help texts of the definitions, the map back to the
+// stored words): each entry shares one lasting value of it where it can rather than holding a copy.
 void rememberText(iProperty& property, const char16_t* name, const char16_t* text) {
-    property.getInfo()->getMetaData()->define(name, text, 0);
+    zqb::SetLastingText(entryOf(property, name), text);
+}
+
+void rememberInteger(iProperty& property, const char16_t* name, int number) {
+    zqb::SetLastingInteger(entryOf(property, name), number);
+}
+
+void rememberLegalValues(iProperty& property, const char16_t* name, const Array<WideString>& legal) {
+    zqb::SetLastingTexts(entryOf(property, name), legal);
+}
+
+void rememberLasting(iProperty& property, const char16_t* name, const Value& lasting) {
+    zqb::ShareLastingValue(entryOf(property, name), lasting);
 }
 
 // Pass and Fail (letters in any case) keep their port; anything else halts.
@@ -64,8 +78,8 @@ const char16_t* displayValueOf(const WideString& stored) {
 }
 
 // The choices and the map back to the stored words are the same for every component: each is
-// built once and copied from there (copies read it only, so the threads may share it). Never
-// freed, so that no copy outlives it at exit.
+// built once, the choices copied from there and the map shared (both only read, so the threads
+// may share them). Never freed, so that no copy or sharer outlives them at exit.
 const Array<WideString>& displayChoices() {
     static const Array<WideString>* const choices = [] {
         auto* made = new Array<WideString>();
@@ -89,12 +103,13 @@ const HashTableValue& storedWordOfChoice() {
 }
 
 void convertChoice(iParameter& parameter, iProperty& property) {
-    remember(property, u"VLT_Param_Original_LegalValues", StringArrayValue(parameter.getStaticLegalValues()));
+    rememberLegalValues(property, u"VLT_Param_Original_LegalValues", parameter.getStaticLegalValues());
     parameter.setLegalValues(displayChoices());
     WideString stored;
     property.getValue().getString(stored);
-    property.setValue(displayValueOf(stored));
-    remember(property, u"VLT_Param_Original_Value_Map", storedWordOfChoice());
+    // One of three texts, shared by every choice that shows it.
+    zqb::SetLastingText(property, displayValueOf(stored));
+    rememberLasting(property, u"VLT_Param_Original_Value_Map", storedWordOfChoice());
 }
 
 }  // namespace
@@ -114,7 +129,7 @@ void CComponentInfo::ConvertErrorHandlingParamForDisplay(iPropertyCollection* co
         iProperty* property = collection->get(display);
         auto* parameter = static_cast<iParameter*>(property->getAs(iParameter::Tag()));
         rememberText(*property, u"VLT_Param_Original_Name", stored);
-        remember(*property, u"VLT_Param_Original_Flags", IntegerValue(parameter->getFlags()));
+        rememberInteger(*property, u"VLT_Param_Original_Flags", parameter->getFlags());
         parameter->setFlags(2);
         rememberText(*property, u"VLT_Param_Original_Type", parameter->getType());
         parameter->setType(u"StringType");

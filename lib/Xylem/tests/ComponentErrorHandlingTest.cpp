@@ -6,6 +6,7 @@
 
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/Ptr.h"
+#include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
@@ -149,6 +150,36 @@ TEST(ComponentErrorHandling, StoredValuesMapToDisplayTexts) {
         component->ConvertErrorHandlingParamsForUIDisplay();
         EXPECT_EQ(currentValueOf(*component, u"On General Error"), shown);
     }
+}
+
+// Every choice of every component reads one map back to the stored words (and one value of each
+// remembered text); a map changed on one of them is that one's own from then on.
+TEST(ComponentErrorHandling, TheChoicesShareOneMapUntilOneIsChanged) {
+    Ptr<CComponentInfo> first = newComponent();
+    Ptr<CComponentInfo> second = newComponent();
+    first->ConvertErrorHandlingParamsForUIDisplay();
+    second->ConvertErrorHandlingParamsForUIDisplay();
+    const auto mapOf = [](CComponentInfo& component, const char16_t* name) -> kestrel::iProperty* {
+        return component.getParameterValues()->get(name)->getInfo()->getMetaData()->get(
+            u"VLT_Param_Original_Value_Map");
+    };
+    const kestrel::Value* shared = &mapOf(*first, u"On General Error")->getValue();
+    EXPECT_EQ(&mapOf(*first, u"On Data Type Error")->getValue(), shared);
+    EXPECT_EQ(&mapOf(*second, u"On General Error")->getValue(), shared);
+    const auto nameOf = [](CComponentInfo& component) -> const kestrel::Value* {
+        return &component.getParameterValues()->get(u"On General Error")->findInfo()->findMetaData()->get(
+            u"VLT_Param_Original_Name")->getValue();
+    };
+    EXPECT_EQ(nameOf(*first), nameOf(*second)) << "the remembered texts are shared as well";
+
+    kestrel::StringValue entry(u"Ignore=Skip");
+    mapOf(*second, u"On General Error")->appendValue(entry);
+    kestrel::Array<WideString> pairs;
+    mapOf(*second, u"On General Error")->getValue().getArray(pairs);
+    EXPECT_EQ(pairs.getSize(), 4u);
+    mapOf(*first, u"On General Error")->getValue().getArray(pairs);
+    EXPECT_EQ(pairs.getSize(), 3u);
+    EXPECT_EQ(&mapOf(*second, u"On Data Type Error")->getValue(), shared);
 }
 
 }  // namespace

@@ -175,7 +175,25 @@ CParameter::~CParameter() {
 void CParameter::releaseInterned() {
     giveUp(m_help);
     giveUp(m_type);
+    // Only a parameter going away or back to its pool comes here: nothing reads what was found.
+    m_legalValuesAreStatic = false;
     m_staticLegalValues = nullptr;
+}
+
+const kestrel::Array<WideString>& CParameter::legalValuesFound() const {
+    return m_legalValuesAreStatic ? CParameter::getStaticLegalValues() : m_legalValues;
+}
+
+void CParameter::forgetLegalValuesFound() const {
+    m_legalValues.resize(0);
+    m_legalValuesAreStatic = false;
+}
+
+void CParameter::keepLegalValuesFound() {
+    if (m_legalValuesAreStatic) {
+        m_legalValues = CParameter::getStaticLegalValues();
+        m_legalValuesAreStatic = false;
+    }
 }
 
 void CParameter::copyParameterFields(const CParameter& source) {
@@ -187,6 +205,7 @@ void CParameter::copyParameterFields(const CParameter& source) {
     m_guid = source.m_guid;
     m_flags = source.m_flags;
     m_legalValues = source.m_legalValues;
+    m_legalValuesAreStatic = source.m_legalValuesAreStatic;
     m_staticLegalValues = source.m_staticLegalValues;
     m_dataParam = source.m_dataParam;
     membersReplaced();
@@ -249,7 +268,7 @@ void CParameter::assignFrom(const kestrel::iParameter* source, int mask) {
 
 void CParameter::setDefaults() {
     m_dataParam = true;
-    m_legalValues.resize(0);
+    forgetLegalValuesFound();
     releaseInterned();
     m_guid = static_cast<const char16_t*>(nullptr);
     // Only a deactivated parameter comes here, and deactivating let the block go.
@@ -392,6 +411,13 @@ void CParameter::setValue(const char16_t* value) {
     });
 }
 
+void CParameter::ShareValue(const kestrel::Value& lasting) {
+    guarded(kClass, u"ShareValue", [&] {
+        revalidateCollectionIfAffected();
+        CProperty::ShareValue(lasting);
+    });
+}
+
 void CParameter::setValue(const kestrel::Value& value) {
     guarded(kClass, u"setValue (value)", [&] {
         revalidateCollectionIfAffected();
@@ -485,6 +511,7 @@ void CParameter::setLegalValues(const kestrel::Array<WideString>& values) {
     m_dataParam = false;
     // The list is made before the old one goes: values may be the texts of the old one.
     std::shared_ptr<const CLegalValueList> list = CLegalValueList::of(values);
+    keepLegalValuesFound();
     static_cast<kestrel::iParameter*>(this)->clearLegalValues();
     m_staticLegalValues = std::move(list);
 }
@@ -494,6 +521,7 @@ void CParameter::clearLegalValues() {
     if (state != nullptr && state->isDefined(VLT_ValidationLegalValues)) {
         state->remove(VLT_ValidationLegalValues);
     }
+    keepLegalValuesFound();
     m_staticLegalValues = nullptr;
     m_affectsValidation = -1;
     revalidateCollectionIfAffected();
@@ -1161,7 +1189,7 @@ void CParameter::serialize(kestrel::iByteOutputStream& out) const {
         for (std::uint32_t i = 0; i < resolved; ++i) {
             out.writeString(rareFields->valueWithReferencesResolved[i]);
         }
-        writeTexts(out, m_legalValues);
+        writeTexts(out, legalValuesFound());
         const kestrel::Array<const char16_t*> noStatics;
         const kestrel::Array<const char16_t*>& statics =
             m_staticLegalValues != nullptr ? m_staticLegalValues->interned() : noStatics;
@@ -1256,6 +1284,7 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
                 kept.add(resolved[i].c_str());
             }
         }
+        m_legalValuesAreStatic = false;
         readTexts(in, m_legalValues);
         const std::int32_t statics = readCount(in, reservable);
         m_staticLegalValues = nullptr;

@@ -165,7 +165,7 @@ const char16_t* CParameter::getDisabledDetails() const {
 const kestrel::Array<WideString>& CParameter::getLegalValues() const {
     return guarded(kClass, u"getLegalValues", [&]() -> const kestrel::Array<WideString>& {
         CheckValidation(CheckingLegalValues);
-        return m_legalValues;
+        return legalValuesFound();
     });
 }
 
@@ -221,7 +221,7 @@ void CParameter::validate(int kinds) const {
             clearRareText(&RareFields::invalidDetails);
         }
         if (checkLegal) {
-            m_legalValues.resize(0);
+            forgetLegalValuesFound();
         }
         // The groups that list the parameter, found once: the collection's group list is a scan
         // of all its parameters, and revalidation asks it of every parameter.
@@ -344,7 +344,7 @@ void CParameter::RunLegalValuesScript() const {
 
 void CParameter::RunValidationScript() const {
     if (!m_enabled || rareText(&RareFields::validationScript).getLength() == 0 ||
-        (m_legalValuesAreEnforced && m_legalValues.getSize() > 0)) {
+        (m_legalValuesAreEnforced && legalValuesFound().getSize() > 0)) {
         return;
     }
     try {
@@ -403,9 +403,9 @@ void CParameter::SetEnabledResults(kestrel::iPropertyCollection* results,
 void CParameter::SetLegalValuesResults(kestrel::iPropertyCollection* results) const {
     guarded(kClass, u"SetLegalValuesResults", [&] {
         m_legalValuesDone = true;
-        m_legalValues.resize(0);
+        forgetLegalValuesFound();
         if (rareText(&RareFields::legalValuesScript).getLength() == 0) {
-            m_legalValues = getStaticLegalValues();
+            m_legalValuesAreStatic = true;
         } else if (results != nullptr) {
             if (const kestrel::iProperty* values = results->find(VLT_ValidationLegalValues)) {
                 values->getValue().getArray(m_legalValues);
@@ -427,7 +427,7 @@ void CParameter::SetValidationResults(kestrel::iPropertyCollection* results) con
             rare().invalidDetails = u"This parameter is required.";
             return;
         }
-        if (m_legalValuesAreEnforced && m_legalValues.getSize() > 0) {
+        if (m_legalValuesAreEnforced && legalValuesFound().getSize() > 0) {
             WideString offending;
             m_valid = internalIsLegalParam(getRawValue(), offending);
             if (!m_valid) {
@@ -554,7 +554,7 @@ bool CParameter::GetParentEnabled(const kestrel::Array<kestrel::Ptr<kestrel::iGr
 bool CParameter::internalIsLegalParam(const kestrel::Value& value, WideString& offending) const {
     return guarded(kClass, u"internalIsLegalParam", [&] {
         offending = static_cast<const char16_t*>(nullptr);
-        if (m_legalValues.getSize() == 0 || !m_legalValuesAreEnforced) {
+        if (legalValuesFound().getSize() == 0 || !m_legalValuesAreEnforced) {
             return true;
         }
         LegalValueScratch& scratch = legalValueScratch();
@@ -563,6 +563,7 @@ bool CParameter::internalIsLegalParam(const kestrel::Value& value, WideString& o
         scratch.texts.resize(0);
         value.getArray(scratch.texts);
         const kestrel::Array<WideString>& texts = scratch.texts;
+        const kestrel::Array<WideString>& allowed = legalValuesFound();
         bool legal = true;
         if (!(texts.getSize() == 0 || (texts.getSize() == 1 && texts[0].getLength() == 0))) {
             const bool boolType = sameTextNoCase(getType(), VLT_BoolType);
@@ -571,8 +572,8 @@ bool CParameter::internalIsLegalParam(const kestrel::Value& value, WideString& o
                 const char16_t* text = texts[i].c_str();
                 bool found = (boolType && text != nullptr && kestrel::util::canCoerceToBoolean(text)) ||
                              holdsToken(text) || linkType;
-                for (std::uint32_t j = 0; j < m_legalValues.getSize() && !found; ++j) {
-                    found = sameTextNoCase(m_legalValues[j].c_str(), text);
+                for (std::uint32_t j = 0; j < allowed.getSize() && !found; ++j) {
+                    found = sameTextNoCase(allowed[j].c_str(), text);
                 }
                 if (!found) {
                     offending = texts[i];

@@ -105,6 +105,45 @@ TEST_F(ParameterValidation, EnforcedLegalValuesMatchWithoutCaseAndLetTokensAndEm
     EXPECT_TRUE(p.getValid());
 }
 
+// The legal values a check found are the static list's as they were then, until the next check,
+// whatever happens to the static list in between; a copy of the parameter has them too.
+TEST_F(ParameterValidation, TheLegalValuesFoundStandUntilTheNextCheck) {
+    const auto shown = [](const kestrel::Array<WideString>& values) {
+        std::string out;
+        for (std::uint32_t i = 0; i < values.getSize(); ++i) {
+            out += (i > 0 ? "," : "") + narrow(values[i].c_str());
+        }
+        return out;
+    };
+    CParameter& p = param(u"P");
+    p.setLegalValues(texts({u"only here 1", u"only here 2"}));
+    p.setLegalValuesAreEnforced(true);
+    EXPECT_EQ("only here 1,only here 2", shown(p.getLegalValues()));
+    p.setValue(u"only here 2");
+    EXPECT_TRUE(p.getValid());
+
+    Ptr<CParameter> copy(CParameter::newInstance());
+    copy->copyFrom(p, CParameter::COPY_ALL);
+    EXPECT_EQ("only here 1,only here 2", shown(copy->getLegalValues()));
+
+    // The list it was found in is let go; what was found stands until the next check.
+    p.setLegalValues(texts({u"new"}));
+    EXPECT_EQ("only here 1,only here 2", shown(p.getLegalValues()));
+    p.setValue(u"only here 1");
+    WideString offending;
+    EXPECT_TRUE(p.isLegalParam(kestrel::StringValue(u"only here 1"), offending));
+    p.revalidate();
+    EXPECT_EQ("new", shown(p.getLegalValues()));
+    EXPECT_FALSE(p.getValid());
+    EXPECT_EQ("only here 1,only here 2", shown(copy->getLegalValues()));
+
+    p.clearLegalValues();
+    EXPECT_EQ("new", shown(p.getLegalValues()));
+    p.revalidate();
+    EXPECT_EQ("", shown(p.getLegalValues()));
+    EXPECT_TRUE(p.getValid());
+}
+
 TEST_F(ParameterValidation, TheValidationScriptDecidesAndExplainsThroughTheWorkingList) {
     CParameter& p = param(u"P");
     p.setValue(u"5");

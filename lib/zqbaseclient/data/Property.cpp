@@ -255,6 +255,36 @@ kestrel::Value& CProperty::valueOrNull() const {
     return *m_value;
 }
 
+kestrel::Value*& CProperty::ownValue() {
+    if (m_valueShared) {
+        // The copy is made before the shared value is let go, so that a failure keeps it.
+        m_value = static_cast<kestrel::Value*>(m_value->cloneValue());
+        m_valueShared = false;
+    }
+    return m_value;
+}
+
+void CProperty::dropValue() {
+    if (m_valueShared) {
+        m_value = nullptr;
+        m_valueShared = false;
+        return;
+    }
+    deleteValue(m_value);
+}
+
+void CProperty::ShareValue(const kestrel::Value& lasting) {
+    kestrel::guarded(kClass, u"ShareValue", [&] {
+        if (isReadOnly()) {
+            setValue(lasting);
+            return;
+        }
+        dropValue();
+        m_value = const_cast<kestrel::Value*>(&lasting);
+        m_valueShared = true;
+    });
+}
+
 void CProperty::refuseReadOnly() const {
     throw kestrel::PropertyAccessException(ReadOnlyViolationMsg, m_name);
 }
@@ -270,6 +300,7 @@ kestrel::Value& CProperty::getEditableValue() {
         if (isReadOnly()) {
             throw kestrel::Exception(ReadOnlyViolationMsg, m_name);
         }
+        ownValue();
         return valueOrNull();
     });
 }
@@ -287,12 +318,12 @@ void CProperty::setValue(double value) {
         if (!isDouble) {
             // The new value is made before the old one goes, so that a failure keeps the old one.
             kestrel::Value* made = kestrel::DoubleValue::newInstance();
-            deleteValue(m_value);
+            dropValue();
             m_value = made;
         }
         // Every class answers its own tag and the number's class is final, so a value of its tag
         // is a number: it needs no second question to find its number.
-        *static_cast<kestrel::DoubleValue*>(m_value) = value;
+        *static_cast<kestrel::DoubleValue*>(ownValue()) = value;
     });
 }
 
@@ -310,18 +341,18 @@ void CProperty::setValue(const char16_t* value) {
             // The new value is made whole before the old one goes, so that a failure keeps the old one.
             kestrel::ObjPtr<kestrel::Value> made(kestrel::StringValue::newInstance());
             *static_cast<kestrel::StringValue*>(made->getAs(kestrel::StringValue::Tag())) = value;
-            deleteValue(m_value);
+            dropValue();
             m_value = made.release();
             return;
         }
         // As for a number above: a value of the text class's tag is a text.
-        *static_cast<kestrel::StringValue*>(m_value) = value;
+        *static_cast<kestrel::StringValue*>(ownValue()) = value;
     });
 }
 
 void CProperty::setValue(const kestrel::Value& value) {
     kestrel::guarded(kClass, u"setValue(value)",
-                     [&] { kestrel::util::SetValue(m_value, value, isReadOnly(), m_name); });
+                     [&] { kestrel::util::SetValue(ownValue(), value, isReadOnly(), m_name); });
 }
 
 bool CProperty::hasNullValue() const {
@@ -337,6 +368,7 @@ void CProperty::appendValue(const char16_t* value) {
             setValue(value);
             return;
         }
+        ownValue();
         if (m_value->getClassTag() == kestrel::StringValue::Tag()) {
             kestrel::util::CoerceToType(m_value, kestrel::StringArrayValue::Tag());
         }
@@ -352,7 +384,7 @@ void CProperty::appendValue(const char16_t* value) {
 
 void CProperty::appendValue(const kestrel::Value& value) {
     kestrel::guarded(kClass, u"appendValue(value)",
-                     [&] { kestrel::util::AppendToValue(m_value, value, isReadOnly(), m_name); });
+                     [&] { kestrel::util::AppendToValue(ownValue(), value, isReadOnly(), m_name); });
 }
 
 void CProperty::assignFrom(const kestrel::iProperty* source, int parts) {
@@ -365,7 +397,7 @@ void CProperty::attachValueFrom(kestrel::iProperty* source) {
 }
 
 kestrel::Value* CProperty::DetachValue() {
-    kestrel::Value* value = m_value;
+    kestrel::Value* value = ownValue();
     m_value = nullptr;
     return value;
 }
@@ -375,7 +407,7 @@ void CProperty::AttachValue(kestrel::Value* value) {
         if (value == m_value) {
             return;
         }
-        deleteValue(m_value);
+        dropValue();
         m_value = value;
     });
 }
@@ -385,7 +417,7 @@ const kestrel::Value& CProperty::getRawValue() const { return getValue(); }
 kestrel::Value& CProperty::getEditableRawValue() { return getEditableValue(); }
 
 void CProperty::CoerceToType(const kestrel::ClassTag& tag) {
-    kestrel::guarded(kClass, u"CoerceToType", [&] { kestrel::util::CoerceToType(m_value, tag); });
+    kestrel::guarded(kClass, u"CoerceToType", [&] { kestrel::util::CoerceToType(ownValue(), tag); });
 }
 
 // ---- Copying parts
@@ -409,14 +441,17 @@ void CProperty::AssignFrom(const CProperty& source, int parts) {
             }
         }
         if ((parts & COPY_VALUE) != 0) {
-            if (source.m_value != nullptr) {
+            if (source.m_valueShared) {
+                // A copy shares what its source shares.
+                ShareValue(*source.m_value);
+            } else if (source.m_value != nullptr) {
                 setValue(*source.m_value);
             } else if (m_value != nullptr) {
                 // Leaving the property without a value is a change of value like any other.
                 if (isReadOnly() && !m_value->isA(kestrel::NullValue::Tag())) {
                     refuseReadOnly();
                 }
-                deleteValue(m_value);
+                dropValue();
             }
         }
         if ((parts & COPY_METADATA) != 0) {
@@ -439,8 +474,9 @@ void CProperty::AttachValueFrom(CProperty& source) {
         if (&source == this) {
             return;
         }
-        deleteValue(m_value);
-        m_value = source.DetachValue();
+        kestrel::Value* taken = source.DetachValue();
+        dropValue();
+        m_value = taken;
     });
 }
 
@@ -565,10 +601,10 @@ void CProperty::deserialize(kestrel::iByteInputStream& in) {
         // read fields that the form does not hold.
         if (m_value == nullptr || !(m_value->getClassTag() == tag)) {
             kestrel::Value* fresh = zqb::newStoredValue(tag);
-            deleteValue(m_value);
+            dropValue();
             m_value = fresh;
         }
-        m_value->deserialize(in);
+        ownValue()->deserialize(in);
         MetaDataFlags flags(m_flags);
         kestrel::undoOnFailure([&] { replaceFlagsKeepingMarker(flags.getWord()); },
                                [&] { CMetaDataImpl::SetFromSerialized(flags, m_metaData, in); });
@@ -581,7 +617,7 @@ void CProperty::deserialize(kestrel::iByteInputStream& in) {
 void CProperty::Reset() {
     kestrel::guarded(kClass, u"Reset", [&] {
         if (m_value != nullptr) {
-            m_value->clear();
+            ownValue()->clear();
         }
         DropName();
         m_flags.setWord(0);
@@ -591,7 +627,7 @@ void CProperty::Reset() {
 }
 
 void CProperty::cleanup() {
-    deleteValue(m_value);
+    dropValue();
     DropName();
     m_flags.setWord(0);
     m_metaData = nullptr;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ClassTag.h"
@@ -290,6 +291,130 @@ TEST(PropertyValue, AttachingAndDetachingHandOverTheValueObject) {
     EXPECT_EQ(detached, held);
     EXPECT_TRUE(other->hasNullValue());
     detached->deleteInstance();
+}
+
+// The value made once that many properties share (never freed, as its users keep theirs).
+const kestrel::StringArrayValue& lastingPair() {
+    static const kestrel::StringArrayValue* const pair = [] {
+        auto* made = new kestrel::StringArrayValue();
+        made->add(u"a");
+        made->add(u"b");
+        return made;
+    }();
+    return *pair;
+}
+
+// The value's element texts joined by ",".
+std::u16string textsOf(const kestrel::Value& value) {
+    kestrel::Array<kestrel::WideString> texts;
+    value.getArray(texts);
+    std::u16string out;
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        out += (i > 0 ? u"," : u"") + std::u16string(texts[i].isNull() ? u"" : texts[i].c_str());
+    }
+    return out;
+}
+
+// Reads into property the record of a property holding value.
+void readRecordInto(CProperty& property, const kestrel::Value& value) {
+    Ptr<CProperty> stored = newProperty(u"Width");
+    stored->setValue(value);
+    VectorInput in(serialized(*stored), kStreamVersion);
+    property.deserialize(in);
+}
+
+TEST(PropertyValue, AChangeToASharedValueReachesNeitherTheLastingValueNorTheOtherSharers) {
+    struct Case {
+        const char* change;
+        std::function<void(CProperty&)> make;
+        std::u16string after;
+    };
+    const std::vector<Case> cases = {
+        {"number", [](CProperty& p) { p.setValue(2.5); }, u"2.5"},
+        {"text", [](CProperty& p) { p.setValue(u"x"); }, u"x"},
+        {"value", [](CProperty& p) { p.setValue(kestrel::StringValue(u"y")); }, u"y"},
+        {"same-class value",
+         [](CProperty& p) {
+             kestrel::StringArrayValue other;
+             other.add(u"z");
+             p.setValue(other);
+         },
+         u"z"},
+        {"appended text", [](CProperty& p) { p.appendValue(u"c"); }, u"a,b,c"},
+        {"appended value", [](CProperty& p) { p.appendValue(kestrel::StringValue(u"c")); }, u"a,b,c"},
+        {"edited in place",
+         [](CProperty& p) { static_cast<kestrel::StringArrayValue&>(p.getEditableValue()).add(u"c"); }, u"a,b,c"},
+        {"edited raw",
+         [](CProperty& p) { static_cast<kestrel::StringArrayValue&>(p.getEditableRawValue()).add(u"c"); }, u"a,b,c"},
+        {"coerced", [](CProperty& p) { p.CoerceToType(kestrel::StringValue::Tag()); }, u"a"},
+        {"reset", [](CProperty& p) { p.Reset(); }, u""},
+        {"attached",
+         [](CProperty& p) {
+             kestrel::StringValue* held = kestrel::StringValue::newInstance();
+             *held = u"w";
+             p.AttachValue(held);
+         },
+         u"w"},
+        {"read as text", [](CProperty& p) { readRecordInto(p, kestrel::StringValue(u"r")); }, u"r"},
+        {"read as same class",
+         [](CProperty& p) {
+             kestrel::StringArrayValue stored;
+             stored.add(u"q");
+             readRecordInto(p, stored);
+         },
+         u"q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Ptr<CProperty> changed = newProperty(u"Width");
+        Ptr<CProperty> other = newProperty(u"Other");
+        changed->setValue(u"before");
+        changed->ShareValue(lastingPair());
+        other->ShareValue(lastingPair());
+        EXPECT_EQ(&changed->getValue(), &lastingPair());
+        EXPECT_TRUE(changed->SharesValue());
+        c.make(*changed);
+        EXPECT_FALSE(changed->SharesValue());
+        EXPECT_EQ(textsOf(changed->getValue()), c.after);
+        EXPECT_NE(&changed->getValue(), &lastingPair());
+        EXPECT_EQ(&other->getValue(), &lastingPair());
+        EXPECT_EQ(textsOf(lastingPair()), u"a,b");
+    }
+}
+
+TEST(PropertyValue, ASharedValueIsHandedOverAsACopyAndCopiedPropertiesShareIt) {
+    Ptr<CPropertyCollection> collection(CPropertyCollection::newInstance());
+    kestrel::iProperty* held = collection->define(u"Width", u"", 0);
+    auto* sharing = static_cast<CProperty*>(held->getAs(CProperty::Tag()));
+    sharing->ShareValue(lastingPair());
+    EXPECT_EQ(serialized(*sharing), [] {
+        Ptr<CProperty> owning = newProperty(u"Width");
+        owning->setValue(lastingPair());
+        return serialized(*owning);
+    }()) << "the stored form does not tell a shared value from an own one";
+
+    Ptr<CProperty> copy(static_cast<CProperty*>(held->clone()->getAs(CProperty::Tag())));
+    EXPECT_EQ(&copy->getValue(), &lastingPair());
+    Ptr<CPropertyCollection> copies(static_cast<CPropertyCollection*>(collection->clone()->getAs(CPropertyCollection::Tag())));
+    EXPECT_EQ(&copies->get(u"Width")->getValue(), &lastingPair());
+
+    kestrel::Value* detached = sharing->DetachValue();
+    EXPECT_NE(detached, &lastingPair());
+    EXPECT_EQ(textsOf(*detached), u"a,b");
+    detached->deleteInstance();
+    EXPECT_TRUE(sharing->hasNullValue());
+
+    // Let go by the collection and the pool without deleting it.
+    copy = nullptr;
+    copies = nullptr;
+    collection = nullptr;
+    EXPECT_EQ(textsOf(lastingPair()), u"a,b");
+
+    Ptr<CProperty> readOnly = newProperty(u"Width");
+    readOnly->setValue(u"kept");
+    readOnly->setMetaDataFlags(MetaDataFlags(MetaDataFlags::ReadOnly));
+    EXPECT_EQ(failureOf([&] { readOnly->ShareValue(lastingPair()); }), kRefusedWidth);
+    EXPECT_EQ(textsOf(readOnly->getValue()), u"kept");
 }
 
 // ---- Names

@@ -5,7 +5,6 @@
 #include "nodes/model/NodeText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guid.h"
-#include "kestrel/IntegerValue.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/Throw.h"
 #include "kestrel/Value.h"
@@ -16,8 +15,10 @@
 #include "kestrelCore/Clock.h"
 #include "kestrelCore/NumberText.h"
 #include "kestrelCore/TextLists.h"
+#include "zqbaseclient/LastingValues.h"
 
 using NodeText::ApplyHelpRule;
+using NodeText::DeclareCommonText;
 using NodeText::DeclareText;
 using NodeText::EqualsAZ;
 using NodeText::TextOf;
@@ -65,7 +66,7 @@ void readIcon(kestrel::iComponentInfo* component, kestrel::iPropertyCollection* 
         ApplyHelpRule(component, VLT_ComponentIcon);
     } else {
         out.iconText = u"ComponentNode";
-        DeclareText(component, VLT_ComponentIcon, out.iconText.c_str());
+        DeclareCommonText(component, VLT_ComponentIcon, out.iconText.c_str());
     }
     CComponentNodeRefresh::ParseComponentIcon(out.iconText.c_str(), out.iconName);
 }
@@ -75,7 +76,7 @@ void readDisplayName(kestrel::iComponentInfo* component, kestrel::iPropertyColle
     if (has(parameters, VLT_ComponentDisplayName)) {
         ApplyHelpRule(component, VLT_ComponentDisplayName);
     } else {
-        DeclareText(component, VLT_ComponentDisplayName, u"");
+        DeclareCommonText(component, VLT_ComponentDisplayName, u"");
     }
     const char16_t* display = component->getDisplayName();
     kestrel::WideString text(display != nullptr ? display : u"");
@@ -93,7 +94,7 @@ void readDisabled(kestrel::iComponentInfo* component, kestrel::iPropertyCollecti
         out.disabled = disabled->hasNullValue() ? 0 : disabled->getValue().getInteger();
     } else {
         component->setParameter(VLT_ComponentDisabled, VLT_LongType, 0, u"", u"");
-        parameters->find(VLT_ComponentDisabled)->setValue(kestrel::IntegerValue(0));
+        zqb::SetLastingInteger(*parameters->find(VLT_ComponentDisabled), 0);
     }
 }
 
@@ -211,7 +212,7 @@ void readAttributes(kestrel::iComponentInfo* component, kestrel::iPropertyCollec
         kestrel::Array<kestrel::WideString> value(legal);
         legal.add(kestrel::WideString(VLT_ComponentRunsLocal));
         made->setLegalValues(legal);
-        NodeText::SetList(parameters, VLT_ComponentAttributes, value);
+        NodeText::SetCommonList(parameters, VLT_ComponentAttributes, value);
     } else {
         ApplyHelpRule(component, VLT_ComponentAttributes);
     }
@@ -226,7 +227,7 @@ void readNotesAndPath(kestrel::iComponentInfo* component, kestrel::iPropertyColl
     if (has(parameters, VLT_ComponentStickyNotes)) {
         ApplyHelpRule(component, VLT_ComponentStickyNotes);
     } else {
-        DeclareText(component, VLT_ComponentStickyNotes, u"");
+        DeclareCommonText(component, VLT_ComponentStickyNotes, u"");
     }
     // Made anew at its old place: a refresh leaves the order of the parameters, and so the node's
     // byte form, as it was.
@@ -242,7 +243,7 @@ void readNotesAndPath(kestrel::iComponentInfo* component, kestrel::iPropertyColl
     if (!services.FindExplorerPathByGuid(out.guid.c_str(), path) || path.isEmpty()) {
         path = stored.isEmpty() ? kestrel::WideString(VLT_ComponentPath_Unknown) : stored;
     }
-    DeclareText(component, VLT_ComponentPath, path.c_str())->setHelp(kPathHelp);
+    DeclareCommonText(component, VLT_ComponentPath, path.c_str())->setHelp(kPathHelp);
     if (place >= 0) {
         parameters->reorderProperty(parameters->getIndex(VLT_ComponentPath), static_cast<std::uint32_t>(place));
     }
@@ -265,7 +266,7 @@ void readHelp(kestrel::iComponentInfo* component, kestrel::iPropertyCollection* 
         fillGeneric(help, 7, out.returnsFail);
         fillGeneric(help, 3, out.takesInput);
         fillGeneric(help, 5, out.returnsPass);
-        NodeText::SetList(parameters, VLT_ComponentHelp, help);
+        NodeText::SetCommonList(parameters, VLT_ComponentHelp, help);
         ApplyHelpRule(component, VLT_ComponentHelp);
         return;
     }
@@ -285,7 +286,7 @@ void readHelp(kestrel::iComponentInfo* component, kestrel::iPropertyCollection* 
     fillGeneric(help, 3, out.takesInput);
     fillGeneric(help, 5, out.returnsPass);
     DeclareText(component, VLT_ComponentHelp, nullptr)->setFlags(kHidden | kMultiValue);
-    NodeText::SetList(parameters, VLT_ComponentHelp, help);
+    NodeText::SetCommonList(parameters, VLT_ComponentHelp, help);
 }
 
 }  // namespace

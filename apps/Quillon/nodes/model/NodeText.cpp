@@ -8,6 +8,7 @@
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
+#include "zqbaseclient/LastingValues.h"
 
 namespace NodeText {
 namespace {
@@ -91,18 +92,28 @@ void ListOf(const kestrel::iPropertyCollection* parameters, const char16_t* name
     }
 }
 
-kestrel::iParameter* DeclareText(kestrel::iComponentInfo* component, const char16_t* name, const char16_t* value) {
+namespace {
+
+// Whether a value goes to a lasting value shared by the components that hold it alike.
+enum class Sharing { Own, Common };
+
+kestrel::iParameter* declareText(kestrel::iComponentInfo* component, const char16_t* name, const char16_t* value,
+                                 Sharing sharing) {
     kestrel::iParameter* parameter = component->setParameter(name, VLT_StringType, 0, u"", u"");
     if (value != nullptr) {
         if (kestrel::iProperty* property = component->getParameterValues()->find(name)) {
-            property->setValue(value);
+            if (sharing == Sharing::Common) {
+                zqb::SetLastingText(*property, value);
+            } else {
+                property->setValue(value);
+            }
         }
     }
     return parameter;
 }
 
-void SetList(kestrel::iPropertyCollection* parameters, const char16_t* name,
-             const kestrel::Array<kestrel::WideString>& items) {
+void setList(kestrel::iPropertyCollection* parameters, const char16_t* name,
+             const kestrel::Array<kestrel::WideString>& items, Sharing sharing) {
     kestrel::iProperty* property = parameters->find(name);
     if (property == nullptr) {
         return;
@@ -122,9 +133,35 @@ void SetList(kestrel::iPropertyCollection* parameters, const char16_t* name,
             same = stored[i].isEmpty();
         }
     }
-    if (!same) {
+    if (same) {
+        return;
+    }
+    if (sharing == Sharing::Common) {
+        zqb::SetLastingTexts(*property, items);
+    } else {
         property->setValue(kestrel::StringArrayValue(items));
     }
+}
+
+}  // namespace
+
+kestrel::iParameter* DeclareText(kestrel::iComponentInfo* component, const char16_t* name, const char16_t* value) {
+    return declareText(component, name, value, Sharing::Own);
+}
+
+kestrel::iParameter* DeclareCommonText(kestrel::iComponentInfo* component, const char16_t* name,
+                                       const char16_t* value) {
+    return declareText(component, name, value, Sharing::Common);
+}
+
+void SetList(kestrel::iPropertyCollection* parameters, const char16_t* name,
+             const kestrel::Array<kestrel::WideString>& items) {
+    setList(parameters, name, items, Sharing::Own);
+}
+
+void SetCommonList(kestrel::iPropertyCollection* parameters, const char16_t* name,
+                   const kestrel::Array<kestrel::WideString>& items) {
+    setList(parameters, name, items, Sharing::Common);
 }
 
 void ApplyHelpRule(kestrel::iComponentInfo* component, const char16_t* name) {

@@ -29,8 +29,15 @@ kestrel::WideString TextOf(const kestrel::iPropertyCollection* parameters, const
 void ListOf(const kestrel::iPropertyCollection* parameters, const char16_t* name, kestrel::Array<kestrel::WideString>& out);
 // Declares a text parameter ("StringType") and answers it, with its property's value set when given.
 kestrel::iParameter* DeclareText(kestrel::iComponentInfo* component, const char16_t* name, const char16_t* value);
+// DeclareText of a value that most components hold alike (an icon, an empty text): the value is
+// one lasting value shared by all that hold it (zqbaseclient/LastingValues.h), not a copy in each.
+kestrel::iParameter* DeclareCommonText(kestrel::iComponentInfo* component, const char16_t* name,
+                                       const char16_t* value);
 // Sets a text list as the value of an existing property.
 void SetList(kestrel::iPropertyCollection* parameters, const char16_t* name, const kestrel::Array<kestrel::WideString>& items);
+// SetList of a list that most components hold alike (ports, port help), shared as DeclareCommonText.
+void SetCommonList(kestrel::iPropertyCollection* parameters, const char16_t* name,
+                   const kestrel::Array<kestrel::WideString>& items);
 // The help rule: a parameter that is not visible (flag 2) keeps no help text.
 void ApplyHelpRule(kestrel::iComponentInfo* component, const char16_t* name);
 

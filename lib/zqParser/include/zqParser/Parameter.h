@@ -63,6 +63,8 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     // The stored value, never the one getValue gives.
     const kestrel::Value& getRawValue() const override;
     kestrel::Value& getEditableRawValue() override;
+    // As setValue(lasting): the collection revalidates when the parameter affects it.
+    void ShareValue(const kestrel::Value& lasting) override;
     // Each of these first makes the parent collection revalidate when the parameter affects
     // validation.
     void setValue(double value) override;
@@ -359,6 +361,12 @@ private:
     void copyRareFields(const CParameter& source);
     void setDefaults();
     void releaseInterned();
+    // The legal values the last check found (m_legalValues, or the static list they are).
+    const kestrel::Array<kestrel::WideString>& legalValuesFound() const;
+    // No legal values found: none held, none read from the static list.
+    void forgetLegalValuesFound() const;
+    // Before the static list changes or goes: the values found stay as they were found, a copy.
+    void keepLegalValuesFound();
 
     // What reading and comparing parameters touches comes first, in as few cache lines as fit.
     // The words come before the small fields, which are packed together after them: the parameter
@@ -371,6 +379,8 @@ private:
     // Null for none.
     std::shared_ptr<const CLegalValueList> m_staticLegalValues;
     kestrel::Array<kestrel::WideString> m_members;
+    // The legal values the last check found, unless m_legalValuesAreStatic: then they are the
+    // static list itself, read where it is shared rather than copied into every parameter.
     mutable kestrel::Array<kestrel::WideString> m_legalValues;
     const char16_t* m_help = nullptr;
     // The generation of the parent collection the results were computed under; 0 outside one.
@@ -394,6 +404,7 @@ private:
     mutable bool m_validationDone = false;
     mutable bool m_enablingDone = false;
     mutable bool m_legalValuesDone = false;
+    mutable bool m_legalValuesAreStatic = false;
     // The caches of the evaluation and what the script runs use, never copied. Most parameters
     // read from a record are never evaluated nor checked: the block is made on first use, so that
     // they are not made and torn down with every parameter.

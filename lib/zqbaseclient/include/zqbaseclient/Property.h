@@ -1,5 +1,6 @@
-// CProperty, the concrete property: an interned name, one owned value, a flags word and an optional
-// metadata list, with the read-only rules and the property's binary form.
+// CProperty, the concrete property: an interned name, one owned value (or one it shares until it
+// changes it), a flags word and an optional metadata list, with the read-only rules and the
+// property's binary form.
 #pragma once
 
 #include <cstddef>
@@ -88,6 +89,15 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
 
     // ---- CProperty's own operations
     virtual void copyFrom(const CProperty& source, int parts);
+    // The property's value becomes lasting itself, read without a copy of its own: many properties
+    // that hold the same value made once (zqbaseclient/LastingValues.h) hold one object between
+    // them. lasting must outlive every property sharing it (made once and never freed). Whatever
+    // changes the value, or hands it over (DetachValue), first gives the property a copy of its
+    // own, so that no change reaches lasting or the other properties. The previous value is
+    // deleted. A read-only property takes it as setValue(lasting) would, a copy under its rules.
+    virtual void ShareValue(const kestrel::Value& lasting);
+    // Whether the value is one shared through ShareValue and not yet copied.
+    bool SharesValue() const { return m_valueShared; }
     // Renames the property, through its parent when it has one: the parent's name index follows,
     // and a name another property of the parent holds is refused.
     virtual void SetName(const char16_t* name);
@@ -168,7 +178,7 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
             return false;
         }
         CProperty& plain = static_cast<CProperty&>(property);
-        if (plain.m_value == nullptr || plain.isReadOnly() || !isExactly<V>(*plain.m_value)) {
+        if (plain.m_value == nullptr || plain.isReadOnly() || !isExactly<V>(*plain.m_value) || plain.m_valueShared) {
             return false;
         }
         *static_cast<V*>(plain.m_value) = value;
@@ -221,6 +231,10 @@ private:
     CPropertyCollectionData* HoldingStorage() const { return m_held ? m_storage : nullptr; }
     // The value, given the null value first when there is none.
     kestrel::Value& valueOrNull() const;
+    // The value slot for a change: a shared value is replaced by a copy of its own first.
+    kestrel::Value*& ownValue();
+    // The property is left without a value: its own is deleted, a shared one only let go.
+    void dropValue();
     // The flags word becomes word, with the property's own name marker kept as it is.
     void replaceFlagsKeepingMarker(std::uint32_t word);
     bool isReadOnly() const { return m_flags.isSet(kestrel::MetaDataFlags::ReadOnly); }
@@ -258,4 +272,6 @@ private:
     bool m_nameAllocated = false;
     bool m_held = false;
     bool m_hasParent = false;
+    // m_value is a lasting value shared through ShareValue: never changed or deleted here.
+    bool m_valueShared = false;
 };
