@@ -127,7 +127,9 @@ void CPipeStarter::SetVisible(bool visible) {
 
 void CPipeStarter::SetSpotLocation() {
     kestrel::guarded(kClass, u"SetSpotLocation", [&] {
-        if (m_node == nullptr) {
+        // A marker without parts (most nodes start no pipe) has nothing to place: its node's icon is
+        // not asked where it is.
+        if (m_node == nullptr || (m_image == nullptr && m_text == nullptr)) {
             return;
         }
         const QPoint icon = m_node->GetIconLocation();
