@@ -66,6 +66,10 @@ void CWyvNetDoc::ReorderLinks(CGoDocument* doc, CGoPort* port, const kestrel::Ar
 
 std::vector<CGoLink*> CWyvNetDoc::OrderedLinks(const CGoPort& port, const ReadingPlaces& placeOf) {
     const std::vector<CGoLink*>& links = port.GetLinks();
+    // Most ports hold one link or none: no place need be looked up.
+    if (links.size() < 2) {
+        return links;
+    }
     kestrel::Array<CWyvNetDocRules::LinkPlace> places;
     for (std::size_t i = 0; i < links.size(); ++i) {
         const auto* toPort = dynamic_cast<const CPort*>(links[i]->GetToPort());

@@ -16,6 +16,13 @@ const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : 
 
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
 
+void listOf(const kestrel::iProperty* property, kestrel::Array<kestrel::WideString>& out) {
+    out.resize(0);
+    if (property != nullptr && !property->hasNullValue()) {
+        property->getValue().getArray(out);
+    }
+}
+
 }  // namespace
 
 bool EqualsAZ(const char16_t* a, const char16_t* b) {
@@ -84,11 +91,7 @@ kestrel::WideString TextOf(const kestrel::iPropertyCollection* parameters, const
 
 void ListOf(const kestrel::iPropertyCollection* parameters, const char16_t* name,
             kestrel::Array<kestrel::WideString>& out) {
-    out.resize(0);
-    const kestrel::iProperty* property = parameters != nullptr ? parameters->find(name) : nullptr;
-    if (property != nullptr && !property->hasNullValue()) {
-        property->getValue().getArray(out);
-    }
+    listOf(parameters != nullptr ? parameters->find(name) : nullptr, out);
 }
 
 kestrel::iParameter* DeclareText(kestrel::iComponentInfo* component, const char16_t* name, const char16_t* value) {
@@ -103,15 +106,17 @@ kestrel::iParameter* DeclareText(kestrel::iComponentInfo* component, const char1
 
 void SetList(kestrel::iPropertyCollection* parameters, const char16_t* name,
              const kestrel::Array<kestrel::WideString>& items) {
-    kestrel::iProperty* property = parameters->find(name);
-    if (property == nullptr) {
-        return;
+    if (kestrel::iProperty* property = parameters->find(name)) {
+        SetList(*property, items);
     }
+}
+
+void SetList(kestrel::iProperty& property, const kestrel::Array<kestrel::WideString>& items) {
     // A list that says what the stored one says is left as it is stored (an empty list stays as
     // read: null, an empty text or no items), so that writing back unchanged notes leaves the
     // protocol's bytes alone.
     kestrel::Array<kestrel::WideString> stored;
-    ListOf(parameters, name, stored);
+    listOf(&property, stored);
     bool same = stored.getSize() == items.getSize();
     for (std::uint32_t i = 0; same && i < items.getSize(); ++i) {
         same = stored[i] == items[i];
@@ -123,7 +128,7 @@ void SetList(kestrel::iPropertyCollection* parameters, const char16_t* name,
         }
     }
     if (!same) {
-        property->setValue(kestrel::StringArrayValue(items));
+        property.setValue(kestrel::StringArrayValue(items));
     }
 }
 

@@ -9,6 +9,7 @@
 namespace kestrel {
 struct iComponentInfo;
 struct iParameter;
+struct iProperty;
 struct iPropertyCollection;
 }  // namespace kestrel
 
@@ -31,6 +32,8 @@ void ListOf(const kestrel::iPropertyCollection* parameters, const char16_t* name
 kestrel::iParameter* DeclareText(kestrel::iComponentInfo* component, const char16_t* name, const char16_t* value);
 // Sets a text list as the value of an existing property.
 void SetList(kestrel::iPropertyCollection* parameters, const char16_t* name, const kestrel::Array<kestrel::WideString>& items);
+// The same on the property found already.
+void SetList(kestrel::iProperty& property, const kestrel::Array<kestrel::WideString>& items);
 // The help rule: a parameter that is not visible (flag 2) keeps no help text.
 void ApplyHelpRule(kestrel::iComponentInfo* component, const char16_t* name);
 
