@@ -144,6 +144,12 @@ void CPipeStarter::SetSpotLocation() {
 
 void CPipeStarter::SetPipeIndex(int index) {
     kestrel::guarded(kClass, u"SetPipeIndex", [&] {
+        // A marker without parts has started no pipe since it was made, and stays hidden and not
+        // selectable while it starts none: its item (which a large diagram's layout would reach
+        // for every node) is left alone.
+        if (index <= 0 && index == m_pipeIndex && m_image == nullptr && m_text == nullptr) {
+            return;
+        }
         if (index > 0 && m_text == nullptr && m_image == nullptr) {
             makeParts();
             // The new text shows the index: the one it stood for before the parts went is forgotten.
