@@ -174,7 +174,7 @@ void CGoArea::coverChildren() {
 // A rectangle of no size counts for nothing, so that a new area does not reach out to the origin.
 GoRect CGoArea::coveringChildren(GoRect rect) const {
     bool empty = rect.width() == 0 && rect.height() == 0;
-    const QPointF origin = scenePos();
+    const QPointF origin = scenePositionOf(*this);
     for (const CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
         const GoRect r = GoRect::fromTopLeft(diagram::toDocument(childScenePos(origin, *child)), child->GetSize());
         if (empty) {
@@ -193,9 +193,9 @@ GoRect CGoArea::coveringChildren(GoRect rect) const {
 // Moving the area's item would carry its children along: they are put back where they were.
 void CGoArea::placeAround(const GoRect& rect) {
     m_fitting = true;
-    const QPointF before = scenePos();
+    const QPointF before = scenePositionOf(*this);
     setBoundsQuietly(rect);
-    const QPointF after = scenePos();
+    const QPointF after = scenePositionOf(*this);
     for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
         child->setPos(childScenePos(before, *child) - after);
     }

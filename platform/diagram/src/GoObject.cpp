@@ -35,7 +35,20 @@ CGoObject::~CGoObject() {
 
 bool CGoObject::coversExtents() const { return m_document != nullptr && m_parent == nullptr && isVisible(); }
 
-GoRect CGoObject::GetBoundingRect() const { return GoRect::fromTopLeft(diagram::toDocument(scenePos()), m_size); }
+// No item carries a transform of its own: an item's scene position is its position plus its
+// parents'. Summed so, it is read without bringing every ancestor's cached scene transform up to
+// date, which a pass over a large diagram pays for in cache misses item by item.
+QPointF CGoObject::scenePositionOf(const QGraphicsItem& item) {
+    QPointF at = item.pos();
+    for (const QGraphicsItem* up = item.parentItem(); up != nullptr; up = up->parentItem()) {
+        at += up->pos();
+    }
+    return at;
+}
+
+GoRect CGoObject::GetBoundingRect() const {
+    return GoRect::fromTopLeft(diagram::toDocument(scenePositionOf(*this)), m_size);
+}
 
 void CGoObject::setBoundsQuietly(const GoRect& bounds) {
     // A top-level object has no parent item: its position is its scene position, read without
@@ -51,7 +64,7 @@ void CGoObject::setBoundsQuietly(const GoRect& bounds) {
     }
     const QPointF scenePoint = diagram::toScene(bounds.topLeft());
     QGraphicsItem* parent = parentItem();
-    setPos(parent != nullptr ? parent->mapFromScene(scenePoint) : scenePoint);
+    setPos(parent != nullptr ? scenePoint - scenePositionOf(*parent) : scenePoint);
     if (covers) {
         m_document->extentsGain(GoRect::fromTopLeft(bounds.topLeft(), m_size));
     }

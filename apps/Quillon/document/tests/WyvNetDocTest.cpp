@@ -1,6 +1,7 @@
 // Tests of CWyvNetDoc: the model and the diagram in step, titles, opening, placing and ordering
 // nodes, and the structure workers, offscreen.
 #include <fstream>
+#include <vector>
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -292,6 +293,88 @@ TEST_F(WyvNetDoc, ReorderingGrowsTheDocumentAndFollowsReadingOrder) {
     GoPosition pos = doc->GetFirstObjectPos();
     EXPECT_EQ(doc->GetNextObjectAtTop(pos), far) << "the higher node reads first";
     EXPECT_EQ(doc->GetNextObjectAtTop(pos), low);
+}
+
+// The order that moving every node to the end in reading order, and then each port's links in their
+// order, gives the document.
+std::vector<CGoObject*> orderAfterMovingEverything(CWyvNetDoc* doc, const kestrel::Array<CLinkNode*>& reading) {
+    std::vector<CGoObject*> order;
+    for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+        order.push_back(doc->GetNextObjectAtTop(pos));
+    }
+    const auto toEnd = [&](CGoObject* object) {
+        std::erase(order, object);
+        order.push_back(object);
+    };
+    for (std::uint32_t i = 0; i < reading.getSize(); ++i) {
+        toEnd(reading[i]);
+    }
+    const CWyvNetDoc::ReadingPlaces placeOf = CWyvNetDoc::ReadingPlacesOf(reading);
+    for (std::uint32_t i = 0; i < reading.getSize(); ++i) {
+        for (int type = 0; type < 3; ++type) {
+            if (const CPort* port = reading[i]->GetPort(type)) {
+                for (CGoLink* link : CWyvNetDoc::OrderedLinks(*port, placeOf)) {
+                    toEnd(link);
+                }
+            }
+        }
+    }
+    return order;
+}
+
+std::vector<CGoObject*> documentOrder(CWyvNetDoc* doc) {
+    std::vector<CGoObject*> order;
+    for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+        order.push_back(doc->GetNextObjectAtTop(pos));
+    }
+    return order;
+}
+
+// Reordering moves only what stands out of order, and ends as moving everything would: after a
+// node changes its reading place, and with an object that is no node or pipe at either end.
+TEST_F(WyvNetDoc, ReorderingEndsAsMovingEveryNodeAndPipeWould) {
+    CWyvNetDoc* doc = newDocument();
+    CWyvNetView* view = doc->GetView();
+    auto* before = new CGoObject();
+    doc->AddObjectAtHead(before);
+    CLinkNode* s = doc->NewItem(newComponent(u"S").get(), QPoint(0, -100), false);
+    CLinkNode* a = doc->NewItem(newComponent(u"A").get(), QPoint(300, -100), false);
+    CLinkNode* b = doc->NewItem(newComponent(u"B").get(), QPoint(300, -400), false);
+    CLinkNode* c = doc->NewItem(newComponent(u"C").get(), QPoint(600, -400), false);
+    ASSERT_NE(view->MakeLink(s->GetPort(CPort::PassPort), b->GetPort(CPort::InputPort)), nullptr);
+    ASSERT_NE(view->MakeLink(s->GetPort(CPort::PassPort), a->GetPort(CPort::InputPort)), nullptr);
+    ASSERT_NE(view->MakeLink(s->GetPort(CPort::FailPort), c->GetPort(CPort::InputPort)), nullptr);
+    ASSERT_NE(view->MakeLink(b->GetPort(CPort::PassPort), c->GetPort(CPort::InputPort)), nullptr);
+    const auto reading = [](std::initializer_list<CLinkNode*> nodes) {
+        kestrel::Array<CLinkNode*> list;
+        for (CLinkNode* node : nodes) {
+            list.add(node);
+        }
+        return list;
+    };
+    std::vector<CGoObject*> expected = orderAfterMovingEverything(doc, reading({s, a, b, c}));
+    doc->ReorderNodeObjects();
+    EXPECT_EQ(documentOrder(doc), expected) << "from the order the nodes were added in";
+    EXPECT_EQ(documentOrder(doc).front(), before);
+    const CGoLink* first = s->GetPort(CPort::PassPort)->GetLinks().front();
+    EXPECT_EQ(dynamic_cast<const CPort*>(first->GetToPort())->GetNode(), a) << "the port's links in reading order";
+
+    // A now reads last: it and its pipe move, the rest stays.
+    a->SetSpotLocation(GoSpotTopLeft, a->GetSpotLocation(GoSpotTopLeft) + QPoint(0, -600));
+    expected = orderAfterMovingEverything(doc, reading({s, b, c, a}));
+    doc->ReorderNodeObjects();
+    EXPECT_EQ(documentOrder(doc), expected) << "after a node changed its reading place";
+    EXPECT_EQ(dynamic_cast<const CPort*>(s->GetPort(CPort::PassPort)->GetLinks().front()->GetToPort())->GetNode(), b);
+
+    doc->ReorderNodeObjects();
+    EXPECT_EQ(documentOrder(doc), expected) << "an ordered document stays as it is";
+
+    auto* after = new CGoObject();
+    doc->AddObjectAtTail(after);
+    expected = orderAfterMovingEverything(doc, reading({s, b, c, a}));
+    doc->ReorderNodeObjects();
+    EXPECT_EQ(documentOrder(doc), expected) << "an object after the pipes goes before the nodes";
+    EXPECT_EQ(documentOrder(doc)[1], after);
 }
 
 TEST_F(WyvNetDoc, ReorderObjectsMovesOnlyDownstreamNodesToTheRight) {

@@ -181,6 +181,8 @@ public:
     // The same with each node's place in that order looked up (a node not listed counts as first).
     using ReadingPlaces = std::unordered_map<const CLinkNode*, int>;
     static void ReorderLinks(CGoDocument* doc, CGoPort* port, const ReadingPlaces& placeOf);
+    // The port's links in the order ReorderLinks gives them.
+    static std::vector<CGoLink*> OrderedLinks(const CGoPort& port, const ReadingPlaces& placeOf);
     // Each node's place in ordered; a node listed twice takes its last place.
     static ReadingPlaces ReadingPlacesOf(const kestrel::Array<CLinkNode*>& ordered);
     // The node when it lies in the document's diagram or in that of an open subprotocol document

@@ -1,6 +1,7 @@
 // CWyvNetDoc: placing nodes in the diagram, picking what lies under a point, and keeping the
 // kit's object order equal to the diagram's reading order.
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,77 @@ void sortInReadingOrder(kestrel::Array<CLinkNode*>& nodes) {
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         nodes[i] = placed[i].second;
     }
+}
+
+// The order ReorderNodeObjects gives the document, reached by moving only what stands out of it.
+// That order is every other object as it lies, then the nodes in reading order, then their links,
+// each where the last of its two moves (from either end's port) would put it. The objects at the
+// document's end are walked against that order and each one found out of place is moved next to
+// the one before it, so that after an edit that moved few nodes few objects move (the whole
+// reorder touches every node and link twice). False, with the ports' lists left alone, when an
+// object that is no node or link of theirs stands among them: the caller moves everything.
+bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, const CWyvNetDoc::ReadingPlaces& placeOf) {
+    std::vector<CGoObject*> order(nodes.getSize());
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        order[i] = nodes[i];
+    }
+    std::vector<CGoLink*> links;
+    std::vector<std::pair<CPort*, std::vector<CGoLink*>>> reordered;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        for (int type = 0; type < 3; ++type) {
+            CPort* port = nodes[i]->GetPort(type);
+            if (port == nullptr) {
+                continue;
+            }
+            std::vector<CGoLink*> ordered = CWyvNetDoc::OrderedLinks(*port, placeOf);
+            links.insert(links.end(), ordered.begin(), ordered.end());
+            if (ordered != port->GetLinks()) {
+                reordered.emplace_back(port, std::move(ordered));
+            }
+        }
+    }
+    std::unordered_set<const CGoLink*> seen;
+    const std::size_t firstLink = order.size();
+    for (std::size_t i = links.size(); i > 0; --i) {
+        CGoLink* link = links[i - 1];
+        if (link->GetDocument() != &doc || link->GetParent() != nullptr) {
+            return false;
+        }
+        if (seen.insert(link).second) {
+            order.push_back(link);
+        }
+    }
+    std::reverse(order.begin() + static_cast<std::ptrdiff_t>(firstLink), order.end());
+    if (order.size() > doc.GetNumObjects()) {
+        return false;
+    }
+    GoPosition at = doc.GetLastObjectPos();
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        doc.GetPrevObjectAtTop(at);
+    }
+    GoPosition before = at;
+    doc.GetPrevObjectAtTop(before);
+    for (CGoObject* object : order) {
+        if (at.object() == object) {
+            before = at;
+            doc.GetNextObjectAtTop(at);
+            continue;
+        }
+        doc.MoveObjectAfter(before, object);
+        before = GoPosition(object);
+    }
+    if (at) {
+        return false;
+    }
+    for (auto& [port, ordered] : reordered) {
+        for (CGoLink* link : ordered) {
+            port->RemoveLink(link);
+        }
+        for (CGoLink* link : ordered) {
+            port->AddLink(link);
+        }
+    }
+    return true;
 }
 
 bool isOwnLink(const CLinkNode* node, const CGoObject* object) {
@@ -220,11 +292,14 @@ void CWyvNetDoc::ReorderNodeObjects() {
         GetLinkNodes(nodes);
         GrowToCoverNodes(nodes);
         sortInReadingOrder(nodes);
+        const ReadingPlaces placeOf = ReadingPlacesOf(nodes);
+        if (reorderInPlace(*this, nodes, placeOf)) {
+            return;
+        }
         // Moved to the tail in turn without leaving the document, which would take their links.
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             BringObjectToFront(nodes[i]);
         }
-        const ReadingPlaces placeOf = ReadingPlacesOf(nodes);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             for (int type = 0; type < 3; ++type) {
                 if (CPort* port = nodes[i]->GetPort(type)) {

@@ -64,31 +64,44 @@ void CWyvNetDoc::ReorderLinks(CGoDocument* doc, CGoPort* port, const kestrel::Ar
     ReorderLinks(doc, port, ReadingPlacesOf(ordered));
 }
 
+std::vector<CGoLink*> CWyvNetDoc::OrderedLinks(const CGoPort& port, const ReadingPlaces& placeOf) {
+    const std::vector<CGoLink*>& links = port.GetLinks();
+    // Most ports hold one link or none: no place need be looked up.
+    if (links.size() < 2) {
+        return links;
+    }
+    kestrel::Array<CWyvNetDocRules::LinkPlace> places;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const auto* toPort = dynamic_cast<const CPort*>(links[i]->GetToPort());
+        const CLinkNode* target = toPort != nullptr ? toPort->GetNode() : nullptr;
+        CWyvNetDocRules::LinkPlace place;
+        place.link = static_cast<int>(i);
+        if (const auto found = placeOf.find(target); found != placeOf.end()) {
+            place.position = found->second;
+        }
+        places.add(place);
+    }
+    CWyvNetDocRules::OrderLinks(places);
+    std::vector<CGoLink*> ordered;
+    ordered.reserve(places.getSize());
+    for (std::uint32_t i = 0; i < places.getSize(); ++i) {
+        ordered.push_back(links[static_cast<std::size_t>(places[i].link)]);
+    }
+    return ordered;
+}
+
 void CWyvNetDoc::ReorderLinks(CGoDocument* doc, CGoPort* port, const ReadingPlaces& placeOf) {
     kestrel::guarded(u"CWyvNetDoc::ReorderLinks", [&] {
         if (doc == nullptr || port == nullptr) {
             return;
         }
-        const std::vector<CGoLink*> links = port->GetLinks();
-        kestrel::Array<CWyvNetDocRules::LinkPlace> places;
-        for (std::size_t i = 0; i < links.size(); ++i) {
-            const auto* toPort = dynamic_cast<const CPort*>(links[i]->GetToPort());
-            const CLinkNode* target = toPort != nullptr ? toPort->GetNode() : nullptr;
-            CWyvNetDocRules::LinkPlace place;
-            place.link = static_cast<int>(i);
-            if (const auto found = placeOf.find(target); found != placeOf.end()) {
-                place.position = found->second;
-            }
-            places.add(place);
-        }
-        CWyvNetDocRules::OrderLinks(places);
-        for (CGoLink* link : links) {
+        const std::vector<CGoLink*> ordered = OrderedLinks(*port, placeOf);
+        for (CGoLink* link : ordered) {
             port->RemoveLink(link);
         }
         // Each moves to the end of the document's objects in turn, staying in the document (which
         // keeps its ends), and back onto the port's list.
-        for (std::uint32_t i = 0; i < places.getSize(); ++i) {
-            CGoLink* link = links[static_cast<std::size_t>(places[i].link)];
+        for (CGoLink* link : ordered) {
             doc->BringObjectToFront(link);
             port->AddLink(link);
         }

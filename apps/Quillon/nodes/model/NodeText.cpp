@@ -17,6 +17,13 @@ const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : 
 
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
 
+void listOf(const kestrel::iProperty* property, kestrel::Array<kestrel::WideString>& out) {
+    out.resize(0);
+    if (property != nullptr && !property->hasNullValue()) {
+        property->getValue().getArray(out);
+    }
+}
+
 }  // namespace
 
 bool EqualsAZ(const char16_t* a, const char16_t* b) {
@@ -85,11 +92,7 @@ kestrel::WideString TextOf(const kestrel::iPropertyCollection* parameters, const
 
 void ListOf(const kestrel::iPropertyCollection* parameters, const char16_t* name,
             kestrel::Array<kestrel::WideString>& out) {
-    out.resize(0);
-    const kestrel::iProperty* property = parameters != nullptr ? parameters->find(name) : nullptr;
-    if (property != nullptr && !property->hasNullValue()) {
-        property->getValue().getArray(out);
-    }
+    listOf(parameters != nullptr ? parameters->find(name) : nullptr, out);
 }
 
 namespace {
@@ -112,17 +115,12 @@ kestrel::iParameter* declareText(kestrel::iComponentInfo* component, const char1
     return parameter;
 }
 
-void setList(kestrel::iPropertyCollection* parameters, const char16_t* name,
-             const kestrel::Array<kestrel::WideString>& items, Sharing sharing) {
-    kestrel::iProperty* property = parameters->find(name);
-    if (property == nullptr) {
-        return;
-    }
+void setList(kestrel::iProperty& property, const kestrel::Array<kestrel::WideString>& items, Sharing sharing) {
     // A list that says what the stored one says is left as it is stored (an empty list stays as
     // read: null, an empty text or no items), so that writing back unchanged notes leaves the
     // protocol's bytes alone.
     kestrel::Array<kestrel::WideString> stored;
-    ListOf(parameters, name, stored);
+    listOf(&property, stored);
     bool same = stored.getSize() == items.getSize();
     for (std::uint32_t i = 0; same && i < items.getSize(); ++i) {
         same = stored[i] == items[i];
@@ -137,9 +135,9 @@ void setList(kestrel::iPropertyCollection* parameters, const char16_t* name,
         return;
     }
     if (sharing == Sharing::Common) {
-        zqb::SetLastingTexts(*property, items);
+        zqb::SetLastingTexts(property, items);
     } else {
-        property->setValue(kestrel::StringArrayValue(items));
+        property.setValue(kestrel::StringArrayValue(items));
     }
 }
 
@@ -156,12 +154,20 @@ kestrel::iParameter* DeclareCommonText(kestrel::iComponentInfo* component, const
 
 void SetList(kestrel::iPropertyCollection* parameters, const char16_t* name,
              const kestrel::Array<kestrel::WideString>& items) {
-    setList(parameters, name, items, Sharing::Own);
+    if (kestrel::iProperty* property = parameters->find(name)) {
+        setList(*property, items, Sharing::Own);
+    }
+}
+
+void SetList(kestrel::iProperty& property, const kestrel::Array<kestrel::WideString>& items) {
+    setList(property, items, Sharing::Own);
 }
 
 void SetCommonList(kestrel::iPropertyCollection* parameters, const char16_t* name,
                    const kestrel::Array<kestrel::WideString>& items) {
-    setList(parameters, name, items, Sharing::Common);
+    if (kestrel::iProperty* property = parameters->find(name)) {
+        setList(*property, items, Sharing::Common);
+    }
 }
 
 void ApplyHelpRule(kestrel::iComponentInfo* component, const char16_t* name) {

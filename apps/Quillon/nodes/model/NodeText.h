@@ -9,6 +9,7 @@
 namespace kestrel {
 struct iComponentInfo;
 struct iParameter;
+struct iProperty;
 struct iPropertyCollection;
 }  // namespace kestrel
 
@@ -35,6 +36,8 @@ kestrel::iParameter* DeclareCommonText(kestrel::iComponentInfo* component, const
                                        const char16_t* value);
 // Sets a text list as the value of an existing property.
 void SetList(kestrel::iPropertyCollection* parameters, const char16_t* name, const kestrel::Array<kestrel::WideString>& items);
+// The same on the property found already.
+void SetList(kestrel::iProperty& property, const kestrel::Array<kestrel::WideString>& items);
 // SetList of a list that most components hold alike (ports, port help), shared as DeclareCommonText.
 void SetCommonList(kestrel::iPropertyCollection* parameters, const char16_t* name,
                    const kestrel::Array<kestrel::WideString>& items);

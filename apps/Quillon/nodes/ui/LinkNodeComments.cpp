@@ -70,7 +70,7 @@ void CLinkNode::SaveComments() {
         for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
             m_comments[i]->SaveComment(items);
         }
-        NodeText::SetList(parameters, VLT_ComponentStickyNotes, items);
+        NodeText::SetList(*property, items);
     });
 }
 

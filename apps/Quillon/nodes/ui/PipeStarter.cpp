@@ -127,7 +127,9 @@ void CPipeStarter::SetVisible(bool visible) {
 
 void CPipeStarter::SetSpotLocation() {
     kestrel::guarded(kClass, u"SetSpotLocation", [&] {
-        if (m_node == nullptr) {
+        // A marker without parts (most nodes start no pipe) has nothing to place: its node's icon is
+        // not asked where it is.
+        if (m_node == nullptr || (m_image == nullptr && m_text == nullptr)) {
             return;
         }
         const QPoint icon = m_node->GetIconLocation();
@@ -142,6 +144,12 @@ void CPipeStarter::SetSpotLocation() {
 
 void CPipeStarter::SetPipeIndex(int index) {
     kestrel::guarded(kClass, u"SetPipeIndex", [&] {
+        // A marker without parts has started no pipe since it was made, and stays hidden and not
+        // selectable while it starts none: its item (which a large diagram's layout would reach
+        // for every node) is left alone.
+        if (index <= 0 && index == m_pipeIndex && m_image == nullptr && m_text == nullptr) {
+            return;
+        }
         if (index > 0 && m_text == nullptr && m_image == nullptr) {
             makeParts();
             // The new text shows the index: the one it stood for before the parts went is forgotten.

@@ -23,6 +23,7 @@
 #include "shell/model/DragItemRegistry.h"
 #include "view/model/DropEffectRules.h"
 #include "nodes/ui/LinkNode.h"
+#include "nodes/ui/PipeStarter.h"
 #include "view/model/MoveMarkers.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/ProtocolHistory.h"
@@ -614,6 +615,69 @@ TEST_F(WyvNetViewEditingTest, ARightClickOnTheBackgroundShowsTheCanvasMenuAtThat
     EXPECT_TRUE(shown.contains(QStringLiteral("Export..."))) << shown.join(u'|').toStdString();
     EXPECT_TRUE(view->GetSelection()->IsEmpty());
     EXPECT_EQ(view->GetContextPoint(), background);
+}
+
+// The layout after one edit moves only the nodes the engine moved and the one the user moved; it
+// leaves every node where the engine put its component, every pipe stroked from its ports and
+// every pipe starter numbered and placed by its node, as moving every node would.
+TEST_F(WyvNetViewEditingTest, ALayoutAfterOneEditLeavesEveryNodePipeAndStarterWhereTheLayoutPutsThem) {
+    enum class Edit { Moved, Dragged, Marked };
+    for (const Edit edit : {Edit::Moved, Edit::Dragged, Edit::Marked}) {
+        SCOPED_TRACE(edit == Edit::Moved ? "moved without a marker" : edit == Edit::Dragged ? "dragged" : "marked");
+        CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 300, -50}, {u"C", 550, -50}, {u"D", 50, -450},
+                                   {u"E", 300, -450}, {u"F", 550, -450}},
+                                  {{0, 1, 1}, {1, 2, 1}, {0, 2, 2}, {3, 4, 1}, {3, 5, 2}}, true);
+        CWyvNetView* view = doc->GetView();
+        view->AutoLayoutObjects();
+        CLinkNode* b = node(doc, u"B");
+        if (edit == Edit::Dragged) {
+            // The drop marks the move and lays out.
+            drag(view, iconCentre(b), iconCentre(b) + QPoint(0, -200));
+        } else if (edit == Edit::Moved) {
+            b->SetSpotLocation(GoSpotTopLeft, b->GetSpotLocation(GoSpotTopLeft) + QPoint(24, -200));
+            view->AutoLayoutObjects();
+        } else {
+            // A marker whose distances are not where the icon went (the distances of another
+            // node's move): the component's point then differs from where its icon stands.
+            MoveMarkerValues markers;
+            markers.movedFrom.format(u"%d %d", b->GetIconLocation().x(), b->GetIconLocation().y());
+            markers.down = 300;
+            CMoveMarkers::Write(b->GetComponentInfo(), markers);
+            view->AutoLayoutObjects();
+        }
+
+        CProtocolUtils utils;
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        ASSERT_EQ(nodes.getSize(), 6u);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            CLinkNode* each = nodes[i];
+            SCOPED_TRACE(QString::fromStdU16String(wide(each->GetName())).toStdString());
+            int x = 0;
+            int y = 0;
+            utils.GetComponentPoint(each->GetComponentInfo(), x, y);
+            EXPECT_EQ(each->GetIconLocation(), QPoint(x, -y)) << "the icon stands at its component's point";
+            const bool starts = each == node(doc, u"A") || each == node(doc, u"D");
+            EXPECT_EQ(each->GetProcessingOrder() > 0, starts);
+            CPipeStarter* starter = each->GetPipeStarter();
+            ASSERT_NE(starter, nullptr);
+            EXPECT_EQ(starter->IsVisible(), starts);
+            if (starter->GetImage() != nullptr) {
+                EXPECT_EQ(starter->GetImage()->GetSpotLocation(GoSpotTopLeft), each->GetIconLocation() - QPoint(40, 0))
+                    << "the marker beside its icon";
+            }
+        }
+        EXPECT_EQ(node(doc, u"A")->GetProcessingOrder(), 1);
+        EXPECT_EQ(node(doc, u"D")->GetProcessingOrder(), 2);
+        for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+            if (auto* link = dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos))) {
+                const std::vector<QPoint> stroked = link->GetPoints();
+                link->AutoStroke();
+                EXPECT_EQ(link->GetPoints(), stroked) << "the pipe runs from its ports as they stand";
+            }
+        }
+        EXPECT_EQ(doc->GetNumObjects(), 11u) << "six nodes and five pipes";
+    }
 }
 
 TEST_F(WyvNetViewEditingTest, ALayoutByHandOnlySnapsAndTheNextProtocolLayoutAsksOnceAboutOffsets) {

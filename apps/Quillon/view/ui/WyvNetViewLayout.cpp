@@ -1,6 +1,7 @@
 // CWyvNetView: the layout of the diagram after an edit, by the algorithm the user chose, with the
 // user's own moves kept as offsets, and the grid that follows the automatic-layout flag.
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include <QtWidgets/QMessageBox>
@@ -68,9 +69,11 @@ int layoutTallestNode(const kestrel::Array<CLinkNode*>& nodes) {
 
 // Every user move of a node becomes its component's point again before the layout, so that the
 // engine sees where it came from; the last move's distances are what the engine moves them by.
-void layoutApplyMoveMarkers(kestrel::iProtocolInfo* protocol, CProtocolLayoutUtils& engine, bool clearOnly) {
+// moved gets the local ids of those components, whose points no longer say where their icons are.
+void layoutApplyMoveMarkers(kestrel::iProtocolInfo* protocol, CProtocolLayoutUtils& engine, bool clearOnly,
+                            kestrel::Array<int>& moved) {
     const auto& members = protocol->getComponents();
-    kestrel::Array<int> moved;
+    moved.resize(0);
     int right = 0;
     int down = 0;
     for (std::uint32_t i = 0; i < members.getSize(); ++i) {
@@ -173,13 +176,18 @@ void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
     }
     engine.SetXPositionAlgorithm(static_cast<CProtocolUtils::XPositionRule>(d->m_layoutRule), d->m_layoutAlternate);
     engine.SetConsiderStickyNotes(preferences.layoutConsiderStickyNotes);
+    kestrel::Array<int> movedByUser;
     if (CLayoutRules::TakeClearOffsetsPending()) {
         if (engine.HasComponentOffset(protocol) && layoutAskClearOffsets(this)) {
             engine.ClearComponentOffsets(protocol, false);
         }
-        layoutApplyMoveMarkers(protocol, engine, true);
+        layoutApplyMoveMarkers(protocol, engine, true, movedByUser);
     } else {
-        layoutApplyMoveMarkers(protocol, engine, false);
+        layoutApplyMoveMarkers(protocol, engine, false, movedByUser);
+    }
+    std::unordered_set<int> userMoved;
+    for (std::uint32_t i = 0; i < movedByUser.getSize(); ++i) {
+        userMoved.insert(movedByUser[i]);
     }
     kestrel::BitsetValue changed;
     bool notesChanged = false;
@@ -191,10 +199,18 @@ void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
     // A link is stroked once, when every node has moved, rather than once per end.
     CGoLinkStrokeBatch strokes;
     // The engine's snapshot holds every component's point as the layout wrote it (or found it, when
-    // it stayed), so the points are not read back from the components' parameters.
+    // it stayed), so the points are not read back from the components' parameters. The update above
+    // wrote each icon's place into its component's point: a component the layout left there, and
+    // that no user move put back to where it came from, has its icon where the layout wants it, and
+    // its node (with its links and pipe starter) is not touched.
+    const bool trace = layoutTraceOn();
     for (std::uint32_t i = 0; i < engine.GetNumComponents(); ++i) {
         const kestrel::iComponentInfo* member = engine.GetComponent(i);
-        const auto found = doc.GetNodeMap().find(member->getLocalID(false));
+        const int localID = member->getLocalID(false);
+        if (!trace && !changed.isOn(i) && userMoved.count(localID) == 0) {
+            continue;
+        }
+        const auto found = doc.GetNodeMap().find(localID);
         CLinkNode* node = found != doc.GetNodeMap().end() ? found->getValue() : nullptr;
         if (node == nullptr) {
             continue;
@@ -205,7 +221,7 @@ void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
         const QPoint icon = node->GetIconLocation();
         const QPoint topLeft = node->GetSpotLocation(GoSpotTopLeft);
         node->SetSpotLocation(GoSpotTopLeft, x - (icon.x() - topLeft.x()), -y + (topLeft.y() - icon.y()));
-        if (layoutTraceOn()) {
+        if (trace) {
             const kestrel::WideString name = node->GetDisplayName();
             kestrel::Exception::debug(kLayoutDebugTarget, u"--> after layout %ls (%p) %d %d [%d %d]\n", name.c_str(),
                                       static_cast<const void*>(node), x, y, node->GetSpotLocation(GoSpotTopLeft).x(),

@@ -168,6 +168,8 @@ private:
     friend class GoObjectList;
 
     void setOwner(CGoDocument* document, CGoArea* parent);
+    // The item's scene position, from its own and its parents' positions.
+    static QPointF scenePositionOf(const QGraphicsItem& item);
     // A visible top-level object of a document: its rectangle counts in the document's extents.
     bool coversExtents() const;
     // Called on each object inside an area (at any depth) after the area moved, taking it along
