@@ -47,6 +47,11 @@ namespace {
 
 using BenchServices = BenchDocumentServices;
 
+// Rounds of each undo and redo row. Every round edits, settles and undoes untimed, which costs far
+// more than a redo of no change: left to pick its own count from the timed part, the library ran
+// those rows for minutes at 2,000 components.
+constexpr int kEditRounds = 30;
+
 struct Setting {
     std::map<int, QString> files;
     appframe::MdiArea* area = nullptr;
@@ -151,7 +156,7 @@ void Undo_Document(benchmark::State& state) {
     }
     doc->ClearHistory();
 }
-BENCHMARK(Undo_Document)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Undo_Document)->Arg(500)->Arg(2000)->Arg(10000)->Iterations(kEditRounds)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void undoAnEdit(benchmark::State& state, bool every) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
@@ -166,10 +171,10 @@ void undoAnEdit(benchmark::State& state, bool every) {
 }
 
 void Undo_OneNodeMoved(benchmark::State& state) { undoAnEdit(state, false); }
-BENCHMARK(Undo_OneNodeMoved)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Undo_OneNodeMoved)->Arg(500)->Arg(2000)->Arg(10000)->Iterations(kEditRounds)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Undo_EveryNodeMoved(benchmark::State& state) { undoAnEdit(state, true); }
-BENCHMARK(Undo_EveryNodeMoved)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Undo_EveryNodeMoved)->Arg(500)->Arg(2000)->Arg(10000)->Iterations(kEditRounds)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The step undone is done again: the redo of no change, of one node moved and of every node moved.
 void redoAnEdit(benchmark::State& state, int moved) {
@@ -187,13 +192,13 @@ void redoAnEdit(benchmark::State& state, int moved) {
 }
 
 void Redo_Document(benchmark::State& state) { redoAnEdit(state, 0); }
-BENCHMARK(Redo_Document)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Redo_Document)->Arg(500)->Arg(2000)->Arg(10000)->Iterations(kEditRounds)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Redo_OneNodeMoved(benchmark::State& state) { redoAnEdit(state, 1); }
-BENCHMARK(Redo_OneNodeMoved)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Redo_OneNodeMoved)->Arg(500)->Arg(2000)->Arg(10000)->Iterations(kEditRounds)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Redo_EveryNodeMoved(benchmark::State& state) { redoAnEdit(state, 2); }
-BENCHMARK(Redo_EveryNodeMoved)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Redo_EveryNodeMoved)->Arg(500)->Arg(2000)->Arg(10000)->Iterations(kEditRounds)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Undo_ReadModelOnly(benchmark::State& state) {
     zqMemoryByteOutputStream out;
