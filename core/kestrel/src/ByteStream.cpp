@@ -1237,7 +1237,8 @@ iByteOutputStream& iByteOutputStream::writeUnsignedChar(unsigned char value) {
 
 // ---- Input
 
-iByteInputStream& iByteInputStream::readInt(std::int32_t& value) {
+iByteInputStream& iByteInputStream::readIntThroughStream(std::int32_t& value) {
+    static_assert(kIntAsByte == 1 && kIntAsShort == 2 && kIntAsInt == kLastIntMarker);
     guarded(kInputClass, u"readInt", [&] {
         unsigned char header = 0;
         if (readOneByte(header) != 1) {
@@ -1612,7 +1613,7 @@ iByteInputStream& iByteInputStream::readString(NarrowString& text) {
     return *this;
 }
 
-iByteInputStream& iByteInputStream::readBool(bool& value) {
+iByteInputStream& iByteInputStream::readBoolThroughStream(bool& value) {
     guarded(kInputClass, u"readBool", [&] {
         unsigned char byte = 0;
         if (readOneByte(byte) != 1) {

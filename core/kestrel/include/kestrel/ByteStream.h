@@ -158,7 +158,20 @@ public:
         return 1;
     }
 
-    iByteInputStream& readInt(std::int32_t& value);
+    // The one-byte form, which most counts, flags and versions take, is read here from the window;
+    // a longer form, an empty window or a stream without one go to the stream's own reading.
+    iByteInputStream& readInt(std::int32_t& value) {
+        if (m_windowCursor != m_windowEnd) {
+            const unsigned char header = *m_windowCursor;
+            if (header == 0 || header > kLastIntMarker) {
+                // The low two bits are ignored, so any such header gives -32..31.
+                value = static_cast<std::int8_t>(header) >> 2;
+                ++m_windowCursor;
+                return *this;
+            }
+        }
+        return readIntThroughStream(value);
+    }
     iByteInputStream& readDouble(double& value);
     // As count calls of readInt or readDouble: straight from the window while it holds the longest
     // form of a value, one call at a time after that. A failure is that call's own, and leaves the
@@ -186,8 +199,14 @@ public:
     }
     // 0 makes the target null; 1 empties a target that has a buffer and leaves a null one null.
     iByteInputStream& readString(NarrowString& text);
-    // Any non-zero byte is true.
-    iByteInputStream& readBool(bool& value);
+    // Any non-zero byte is true. Read here from the window when it holds one.
+    iByteInputStream& readBool(bool& value) {
+        if (m_windowCursor != m_windowEnd) {
+            value = *m_windowCursor++ != 0;
+            return *this;
+        }
+        return readBoolThroughStream(value);
+    }
     iByteInputStream& readUnsignedChar(unsigned char& value);
 
     // How many of `count` items announced by this stream, each taking at least minBytesEach bytes
@@ -222,8 +241,14 @@ protected:
     const unsigned char* m_windowEnd = nullptr;
 
 private:
+    // The last of the markers of the compact integer's longer forms (1, 2 and 3).
+    static constexpr unsigned char kLastIntMarker = 3;
+
     // readString of a WideString beyond the short texts in the window.
     void readWideString(WideString& text);
+    // readInt and readBool beyond what the window answers.
+    iByteInputStream& readIntThroughStream(std::int32_t& value);
+    iByteInputStream& readBoolThroughStream(bool& value);
 };
 
 }  // namespace kestrel
