@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kestrelCore/Exception.h"
@@ -105,6 +106,50 @@ std::pair<std::vector<std::int32_t>, std::u16string> integersOneByOne(iByteInput
         return {values, messageOf(e)};
     }
     return {values, u""};
+}
+
+// Integers and booleans in turn, read one at a time from a window, equal those read through a
+// stream without one: every header of the one-byte form, each marker with its value, and the
+// stream cut at every byte, where the failure and the bytes left must be the same too.
+TEST(StreamCoding, IntegersAndBooleansReadFromAWindowAreThoseReadThroughTheStream) {
+    Bytes bytes;
+    for (int header = 0; header < 256; ++header) {
+        bytes.push_back(static_cast<unsigned char>(header));
+        bytes.push_back(static_cast<unsigned char>(255 - header));
+    }
+    for (const char* form : {"01 80", "02 7F FF", "03 00 00 00 80", "00"}) {
+        const Bytes more = bytesOf(form);
+        bytes.insert(bytes.end(), more.begin(), more.end());
+    }
+    // Values read, the failure's text and the bytes left, with the integers and booleans taking
+    // turns until the data ends.
+    const auto outcome = [](iByteInputStream& in) {
+        std::string read;
+        std::u16string message;
+        try {
+            for (bool integer = true;; integer = !integer) {
+                std::int32_t value = 7;
+                bool flag = false;
+                if (integer) {
+                    in.readInt(value);
+                    read += std::to_string(value) + " ";
+                } else {
+                    in.readBool(flag);
+                    read += flag ? "t " : "f ";
+                }
+            }
+        } catch (const Exception& e) {
+            message = messageOf(e);
+        }
+        return std::make_tuple(read, message, in.bytesRemaining());
+    };
+    for (std::size_t cut = 0; cut <= 12; ++cut) {
+        SCOPED_TRACE(testing::Message() << cut << " bytes cut off");
+        const Bytes kept(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
+        VectorInput plain(kept, 2);
+        WindowInput window(kept, 2);
+        EXPECT_EQ(outcome(window), outcome(plain));
+    }
 }
 
 // As integersOneByOne through the bulk reader, which fills its slots as it goes.
