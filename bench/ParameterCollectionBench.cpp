@@ -93,8 +93,16 @@ void printRatios(const bench::RatioReporter& reporter) {
 
 }  // namespace
 
-BENCHMARK(WriteCollection)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadCollection)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond);
+// Each size's write runs right before its read, so that both find the heap as a collection of that
+// size leaves it. Run all writes first, the read of 10,000 came after the collection of 100,000 was
+// made and let go, and walked its parameters in the blocks that one left scattered, while the write
+// it was compared with ran on a heap that had held nothing larger: the ratio measured the order.
+BENCHMARK(WriteCollection)->Arg(kSizes[0])->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadCollection)->Arg(kSizes[0])->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteCollection)->Arg(kSizes[1])->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadCollection)->Arg(kSizes[1])->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteCollection)->Arg(kSizes[2])->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadCollection)->Arg(kSizes[2])->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     bench::RatioReporter reporter;
