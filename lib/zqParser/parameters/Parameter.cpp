@@ -1096,6 +1096,44 @@ void HeldText::remember(const char16_t* copy, std::uint32_t length) {
     m_next = (m_next + 1) % kCopies;
 }
 
+HeldBytes::~HeldBytes() { zqUniqueStrings::ReleaseHeld(m_copy); }
+
+void HeldBytes::forget() {
+    zqUniqueStrings::ReleaseHeld(std::exchange(m_copy, nullptr));
+    m_bytes.resize(0);
+}
+
+bool HeldBytes::passOver(kestrel::iByteInputStream& in, const char16_t*& copy) const {
+    std::uint32_t available = 0;
+    const unsigned char* const ahead = in.windowAhead(available);
+    const std::uint32_t count = m_bytes.getSize();
+    if (m_copy == nullptr || ahead == nullptr || available < count || in.m_version != m_version ||
+        std::memcmp(ahead, &m_bytes[0], count) != 0) {
+        return false;
+    }
+    in.readInPlace(count);
+    copy = m_copy;
+    return true;
+}
+
+void HeldBytes::remember(const kestrel::iByteInputStream& in, const unsigned char* bytes, std::uint32_t count,
+                         const char16_t* copy) {
+    forget();
+    if (copy == nullptr || count == 0) {
+        return;
+    }
+    try {
+        m_bytes.resize(count);
+    } catch (...) {
+        // Nothing remembered: the next record's help is decoded, as without the bytes.
+        forget();
+        return;
+    }
+    std::memcpy(&m_bytes[0], bytes, count);
+    m_copy = zqUniqueStrings::HoldAgain(copy);
+    m_version = in.m_version;
+}
+
 ScratchLoan::ScratchLoan(Scratch& scratch) : m_previous(t_lentScratch) { t_lentScratch = &scratch; }
 
 ScratchLoan::~ScratchLoan() { t_lentScratch = m_previous; }
@@ -1232,6 +1270,30 @@ void CParameter::readRareState(kestrel::iByteInputStream& in, kestrel::Ptr<kestr
     state->deserialize(in);
 }
 
+// The help text as in.readString and internRead would take it. Under a collection's read (lent) the
+// same bytes as the last help text read give its copy without being decoded again.
+void CParameter::readHelp(kestrel::iByteInputStream& in, parameter_read::Scratch& scratch, bool lent) {
+    const char16_t* copy = nullptr;
+    if (!lent) {
+        in.readString(scratch.text);
+        m_help = internRead(scratch.text, m_help, scratch.help);
+        return;
+    }
+    if (scratch.helpBytes.passOver(in, copy)) {
+        const char16_t* const taken = zqUniqueStrings::HoldAgain(copy);
+        zqUniqueStrings::ReleaseHeld(std::exchange(m_help, taken));
+        return;
+    }
+    std::uint32_t available = 0;
+    const unsigned char* const before = in.windowAhead(available);
+    in.readString(scratch.text);
+    m_help = internRead(scratch.text, m_help, scratch.help);
+    const unsigned char* const after = in.windowAhead(available);
+    if (before != nullptr && after != nullptr) {
+        scratch.helpBytes.remember(in, before, static_cast<std::uint32_t>(after - before), m_help);
+    }
+}
+
 void CParameter::deserialize(kestrel::iByteInputStream& in) {
     guarded(kClass, u"deserialize", [&] {
         std::int32_t version = 0;
@@ -1244,8 +1306,7 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         parameter_read::Scratch* const lent = parameter_read::ScratchLoan::current();
         parameter_read::Scratch& scratch = lent != nullptr ? *lent : own;
         WideString& text = scratch.text;
-        in.readString(text);
-        m_help = internRead(text, m_help, scratch.help);
+        readHelp(in, scratch, lent != nullptr);
         in.readString(text);
         m_type = internRead(text, m_type, scratch.type);
         in.readString(m_guid);

@@ -7,6 +7,7 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/ByteStream.h"
 
 class CLegalValueList;
 
@@ -37,6 +38,34 @@ private:
     std::uint32_t m_next = 0;
 };
 
+// The stored bytes of the last help text read, with the table's copy of that text, on which it holds
+// a hold of its own: most records carry their help text in the very bytes of the record before, and
+// a long text read again would be decoded and compared unit by unit only to find that copy again.
+// Equal bytes of one stream's coding are one text, so a record whose next bytes are these is given
+// the copy and the bytes are passed over.
+class HeldBytes {
+public:
+    HeldBytes() = default;
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+    ~HeldBytes();
+
+    // When the window's next bytes are those remembered: passes over them and answers true with the
+    // copy in copy. Otherwise nothing is read and the answer is false.
+    bool passOver(kestrel::iByteInputStream& in, const char16_t*& copy) const;
+    // Remembers the count bytes at `bytes`, a text of that stream's coding, with the table's copy of
+    // it, in place of what was remembered. Fails with std::bad_alloc, then remembering nothing.
+    void remember(const kestrel::iByteInputStream& in, const unsigned char* bytes, std::uint32_t count,
+                  const char16_t* copy);
+
+private:
+    void forget();
+
+    kestrel::Array<unsigned char> m_bytes;
+    const char16_t* m_copy = nullptr;
+    std::int32_t m_version = 0;
+};
+
 // Help and type texts on their way into the unique-string table, tag-reference texts on their way
 // into their slots, static legal values on their way to their shared list. Each use ends before
 // anything else is read, so a record read inside another (the properties of a state) may use the
@@ -52,6 +81,7 @@ struct Scratch {
     // The help and type texts of the last record.
     HeldText help;
     HeldText type;
+    HeldBytes helpBytes;
     // The records read under the loan whose parameter holds no member afterwards: records carry
     // none, so a collection whose every slot is one of them starts its member index knowing them.
     std::uint32_t recordsWithoutMembers = 0;

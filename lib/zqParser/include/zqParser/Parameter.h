@@ -22,6 +22,9 @@ struct iComponentInfoProvider;
 }
 
 class CParameterCollection;
+namespace parameter_read {
+struct Scratch;
+}
 class CLegalValueList;
 
 // The parent parameter collection supplies the context of evaluations and is told to revalidate
@@ -454,6 +457,8 @@ private:
     void clearRareText(kestrel::WideString RareFields::*field) const;
     // Reading a record's field of the block, making the block only for what the record holds.
     void readRareText(kestrel::iByteInputStream& in, kestrel::WideString RareFields::*field);
+    // The record's help text, through the read's scratch.
+    void readHelp(kestrel::iByteInputStream& in, parameter_read::Scratch& scratch, bool lent);
     void readRareState(kestrel::iByteInputStream& in, kestrel::Ptr<kestrel::iPropertyCollection> RareFields::*field);
     mutable std::unique_ptr<RareFields> m_rare;
 };
