@@ -280,6 +280,12 @@ TEST(ParameterBinary, ParametersReadInOneCollectionGetOnlyTheirOwnTexts) {
         {u"legalAfterResolved", u"h2", u"BoolType", {u"Yes", u"No"}, {}, nullptr},
         {u"sameAsLong", u"A help text long enough to leave a wide buffer behind it", u"TextExpressionType",
          {u"first", u"second", u"third", u"fourth"}, {u"r1", u"r2", u"r3"}, u"a help reference"},
+        // Help texts in the bytes of the one before, and as long but for their last unit.
+        {u"sameAgain", u"A help text long enough to leave a wide buffer behind it", u"T", {}, {}, nullptr},
+        {u"lastUnitOther", u"A help text long enough to leave a wide buffer behind iT", u"T", {}, {}, nullptr},
+        {u"noneAfterLong", nullptr, u"T", {}, {}, nullptr},
+        {u"longAfterNone", u"A help text long enough to leave a wide buffer behind iT", u"T", {}, {}, nullptr},
+        {u"shortAfterLong", u"A", u"T", {}, {}, nullptr},
     };
     Ptr<CParameterCollection> source(CParameterCollection::newInstance());
     for (const Fields& fields : table) {
@@ -316,6 +322,7 @@ TEST(ParameterBinary, ParametersReadInOneCollectionGetOnlyTheirOwnTexts) {
         ASSERT_EQ(readInto(*alone, record), "") << narrow(fields.name);
         EXPECT_EQ(written(*alone), record) << narrow(fields.name);
         EXPECT_EQ(got.getStaticLegalValues().getSize(), fields.legalValues.size()) << narrow(fields.name);
+        EXPECT_EQ(got.getHelp(), parameterOf(*source, fields.name)->getHelp()) << narrow(fields.name) << ": interned";
     }
 }
 
