@@ -1096,42 +1096,53 @@ void HeldText::remember(const char16_t* copy, std::uint32_t length) {
     m_next = (m_next + 1) % kCopies;
 }
 
-HeldBytes::~HeldBytes() { zqUniqueStrings::ReleaseHeld(m_copy); }
-
-void HeldBytes::forget() {
-    zqUniqueStrings::ReleaseHeld(std::exchange(m_copy, nullptr));
-    m_bytes.resize(0);
-}
-
-bool HeldBytes::passOver(kestrel::iByteInputStream& in, const char16_t*& copy) const {
+bool StoredBytes::passOver(kestrel::iByteInputStream& in) const {
     std::uint32_t available = 0;
     const unsigned char* const ahead = in.windowAhead(available);
     const std::uint32_t count = m_bytes.getSize();
-    if (m_copy == nullptr || ahead == nullptr || available < count || in.m_version != m_version ||
+    if (count == 0 || ahead == nullptr || available < count || in.m_version != m_version ||
         std::memcmp(ahead, &m_bytes[0], count) != 0) {
         return false;
     }
     in.readInPlace(count);
-    copy = m_copy;
     return true;
 }
 
-void HeldBytes::remember(const kestrel::iByteInputStream& in, const unsigned char* bytes, std::uint32_t count,
-                         const char16_t* copy) {
-    forget();
-    if (copy == nullptr || count == 0) {
+void StoredBytes::remember(const kestrel::iByteInputStream& in, const unsigned char* from) {
+    m_bytes.resize(0);
+    std::uint32_t available = 0;
+    const unsigned char* const to = in.windowAhead(available);
+    if (from == nullptr || to == nullptr || to <= from) {
         return;
     }
+    const auto count = static_cast<std::uint32_t>(to - from);
     try {
         m_bytes.resize(count);
     } catch (...) {
-        // Nothing remembered: the next record's help is decoded, as without the bytes.
-        forget();
+        // Nothing remembered: the next record's value is decoded, as without the bytes.
+        m_bytes.resize(0);
         return;
     }
-    std::memcpy(&m_bytes[0], bytes, count);
-    m_copy = zqUniqueStrings::HoldAgain(copy);
+    std::memcpy(&m_bytes[0], from, count);
     m_version = in.m_version;
+}
+
+HeldBytes::~HeldBytes() { zqUniqueStrings::ReleaseHeld(m_copy); }
+
+const char16_t* HeldBytes::passOver(kestrel::iByteInputStream& in) const {
+    return m_copy != nullptr && m_bytes.passOver(in) ? m_copy : nullptr;
+}
+
+void HeldBytes::remember(const kestrel::iByteInputStream& in, const unsigned char* from, const char16_t* copy) {
+    zqUniqueStrings::ReleaseHeld(std::exchange(m_copy, nullptr));
+    m_bytes.forget();
+    if (copy == nullptr) {
+        return;
+    }
+    m_bytes.remember(in, from);
+    if (!m_bytes.isEmpty()) {
+        m_copy = zqUniqueStrings::HoldAgain(copy);
+    }
 }
 
 ScratchLoan::ScratchLoan(Scratch& scratch) : m_previous(t_lentScratch) { t_lentScratch = &scratch; }
@@ -1273,24 +1284,53 @@ void CParameter::readRareState(kestrel::iByteInputStream& in, kestrel::Ptr<kestr
 // The help text as in.readString and internRead would take it. Under a collection's read (lent) the
 // same bytes as the last help text read give its copy without being decoded again.
 void CParameter::readHelp(kestrel::iByteInputStream& in, parameter_read::Scratch& scratch, bool lent) {
-    const char16_t* copy = nullptr;
     if (!lent) {
         in.readString(scratch.text);
         m_help = internRead(scratch.text, m_help, scratch.help);
         return;
     }
-    if (scratch.helpBytes.passOver(in, copy)) {
+    if (const char16_t* copy = scratch.helpBytes.passOver(in)) {
         const char16_t* const taken = zqUniqueStrings::HoldAgain(copy);
         zqUniqueStrings::ReleaseHeld(std::exchange(m_help, taken));
         return;
     }
     std::uint32_t available = 0;
-    const unsigned char* const before = in.windowAhead(available);
+    const unsigned char* const from = in.windowAhead(available);
     in.readString(scratch.text);
     m_help = internRead(scratch.text, m_help, scratch.help);
-    const unsigned char* const after = in.windowAhead(available);
-    if (before != nullptr && after != nullptr) {
-        scratch.helpBytes.remember(in, before, static_cast<std::uint32_t>(after - before), m_help);
+    scratch.helpBytes.remember(in, from, m_help);
+}
+
+// The static legal values: any list of the same texts is the same list, as none ever changes once
+// made. Under a collection's read (lent) the same bytes as those that gave the last list read give
+// that list without being decoded again.
+void CParameter::readStaticLegalValues(kestrel::iByteInputStream& in, parameter_read::Scratch& scratch, bool lent) {
+    if (lent && scratch.lastLegalValues != nullptr && scratch.legalValueBytes.passOver(in)) {
+        m_staticLegalValues = scratch.lastLegalValues;
+        return;
+    }
+    std::uint32_t available = 0;
+    const unsigned char* const from = in.windowAhead(available);
+    std::uint32_t reservable = 0;
+    const std::int32_t statics = readCount(in, reservable);
+    m_staticLegalValues = nullptr;
+    kestrel::Array<WideString>& staticTexts = scratch.texts;
+    staticTexts.resize(0);
+    staticTexts.reserve(reservable);
+    readTextsAfterCount(in, statics, staticTexts);
+    if (scratch.lastLegalValues != nullptr && scratch.lastLegalValues->holdsTexts(staticTexts)) {
+        m_staticLegalValues = scratch.lastLegalValues;
+    } else {
+        m_staticLegalValues = CLegalValueList::of(staticTexts, scratch.pointers);
+        if (m_staticLegalValues == nullptr) {
+            return;
+        }
+        scratch.lastLegalValues = m_staticLegalValues;
+    }
+    if (lent) {
+        scratch.legalValueBytes.remember(in, from);
+    } else {
+        scratch.legalValueBytes.forget();
     }
 }
 
@@ -1347,21 +1387,7 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         }
         m_legalValuesAreStatic = false;
         readTexts(in, m_legalValues);
-        const std::int32_t statics = readCount(in, reservable);
-        m_staticLegalValues = nullptr;
-        kestrel::Array<WideString>& staticTexts = scratch.texts;
-        staticTexts.resize(0);
-        staticTexts.reserve(reservable);
-        readTextsAfterCount(in, statics, staticTexts);
-        // Any list of the same texts is the same list: none ever changes once made.
-        if (scratch.lastLegalValues != nullptr && scratch.lastLegalValues->holdsTexts(staticTexts)) {
-            m_staticLegalValues = scratch.lastLegalValues;
-        } else {
-            m_staticLegalValues = CLegalValueList::of(staticTexts, scratch.pointers);
-            if (m_staticLegalValues != nullptr) {
-                scratch.lastLegalValues = m_staticLegalValues;
-            }
-        }
+        readStaticLegalValues(in, scratch, lent != nullptr);
         readRareState(in, &RareFields::validationState);
         readRareState(in, &RareFields::enablingState);
         readRareState(in, &RareFields::legalValuesState);

@@ -38,11 +38,29 @@ private:
     std::uint32_t m_next = 0;
 };
 
+// Bytes of a stream's coding as they were read, to be known again: equal bytes of one coding read
+// into one field are one value, so a record whose next bytes are these holds the value they gave,
+// and they are passed over rather than decoded again.
+class StoredBytes {
+public:
+    // When the window's next bytes are those remembered, passes over them and answers true;
+    // otherwise nothing is read and the answer is false.
+    bool passOver(kestrel::iByteInputStream& in) const;
+    // Remembers the bytes from `from` up to the window's place now, read from in's window, in place
+    // of what was remembered; a stream without a window, or a failure to allocate, leaves nothing
+    // remembered.
+    void remember(const kestrel::iByteInputStream& in, const unsigned char* from);
+    void forget() { m_bytes.resize(0); }
+    bool isEmpty() const { return m_bytes.getSize() == 0; }
+
+private:
+    kestrel::Array<unsigned char> m_bytes;
+    std::int32_t m_version = 0;
+};
+
 // The stored bytes of the last help text read, with the table's copy of that text, on which it holds
 // a hold of its own: most records carry their help text in the very bytes of the record before, and
 // a long text read again would be decoded and compared unit by unit only to find that copy again.
-// Equal bytes of one stream's coding are one text, so a record whose next bytes are these is given
-// the copy and the bytes are passed over.
 class HeldBytes {
 public:
     HeldBytes() = default;
@@ -50,20 +68,16 @@ public:
     HeldBytes& operator=(const HeldBytes&) = delete;
     ~HeldBytes();
 
-    // When the window's next bytes are those remembered: passes over them and answers true with the
-    // copy in copy. Otherwise nothing is read and the answer is false.
-    bool passOver(kestrel::iByteInputStream& in, const char16_t*& copy) const;
-    // Remembers the count bytes at `bytes`, a text of that stream's coding, with the table's copy of
-    // it, in place of what was remembered. Fails with std::bad_alloc, then remembering nothing.
-    void remember(const kestrel::iByteInputStream& in, const unsigned char* bytes, std::uint32_t count,
-                  const char16_t* copy);
+    // When the window's next bytes are those remembered: passes over them and answers the copy;
+    // otherwise null, and nothing is read.
+    const char16_t* passOver(kestrel::iByteInputStream& in) const;
+    // Remembers the bytes read from `from` up to the window's place, with copy, the table's copy of
+    // the text they hold (null remembers nothing).
+    void remember(const kestrel::iByteInputStream& in, const unsigned char* from, const char16_t* copy);
 
 private:
-    void forget();
-
-    kestrel::Array<unsigned char> m_bytes;
+    StoredBytes m_bytes;
     const char16_t* m_copy = nullptr;
-    std::int32_t m_version = 0;
 };
 
 // Help and type texts on their way into the unique-string table, tag-reference texts on their way
@@ -78,6 +92,8 @@ struct Scratch {
     // The shared list the last record with static legal values took: records in a row often hold
     // the same list, which is then taken again without a look into the process-wide table.
     std::shared_ptr<const CLegalValueList> lastLegalValues;
+    // The bytes of the static legal values read last, when they gave lastLegalValues.
+    StoredBytes legalValueBytes;
     // The help and type texts of the last record.
     HeldText help;
     HeldText type;

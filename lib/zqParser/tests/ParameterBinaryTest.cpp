@@ -280,9 +280,12 @@ TEST(ParameterBinary, ParametersReadInOneCollectionGetOnlyTheirOwnTexts) {
         {u"legalAfterResolved", u"h2", u"BoolType", {u"Yes", u"No"}, {}, nullptr},
         {u"sameAsLong", u"A help text long enough to leave a wide buffer behind it", u"TextExpressionType",
          {u"first", u"second", u"third", u"fourth"}, {u"r1", u"r2", u"r3"}, u"a help reference"},
-        // Help texts in the bytes of the one before, and as long but for their last unit.
-        {u"sameAgain", u"A help text long enough to leave a wide buffer behind it", u"T", {}, {}, nullptr},
-        {u"lastUnitOther", u"A help text long enough to leave a wide buffer behind iT", u"T", {}, {}, nullptr},
+        // Help texts and legal values in the bytes of the one before, and as long but for their
+        // last unit.
+        {u"sameAgain", u"A help text long enough to leave a wide buffer behind it", u"T",
+         {u"first", u"second", u"third", u"fourth"}, {}, nullptr},
+        {u"lastUnitOther", u"A help text long enough to leave a wide buffer behind iT", u"T",
+         {u"first", u"second", u"third", u"fourtH"}, {}, nullptr},
         {u"noneAfterLong", nullptr, u"T", {}, {}, nullptr},
         {u"longAfterNone", u"A help text long enough to leave a wide buffer behind iT", u"T", {}, {}, nullptr},
         {u"shortAfterLong", u"A", u"T", {}, {}, nullptr},

@@ -459,6 +459,8 @@ private:
     void readRareText(kestrel::iByteInputStream& in, kestrel::WideString RareFields::*field);
     // The record's help text, through the read's scratch.
     void readHelp(kestrel::iByteInputStream& in, parameter_read::Scratch& scratch, bool lent);
+    // The record's static legal values, through the read's scratch.
+    void readStaticLegalValues(kestrel::iByteInputStream& in, parameter_read::Scratch& scratch, bool lent);
     void readRareState(kestrel::iByteInputStream& in, kestrel::Ptr<kestrel::iPropertyCollection> RareFields::*field);
     mutable std::unique_ptr<RareFields> m_rare;
 };
