@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1342,9 +1343,11 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
             throw kestrel::Exception(u"Deserialization version mismatch (%ld , %ld)", version, RECORD_VERSION);
         }
         in.readBool(m_dataParam);
-        parameter_read::Scratch own;
+        // A record read alone makes its own scratch; one of a collection's read makes none, as
+        // the scratch's holds are given back one by one when it goes.
+        std::optional<parameter_read::Scratch> own;
         parameter_read::Scratch* const lent = parameter_read::ScratchLoan::current();
-        parameter_read::Scratch& scratch = lent != nullptr ? *lent : own;
+        parameter_read::Scratch& scratch = lent != nullptr ? *lent : own.emplace();
         WideString& text = scratch.text;
         readHelp(in, scratch, lent != nullptr);
         in.readString(text);
