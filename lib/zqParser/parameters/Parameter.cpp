@@ -1285,21 +1285,18 @@ void CParameter::readRareState(kestrel::iByteInputStream& in, kestrel::Ptr<kestr
 // The help text as in.readString and internRead would take it. Under a collection's read (lent) the
 // same bytes as the last help text read give its copy without being decoded again.
 void CParameter::readHelp(kestrel::iByteInputStream& in, parameter_read::Scratch& scratch, bool lent) {
-    if (!lent) {
-        in.readString(scratch.text);
-        m_help = internRead(scratch.text, m_help, scratch.help);
-        return;
-    }
-    if (const char16_t* copy = scratch.helpBytes.passOver(in)) {
+    if (const char16_t* copy = lent ? scratch.helpBytes.passOver(in) : nullptr) {
         const char16_t* const taken = zqUniqueStrings::HoldAgain(copy);
         zqUniqueStrings::ReleaseHeld(std::exchange(m_help, taken));
         return;
     }
     std::uint32_t available = 0;
-    const unsigned char* const from = in.windowAhead(available);
+    const unsigned char* const from = lent ? in.windowAhead(available) : nullptr;
     in.readString(scratch.text);
     m_help = internRead(scratch.text, m_help, scratch.help);
-    scratch.helpBytes.remember(in, from, m_help);
+    if (lent) {
+        scratch.helpBytes.remember(in, from, m_help);
+    }
 }
 
 // The static legal values: any list of the same texts is the same list, as none ever changes once

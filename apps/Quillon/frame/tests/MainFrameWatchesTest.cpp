@@ -56,6 +56,18 @@ namespace {
 CLinkNode* nodeOf(CWyvNetDoc* doc, const char16_t* name) { return DocumentTest::nodeNamed(doc, name); }
 std::u16string text(const kestrel::WideString& value) { return value.isNull() ? std::u16string() : std::u16string(value.c_str()); }
 
+// Shows the dialog active, as a parameter row opens it, and answers its editor with the focus.
+CScintillaView* showWithEditorFocused(CExpressionDLG& dialog) {
+    dialog.Create();
+    dialog.show();
+    dialog.activateWindow();
+    CScintillaView* view = dialog.GetView();
+    if (view != nullptr) {
+        view->setFocus();
+    }
+    return view;
+}
+
 class MainFrameWatches : public testing::Test {
 protected:
     MainFrameWatches()
@@ -494,12 +506,8 @@ TEST_F(MainFrameWatches, F9InTheExpressionDialogListsThePropertiesUpstreamOfItsN
     CExpressionDLG::Modes modes;
     modes.expression = true;
     CExpressionDLG dialog(modes, kestrel::WideString(u""), {}, {}, kestrel::WideString(u"Limit"), -1, nullptr, write);
-    dialog.Create();
-    dialog.show();
-    dialog.activateWindow();
-    CScintillaView* view = dialog.GetView();
+    CScintillaView* view = showWithEditorFocused(dialog);
     ASSERT_NE(view, nullptr);
-    view->setFocus();
     QTest::keyClick(&view->Control(), Qt::Key_F9);
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->Control().completionListShown());
@@ -535,12 +543,8 @@ TEST_F(MainFrameWatches, TheEditorsKeysInTheExpressionDialogOverTheFrameListTheC
     modes.expression = true;
     CExpressionDLG dialog(modes, kestrel::WideString(u"x = "), {}, {}, kestrel::WideString(u"Limit"), -1, nullptr,
                           nodeOf(doc, u"Write"), &frame);
-    dialog.Create();
-    dialog.show();
-    dialog.activateWindow();
-    CScintillaView* view = dialog.GetView();
+    CScintillaView* view = showWithEditorFocused(dialog);
     ASSERT_NE(view, nullptr);
-    view->setFocus();
     view->SetCaretPosition(4);
     QCoreApplication::processEvents();
 
