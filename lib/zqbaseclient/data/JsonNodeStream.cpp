@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "JsonLexer.h"
+#include "kestrel/CText.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/JsonElement.h"
 #include "zqbaseclient/JsonToNode.h"
@@ -45,8 +46,12 @@ public:
         if (!holds(text)) {
             dropCopy();
             m_text.assign(text);
+            m_foldedKind = foldedKindOf(m_text.c_str());
         }
     }
+    // A bit for the name as a property's collection compares it: its length up to its first NUL
+    // and its first unit with A-Z folded. Names the collection takes as equal have the same bit.
+    std::uint64_t foldedKind() const { return m_foldedKind; }
     // Whether properties intern the name: names that begin with "_" are private copies, and those
     // that begin with "/" address other nodes' properties.
     bool interned() const { return m_text[0] != u'_' && m_text[0] != u'/'; }
@@ -72,8 +77,14 @@ private:
         }
     }
 
+    static std::uint64_t foldedKindOf(const char16_t* name) {
+        const std::size_t length = std::char_traits<char16_t>::length(name);
+        return std::uint64_t{1} << ((length * 31u + kestrel::foldAscii(name[0])) & 63u);
+    }
+
     std::u16string m_text;
     const char16_t* m_copy = nullptr;
+    std::uint64_t m_foldedKind = foldedKindOf(u"");
 };
 
 // The converter fed one event at a time, level by level, as its element overloads feed it while
@@ -81,6 +92,8 @@ private:
 // converted; here that member's name comes with the event, and the node is named as it closes.
 class EventConverter final : public CJsonConverter {
 public:
+    using CJsonConverter::MemberName;
+
     void beginObject() {
         BeginObject();
         m_open.push_back(NewestObject());
@@ -103,13 +116,13 @@ public:
     }
     void beginMember() { BeginValue(); }
     // A member whose element is a scalar, in one step.
-    void numberMember(NameSlot& name, double value) { StoreNumberMember(memberName(name), value); }
-    void stringMember(NameSlot& name, std::u16string_view text) {
-        StoreStringMember(memberName(name), unitsOf(text), static_cast<std::uint32_t>(text.size()));
+    void numberMember(const MemberName& name, double value) { StoreNumberMember(name, value); }
+    void stringMember(const MemberName& name, std::u16string_view text) {
+        StoreStringMember(name, unitsOf(text), static_cast<std::uint32_t>(text.size()));
     }
-    void booleanMember(NameSlot& name, bool value) { StoreBooleanMember(memberName(name), value); }
-    void nullMember(NameSlot& name) { StoreNullMember(memberName(name)); }
-    void endMember(NameSlot& name) { EndValue(memberName(name)); }
+    void booleanMember(const MemberName& name, bool value) { StoreBooleanMember(name, value); }
+    void nullMember(const MemberName& name) { StoreNullMember(name); }
+    void endMember(const MemberName& name) { EndValue(name); }
     void beginArray() { BeginArray(); }
     void endArray() { EndArray(); }
     void number(double value) { ProcessElement(cajun::json::Number(value)); }
@@ -141,13 +154,6 @@ public:
     static bool fitsAString(std::u16string_view text) { return text.size() < kestrel::WideString::npos; }
 
 private:
-    // An interned name goes to the store by the table's copy that the slot holds.
-    static MemberName memberName(NameSlot& name) {
-        if (name.interned()) {
-            return MemberName{name.copy(), true};
-        }
-        return MemberName{name.text().c_str(), false};
-    }
     // The text's units, never null: an empty text is an empty string, not a missing one.
     static const char16_t* unitsOf(std::u16string_view text) { return text.empty() ? u"" : text.data(); }
 
@@ -178,6 +184,8 @@ private:
         std::size_t first = 0;
         std::uint64_t seen = 0;
         std::unique_ptr<NameIndex> index;
+        // The folded kinds (NameSlot::foldedKind) of the interned names whose values were stored.
+        std::uint64_t stored = 0;
     };
 
     bool nextIs(Token::Type type) { return !m_lexer.atEnd() && m_lexer.type() == type; }
@@ -206,6 +214,9 @@ private:
     void convertScalar(const Lexer::Scalar& scalar);
     // The member name just read, kept while its element is read.
     NameSlot& pushName(std::u16string_view text);
+    // The name under which the member's value is stored in the object's node; called once for each
+    // value stored, inside the conversion's step, since taking the table's copy may fail.
+    EventConverter::MemberName storedName(NameSlot& name, Members& members);
     // Fails when a member of the object before the last one has the last one's name.
     void checkUnique(Members& members) const;
     // The whole check, by the names of the object or its index.
@@ -226,6 +237,9 @@ private:
     // entries past the count keep their room, and their copies, for the next names.
     std::vector<std::unique_ptr<NameSlot>> m_names;
     std::size_t m_nameCount = 0;
+    // Whether a name that addresses properties of the tree's nodes (one beginning with "/") was
+    // stored: it may have defined a property in any node, so no name is known absent after it.
+    bool m_othersAddressed = false;
 };
 
 template <class Step>
@@ -247,6 +261,21 @@ NameSlot& NodeStream::pushName(std::u16string_view text) {
     NameSlot& name = *m_names[m_nameCount++];
     name.assign(text);
     return name;
+}
+
+// An interned name goes to the store by the table's copy that the slot holds. The node is the
+// converter's own and took properties only from the members before, so a name whose folded kind no
+// interned name stored before had is known absent, unless a name addressing other nodes' properties
+// was stored; names beginning with "_", not interned, never equal an interned one, even folded.
+EventConverter::MemberName NodeStream::storedName(NameSlot& name, Members& members) {
+    if (!name.interned()) {
+        m_othersAddressed = m_othersAddressed || name.text()[0] == u'/';
+        return EventConverter::MemberName{name.text().c_str(), false, false};
+    }
+    const std::uint64_t kind = name.foldedKind();
+    const bool absent = !m_othersAddressed && (members.stored & kind) == 0;
+    members.stored |= kind;
+    return EventConverter::MemberName{name.copy(), true, absent};
 }
 
 std::uint64_t NodeStream::kindOf(const std::u16string& name) {
@@ -319,7 +348,7 @@ void NodeStream::readObjectRest(NameSlot* name) {
                 convert([&] { m_converter.beginMember(); });
                 readElement(member);
                 checkUnique(members);
-                convert([&] { m_converter.endMember(member); });
+                convert([&] { m_converter.endMember(storedName(member, members)); });
             }
             if (!cajun::json::detail::takeComma(m_lexer, u'}')) {
                 break;
@@ -388,26 +417,26 @@ void NodeStream::storeString(NameSlot& name, Members& members, std::u16string_vi
         convert([&] {
             m_converter.beginMember();
             m_converter.string(text);
-            m_converter.endMember(name);
+            m_converter.endMember(storedName(name, members));
         });
         return;
     }
-    convert([&] { m_converter.stringMember(name, text); });
+    convert([&] { m_converter.stringMember(storedName(name, members), text); });
 }
 
 void NodeStream::storeNumber(NameSlot& name, Members& members, double number) {
     checkUnique(members);
-    convert([&] { m_converter.numberMember(name, number); });
+    convert([&] { m_converter.numberMember(storedName(name, members), number); });
 }
 
 void NodeStream::storeBoolean(NameSlot& name, Members& members, bool flag) {
     checkUnique(members);
-    convert([&] { m_converter.booleanMember(name, flag); });
+    convert([&] { m_converter.booleanMember(storedName(name, members), flag); });
 }
 
 void NodeStream::storeNull(NameSlot& name, Members& members) {
     checkUnique(members);
-    convert([&] { m_converter.nullMember(name); });
+    convert([&] { m_converter.nullMember(storedName(name, members)); });
 }
 
 // An array whose first element is an array may be a rectangular nest, which only the whole array

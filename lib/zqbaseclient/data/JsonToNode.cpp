@@ -322,6 +322,10 @@ void CJsonConverter::storeInCurrentNode(const MemberName& name, ObjPtr<Value>& v
             storeMember(currentNode(), name.text, value);
             return;
         }
+        if (name.held && name.absent) {
+            m_currentData->MakeNewPropertyWithHeldName(name.text, value);
+            return;
+        }
         storeInPlainData(*m_currentData, name.text, name.held, value);
     });
 }

@@ -152,6 +152,8 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
          uR"({"c":{"/x":1},"x":2,"/c/y":3,"c2":{"y":4}})"},
         {"a reaching name in a nest's object, then the root's plain names it ends in",
          uR"({"a":[[1],{"/x":1}],"x":2,"b":[[2],{"y":1}],"y":3})"},
+        {"reaching names into their own object's node, then plain names equal to them but for case",
+         uR"({"/x":1,"X":2,"c":{"/c/k":1,"K":2,"k2":3}})"},
         // Duplicate names.
         {"a duplicate in a small object", uR"({"a":1,"b":2,"a":3} tail)"},
         {"a duplicate empty name", uR"({"":1,"":2} tail)"},

@@ -61,10 +61,13 @@ protected:
     // A member's name for the steps that store its value: its text (up to its first NUL), and
     // whether that text is a copy of the unique-string table on which the caller holds a hold while
     // the step runs, so that a new property takes a hold of its own by the copy instead of having
-    // the table look the text up.
+    // the table look the text up. absent: the caller knows that the current node, which this
+    // converter made, has no property of a name equal to this one (as the collection compares
+    // names, with A-Z folded), so a held name's property is appended without a lookup.
     struct MemberName {
         const char16_t* text = nullptr;
         bool held = false;
+        bool absent = false;
     };
     // The member's value, if it gave one, goes to the property of that name of the current node.
     void EndValue(const MemberName& name);
