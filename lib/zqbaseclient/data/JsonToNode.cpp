@@ -78,6 +78,25 @@ void assignUpToNul(kestrel::WideString& target, const char16_t* units, std::uint
     target.setLengthInRoom(length);
 }
 
+// The values that null and truth members share, made once for every reader and never freed, so
+// that no property outlives one at exit; a property that changes its value takes a copy first.
+const Value& lastingNull() {
+    static const Value* const made = kestrel::NullValue::newInstance();
+    return *made;
+}
+
+const Value* madeBoolean(bool flag) {
+    kestrel::BooleanValue* value = kestrel::BooleanValue::newInstance();
+    *value = flag;
+    return value;
+}
+
+const Value& lastingBoolean(bool flag) {
+    static const Value* const falseValue = madeBoolean(false);
+    static const Value* const trueValue = madeBoolean(true);
+    return flag ? *trueValue : *falseValue;
+}
+
 kestrel::ArrayValue& asArrayValue(Value& value) {
     return *static_cast<kestrel::ArrayValue*>(value.getAs(kestrel::ArrayValue::Tag()));
 }
@@ -314,19 +333,41 @@ void CJsonConverter::storeInCurrentNode(const MemberName& name, ObjPtr<Value>& v
             storeMember(currentNode(), name.text, value);
             return;
         }
-        if (!m_currentDataKnown) {
-            m_currentData = plainData(*currentNode().getProperties());
-            m_currentDataKnown = true;
-        }
-        if (m_currentData == nullptr) {
+        CPropertyCollectionData* const data = currentPlainData();
+        if (data == nullptr) {
             storeMember(currentNode(), name.text, value);
             return;
         }
         if (name.held && name.absent) {
-            m_currentData->MakeNewPropertyWithHeldName(name.text, value);
+            data->MakeNewPropertyWithHeldName(name.text, value);
             return;
         }
-        storeInPlainData(*m_currentData, name.text, name.held, value);
+        storeInPlainData(*data, name.text, name.held, value);
+    });
+}
+
+CPropertyCollectionData* CJsonConverter::currentPlainData() {
+    if (!m_currentDataKnown) {
+        m_currentData = plainData(*currentNode().getProperties());
+        m_currentDataKnown = true;
+    }
+    return m_currentData;
+}
+
+bool CJsonConverter::storeSharedMember(const MemberName& name, const Value& lasting) {
+    if (!name.held || !name.absent) {
+        return false;
+    }
+    return kestrel::guarded(kClass, u"EndValue", [&] {
+        return kestrel::guarded(kClass, u"StoreMemberValue", [&] {
+            CPropertyCollectionData* const data = currentPlainData();
+            if (data == nullptr) {
+                return false;
+            }
+            ObjPtr<Value> none;
+            data->MakeNewPropertyWithHeldName(name.text, none)->ShareValue(lasting);
+            return true;
+        });
     });
 }
 
@@ -553,6 +594,9 @@ void CJsonConverter::StoreStringMember(const MemberName& name, const char16_t* u
 }
 
 void CJsonConverter::StoreBooleanMember(const MemberName& name, bool flag) {
+    if (storeSharedMember(name, lastingBoolean(flag))) {
+        return;
+    }
     Value* made = kestrel::guarded(kClass, u"ProcessElement", [&]() -> Value* {
         kestrel::BooleanValue* scalar = kestrel::BooleanValue::newInstance();
         *scalar = flag;
@@ -562,6 +606,9 @@ void CJsonConverter::StoreBooleanMember(const MemberName& name, bool flag) {
 }
 
 void CJsonConverter::StoreNullMember(const MemberName& name) {
+    if (storeSharedMember(name, lastingNull())) {
+        return;
+    }
     Value* made = kestrel::guarded(kClass, u"ProcessElement",
                                    [&]() -> Value* { return kestrel::NullValue::newInstance(); });
     storeScalarMember(name, made);

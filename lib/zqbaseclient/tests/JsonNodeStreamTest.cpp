@@ -9,6 +9,7 @@
 #include "JsonNodeStream.h"
 #include "kestrel/Array.h"
 #include "kestrel/Ptr.h"
+#include "kestrel/BooleanValue.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/iProperty.h"
 #include "kestrel/iNode.h"
@@ -440,3 +441,31 @@ TEST(JsonNodeStream, OutcomesAreWhatTheReaderPromises) {
 }
 
 }  // namespace
+
+// Truth and null members of nodes the reader made share one value each among all the nodes read;
+// a change to one node's property, in place or by a new value, reaches no other node nor any node
+// read later, and nodes let go leave the others whole.
+TEST(JsonNodeStream, SharedTruthAndNullValuesChangeOnlyWhereChanged) {
+    const std::u16string text = uR"({"t":true,"f":false,"n":null,"c":{"t":true}})";
+    const auto read = [&] {
+        TextSource source(text, 4096);
+        NodeList nodes;
+        zqb::json::readObjectIntoNodes(source, nodes);
+        return nodes[0];
+    };
+    const auto bytes = [](kestrel::iNode& node) { return kestrel::test::hexText(zqtest::bytesOf(node)); };
+    const kestrel::Ptr<kestrel::iNode> first = read();
+    const std::string unchanged = bytes(*first);
+    {
+        const kestrel::Ptr<kestrel::iNode> changed = read();
+        kestrel::iPropertyCollection& properties = *changed->getProperties();
+        static_cast<kestrel::BooleanValue&>(properties.find(u"t")->getEditableValue()) = false;
+        properties.find(u"f")->setValue(1.0);
+        properties.find(u"n")->setValue(u"x");
+        EXPECT_FALSE(properties.find(u"t")->getValue().getBoolean());
+        EXPECT_NE(bytes(*changed), unchanged);
+    }
+    EXPECT_EQ(bytes(*first), unchanged);
+    EXPECT_EQ(bytes(*read()), unchanged);
+    EXPECT_TRUE(first->getProperties()->find(u"t")->getValue().getBoolean());
+}

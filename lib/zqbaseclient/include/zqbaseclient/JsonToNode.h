@@ -107,6 +107,13 @@ private:
     void setMemberValue(kestrel::Value* value);
     // EndValue's store of a scalar member's value made without a slot.
     void storeScalarMember(const MemberName& name, kestrel::Value* made);
+    // EndValue's store of a null or truth member as a new property sharing lasting, a value made
+    // once for every reader, instead of a value of its own (CProperty::ShareValue: a change gives
+    // the property its copy); false, with nothing stored, unless the name is held and known absent
+    // from the current node's plain collection.
+    bool storeSharedMember(const MemberName& name, const kestrel::Value& lasting);
+    // The current node's plain collection, looked up once per object; null for another kind.
+    CPropertyCollectionData* currentPlainData();
     // The value slot on top of the stack, now owned by the caller.
     kestrel::Value* popValue();
     void pushValue(kestrel::ObjPtr<kestrel::Value>& value);
