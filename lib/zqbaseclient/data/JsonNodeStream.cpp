@@ -50,7 +50,8 @@ public:
         }
     }
     // A bit for the name as a property's collection compares it: its length up to its first NUL
-    // and its first unit with A-Z folded. Names the collection takes as equal have the same bit.
+    // and its first two units with A-Z folded. Names the collection takes as equal have the same
+    // bit.
     std::uint64_t foldedKind() const { return m_foldedKind; }
     // Whether properties intern the name: names that begin with "_" are private copies, and those
     // that begin with "/" address other nodes' properties.
@@ -79,7 +80,8 @@ private:
 
     static std::uint64_t foldedKindOf(const char16_t* name) {
         const std::size_t length = std::char_traits<char16_t>::length(name);
-        return std::uint64_t{1} << ((length * 31u + kestrel::foldAscii(name[0])) & 63u);
+        const char16_t second = length == 0 ? u'\0' : kestrel::foldAscii(name[1]);
+        return std::uint64_t{1} << (((length * 31u + kestrel::foldAscii(name[0])) * 7u + second) & 63u);
     }
 
     std::u16string m_text;
