@@ -79,12 +79,11 @@ bool Lexer::scanNext() {
     return true;
 }
 
-bool Lexer::scanEscapedInRun(const char16_t* first, const char16_t* stop, const char16_t* end,
-                             std::u16string_view& text) {
+std::u16string_view Lexer::scanEscapedInRun(const char16_t* first, const char16_t* stop, const char16_t* end) {
     m_text.assign(first, stop);
     while (stop != end && *stop == u'\\') {
         if (end - stop < 2) {
-            return false;
+            return {};
         }
         const char16_t* next = stop + 2;
         if (const char16_t unit = singleEscape(stop[1]); unit != 0) {
@@ -95,17 +94,17 @@ bool Lexer::scanEscapedInRun(const char16_t* first, const char16_t* stop, const 
                                             (hexValue(next[2]) << 4) | hexValue(next[3]));
             next += 4;
         } else {
-            return false;
+            return {};
         }
         stop = plainStringEnd(next, end);
         m_text.append(next, stop);
     }
     if (stop == end) {
-        return false;
+        return {};
     }
-    text = m_text;
     m_source.takeTo(stop + 1);
-    return true;
+    // Never without data: the string always has its buffer.
+    return m_text;
 }
 
 bool Lexer::scanNumberInRun(const char16_t* at, const char16_t* end) {

@@ -318,10 +318,11 @@ private:
     // before the token taken, for anything the general scan must look at.
     bool scanInRun();
     // A string of the characters at hand whose first escape or closing quotation mark is at stop:
-    // its escapes decoded into m_text, its text; false, with nothing taken, for what the general
-    // scan must look at (an escape it refuses, a string cut by the end of what is at hand).
-    bool scanEscapedInRun(const char16_t* first, const char16_t* stop, const char16_t* end,
-                          std::u16string_view& text);
+    // its escapes decoded into m_text, its text; a view without data, with nothing taken, for what
+    // the general scan must look at (an escape it refuses, a string cut by the end of what is at
+    // hand). The view comes back in registers: written to the caller's memory in two halves, it
+    // would be read back whole before the processor could pass the halves on.
+    std::u16string_view scanEscapedInRun(const char16_t* first, const char16_t* stop, const char16_t* end);
     // A number of the characters at hand, its value read as it is scanned where it has the plain
     // decimal form; false, with nothing taken, when the characters at hand end inside it. Out of
     // line: the number's registers would otherwise be saved and restored for every token.
@@ -506,7 +507,12 @@ inline bool Lexer::takeStringAtHand(std::u16string_view& text) {
         m_source.takeTo(stop + 1);
         return true;
     }
-    return scanEscapedInRun(first, stop, end, text);
+    const std::u16string_view escaped = scanEscapedInRun(first, stop, end);
+    if (escaped.data() == nullptr) {
+        return false;
+    }
+    text = escaped;
+    return true;
 }
 
 inline bool Lexer::takeWordAtHand(std::u16string_view word) {
