@@ -1,10 +1,12 @@
 // The transport of the service wrappers' SOAP contexts, through the SOAP library's callbacks.
 #include "SoapTransport.h"
 
+#include <fcntl.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -62,6 +64,13 @@ struct TransportState {
     std::size_t (*libraryReceive)(soap*, char*, std::size_t) = nullptr;
     int (*libraryCloseSocket)(soap*, SOAP_SOCKET) = nullptr;
     int (*libraryTlsSetUp)(soap*) = nullptr;
+    int (*libraryPoll)(soap*) = nullptr;
+    // The plain connection of the socket road waits in its own reads and writes, each within the
+    // context's time-outs as the socket holds them: a read is then one system call, where the
+    // library would wait for the socket first and read after.
+    bool waitsInItsReads = false;
+    int socketReceiveTimeout = 0;
+    int socketSendTimeout = 0;
     // The body the library writes with chunked framing, which the HTTP client adds itself: the
     // framing is taken off before the bytes go on.
     std::size_t chunkLeft = 0;
@@ -390,6 +399,98 @@ void noteConnectFailure(soap* context, TransportState& state) {
     state.connectReason = reason != nullptr && *reason != nullptr ? *reason : "";
 }
 
+// A time-out of the library (seconds, or microseconds when negative; 0 without limit) as a socket
+// holds it.
+timeval socketTimeout(int value) {
+    timeval limit{};
+    if (value > 0) {
+        limit.tv_sec = value;
+    } else if (value < 0) {
+        const long long microseconds = -static_cast<long long>(value);
+        limit.tv_sec = static_cast<time_t>(microseconds / 1000000);
+        limit.tv_usec = static_cast<suseconds_t>(microseconds % 1000000);
+    }
+    return limit;
+}
+
+// The socket's time-outs follow the context's, which a wrapper may shorten between calls.
+bool followTimeouts(soap* context, TransportState& state, SOAP_SOCKET socket) {
+    if (state.socketReceiveTimeout == context->recv_timeout && state.socketSendTimeout == context->send_timeout) {
+        return true;
+    }
+    const timeval receive = socketTimeout(context->recv_timeout);
+    const timeval send = socketTimeout(context->send_timeout);
+    if (::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) != 0 ||
+        ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) != 0) {
+        return false;
+    }
+    state.socketReceiveTimeout = context->recv_timeout;
+    state.socketSendTimeout = context->send_timeout;
+    return true;
+}
+
+// A new plain connection waits in its own reads and writes, its time-outs on the socket. The
+// library's sockets do not block, and it waits for each before it reads: two system calls for
+// every read of an answer, where one serves. A socket that cannot be set so stays as the library
+// made it, and the library's waits serve it. TLS connections stay the library's.
+void waitInReads(soap* context, TransportState& state, SOAP_SOCKET socket) {
+    state.waitsInItsReads = false;
+    if (context->ssl != nullptr) {
+        return;
+    }
+    // A new socket has no time-outs of its own; they are set before it blocks, so that it never
+    // waits without the context's limit.
+    state.socketReceiveTimeout = 0;
+    state.socketSendTimeout = 0;
+    const int flags = ::fcntl(socket, F_GETFL);
+    if (flags < 0 || !followTimeouts(context, state, socket)) {
+        return;
+    }
+    state.waitsInItsReads = (flags & O_NONBLOCK) == 0 || ::fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// One read of a plain connection that waits in it: what came, or nothing at the end of the
+// connection, at a failure (its number kept as the library keeps it) and when the receive time-out
+// passed (waitedOut).
+std::size_t receiveWaiting(soap* context, TransportState& state, char* buffer, std::size_t size, bool& waitedOut) {
+    waitedOut = false;
+    context->errnum = 0;
+    if (!followTimeouts(context, state, context->socket)) {
+        context->errnum = errno;
+        return 0;
+    }
+    for (;;) {
+        const ssize_t count = ::recv(context->socket, buffer, size, context->socket_flags);
+        if (count >= 0) {
+            return static_cast<std::size_t>(count);
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            waitedOut = true;
+        } else {
+            context->errnum = errno;
+        }
+        return 0;
+    }
+}
+
+// Before a request on a kept connection: whether it still serves. A plain one is asked with one
+// look that does not wait, where the library waits on the socket with no time and looks after:
+// nothing to read is a connection still open; its end, a failure, or bytes that no request asked
+// for (they would be read as the next answer) are not, and the library opens a new one. A TLS
+// connection is the library's to judge.
+int keptConnectionServes(soap* context) {
+    TransportState& state = stateOf(context);
+    if (!state.waitsInItsReads || context->ssl != nullptr || !soap_valid_socket(context->socket)) {
+        return state.libraryPoll(context);
+    }
+    char byte = 0;
+    const ssize_t count = ::recv(context->socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? SOAP_OK : SOAP_EOF;
+}
+
 SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, int port) {
     TransportState& state = stateOf(context);
     kestrel::Exception::debug(kProxyDebug, "stdsoap2::tcp_connect: endpoint = %hs, host = %hs, port = %i",
@@ -410,6 +511,7 @@ SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, in
     for (int attempt = 1;; ++attempt) {
         const SOAP_SOCKET socket = state.libraryOpen(context, endpoint, host, port);
         if (soap_valid_socket(socket)) {
+            waitInReads(context, state, socket);
             kestrel::Exception::debug(kSocketDebug,
                                       "stdsoap2::tcp_connect: TCP socket 0x%X created, endpoint = %hs, host = %hs, port = %i",
                                       static_cast<unsigned int>(socket), endpoint, host, port);
@@ -457,7 +559,15 @@ int socketSend(soap* context, const char* bytes, std::size_t length) {
     state.replyBytes = 0;
     state.replyNotHttp = false;
     const std::size_t sent = sentAtOnce(context, bytes, length);
-    return sent == length ? SOAP_OK : state.librarySend(context, bytes + sent, length - sent);
+    if (sent == length) {
+        return SOAP_OK;
+    }
+    if (state.waitsInItsReads && soap_valid_socket(context->socket) &&
+        !followTimeouts(context, state, context->socket)) {
+        context->errnum = errno;
+        return SOAP_EOF;
+    }
+    return state.librarySend(context, bytes + sent, length - sent);
 }
 
 // Whether a read that ended without bytes was a silent server rather than the end of the
@@ -482,7 +592,11 @@ bool readWasSilent(soap* context, std::chrono::steady_clock::duration waited) {
 std::size_t socketReceive(soap* context, char* buffer, std::size_t size) {
     TransportState& state = stateOf(context);
     const auto started = std::chrono::steady_clock::now();
-    const std::size_t count = state.libraryReceive(context, buffer, size);
+    const bool ownWait = state.waitsInItsReads && context->ssl == nullptr && soap_valid_socket(context->socket) &&
+                         !soap_valid_socket(context->recvsk);
+    bool waitedOut = false;
+    const std::size_t count =
+        ownWait ? receiveWaiting(context, state, buffer, size, waitedOut) : state.libraryReceive(context, buffer, size);
     if (count > 0 && debugOn(kProxyDebug)) {
         const char* format = context->ssl != nullptr ? "stdsoap2::frecv: SSL_read returning %i: %hs"
                                                      : "stdsoap2::frecv: recv() returning %i: %hs";
@@ -495,7 +609,7 @@ std::size_t socketReceive(soap* context, char* buffer, std::size_t size) {
     }
     state.replyBytes += count;
     if (count == 0) {
-        state.timedOut = readWasSilent(context, std::chrono::steady_clock::now() - started);
+        state.timedOut = ownWait ? waitedOut : readWasSilent(context, std::chrono::steady_clock::now() - started);
     }
     return count;
 }
@@ -519,6 +633,9 @@ int socketCloseSocket(soap* context, SOAP_SOCKET socket) {
     // Let go before the close: a stop after it must not reach the number, which may be reused.
     if (state.stop != nullptr) {
         state.stop->detachSocket(socket);
+    }
+    if (socket == context->socket) {
+        state.waitsInItsReads = false;
     }
     return state.libraryCloseSocket(context, socket);
 }
@@ -726,6 +843,10 @@ void setUpSocketRoad(soap* context, TransportState& state, bool keepAlive, bool 
     context->fsend = &socketSend;
     context->frecv = &socketReceive;
     context->fclosesocket = &socketCloseSocket;
+    if (context->fpoll != nullptr) {
+        state.libraryPoll = context->fpoll;
+        context->fpoll = &keptConnectionServes;
+    }
     // The server's certificate is checked against the default trust paths, and its name against
     // the endpoint's host; TLS is set up at the first TLS connection.
     context->ssl_flags = SOAP_SSL_DEFAULT | SOAP_SSL_CLIENT;

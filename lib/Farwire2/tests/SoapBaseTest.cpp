@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ConfigurationReply.h"
@@ -181,6 +183,54 @@ TEST_F(SoapBaseTest, ConnectionsAreRecycledAfterAHundredCalls) {
         connections.insert(r.connection);
     }
     EXPECT_EQ(connections.size(), 3u);
+}
+
+// A kept connection carries the next call; one the server has closed meanwhile is seen closed
+// before a call goes out on it, so the call is sent once, on a new connection, even by a method
+// that never sends a call again.
+TEST_F(SoapBaseTest, AKeptConnectionCarriesTheNextCallAndOneTheServerClosedIsOpenedAnew) {
+    standin::Limits limits;
+    limits.read = std::chrono::milliseconds(200);  // the stand-in closes a connection idle this long
+    standin::StandIn closing(scenario(), nullptr, true, limits);
+    const std::u16string endpoint = closing.wideUrl("/vlt/test");
+    const std::u16string locator = closing.wideUrl("/vlt/locator");
+    TestWrapper w(endpoint.c_str(), u"SID-1", locator.c_str());
+    auto connections = [&] {
+        std::vector<int> out;
+        for (const standin::HttpRequest& r : closing.requests()) {
+            if (r.path == "/vlt/test") {
+                out.push_back(r.connection);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(w.GetMessages(false), std::vector<std::string>{"hello"});
+    EXPECT_EQ(w.GetMessages(false), std::vector<std::string>{"hello"});
+    ASSERT_EQ(connections().size(), 2u);
+    EXPECT_EQ(connections()[1], connections()[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(w.GetMessages(false), std::vector<std::string>{"hello"});
+    ASSERT_EQ(connections().size(), 3u);
+    EXPECT_NE(connections()[2], connections()[1]);
+}
+
+// A receive time-out shortened after a connection was made holds for the calls it carries next.
+TEST_F(SoapBaseTest, AShortenedReceiveTimeoutHoldsOnAKeptConnection) {
+    auto w = wrapper();
+    EXPECT_EQ(w->GetMessages(), std::vector<std::string>{"hello"});
+    w->LimitReceiveTimeout(1);
+    server.inject(standin::Fault::delayed(std::chrono::minutes(10)));
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        w->GetMessages();
+        FAIL() << "no exception";
+    } catch (SoapException& e) {
+        EXPECT_EQ(entries(e).front().rfind("No reply from the server within 1 seconds", 0), 0u) << entries(e).front();
+    }
+    // Far below the 300 seconds the connection was made with: the shortened limit ended the wait.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    ASSERT_EQ(calls().size(), 2u);
+    EXPECT_EQ(calls()[1].connection, calls()[0].connection);
 }
 
 TEST_F(SoapBaseTest, CompressionFollowsTheServerSetting) {

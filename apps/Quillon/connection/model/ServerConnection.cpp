@@ -34,7 +34,11 @@ constexpr std::uint32_t kBuckets = 31;
 
 using Lock = kestrel::Guard<kestrel::ForcedCriticalSection>;
 
-std::uint32_t currentThreadId() { return static_cast<std::uint32_t>(::gettid()); }
+// Asked at every loan; the system call is made once per thread.
+std::uint32_t currentThreadId() {
+    thread_local const std::uint32_t id = static_cast<std::uint32_t>(::gettid());
+    return id;
+}
 
 // One loan of the connection's own locator for the length of a scope. The connection's own steps
 // use it rather than a holder, which would take and drop a reference on the connection.
