@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -79,6 +80,8 @@ struct TransportState {
     std::string chunkLine;
     std::string sendSecret;
     std::string receiveSecret;
+    // The head of a request that the library wrote alone, waiting for the body that follows it.
+    std::string heldHead;
     // The last read of the socket road waited out the receive time-out: the server has the request
     // and did not answer, which a second sending of it would not change.
     bool timedOut = false;
@@ -499,6 +502,7 @@ SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, in
     state.handshakeTimedOut = false;
     state.replyBytes = 0;
     state.replyNotHttp = false;
+    state.heldHead.clear();
     state.connectFailed = false;
     state.hostUnknown = false;
     state.connectReason.clear();
@@ -536,18 +540,68 @@ SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, in
     }
 }
 
-// The bytes a plain connection takes at once without waiting. The library waits for every send
-// until the socket can take bytes, a system call before each one; a request is almost always taken
-// whole at once, so it is offered first, and only what the socket did not take (or a send that
-// failed) goes the library's way, with its wait, its time-out and its report of a failure. A peer
-// that has gone raises no signal here: the library's send reports it.
-std::size_t sentAtOnce(soap* context, const char* bytes, std::size_t length) {
+// Whether the socket road offers its bytes to the socket itself: a plain connection.
+bool offersAtOnce(const soap* context) {
     const SOAP_SOCKET socket = soap_valid_socket(context->sendsk) ? context->sendsk : context->socket;
-    if (context->ssl != nullptr || context->os != nullptr || context->peerlen != 0 || !soap_valid_socket(socket)) {
+    return context->ssl == nullptr && context->os == nullptr && context->peerlen == 0 && soap_valid_socket(socket);
+}
+
+// The bytes a plain connection takes at once without waiting, a held request head first. The
+// library waits for every send until the socket can take bytes, a system call before each one; a
+// request is almost always taken whole at once, so it is offered first, and only what the socket
+// did not take (or a send that failed) goes the library's way, with its wait, its time-out and its
+// report of a failure. A peer that has gone raises no signal here: the library's send reports it.
+std::size_t sentAtOnce(soap* context, const std::string& head, const char* bytes, std::size_t length) {
+    if (!offersAtOnce(context)) {
         return 0;
     }
-    const ssize_t sent = ::send(socket, bytes, length, context->socket_flags | MSG_DONTWAIT | MSG_NOSIGNAL);
+    const SOAP_SOCKET socket = soap_valid_socket(context->sendsk) ? context->sendsk : context->socket;
+    const int flags = context->socket_flags | MSG_DONTWAIT | MSG_NOSIGNAL;
+    ssize_t sent = 0;
+    if (head.empty()) {
+        sent = ::send(socket, bytes, length, flags);
+    } else {
+        iovec pieces[2] = {{const_cast<char*>(head.data()), head.size()}, {const_cast<char*>(bytes), length}};
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = length > 0 ? 2 : 1;
+        sent = ::sendmsg(socket, &message, flags);
+    }
     return sent > 0 ? static_cast<std::size_t>(sent) : 0;
+}
+
+// A message the library stores whole is written as its request head alone and then its body. The
+// head is held and goes out with the body, in one system call and one packet: the head of a POST
+// with a body, written on its own.
+bool isHeadOfABody(const char* bytes, std::size_t length) {
+    const std::string_view text(bytes, length);
+    return text.starts_with("POST ") && text.find("\r\n\r\n") == length - 4 &&
+           text.find("\r\nContent-Length: 0\r\n") == std::string_view::npos;
+}
+
+// What the socket did not take at once, the library's way.
+int sentTheLibrarysWay(soap* context, TransportState& state, const char* bytes, std::size_t length) {
+    if (length == 0) {
+        return SOAP_OK;
+    }
+    if (state.waitsInItsReads && soap_valid_socket(context->socket) &&
+        !followTimeouts(context, state, context->socket)) {
+        context->errnum = errno;
+        return SOAP_EOF;
+    }
+    return state.librarySend(context, bytes, length);
+}
+
+// The held head, with the bytes after it.
+int sendWithHeldHead(soap* context, TransportState& state, const char* bytes, std::size_t length) {
+    const std::string head = std::exchange(state.heldHead, std::string());
+    const std::size_t sent = sentAtOnce(context, head, bytes, length);
+    if (sent < head.size()) {
+        const int result = sentTheLibrarysWay(context, state, head.data() + sent, head.size() - sent);
+        return result != SOAP_OK ? result : sentTheLibrarysWay(context, state, bytes, length);
+    }
+    const std::size_t taken = sent - head.size();
+    return sentTheLibrarysWay(context, state, bytes + taken, length - taken);
 }
 
 int socketSend(soap* context, const char* bytes, std::size_t length) {
@@ -558,16 +612,11 @@ int socketSend(soap* context, const char* bytes, std::size_t length) {
     state.timedOut = false;
     state.replyBytes = 0;
     state.replyNotHttp = false;
-    const std::size_t sent = sentAtOnce(context, bytes, length);
-    if (sent == length) {
+    if (state.heldHead.empty() && offersAtOnce(context) && isHeadOfABody(bytes, length)) {
+        state.heldHead.assign(bytes, length);
         return SOAP_OK;
     }
-    if (state.waitsInItsReads && soap_valid_socket(context->socket) &&
-        !followTimeouts(context, state, context->socket)) {
-        context->errnum = errno;
-        return SOAP_EOF;
-    }
-    return state.librarySend(context, bytes + sent, length - sent);
+    return sendWithHeldHead(context, state, bytes, length);
 }
 
 // Whether a read that ended without bytes was a silent server rather than the end of the
@@ -591,6 +640,10 @@ bool readWasSilent(soap* context, std::chrono::steady_clock::duration waited) {
 
 std::size_t socketReceive(soap* context, char* buffer, std::size_t size) {
     TransportState& state = stateOf(context);
+    // A head still held when the answer is awaited had no body after it: it goes out alone.
+    if (!state.heldHead.empty() && sendWithHeldHead(context, state, nullptr, 0) != SOAP_OK) {
+        return 0;
+    }
     const auto started = std::chrono::steady_clock::now();
     const bool ownWait = state.waitsInItsReads && context->ssl == nullptr && soap_valid_socket(context->socket) &&
                          !soap_valid_socket(context->recvsk);
@@ -636,6 +689,7 @@ int socketCloseSocket(soap* context, SOAP_SOCKET socket) {
     }
     if (socket == context->socket) {
         state.waitsInItsReads = false;
+        state.heldHead.clear();
     }
     return state.libraryCloseSocket(context, socket);
 }
