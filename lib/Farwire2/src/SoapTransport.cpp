@@ -613,8 +613,13 @@ int socketSend(soap* context, const char* bytes, std::size_t length) {
     state.replyBytes = 0;
     state.replyNotHttp = false;
     if (state.heldHead.empty() && offersAtOnce(context) && isHeadOfABody(bytes, length)) {
-        state.heldHead.assign(bytes, length);
-        return SOAP_OK;
+        // Nothing may be thrown into the library: without the memory to hold it the head goes alone.
+        try {
+            state.heldHead.assign(bytes, length);
+            return SOAP_OK;
+        } catch (...) {
+            state.heldHead.clear();
+        }
     }
     return sendWithHeldHead(context, state, bytes, length);
 }
