@@ -30,6 +30,10 @@ constexpr const char16_t* kNodeClass = u"CQNCefByteReplacement::CQNCefByteReplac
 constexpr std::size_t kVectorFirstBytes = 16;
 constexpr std::size_t kBuckets = 8;
 constexpr int kFilterPlaces = 4;
+// The wide scans filter this many blocks before any of their starts is looked at further, so that
+// the filter's tables stay in registers over them rather than being set aside around every look;
+// few, since the blocks after a start that opens a match are filtered for nothing.
+constexpr std::uint32_t kFilteredBlocks = 8;
 
 struct TableState {
     kestrel::AutoCriticalSection lock;
@@ -462,6 +466,7 @@ CQNByteRuleHead makeHead(std::uint32_t rule, const CQNByteRuleSteps& steps) {
     CQNByteRuleHead head;
     head.rule = rule;
     head.length = std::min(CQNByteRuleHead::kSize, steps.runs.front().end);
+    head.counted = static_cast<std::uint32_t>((1ULL << head.length) - 1);
     // The plain bytes end in a head's worth of zero bytes, so a whole head can be read.
     std::memcpy(head.bytes, &steps.plain[0], sizeof head.bytes);
     return head;
@@ -566,6 +571,60 @@ std::uint32_t firstOpening(const CQNByteRuleTable& table, CQNBodyPiece& piece, s
     return piece.count;
 }
 
+// opensAt where the processor has the wide vectors, in fewer steps for the usual start: the 32
+// bytes after it loaded once, their line ends found at once, and each head of the rules that the
+// pair tables let go on compared with them in one step. The first byte where a head differs ends
+// its rule, unless the body holds a line end there.
+__attribute__((target("avx2"))) bool opensAtWide(const CQNByteRuleTable& table, CQNBodyPiece& piece,
+                                                 std::uint32_t at) {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(piece.data);
+    const unsigned first = bytes[at];
+    const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[first];
+    if (piece.count - at <= CQNByteRuleHead::kSize || heads.size() >= 32) {
+        return opensAt(table, piece, at);
+    }
+    static_assert(CQNByteRuleHead::kSize == 32);
+    const __m256i body = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + 1));
+    const auto lineEnds = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
+        _mm256_cmpeq_epi8(body, _mm256_set1_epi8('\r')), _mm256_cmpeq_epi8(body, _mm256_set1_epi8('\n')))));
+    if ((lineEnds & 3) != 0) {
+        return opensAt(table, piece, at);
+    }
+    std::uint32_t going = table.pairs[first * 256u + bytes[at + 1]] & table.thirds[first * 256u + bytes[at + 2]];
+    for (; going != 0; going &= going - 1) {
+        const CQNByteRuleHead& head = heads[static_cast<std::size_t>(std::countr_zero(going))];
+        const auto equal = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(body, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(head.bytes)))));
+        const std::uint32_t differing = ~equal & head.counted;
+        if (differing == 0) {
+            // The head equal: the first run's bytes it covers are known.
+            if (survivesLookAhead(table.steps[head.rule], piece, at, head.length)) {
+                return true;
+            }
+            continue;
+        }
+        if ((differing & (~differing + 1) & lineEnds) != 0 &&
+            survivesLookAhead(table.steps[head.rule], piece, at, 0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// firstOpening through opensAtWide. Not inlined into the widest scan, whose compiler would move
+// the masks through mask registers, which costs more than the call.
+__attribute__((target("avx2"), noinline)) std::uint32_t firstOpeningWide(const CQNByteRuleTable& table,
+                                                                         CQNBodyPiece& piece, std::uint32_t p,
+                                                                         std::uint64_t mask) {
+    for (; mask != 0; mask &= mask - 1) {
+        const std::uint32_t at = p + static_cast<std::uint32_t>(std::countr_zero(mask));
+        if (opensAtWide(table, piece, at)) {
+            return at;
+        }
+    }
+    return piece.count;
+}
+
 // The filter's tables of one place, as a vector.
 __attribute__((target("ssse3"))) __m128i placeTable(const std::uint8_t* halves) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(halves));
@@ -636,27 +695,34 @@ __attribute__((target("avx2"))) __m256i lineEndsAt32(const unsigned char* at) {
 __attribute__((target("avx2"))) std::uint32_t nibbleScan32(const CQNByteRuleTable& table, CQNBodyPiece& piece,
                                                            std::uint32_t& from) {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(piece.data);
-    for (; piece.count - from >= 35; from += 32) {
-        const unsigned char* const block = bytes + from;
-        const __m256i secondEnds = lineEndsAt32(block + 1);
-        const __m256i thirdEnds = _mm256_or_si256(secondEnds, lineEndsAt32(block + 2));
-        const __m256i buckets = _mm256_and_si256(
-            _mm256_and_si256(
-                bucketsAt32(block, placeTable32(table.nibbleLow[0]), placeTable32(table.nibbleHigh[0])),
-                bucketsAt32(block + 1, placeTable32(table.nibbleLow[1]), placeTable32(table.nibbleHigh[1]))),
-            _mm256_and_si256(
-                _mm256_or_si256(
-                    bucketsAt32(block + 2, placeTable32(table.nibbleLow[2]), placeTable32(table.nibbleHigh[2])),
-                    secondEnds),
-                _mm256_or_si256(
-                    bucketsAt32(block + 3, placeTable32(table.nibbleLow[3]), placeTable32(table.nibbleHigh[3])),
-                    thirdEnds)));
-        const auto none =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(buckets, _mm256_setzero_si256())));
-        if (none != 0xFFFFFFFFu) {
-            const std::uint32_t opening = firstOpening(table, piece, from, ~none);
-            if (opening != piece.count) {
-                return opening;
+    // The tables, each in both lanes, held for the whole piece.
+    __m256i low[kFilterPlaces];
+    __m256i high[kFilterPlaces];
+    for (int place = 0; place < kFilterPlaces; ++place) {
+        low[place] = placeTable32(table.nibbleLow[place]);
+        high[place] = placeTable32(table.nibbleHigh[place]);
+    }
+    // As in the widest scan, a few blocks are filtered before their starts are looked at further.
+    std::uint32_t starts[kFilteredBlocks];
+    while (piece.count - from >= 35) {
+        std::uint32_t blocks = 0;
+        for (; blocks < kFilteredBlocks && piece.count - (from + 32 * blocks) >= 35; ++blocks) {
+            const unsigned char* const block = bytes + from + 32 * blocks;
+            const __m256i secondEnds = lineEndsAt32(block + 1);
+            const __m256i thirdEnds = _mm256_or_si256(secondEnds, lineEndsAt32(block + 2));
+            const __m256i buckets = _mm256_and_si256(
+                _mm256_and_si256(bucketsAt32(block, low[0], high[0]), bucketsAt32(block + 1, low[1], high[1])),
+                _mm256_and_si256(_mm256_or_si256(bucketsAt32(block + 2, low[2], high[2]), secondEnds),
+                                 _mm256_or_si256(bucketsAt32(block + 3, low[3], high[3]), thirdEnds)));
+            starts[blocks] = ~static_cast<std::uint32_t>(
+                _mm256_movemask_epi8(_mm256_cmpeq_epi8(buckets, _mm256_setzero_si256())));
+        }
+        for (std::uint32_t b = 0; b < blocks; ++b, from += 32) {
+            if (starts[b] != 0) {
+                const std::uint32_t opening = firstOpeningWide(table, piece, from, starts[b]);
+                if (opening != piece.count) {
+                    return opening;
+                }
             }
         }
     }
@@ -697,21 +763,27 @@ __attribute__((target("avx512bw"))) std::uint32_t nibbleScan64(const CQNByteRule
         high[place] = placeTable64(table.nibbleHigh[place]);
     }
     const __m512i all = _mm512_set1_epi8(-1);
+    std::uint64_t starts[kFilteredBlocks];
     std::uint32_t p = from;
-    for (; piece.count - p >= 67; p += 64) {
-        const unsigned char* const block = bytes + p;
-        const __mmask64 secondEnds = lineEndsAt64(block + 1);
-        const __mmask64 thirdEnds = secondEnds | lineEndsAt64(block + 2);
-        const __m512i firstTwo =
-            _mm512_and_si512(bucketsAt64(block, low[0], high[0]), bucketsAt64(block + 1, low[1], high[1]));
-        const __m512i third = _mm512_mask_mov_epi8(bucketsAt64(block + 2, low[2], high[2]), secondEnds, all);
-        const __m512i fourth = _mm512_mask_mov_epi8(bucketsAt64(block + 3, low[3], high[3]), thirdEnds, all);
-        const __mmask64 some = _mm512_test_epi8_mask(_mm512_and_si512(firstTwo, third), fourth);
-        if (some != 0) {
-            const std::uint32_t opening = firstOpening(table, piece, p, some);
-            if (opening != piece.count) {
-                from = p;
-                return opening;
+    while (piece.count - p >= 67) {
+        std::uint32_t blocks = 0;
+        for (; blocks < kFilteredBlocks && piece.count - (p + 64 * blocks) >= 67; ++blocks) {
+            const unsigned char* const block = bytes + p + 64 * blocks;
+            const __mmask64 secondEnds = lineEndsAt64(block + 1);
+            const __mmask64 thirdEnds = secondEnds | lineEndsAt64(block + 2);
+            const __m512i firstTwo =
+                _mm512_and_si512(bucketsAt64(block, low[0], high[0]), bucketsAt64(block + 1, low[1], high[1]));
+            const __m512i third = _mm512_mask_mov_epi8(bucketsAt64(block + 2, low[2], high[2]), secondEnds, all);
+            const __m512i fourth = _mm512_mask_mov_epi8(bucketsAt64(block + 3, low[3], high[3]), thirdEnds, all);
+            starts[blocks] = _mm512_test_epi8_mask(_mm512_and_si512(firstTwo, third), fourth);
+        }
+        for (std::uint32_t b = 0; b < blocks; ++b, p += 64) {
+            if (starts[b] != 0) {
+                const std::uint32_t opening = firstOpeningWide(table, piece, p, starts[b]);
+                if (opening != piece.count) {
+                    from = p;
+                    return opening;
+                }
             }
         }
     }

@@ -46,6 +46,8 @@ struct CQNByteRuleHead {
     static constexpr std::uint32_t kSize = 32;
     std::uint32_t rule = 0;
     std::uint32_t length = 0;
+    // The bytes of the head that count, bit i for byte i: the first `length`.
+    std::uint32_t counted = 0;
     char bytes[kSize] = {};
 };
 
