@@ -253,6 +253,47 @@ TEST(ByteReplacementRandomBodies, DenseBodiesComeOutAsByteByByteInEveryPieceSize
     }
 }
 
+// The wide scans filter several blocks before they look at any start in them, and look at a start
+// with the bytes after it compared with every head at once: matches and near misses at every
+// offset of those blocks, heads that meet a line end past their first bytes (the match goes on
+// over it), heads shorter than one compare and a wildcard right after the first byte come out as
+// byte by byte, in pieces that cut the blocks anywhere.
+TEST(ByteReplacementRandomBodies, StartsAtEveryPlaceOfTheFilteredBlocksComeOutAsByteByByte) {
+    std::vector<CQNByteRule> rules;
+    for (const auto& [pattern, replacement] : std::initializer_list<std::pair<std::string, std::string>>{
+             {"document.all.NextPage", "next"},
+             {"document.allow", "ok"},
+             {"<td style=\"font-size:65%\">", "<td>"},
+             {"<tr id=\"*\" class=\"idx-*\" style=\"display:block\">", "<tr id=\"*\" class=\"idx-*\">"},
+             {"f*;", "[*]"},
+             {"ab", "AB"}}) {
+        CQNByteRule rule;
+        rule.name = u"R";
+        rule.pattern.assign(pattern.data(), static_cast<std::uint32_t>(pattern.size()));
+        rule.replacement.assign(replacement.data(), static_cast<std::uint32_t>(replacement.size()));
+        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.pattern, u"R");
+        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.replacement, u"R");
+        rules.push_back(rule);
+    }
+    const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
+    const char* fragments[] = {"document.all.NextPage", "document.all\r\n.NextPage", "document.al\nlow",
+                               "document.allo", "document.get", "<td style=\"font-\nsize:65%\">",
+                               "<td style=\"font-size:70%\">", "<tr id=\"7\" class=\"idx-3\" style=\"display:block\">",
+                               "<tr id=\"7\" class=\"idx-3\" style=\"display:none\">", "fx;", "a\r\nb", "abab"};
+    // Each fragment after gaps of every length up to past eight blocks of 64, so that starts
+    // fall at every place of the blocks filtered together.
+    std::string body;
+    for (std::size_t gap = 0; gap < 600; gap += 7) {
+        body.append(gap, ' ');
+        body += fragments[gap % std::size(fragments)];
+    }
+    const std::string expected = rewriteByteByByte(table, body);
+    ASSERT_NE(expected, body);
+    for (const std::uint32_t piece : {1u, 33u, 64u, 100u, 257u, 513u, 4096u, 100000u}) {
+        EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "pieces of " << piece;
+    }
+}
+
 // A start inside another start's wildcard capture catches up with it; the earliest start still
 // wins, and a capture whose delimiter comes late costs no more than the bytes it takes.
 TEST(ByteReplacementWildcards, StartsInsideACaptureLeaveTheEarliestToWin) {
