@@ -32,8 +32,10 @@ constexpr std::size_t kBuckets = 8;
 constexpr int kFilterPlaces = 4;
 // The wide scans filter this many blocks before any of their starts is looked at further, so that
 // the filter's tables stay in registers over them rather than being set aside around every look;
-// few, since the blocks after a start that opens a match are filtered for nothing.
+// few, since the blocks after a start that opens a match are filtered for nothing. The first time
+// after a scan begins (most often right after a match) they filter fewer.
 constexpr std::uint32_t kFilteredBlocks = 8;
+constexpr std::uint32_t kFirstFilteredBlocks = 2;
 
 struct TableState {
     kestrel::AutoCriticalSection lock;
@@ -704,9 +706,9 @@ __attribute__((target("avx2"))) std::uint32_t nibbleScan32(const CQNByteRuleTabl
     }
     // As in the widest scan, a few blocks are filtered before their starts are looked at further.
     std::uint32_t starts[kFilteredBlocks];
-    while (piece.count - from >= 35) {
+    for (std::uint32_t filtered = kFirstFilteredBlocks; piece.count - from >= 35; filtered = kFilteredBlocks) {
         std::uint32_t blocks = 0;
-        for (; blocks < kFilteredBlocks && piece.count - (from + 32 * blocks) >= 35; ++blocks) {
+        for (; blocks < filtered && piece.count - (from + 32 * blocks) >= 35; ++blocks) {
             const unsigned char* const block = bytes + from + 32 * blocks;
             const __m256i secondEnds = lineEndsAt32(block + 1);
             const __m256i thirdEnds = _mm256_or_si256(secondEnds, lineEndsAt32(block + 2));
@@ -765,9 +767,9 @@ __attribute__((target("avx512bw"))) std::uint32_t nibbleScan64(const CQNByteRule
     const __m512i all = _mm512_set1_epi8(-1);
     std::uint64_t starts[kFilteredBlocks];
     std::uint32_t p = from;
-    while (piece.count - p >= 67) {
+    for (std::uint32_t filtered = kFirstFilteredBlocks; piece.count - p >= 67; filtered = kFilteredBlocks) {
         std::uint32_t blocks = 0;
-        for (; blocks < kFilteredBlocks && piece.count - (p + 64 * blocks) >= 67; ++blocks) {
+        for (; blocks < filtered && piece.count - (p + 64 * blocks) >= 67; ++blocks) {
             const unsigned char* const block = bytes + p + 64 * blocks;
             const __mmask64 secondEnds = lineEndsAt64(block + 1);
             const __mmask64 thirdEnds = secondEnds | lineEndsAt64(block + 2);
