@@ -9,6 +9,7 @@
 #include "Xylem/XmlVocabulary.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ParameterReferences.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/iComponentInfo.h"
@@ -582,6 +583,27 @@ void CXMLComponentEventHandler::ArgHandler::resolveText(XMLContext* context, iPa
     }
 }
 
+// The argument's value as read: the empty text when the argument has neither values nor legal
+// values, its one value as a text when it takes one, else the list of its values (none when only
+// legal values were read).
+ObjPtr<Value> CXMLComponentEventHandler::ArgHandler::readValue() {
+    const bool none = m_values.getSize() == 0 && m_legalValues.getSize() == 0;
+    if (!none && m_version == 1 &&
+        (expressionWord.isWord(m_type.c_str()) || expressionStringWord.isWord(m_type.c_str()))) {
+        zqExpressionFix::UpgradeVersion1Expressions(m_values);
+    }
+    if (none || (m_values.getSize() == 1 && !m_multi)) {
+        StringValue* text = StringValue::newInstance();
+        ObjPtr<Value> made(text);
+        *text = none ? u"" : m_values[0].c_str();
+        return made;
+    }
+    StringArrayValue* list = StringArrayValue::newInstance();
+    ObjPtr<Value> made(list);
+    *list = m_values;
+    return made;
+}
+
 void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
     if (m_component == nullptr) {
         throwNullDereference();
@@ -594,7 +616,8 @@ void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
         decodePasswords(context);
     }
 
-    iParameter* argument = m_component->getParameterValuesAsParameterCollection()->declare(m_name.c_str());
+    ObjPtr<Value> value(readValue());
+    iParameter* argument = m_component->getParameterValuesAsParameterCollection()->declareTaking(m_name.c_str(), value);
     auto* property = static_cast<iProperty*>(argument->getAs(iProperty::Tag()));
     if (!isEmpty(m_component->getReferencedComponentId())) {
         argument->setIsDefinedOnComponent(true);
@@ -648,16 +671,6 @@ void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
     argument->setLegalValuesAreEnforced(m_legalValuesEnforced);
 
     if (m_values.getSize() > 0 || m_legalValues.getSize() > 0) {
-        if (m_version == 1 && (expressionWord.isWord(m_type.c_str()) || expressionStringWord.isWord(m_type.c_str()))) {
-            zqExpressionFix::UpgradeVersion1Expressions(m_values);
-        }
-        if (m_values.getSize() == 1 && !m_multi) {
-            property->setValue(m_values[0].c_str());
-        } else {
-            // The property keeps a copy of the value: the kept one lends its buffers to each argument.
-            m_arrayValue = m_values;
-            property->setValue(m_arrayValue);
-        }
         if ((resolution & kResolveArgumentValues) != 0 ||
             ((resolution & kResolveComponentHelpValues) != 0 && m_name.equalsNoCase(VLT_ComponentHelp))) {
             Array<WideString> resolved;

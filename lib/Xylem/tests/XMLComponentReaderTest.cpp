@@ -133,6 +133,10 @@ TEST(XMLComponentReader, ArgumentFormsOfTheLayout) {
          "legal values without values: an empty array"},
         {R"(<vlt:arg name="a"><vlt:legalval selected="TRUE">x</vlt:legalval><vlt:value>y</vlt:value></vlt:arg>)", 0x07,
          "StringArrayValue[StringValue:x|StringValue:y]", "a selected legal value is a value, in document order"},
+        {R"(<vlt:arg name="a"><vlt:value>x</vlt:value></vlt:arg><vlt:arg name="a" multi="false"><vlt:value>y</vlt:value></vlt:arg>)",
+         0x03, "StringValue:y", "an argument read again takes the later value, of the later form"},
+        {R"(<vlt:arg name="a" multi="false"><vlt:value>x</vlt:value></vlt:arg><vlt:arg name="a"/>)", 0x07,
+         "StringValue:", "an argument read again without values is emptied"},
     };
     for (const Case& k : cases) {
         const Ptr<CountedObject> object = readObject(componentDocument(k.argument));

@@ -156,15 +156,27 @@ kestrel::iRunnerSoap* CParameterCollection::getRunnerSoap() const { return m_run
 
 // ---- Parameters and groups
 
+// A read declares parameter after parameter into one collection: the class is looked up, under the
+// class registry's lock, only when the collection does not make parameters yet.
+void CParameterCollection::makeParameters() {
+    const kestrel::Class* making = getStorage()->GetPropertyClass();
+    if (making == nullptr || !(making->getClassTag() == CParameter::Tag())) {
+        SetPropertyClass(CParameter::Tag());
+    }
+}
+
 kestrel::iParameter* CParameterCollection::declare(const char16_t* name) {
     return guarded(kClass, u"declare", [&] {
-        // A read declares parameter after parameter into one collection: the class is looked up,
-        // under the class registry's lock, only when the collection does not make parameters yet.
-        const kestrel::Class* making = getStorage()->GetPropertyClass();
-        if (making == nullptr || !(making->getClassTag() == CParameter::Tag())) {
-            SetPropertyClass(CParameter::Tag());
-        }
+        makeParameters();
         kestrel::iProperty* property = CPropertyCollection::define(name, u"", 0);
+        return static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
+    });
+}
+
+kestrel::iParameter* CParameterCollection::declareTaking(const char16_t* name, kestrel::ObjPtr<kestrel::Value>& value) {
+    return guarded(kClass, u"declareTaking", [&] {
+        makeParameters();
+        kestrel::iProperty* property = CPropertyCollection::defineTaking(name, value, 0);
         return static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
     });
 }

@@ -11,6 +11,7 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Interface.h"
+#include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 
 namespace kestrel {
@@ -140,6 +141,9 @@ struct iParameterCollection : public virtual CountedObject {
                                            CopyParamGroupFlags flags, Ptr<iCopyParamScratch>& scratch) = 0;
     virtual bool copyParameterGroupExecute(Ptr<iCopyParamScratch>& scratch) = 0;
     virtual void getDescendants(const iParameter* group, Array<WideString>& names, DescendantFlags flags) const = 0;
+    // declare, the parameter then holding the value given, which it takes (value is left null): a
+    // reader builds each value once in its final form instead of an empty text it then replaces.
+    virtual iParameter* declareTaking(const char16_t* name, ObjPtr<Value>& value) = 0;
 };
 
 }  // namespace kestrel

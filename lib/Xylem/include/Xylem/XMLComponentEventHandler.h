@@ -9,7 +9,6 @@
 #include "kestrel/ClassTag.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
-#include "kestrel/StringArrayValue.h"
 #include "kestrel/iProperty.h"
 
 namespace kestrel {
@@ -17,6 +16,7 @@ namespace kestrel {
 struct iComponentInfo;
 struct iComponentInfoProvider;
 struct iParameter;
+class Value;
 
 // Reads one component into the context's current object (a component or a protocol): its name, its
 // metadata, its arguments with their flags, help, scripts, legal values, values, metadata and
@@ -138,6 +138,7 @@ class CXMLComponentEventHandler::ArgHandler : public CXMLEventHandler {
 
 private:
     void readAttributes(const XMLAttributes& names, const XMLAttributes& values);
+    ObjPtr<Value> readValue();
     void buildArgument(XMLContext* context);
     void decodePasswords(const XMLContext* context);
     // The text after resolving its references of that kind, when the context asks for it; the tag
@@ -161,8 +162,6 @@ private:
     Array<WideString> m_values;
     Array<WideString> m_legalValues;
     Array<WideString> m_members;
-    // The values of a list-valued argument, handed to the argument as one value.
-    StringArrayValue m_arrayValue;
     bool m_required = true;
     bool m_multi = true;
     bool m_expanded = false;

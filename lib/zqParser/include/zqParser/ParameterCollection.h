@@ -49,6 +49,8 @@ class CParameterCollection : public CPropertyCollection, public kestrel::iParame
     // The parameter of the name, made when missing; an existing one has its value reset to the
     // empty text.
     kestrel::iParameter* declare(const char16_t* name) override;
+    // The same with the value taken as the parameter's, or, for an existing one, set as its value.
+    kestrel::iParameter* declareTaking(const char16_t* name, kestrel::ObjPtr<kestrel::Value>& value) override;
     void revalidateParameters() const override;
     // Declares the name here as a full copy of the source's parameter; a group brings its members,
     // in the source's order. Fails naming the group when a group is, through others, its own member.
@@ -136,6 +138,8 @@ protected:
     void internalSerialize(kestrel::iByteOutputStream& out, kestrel::Array<kestrel::WideString>* names) const override;
 
 private:
+    // Sets the collection to make parameters, where it does not yet.
+    void makeParameters();
     // Replaces the "$(" tokens of a text value from the collection's parameters; a token that
     // gives several texts makes the value a list.
     void doTokenReplacement(kestrel::iProperty* property, const kestrel::iPropertyCollection* collection);

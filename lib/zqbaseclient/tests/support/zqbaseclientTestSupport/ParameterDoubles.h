@@ -67,6 +67,9 @@ class ParameterCollectionDouble : public CPropertyCollection, public kestrel::iP
 
     // An empty text parameter of the name.
     kestrel::iParameter* declare(const char16_t* name) override;
+    kestrel::iParameter* declareTaking(const char16_t*, kestrel::ObjPtr<kestrel::Value>&) override {
+        kestrel::test::unusedOperation();
+    }
 
     kestrel::iContext* getContext() const override { kestrel::test::unusedOperation(); }
     void _setContext(kestrel::iContext*) override { kestrel::test::unusedOperation(); }
