@@ -518,10 +518,11 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
     if (++m_depth > kMaxNestingDepth) {
         throw Exception(u"XML elements nested deeper than %d levels are refused", static_cast<int>(kMaxNestingDepth));
     }
-    if (m_openNames.getSize() < m_depth) {
-        m_openNames.resize(m_depth);
+    if (m_openLevels.getSize() < m_depth) {
+        m_openLevels.resize(m_depth);
     }
-    WideString& elementName = m_openNames[m_depth - 1];
+    OpenLevel& level = m_openLevels[m_depth - 1];
+    WideString& elementName = level.name;
     toWide(name, elementName);
     const bool itemRoot = m_handlers.getSize() == 0;
     OpenElement parent{nullptr, nullptr};
@@ -567,23 +568,24 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
         for (const char** attribute = attributes; attribute != nullptr && attribute[0] != nullptr; attribute += 2) {
             ++count;
         }
-        // Each text is written whole into its slot, whose buffer the last element left for reuse:
-        // only the slots beyond this element's attributes are emptied.
-        m_attributeNames.resize(count);
-        m_attributeValues.resize(count);
+        // Each text is written whole into its slot, whose buffer the last element at this depth left
+        // for reuse: only the slots beyond this element's attributes are emptied.
+        XMLAttributes& names = level.attributeNames;
+        XMLAttributes& values = level.attributeValues;
+        names.resize(count);
+        values.resize(count);
         for (std::uint32_t at = 0; at < count; ++at) {
-            toWide(attributes[2 * at], m_attributeNames[at]);
-            toWide(attributes[2 * at + 1], m_attributeValues[at]);
+            toWide(attributes[2 * at], names[at]);
+            toWide(attributes[2 * at + 1], values[at]);
         }
         if (itemRoot) {
-            opened.handler = parent.handler->start(&m_context, elementName.c_str(), m_attributeNames, m_attributeValues);
+            opened.handler = parent.handler->start(&m_context, elementName.c_str(), names, values);
         } else {
             deliverPendingText(parent.handler);
             // The element goes straight to the handler that takes it, whose starts get the context
             // that the adaptor above them would have made for them.
             XMLContext* context = parent.owner != nullptr ? parent.owner->RoutingContext() : &m_context;
-            opened.handler = parent.handler->RouteElement(context, elementName.c_str(), m_attributeNames,
-                                                          m_attributeValues, opened.owner);
+            opened.handler = parent.handler->RouteElement(context, elementName.c_str(), names, values, opened.owner);
             if (parent.owner != nullptr) {
                 parent.owner->SettleRoutingContext();
             }
@@ -597,8 +599,8 @@ void CXMLReaderFunctions::endElement(const char* name) {
     // The end tag repeats its start's name (expat refuses a mismatch before calling), so the name
     // widened at the start serves; only an end without a start seen by this parse is widened.
     const WideString* elementName = &m_elementName;
-    if (m_depth > 0 && m_depth <= m_openNames.getSize()) {
-        elementName = &m_openNames[m_depth - 1];
+    if (m_depth > 0 && m_depth <= m_openLevels.getSize()) {
+        elementName = &m_openLevels[m_depth - 1].name;
     } else {
         toWide(name, m_elementName);
     }

@@ -157,12 +157,18 @@ private:
     Ptr<iPropertyCollection> m_helperMap;
     XML_ParserStruct* m_parser = nullptr;
     XMLContext m_context;
-    // The names of the open elements, widened at their starts, one slot per depth; a slot keeps its
-    // buffer for the next element at that depth.
-    Array<WideString> m_openNames;
+    // The name and the attributes of an open element, widened at its start, one level per depth. A
+    // level keeps its buffers for the next element at that depth, which mostly has as many attributes
+    // of the same lengths (the arguments of a component, the values of an argument): the attribute
+    // arrays are then neither emptied nor grown slot by slot from one element to the next.
+    struct OpenLevel {
+        WideString name;
+        XMLAttributes attributeNames;
+        XMLAttributes attributeValues;
+        friend void resetSlot(OpenLevel& slot) { slot = OpenLevel(); }
+    };
+    Array<OpenLevel> m_openLevels;
     WideString m_elementName;
-    Array<WideString> m_attributeNames;
-    Array<WideString> m_attributeValues;
     bool m_textPending = false;
     // The current run of text is of no use to the handler on top (it said so at the run's start):
     // the parser has no text handler, so its pieces are neither collected nor delivered.
