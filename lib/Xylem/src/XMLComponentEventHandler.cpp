@@ -381,7 +381,6 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::start(XMLContext*, cons
             emptyKeepingBuffer(*field);
         }
         m_textDepth = 0;
-        m_type = VLT_LongType;
         m_values.resize(0);
         m_legalValues.resize(0);
         m_members.resize(0);
@@ -396,12 +395,16 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::start(XMLContext*, cons
             m_metaDataHandler = MetaDataHandler::newInstance();
         }
         m_metaDataHandler->SetComponentTarget(nullptr);
-        readAttributes(names, values);
+        // Most arguments name their type: the default is written only where none is read.
+        if (!readAttributes(names, values)) {
+            m_type = VLT_LongType;
+        }
         return this;
     });
 }
 
-void CXMLComponentEventHandler::ArgHandler::readAttributes(const XMLAttributes& names, const XMLAttributes& values) {
+bool CXMLComponentEventHandler::ArgHandler::readAttributes(const XMLAttributes& names, const XMLAttributes& values) {
+    bool typed = false;
     for (std::uint32_t i = 0; i < names.getSize(); ++i) {
         const XmlName attribute(names[i].c_str(), names[i].getLength());
         // Attribute texts hold no null unit either: their length is where a plain comparison stops.
@@ -409,6 +412,7 @@ void CXMLComponentEventHandler::ArgHandler::readAttributes(const XMLAttributes& 
         if (nameAttr.isName(attribute)) {
             m_name = values[i];
         } else if (typeAttr.isName(attribute)) {
+            typed = true;
             // Assigned, not built and moved in, so that the field's buffer serves the next argument.
             if (urlStringWord.isWord(value)) {
                 m_type = VLT_URLType;
@@ -453,6 +457,7 @@ void CXMLComponentEventHandler::ArgHandler::readAttributes(const XMLAttributes& 
             record.hasText = true;
         }
     }
+    return typed;
 }
 
 CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext* context, const char16_t* name,

@@ -137,7 +137,8 @@ class CXMLComponentEventHandler::ArgHandler : public CXMLEventHandler {
     void ClearGroups() { m_groups.resize(0); }
 
 private:
-    void readAttributes(const XMLAttributes& names, const XMLAttributes& values);
+    // Whether a type was read.
+    bool readAttributes(const XMLAttributes& names, const XMLAttributes& values);
     ObjPtr<Value> readValue();
     void buildArgument(XMLContext* context);
     void decodePasswords(const XMLContext* context);
