@@ -118,7 +118,10 @@ CXMLComponentEventHandler::MetaDataRecord::MetaDataRecord() : type(StringValue::
 
 // ---- The component reader
 
-CXMLComponentEventHandler::CXMLComponentEventHandler() { AddToLeakDetector(); }
+CXMLComponentEventHandler::CXMLComponentEventHandler() {
+    m_routesRawElements = true;
+    AddToLeakDetector();
+}
 
 CXMLComponentEventHandler::CXMLComponentEventHandler(const CXMLComponentEventHandler& other)
     : CountedObject(other), CXMLEventHandler(other) {
@@ -228,6 +231,18 @@ CXMLEventHandler* CXMLComponentEventHandler::startElement(XMLContext* context, c
             return m_metadataList.start(&own, name, names, values);
         }
         return nullptr;
+    });
+}
+
+CXMLEventHandler* CXMLComponentEventHandler::RouteRawElement(XMLContext*, const char16_t* name,
+                                                             XMLRawAttributes attributes, bool& taken) {
+    return guarded(kClass, u"startElement", [&]() -> CXMLEventHandler* {
+        taken = argTag.isName(XmlName(name));
+        if (!taken) {
+            return nullptr;
+        }
+        m_inComment = false;
+        return m_argHandler->StartRaw(attributes);
     });
 }
 
@@ -372,92 +387,149 @@ CXMLComponentEventHandler::ArgHandler::~ArgHandler() {
     guardedDestructor(kArgClass, [&] { RemoveFromLeakDetector(); });
 }
 
+void CXMLComponentEventHandler::ArgHandler::begin() {
+    for (WideString* field : {&m_help, &m_name, &m_validationScript, &m_enablingScript, &m_legalValuesScript, &m_guid,
+                              &m_reference, &m_text}) {
+        emptyKeepingBuffer(*field);
+    }
+    m_textDepth = 0;
+    m_values.resize(0);
+    m_legalValues.resize(0);
+    m_members.resize(0);
+    m_required = m_legalValuesEnforced = m_multi = true;
+    m_expanded = false;
+    m_visibility = kVisible;
+    m_userImpl = -1;
+    m_encrypted = false;
+    m_metadata.resize(0);
+    // The previous argument's metadata elements are closed: its handler serves this argument.
+    if (m_metaDataHandler.get() == nullptr) {
+        m_metaDataHandler = MetaDataHandler::newInstance();
+    }
+    m_metaDataHandler->SetComponentTarget(nullptr);
+}
+
+namespace {
+
+// An argument's attributes as the reader widened them. Attribute texts hold no null unit: their
+// length is where a plain comparison stops, so each constant compares the lengths first.
+class WidenedAttributes {
+public:
+    WidenedAttributes(const XMLAttributes& names, const XMLAttributes& values) : m_names(names), m_values(values) {}
+    std::uint32_t count() const { return m_names.getSize(); }
+    bool nameIs(std::uint32_t i, const XmlNameConstant& name) const {
+        return name.isName(XmlName(m_names[i].c_str(), m_names[i].getLength()));
+    }
+    bool valueIs(std::uint32_t i, const XmlNameConstant& word) const {
+        return word.isWord(XmlName(m_values[i].c_str(), m_values[i].getLength()));
+    }
+    // Assigned, not built and moved in, so that the field's buffer serves the next argument.
+    void name(std::uint32_t i, WideString& out) const { out = m_names[i]; }
+    void value(std::uint32_t i, WideString& out) const { out = m_values[i]; }
+
+private:
+    const XMLAttributes& m_names;
+    const XMLAttributes& m_values;
+};
+
+// The attributes as the parser gives them: names and words are compared as bytes, and only the texts
+// kept are widened, straight into the fields that keep them, as the reader would have widened them.
+class RawAttributes {
+public:
+    explicit RawAttributes(XMLRawAttributes attributes) : m_attributes(attributes) {
+        for (; attributes != nullptr && attributes[2 * m_count] != nullptr; ++m_count) {
+        }
+    }
+    std::uint32_t count() const { return m_count; }
+    bool nameIs(std::uint32_t i, const XmlNameConstant& name) const { return name.isNameBytes(m_attributes[2 * i]); }
+    bool valueIs(std::uint32_t i, const XmlNameConstant& word) const {
+        return word.isWordBytes(m_attributes[2 * i + 1]);
+    }
+    void name(std::uint32_t i, WideString& out) const { xylem_common::widenXmlText(m_attributes[2 * i], out); }
+    void value(std::uint32_t i, WideString& out) const { xylem_common::widenXmlText(m_attributes[2 * i + 1], out); }
+
+private:
+    XMLRawAttributes m_attributes;
+    std::uint32_t m_count = 0;
+};
+
+}  // namespace
+
+template <class Attributes>
+bool CXMLComponentEventHandler::ArgHandler::readAttributes(const Attributes& attributes) {
+    bool typed = false;
+    for (std::uint32_t i = 0; i < attributes.count(); ++i) {
+        if (attributes.nameIs(i, nameAttr)) {
+            attributes.value(i, m_name);
+        } else if (attributes.nameIs(i, typeAttr)) {
+            typed = true;
+            if (attributes.valueIs(i, urlStringWord)) {
+                m_type = VLT_URLType;
+            } else {
+                attributes.value(i, m_type);
+            }
+        } else if (attributes.nameIs(i, encryptAttr)) {
+            m_encrypted = attributes.valueIs(i, blowfishWord);
+        } else if (attributes.nameIs(i, requiredAttr)) {
+            m_required = attributes.valueIs(i, trueWord);
+        } else if (attributes.nameIs(i, visibilityAttr)) {
+            if (attributes.valueIs(i, visibleWord)) {
+                m_visibility = kVisible;
+            } else if (attributes.valueIs(i, hiddenWord)) {
+                m_visibility = kHiddenArgument;
+            } else if (attributes.valueIs(i, neverShowWord)) {
+                m_visibility = kNeverShow;
+            }
+        } else if (attributes.nameIs(i, multiAttr)) {
+            m_multi = attributes.valueIs(i, trueWord);
+        } else if (attributes.nameIs(i, expandedAttr)) {
+            m_expanded = attributes.valueIs(i, trueWord);
+        } else if (attributes.nameIs(i, enforcedAttr)) {
+            m_legalValuesEnforced = attributes.valueIs(i, trueWord);
+        } else if (attributes.nameIs(i, implBaseAttr)) {
+            attributes.value(i, m_guid);
+        } else if (attributes.nameIs(i, userImplAttr)) {
+            m_userImpl = attributes.valueIs(i, trueWord) ? 1 : 0;
+        } else if (attributes.nameIs(i, refAttr)) {
+            attributes.value(i, m_reference);
+        } else if (attributes.nameIs(i, visibleAttr)) {
+            // The older attribute: "false" hides, "true" shows.
+            if (attributes.valueIs(i, falseWord)) {
+                m_visibility = kHiddenArgument;
+            } else if (attributes.valueIs(i, trueWord)) {
+                m_visibility = kVisible;
+            }
+        } else {
+            MetaDataRecord& record = m_metadata.add(MetaDataRecord());
+            attributes.name(i, record.name);
+            attributes.value(i, record.text);
+            record.hasText = true;
+        }
+    }
+    return typed;
+}
+
 CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::start(XMLContext*, const char16_t*,
                                                                const XMLAttributes& names,
                                                                const XMLAttributes& values) {
     return guarded(kArgClass, u"start", [&]() -> CXMLEventHandler* {
-        for (WideString* field : {&m_help, &m_name, &m_validationScript, &m_enablingScript, &m_legalValuesScript,
-                                  &m_guid, &m_reference, &m_text}) {
-            emptyKeepingBuffer(*field);
-        }
-        m_textDepth = 0;
-        m_values.resize(0);
-        m_legalValues.resize(0);
-        m_members.resize(0);
-        m_required = m_legalValuesEnforced = m_multi = true;
-        m_expanded = false;
-        m_visibility = kVisible;
-        m_userImpl = -1;
-        m_encrypted = false;
-        m_metadata.resize(0);
-        // The previous argument's metadata elements are closed: its handler serves this argument.
-        if (m_metaDataHandler.get() == nullptr) {
-            m_metaDataHandler = MetaDataHandler::newInstance();
-        }
-        m_metaDataHandler->SetComponentTarget(nullptr);
+        begin();
         // Most arguments name their type: the default is written only where none is read.
-        if (!readAttributes(names, values)) {
+        if (!readAttributes(WidenedAttributes(names, values))) {
             m_type = VLT_LongType;
         }
         return this;
     });
 }
 
-bool CXMLComponentEventHandler::ArgHandler::readAttributes(const XMLAttributes& names, const XMLAttributes& values) {
-    bool typed = false;
-    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-        const XmlName attribute(names[i].c_str(), names[i].getLength());
-        // Attribute texts hold no null unit either: their length is where a plain comparison stops.
-        const XmlName value(values[i].c_str(), values[i].getLength());
-        if (nameAttr.isName(attribute)) {
-            m_name = values[i];
-        } else if (typeAttr.isName(attribute)) {
-            typed = true;
-            // Assigned, not built and moved in, so that the field's buffer serves the next argument.
-            if (urlStringWord.isWord(value)) {
-                m_type = VLT_URLType;
-            } else {
-                m_type = values[i];
-            }
-        } else if (encryptAttr.isName(attribute)) {
-            m_encrypted = blowfishWord.isWord(value);
-        } else if (requiredAttr.isName(attribute)) {
-            m_required = trueWord.isWord(value);
-        } else if (visibilityAttr.isName(attribute)) {
-            if (visibleWord.isWord(value)) {
-                m_visibility = kVisible;
-            } else if (hiddenWord.isWord(value)) {
-                m_visibility = kHiddenArgument;
-            } else if (neverShowWord.isWord(value)) {
-                m_visibility = kNeverShow;
-            }
-        } else if (multiAttr.isName(attribute)) {
-            m_multi = trueWord.isWord(value);
-        } else if (expandedAttr.isName(attribute)) {
-            m_expanded = trueWord.isWord(value);
-        } else if (enforcedAttr.isName(attribute)) {
-            m_legalValuesEnforced = trueWord.isWord(value);
-        } else if (implBaseAttr.isName(attribute)) {
-            m_guid = values[i];
-        } else if (userImplAttr.isName(attribute)) {
-            m_userImpl = trueWord.isWord(value) ? 1 : 0;
-        } else if (refAttr.isName(attribute)) {
-            m_reference = values[i];
-        } else if (visibleAttr.isName(attribute)) {
-            // The older attribute: "false" hides, "true" shows.
-            if (falseWord.isWord(value)) {
-                m_visibility = kHiddenArgument;
-            } else if (trueWord.isWord(value)) {
-                m_visibility = kVisible;
-            }
-        } else {
-            MetaDataRecord& record = m_metadata.add(MetaDataRecord());
-            record.name = names[i];
-            record.text = values[i];
-            record.hasText = true;
+CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::StartRaw(XMLRawAttributes attributes) {
+    return guarded(kArgClass, u"start", [&]() -> CXMLEventHandler* {
+        begin();
+        if (!readAttributes(RawAttributes(attributes))) {
+            m_type = VLT_LongType;
         }
-    }
-    return typed;
+        return this;
+    });
 }
 
 CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext* context, const char16_t* name,

@@ -54,6 +54,11 @@ CXMLEventHandler* CXMLEventHandler::RouteElement(XMLContext* context, const char
     return startElement(context, name, names, values);
 }
 
+CXMLEventHandler* CXMLEventHandler::RouteRawElement(XMLContext*, const char16_t*, XMLRawAttributes, bool& taken) {
+    taken = false;
+    return nullptr;
+}
+
 void CXMLEventHandler::TakeCharacters(XMLContext* context, WideString& text) {
     characters(context, text.c_str() != nullptr ? text.c_str() : u"");
 }

@@ -234,6 +234,22 @@ void appendWide(WideString& out, const char* data, int length, WideString& scrat
     }
 }
 
+// The attributes widened into the level's slots, each written whole into its slot, whose buffer the
+// last element at this depth left for reuse: only the slots beyond this element's attributes are
+// emptied.
+void widenAttributes(const char** attributes, XMLAttributes& names, XMLAttributes& values) {
+    std::uint32_t count = 0;
+    for (const char** attribute = attributes; attribute != nullptr && attribute[0] != nullptr; attribute += 2) {
+        ++count;
+    }
+    names.resize(count);
+    values.resize(count);
+    for (std::uint32_t at = 0; at < count; ++at) {
+        toWide(attributes[2 * at], names[at]);
+        toWide(attributes[2 * at + 1], values[at]);
+    }
+}
+
 iPropertyCollection* collectionOf(CountedObject* object) {
     if (object == nullptr) {
         throwNullDereference();
@@ -242,6 +258,8 @@ iPropertyCollection* collectionOf(CountedObject* object) {
 }
 
 }  // namespace
+
+void xylem_common::widenXmlText(const char* text, WideString& out) { toWide(text, out); }
 
 CXMLReaderFunctions::CXMLReaderFunctions() {
     AddToLeakDetector();
@@ -564,28 +582,25 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
     }
     OpenElement opened{nullptr, parent.owner};
     if (parent.handler != nullptr) {
-        std::uint32_t count = 0;
-        for (const char** attribute = attributes; attribute != nullptr && attribute[0] != nullptr; attribute += 2) {
-            ++count;
-        }
-        // Each text is written whole into its slot, whose buffer the last element at this depth left
-        // for reuse: only the slots beyond this element's attributes are emptied.
         XMLAttributes& names = level.attributeNames;
         XMLAttributes& values = level.attributeValues;
-        names.resize(count);
-        values.resize(count);
-        for (std::uint32_t at = 0; at < count; ++at) {
-            toWide(attributes[2 * at], names[at]);
-            toWide(attributes[2 * at + 1], values[at]);
-        }
         if (itemRoot) {
+            widenAttributes(attributes, names, values);
             opened.handler = parent.handler->start(&m_context, elementName.c_str(), names, values);
         } else {
             deliverPendingText(parent.handler);
             // The element goes straight to the handler that takes it, whose starts get the context
             // that the adaptor above them would have made for them.
             XMLContext* context = parent.owner != nullptr ? parent.owner->RoutingContext() : &m_context;
-            opened.handler = parent.handler->RouteElement(context, elementName.c_str(), names, values, opened.owner);
+            // Its attributes are widened unless that handler reads them as they stand.
+            bool taken = false;
+            if (parent.handler->RoutesRawElements()) {
+                opened.handler = parent.handler->RouteRawElement(context, elementName.c_str(), attributes, taken);
+            }
+            if (!taken) {
+                widenAttributes(attributes, names, values);
+                opened.handler = parent.handler->RouteElement(context, elementName.c_str(), names, values, opened.owner);
+            }
             if (parent.owner != nullptr) {
                 parent.owner->SettleRoutingContext();
             }

@@ -59,6 +59,20 @@ public:
         return word.units() != nullptr && word.length() == m_length && sameFoldedUnits(word.units());
     }
 
+    // Whether a name as the parser gives it (UTF-8, terminated) is this one, case kept: the
+    // vocabulary is ASCII, so its units meet the bytes one for one, and a byte beyond ASCII (or a
+    // shorter name's terminator) differs from every one of them.
+    bool isNameBytes(const char* bytes) const {
+        for (std::uint32_t i = 0; i < m_length; ++i) {
+            if (static_cast<unsigned char>(bytes[i]) != m_text[i]) {
+                return false;
+            }
+        }
+        return bytes[m_length] == 0;
+    }
+    // The same for an attribute word, A-Z in any case, as isWord answers for its widened units.
+    bool isWordBytes(const char* bytes) const;
+
 private:
     bool sameUnits(const char16_t* units) const;
     bool sameFoldedUnits(const char16_t* units) const;

@@ -39,6 +39,10 @@ inline constexpr std::uint32_t kHiddenFlag = 0x80;
 inline bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// A name or an attribute text as the parser gives it (UTF-8, terminated), widened as the XML reader
+// widens every one it hands on; null gives the empty text.
+void widenXmlText(const char* text, WideString& out);
+
 inline bool isEmpty(const char16_t* text) { return text == nullptr || *text == 0; }
 inline bool hasText(const char16_t* text) { return !isEmpty(text); }
 

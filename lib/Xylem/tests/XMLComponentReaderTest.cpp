@@ -13,12 +13,15 @@
 #include "XmlReadSupport.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
+#include "Xylem/XMLContext.h"
+#include "Xylem/XMLDocumentHelpers.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/Constants.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/iParameter.h"
+#include "kestrelCore/Unicode.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/ComponentDoubles.h"
 #include "zqParser/ParameterCollection.h"
@@ -145,6 +148,72 @@ TEST(XMLComponentReader, ArgumentFormsOfTheLayout) {
         EXPECT_EQ(argument->getFlags(), k.flags) << k.proves;
         EXPECT_EQ(valueOf(argument), k.value) << k.proves;
         EXPECT_EQ(kestrel::test::narrow(argument->getType()), "LongType") << k.proves;
+    }
+}
+
+// The reader hands an argument's attributes to its reader as the parser gives them, where a helper
+// that an adaptor drives hands them widened: both read the same argument. Each row is one
+// "vlt:arg"'s attributes, read both ways into a component that is then written out.
+TEST(XMLComponentReader, AnArgumentReadsAlikeFromTheParsersAttributesAndFromWidenedOnes) {
+    using Attributes = std::vector<std::pair<std::u16string, std::u16string>>;
+    struct Case {
+        Attributes attributes;
+        const char* proves;
+    };
+    const Case cases[] = {
+        {{{u"name", u"a"}, {u"type", u"StringType"}, {u"required", u"true"}, {u"visibility", u"visible"},
+          {u"multi", u"true"}},
+         "the layout's attributes as the writer writes them"},
+        {{{u"name", u"a"}, {u"required", u"FALSE"}, {u"visibility", u"NeverShow"}, {u"multi", u"False"},
+          {u"expanded", u"TRUE"}, {u"legalvalsenforced", u"false"}},
+         "words in any case, and no type: the default one"},
+        {{{u"name", u"a"}, {u"type", u"urlstringtype"}, {u"visible", u"FALSE"}}, "the URL type, the older attribute"},
+        {{{u"name", u"a"}, {u"visibility", u"hidden"}, {u"visible", u"true"}}, "the later of two visibilities"},
+        {{{u"name", u"a"}, {u"implbase", u"{1-2}"}, {u"uimpl", u"true"}, {u"ref", u"other"}},
+         "implementation, user implementation and reference"},
+        {{{u"name", u"a"}, {u"extra", u"x"}, {u"über", u"wért 😀"}},
+         "attributes the layout does not list become metadata, beyond ASCII too"},
+        {{{u"name", u"Größe €"}, {u"type", u"Tüpe"}, {u"required", u"trüe"}},
+         "a name, a type and a word beyond ASCII"},
+        {{{u"name", u"vlt:arg"}, {u"type", u""}, {u"visibility", u""}}, "empty texts"},
+    };
+    for (const Case& k : cases) {
+        std::string argument = "<vlt:arg";
+        kestrel::XMLAttributes names;
+        kestrel::XMLAttributes values;
+        for (const auto& [name, value] : k.attributes) {
+            kestrel::NarrowString name8;
+            kestrel::NarrowString value8;
+            kestrel::util::ConvertStringtoUTF8(name.c_str(), name8, -1, false);
+            kestrel::util::ConvertStringtoUTF8(value.c_str(), value8, -1, false);
+            argument += std::string(" ") + name8.c_str() + "=\"" + (value8.c_str() != nullptr ? value8.c_str() : "") + "\"";
+            names.add(WideString(name.c_str()));
+            values.add(WideString(value.c_str()));
+        }
+        argument += "/>";
+        const Ptr<CountedObject> read = readObject(componentDocument(argument));
+        ASSERT_NE(read.get(), nullptr) << k.proves;
+
+        // The same events through the component helper's own stack, as an adaptor hands them on.
+        kestrel::XMLContext context;
+        context.SetReferenceResolutionHandling(0, nullptr);
+        kestrel::ObjPtr<kestrel::CXMLHelperComponent> helper(kestrel::CXMLHelperComponent::newInstance());
+        kestrel::XMLAttributes dataNames;
+        kestrel::XMLAttributes dataValues;
+        dataNames.add(WideString(u"object"));
+        dataValues.add(WideString(u"Veltrane.Filter"));
+        kestrel::XMLAttributes componentNames;
+        kestrel::XMLAttributes componentValues;
+        componentNames.add(WideString(u"name"));
+        componentValues.add(WideString(u"c"));
+        const kestrel::XMLAttributes none;
+        helper->start(&context, u"vlt:data", dataNames, dataValues);
+        helper->startElement(&context, u"vlt:component", componentNames, componentValues);
+        helper->startElement(&context, u"vlt:arg", names, values);
+        helper->endElement(&context, u"vlt:arg");
+        helper->endElement(&context, u"vlt:component");
+        ASSERT_NE(context.GetCountedObject(), nullptr) << k.proves;
+        EXPECT_EQ(written(context.GetCountedObject()), written(read.get())) << k.proves;
     }
 }
 

@@ -5,11 +5,23 @@
 
 #include "XmlNameConstant.h"
 #include "Xylem/XmlVocabulary.h"
+#include "kestrel/BaseString.h"
+#include "kestrelCore/Unicode.h"
 
 namespace {
 
 using Xylem::XmlName;
 using Xylem::XmlNameConstant;
+
+// The text as the parser gives it: UTF-8, terminated.
+kestrel::NarrowString utf8(const char16_t* text) {
+    kestrel::NarrowString bytes;
+    kestrel::util::ConvertStringtoUTF8(text, bytes, -1, false);
+    if (bytes.c_str() == nullptr) {
+        bytes = "";
+    }
+    return bytes;
+}
 
 TEST(XmlNameConstant, NamesKeepCaseWordsFoldIt) {
     XmlNameConstant name(ZQNAMEATTR);
@@ -62,6 +74,10 @@ TEST(XmlNameConstant, AMeasuredNameAnswersAsThePlainComparison) {
             const bool expected = c.equals != nullptr && std::u16string_view(c.equals) == std::u16string_view(text);
             EXPECT_EQ(constant.isName(c.name), expected);
             EXPECT_EQ(constant.isName(measured), expected);
+            if (c.name != nullptr) {
+                // The parser's bytes give the same answer as the widened units.
+                EXPECT_EQ(constant.isNameBytes(utf8(c.name).c_str()), expected);
+            }
         }
     }
 }
@@ -77,6 +93,9 @@ TEST(XmlNameConstant, AMeasuredWordAnswersAsThePlainComparison) {
         for (const char16_t* text : constants) {
             XmlNameConstant constant(text);
             EXPECT_EQ(constant.isWord(measured), constant.isWord(word));
+            if (word != nullptr) {
+                EXPECT_EQ(constant.isWordBytes(utf8(word).c_str()), constant.isWord(word));
+            }
         }
     }
     EXPECT_TRUE(XmlNameConstant(Xylem::kXmlTrueWord).isWord(XmlName(u"TRUE", 4)));

@@ -52,6 +52,9 @@ class CXMLComponentEventHandler : public CXMLEventHandler {
                             const XMLAttributes& values) override;
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;
+    // An argument, the element of most of a component, is started from the parser's attributes.
+    CXMLEventHandler* RouteRawElement(XMLContext* context, const char16_t* name, XMLRawAttributes attributes,
+                                      bool& taken) override;
     void characters(XMLContext* context, const char16_t* text) override;
     void endElement(XMLContext* context, const char16_t* name) override;
     // Whether characters() would now change nothing: only a comment's text is read.
@@ -114,6 +117,8 @@ class CXMLComponentEventHandler::ArgHandler : public CXMLEventHandler {
 
     CXMLEventHandler* start(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                             const XMLAttributes& values) override;
+    // start from the attributes as the parser gives them, which are widened only where kept.
+    CXMLEventHandler* StartRaw(XMLRawAttributes attributes);
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;
     void characters(XMLContext* context, const char16_t* text) override;
@@ -137,8 +142,12 @@ class CXMLComponentEventHandler::ArgHandler : public CXMLEventHandler {
     void ClearGroups() { m_groups.resize(0); }
 
 private:
-    // Whether a type was read.
-    bool readAttributes(const XMLAttributes& names, const XMLAttributes& values);
+    // Prepares the reader for the next argument.
+    void begin();
+    // Reads the argument's attributes, widened or as the parser gives them (see the .cpp); whether
+    // a type was read.
+    template <class Attributes>
+    bool readAttributes(const Attributes& attributes);
     ObjPtr<Value> readValue();
     void buildArgument(XMLContext* context);
     void decodePasswords(const XMLContext* context);

@@ -16,6 +16,8 @@ class XMLEventHandlerAdaptor;
 
 // Attribute names and values arrive as two parallel arrays in document order.
 using XMLAttributes = Array<WideString>;
+// The attributes as the parser gives them: name, value, name, value ... up to a null, in UTF-8.
+using XMLRawAttributes = const char* const*;
 
 // The reader keeps a stack of plain handler pointers, one per open element, and calls the handler on
 // top for each start tag (through RouteElement), run of text and end tag. A handler is owned by
@@ -65,11 +67,24 @@ class CXMLEventHandler : public iXMLReaderEventHandler {
     // default: an adaptor then hands its handler every event below the item.
     virtual bool RoutesElements() const { return false; }
 
+    // RouteElement for a reader that has not widened the element's attributes: a handler that
+    // reads them as they stand, widening only the texts it keeps, answers the element's handler
+    // with taken set; otherwise it leaves taken false and changes nothing, and the reader widens
+    // the attributes and calls RouteElement. Asked only of a handler whose RoutesRawElements() is
+    // true, and owner stays as it came.
+    virtual CXMLEventHandler* RouteRawElement(XMLContext* context, const char16_t* name,
+                                              XMLRawAttributes attributes, bool& taken);
+    bool RoutesRawElements() const { return m_routesRawElements; }
+
 protected:
     CXMLEventHandler() = default;
     CXMLEventHandler(const CXMLEventHandler& other) = default;
     CXMLEventHandler& operator=(const CXMLEventHandler&) = default;
     ~CXMLEventHandler() override = default;
+
+    // Set by a handler that overrides RouteRawElement: a plain member, so that the reader asks it
+    // of every element without a call.
+    bool m_routesRawElements = false;
 };
 
 // Wraps a handler (owned by the adaptor's owner) and keeps the object that its start put into the

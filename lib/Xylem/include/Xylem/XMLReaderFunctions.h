@@ -157,7 +157,8 @@ private:
     Ptr<iPropertyCollection> m_helperMap;
     XML_ParserStruct* m_parser = nullptr;
     XMLContext m_context;
-    // The name and the attributes of an open element, widened at its start, one level per depth. A
+    // The name and the attributes of an open element, widened at its start (the attributes unless
+    // the handler they go to reads them as the parser gives them), one level per depth. A
     // level keeps its buffers for the next element at that depth, which mostly has as many attributes
     // of the same lengths (the arguments of a component, the values of an argument): the attribute
     // arrays are then neither emptied nor grown slot by slot from one element to the next.
