@@ -282,10 +282,12 @@ void CComponentList::sortComponents(std::uint32_t flags) {
             std::stable_sort(keyed.begin() + begin, keyed.begin() + end, before);
             begin = end + 1;
         }
+        // The references move over: a copy would count each member up here and down again when
+        // the old list goes, touching every member twice more, in an order that jumps about.
         Array<Ptr<iComponentInfo>> sorted;
-        sorted.reserve(count);
-        for (const Keyed& entry : keyed) {
-            sorted.add(m_components[entry.index]);
+        sorted.resize(count);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            sorted[k] = std::move(m_components[keyed[k].index]);
         }
         m_components = std::move(sorted);
         MarkComponentIDMappingClean(false);
