@@ -229,23 +229,27 @@ void CProtocolLayoutUtils::SaveCoordinates(BitsetValue& moved) {
             kestrel::throwNullDereference();
         }
         InitBitset(moved, m_numComponents, false);
-        bool any = false;
-        // In the protocol's order, and each moved member's location metric read again while the
-        // member is at hand, so that the sort below finds it ready rather than reading every
-        // member's point again in an order that jumps across the protocol.
+        // The members to write, in the protocol's order, are found first from the snapshot alone:
+        // the walk by number over its arrays stays in the cache, where between the writes of a
+        // large protocol's members it would find them gone. Compared with the stored position,
+        // offset included: a layout of a laid-out protocol writes nothing.
+        std::vector<std::uint32_t> toWrite;
         for (std::uint32_t p = 0; p < m_numComponents; ++p) {
             const std::uint32_t i = m_protocolOrder[p];
-            // Compared with the stored position, offset included: a layout of a laid-out protocol
-            // writes nothing.
             if (m_points[i].x != m_storedPoints[i].x || m_points[i].y != m_storedPoints[i].y) {
-                Remember(i);
-                SetComponentPoint(m_components[i], m_points[i].x, m_points[i].y);
-                static_cast<void>(m_components[i]->getLocationMetric());
+                toWrite.push_back(i);
                 moved.setOn(i);
-                any = true;
             }
         }
-        if (any) {
+        // Each moved member's location metric is read again while the member is at hand, so that
+        // the sort below finds it ready rather than reading every member's point again in an
+        // order that jumps across the protocol.
+        for (const std::uint32_t i : toWrite) {
+            Remember(i);
+            SetComponentPoint(m_components[i], m_points[i].x, m_points[i].y);
+            static_cast<void>(m_components[i]->getLocationMetric());
+        }
+        if (!toWrite.empty()) {
             kestrel::iComponentList* list = m_layoutProtocol->getComponentList();
             if (list == nullptr) {
                 kestrel::throwNullDereference();
