@@ -2,6 +2,7 @@
 // and the finishing of the network (start-node order, widened columns, offsets, corner, folding).
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -12,9 +13,9 @@
 #include "zqbaseclient/ProtocolLayoutUtils.h"
 
 using kestrel::Array;
-using kestrel::BitsetValue;
 using kestrel::guarded;
 using kestrel::WideString;
+using protocol_sets::forEachBitOn;
 using protocol_sets::forEachMember;
 
 namespace {
@@ -25,9 +26,9 @@ constexpr int kLeft = 90;
 constexpr int kTop = 95;
 
 // The component numbers of a set of entries of the network, ascending.
-ComponentLists::List membersOf(const CProtocolLayoutUtils::Network& network, const BitsetValue& entries) {
+ComponentLists::List membersOf(const CProtocolLayoutUtils::Network& network, std::span<const unsigned int> entries) {
     ComponentLists::List members;
-    forEachMember(entries, [&](std::uint32_t r) { members.push_back(network.memberList[r]); });
+    forEachBitOn(entries, [&](std::uint32_t r) { members.push_back(network.memberList[r]); });
     return members;
 }
 
@@ -268,12 +269,15 @@ void CProtocolLayoutUtils::MoveComponentsDown(const Network& network, ComponentL
                                               bool withUpstream) {
     // Entries of the network, as the move-with sets hold them; a feeder outside the network moves
     // nothing with it.
-    BitsetValue full(network.memberList.getSize());
+    const EntrySets& sets = withUpstream ? network.moveWith : network.stackMoveWith;
+    std::vector<unsigned int> full(sets.words(), 0u);
     forEachMember(set, [&](std::uint32_t c) {
         const int member = network.rankOf(c);
         if (member >= 0) {
-            const auto r = static_cast<std::uint32_t>(member);
-            full |= withUpstream ? network.moveWith[r] : network.stackMoveWith[r];
+            const std::span<const unsigned int> row = sets.row(static_cast<std::uint32_t>(member));
+            for (std::size_t w = 0; w < full.size(); ++w) {
+                full[w] |= row[w];
+            }
         }
     });
     if (layout_trace::moveUpY()) {
@@ -284,7 +288,7 @@ void CProtocolLayoutUtils::MoveComponentsDown(const Network& network, ComponentL
         ComponentListText(membersOf(network, full), text);
         kestrel::Exception::debug(u"LayoutMoveComponentsUpY", u"MOVE: full set: %ls", text.c_str());
     }
-    forEachMember(full, [&](std::uint32_t r) { m_points[network.memberList[r]].y += dy; });
+    forEachBitOn(full, [&](std::uint32_t r) { m_points[network.memberList[r]].y += dy; });
 }
 
 bool CProtocolLayoutUtils::NeedToMoveDown(ComponentLists::Members set, int& dy) const {
@@ -396,7 +400,8 @@ void CProtocolLayoutUtils::FixStartNodes(const Network& network) {
                     return;
                 }
                 const int dy = m_points[a].y + m_startNodeDrop - m_points[b].y;
-                const BitsetValue& below = network.stackMoveWith[static_cast<std::uint32_t>(network.rankOf(b))];
+                const std::span<const unsigned int> below =
+                    network.stackMoveWith.row(static_cast<std::uint32_t>(network.rankOf(b)));
                 if (trace) {
                     WideString text;
                     ComponentListText(membersOf(network, below), text);
@@ -415,13 +420,13 @@ void CProtocolLayoutUtils::FixStartNodes(const Network& network) {
 // Pushes the chain of later members that would come closer than a row below each other; written as
 // a loop, since a long stack would make the chain deep.
 void CProtocolLayoutUtils::MoveComponentAvoidingOthers(const Network& network, std::uint32_t component,
-                                                       const BitsetValue& below, int dy) {
+                                                       std::span<const unsigned int> below, int dy) {
     std::uint32_t c = component;
     for (;;) {
         const int placed = m_points[c].y + dy;
         m_points[c].y = placed;
         int next = -1;
-        forEachMember(below, [&](std::uint32_t r) {
+        forEachBitOn(below, [&](std::uint32_t r) {
             const std::uint32_t m = network.memberList[r];
             if (m > c && (next < 0 || m_points[m].y < m_points[static_cast<std::uint32_t>(next)].y)) {
                 next = static_cast<int>(m);

@@ -1,5 +1,6 @@
 // CProtocolLayoutUtils: fixed components, networks, their stacks and the move-with sets.
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "EditingCommon.h"
@@ -348,6 +349,27 @@ void CProtocolLayoutUtils::LoadNetworkComponentsAtDistance(Network& network) {
     });
 }
 
+void CProtocolLayoutUtils::EntrySets::reset(std::uint32_t members) {
+    m_words = (members + 31) / 32;
+    m_bits.assign(std::size_t{m_words} * members, 0u);
+}
+
+namespace {
+
+void copyWords(std::span<const unsigned int> from, std::span<unsigned int> to) {
+    for (std::size_t w = 0; w < to.size(); ++w) {
+        to[w] = from[w];
+    }
+}
+
+void addWords(std::span<const unsigned int> from, std::span<unsigned int> to) {
+    for (std::size_t w = 0; w < to.size(); ++w) {
+        to[w] |= from[w];
+    }
+}
+
+}  // namespace
+
 // The sets hold entries of the network (see Network), so each is as long as the network, not the
 // protocol.
 void CProtocolLayoutUtils::CalculateComponentsMoveWith() {
@@ -355,22 +377,19 @@ void CProtocolLayoutUtils::CalculateComponentsMoveWith() {
         for (std::uint32_t i = 0; i < m_numNetworks; ++i) {
             Network& network = m_networks[i];
             const std::uint32_t m = network.memberList.getSize();
-            network.stackMoveWith.resize(m);
-            network.moveWith.resize(m);
-            for (std::uint32_t r = 0; r < m; ++r) {
-                InitBitset(network.stackMoveWith[r], m, false);
-                InitBitset(network.moveWith[r], m, false);
-            }
+            network.stackMoveWith.reset(m);
+            network.moveWith.reset(m);
             for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {
                 const Array<std::uint32_t>& stack = network.stacks[s].items;
                 // From the bottom up, each member's set is its own and the one below it.
                 for (std::uint32_t k = stack.getSize(); k-- > 0;) {
-                    BitsetValue& below = network.stackMoveWith[rank(network, stack[k])];
+                    const std::uint32_t r = rank(network, stack[k]);
+                    const std::span<unsigned int> below = network.stackMoveWith.row(r);
                     if (k + 1 < stack.getSize()) {
-                        below = network.stackMoveWith[rank(network, stack[k + 1])];
+                        copyWords(network.stackMoveWith.row(rank(network, stack[k + 1])), below);
                     }
-                    below.setOn(rank(network, stack[k]));
-                    network.moveWith[rank(network, stack[k])] = below;
+                    below[r / 32] |= 1u << (r % 32);
+                    copyWords(below, network.moveWith.row(r));
                 }
             }
         }
@@ -379,24 +398,24 @@ void CProtocolLayoutUtils::CalculateComponentsMoveWith() {
         // as one set and added when the walk reaches each member: each set already holds the sets
         // below it, so this is the same as adding each member's set to all those above it at once,
         // without a pass over the members above for every member.
-        BitsetValue fromBelow;
+        std::vector<unsigned int> fromBelow;
         for (std::uint32_t i = 0; i < m_numNetworks; ++i) {
             Network& network = m_networks[i];
             for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {
                 const Array<std::uint32_t>& stack = network.stacks[s].items;
-                InitBitset(fromBelow, network.memberList.getSize(), false);
+                fromBelow.assign(network.moveWith.words(), 0u);
                 for (std::uint32_t k = stack.getSize(); k-- > 0;) {
                     const std::uint32_t c = stack[k];
-                    BitsetValue& own = network.moveWith[rank(network, c)];
-                    own |= fromBelow;
+                    const std::span<unsigned int> own = network.moveWith.row(rank(network, c));
+                    addWords(fromBelow, own);
                     // A feeder outside the network has nothing that moves with it.
                     forEachMember(m_adjacent[AdjacentInput].of(c), [&](std::uint32_t u) {
                         const int feeder = network.rankOf(u);
                         if (feeder >= 0) {
-                            own |= network.moveWith[static_cast<std::uint32_t>(feeder)];
+                            addWords(network.moveWith.row(static_cast<std::uint32_t>(feeder)), own);
                         }
                     });
-                    fromBelow = own;
+                    copyWords(own, fromBelow);
                 }
             }
         }

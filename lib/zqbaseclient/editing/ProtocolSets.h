@@ -24,6 +24,16 @@ void forEachMember(const kestrel::BitsetValue& set, Visit&& visit) {
     }
 }
 
+// The same over a set held as bare words, 32 positions a word.
+template <class Visit>
+void forEachBitOn(std::span<const unsigned int> words, Visit&& visit) {
+    for (std::uint32_t w = 0; w < words.size(); ++w) {
+        for (unsigned int bits = words[w]; bits != 0; bits &= bits - 1) {
+            visit(w * 32 + static_cast<std::uint32_t>(std::countr_zero(bits)));
+        }
+    }
+}
+
 // The same over a sorted list of positions.
 template <class Visit>
 void forEachMember(std::span<const std::uint32_t> members, Visit&& visit) {

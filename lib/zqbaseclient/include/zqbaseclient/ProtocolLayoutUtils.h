@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "kestrel/Array.h"
 #include "kestrel/BitsetValue.h"
@@ -22,6 +24,24 @@ class ProtocolEditUndo;
 // object; an instance belongs to one thread at a time.
 class CProtocolLayoutUtils : public CProtocolUtils {
 public:
+    // Per member of a network, a set of its members as entries (bit r stands for memberList[r]),
+    // in words; the sets of all members lie in one block, row after row, so that the walks over
+    // them read one run of memory rather than a heap block per member.
+    class EntrySets {
+    public:
+        // One empty set for each of the members.
+        void reset(std::uint32_t members);
+        std::uint32_t words() const { return m_words; }
+        std::span<unsigned int> row(std::uint32_t r) { return {m_bits.data() + std::size_t{r} * m_words, m_words}; }
+        std::span<const unsigned int> row(std::uint32_t r) const {
+            return {m_bits.data() + std::size_t{r} * m_words, m_words};
+        }
+
+    private:
+        std::uint32_t m_words = 0;
+        std::vector<unsigned int> m_bits;
+    };
+
     // One block of the diagram: the components reached from its start nodes.
     struct Network {
         std::uint32_t index = 0;
@@ -40,10 +60,10 @@ public:
         kestrel::Array<std::uint32_t> memberList;
         // Per member: its stack.
         kestrel::Array<int> stackOfMember;
-        // Per member: the member and everything below it in its stack, as entries.
-        kestrel::Array<kestrel::BitsetValue> stackMoveWith;
-        // Per member: stackMoveWith widened by what moves with the upstream feeders, as entries.
-        kestrel::Array<kestrel::BitsetValue> moveWith;
+        // Per member: the member and everything below it in its stack.
+        EntrySets stackMoveWith;
+        // Per member: stackMoveWith widened by what moves with the upstream feeders.
+        EntrySets moveWith;
         // The entry of a member in the member-ordered arrays; -1 for a component outside.
         int rankOf(std::uint32_t component) const;
         // The stack of a member; -1 for a component outside.
@@ -126,8 +146,8 @@ protected:
     // ---- Finishing a network
     void FixStartNodes(const Network& network);
     // below: entries of the network, as in its move-with sets.
-    void MoveComponentAvoidingOthers(const Network& network, std::uint32_t component, const kestrel::BitsetValue& below,
-                                     int dy);
+    void MoveComponentAvoidingOthers(const Network& network, std::uint32_t component,
+                                     std::span<const unsigned int> below, int dy);
     void WidenStackSeparation(const Network& network);
     // members: ascending component numbers.
     void AddComponentOffsets(const kestrel::Array<std::uint32_t>& members);
