@@ -209,6 +209,13 @@ const std::vector<const char16_t*>& writtenProperties() {
     return written;
 }
 
+// The one property the last step of the write sets: a member first recorded there has no other
+// written after it.
+const std::vector<const char16_t*>& pointProperty() {
+    static const std::vector<const char16_t*> point = {VLT_ComponentPoint};
+    return point;
+}
+
 }  // namespace
 
 void CProtocolLayoutUtils::Remember(std::uint32_t number) {
@@ -245,7 +252,11 @@ void CProtocolLayoutUtils::SaveCoordinates(BitsetValue& moved) {
         // the sort below finds it ready rather than reading every member's point again in an
         // order that jumps across the protocol.
         for (const std::uint32_t i : toWrite) {
-            Remember(i);
+            // Nothing after this step writes another property of the member, so the record of one
+            // that no earlier step recorded holds its position alone.
+            if (m_undo != nullptr) {
+                m_undo->SaveProperties(i, m_components[i], pointProperty());
+            }
             SetComponentPoint(m_components[i], m_points[i].x, m_points[i].y);
             static_cast<void>(m_components[i]->getLocationMetric());
         }
