@@ -131,7 +131,7 @@ void CProtocolUtils::PerceiveAdjacency() {
                 m_mustBeAbove.append(q, p);
                 if (traceMustBeAbove()) {
                     kestrel::Exception::debug(u"LayoutMustBeAbove", u"ADJ: \"%ls\" must be above \"%ls\"",
-                                              m_displayNames[p].c_str(), m_displayNames[q].c_str());
+                                              DisplayNameOf(p).c_str(), DisplayNameOf(q).c_str());
                 }
             }
             previous = static_cast<int>(q);
@@ -141,7 +141,7 @@ void CProtocolUtils::PerceiveAdjacency() {
         for (std::uint32_t a = 0; a < n; ++a) {
             WideString text;
             ComponentSetText(m_downstreamClosure[a], text);
-            kestrel::Exception::debug(u"PerceiveAdjacency", u"Downstream from %ls: %ls", m_displayNames[a].c_str(),
+            kestrel::Exception::debug(u"PerceiveAdjacency", u"Downstream from %ls: %ls", DisplayNameOf(a).c_str(),
                                       text.c_str());
         }
     }
@@ -179,7 +179,7 @@ void CProtocolUtils::PerceiveStartNodes() {
             m_mustBeAbove.append(q, p);
             if (traceMustBeAbove()) {
                 kestrel::Exception::debug(u"LayoutMustBeAbove", u"SN: \"%ls\" must be above \"%ls\"",
-                                          m_displayNames[p].c_str(), m_displayNames[q].c_str());
+                                          DisplayNameOf(p).c_str(), DisplayNameOf(q).c_str());
             }
         }
         previous = static_cast<int>(q);
@@ -400,7 +400,7 @@ bool CProtocolUtils::ConvertIDsToBitset(const Array<WideString>& texts, BitsetVa
             }
             if (!found) {
                 for (std::uint32_t i = 0; i < m_numComponents; ++i) {
-                    if (kestrel::compareNoCase(m_displayNames[i].c_str(), text) == 0) {
+                    if (kestrel::compareNoCase(DisplayNameOf(i).c_str(), text) == 0) {
                         out.setOn(i);
                         found = true;
                     }
@@ -469,7 +469,7 @@ void CProtocolUtils::ComponentSetText(const BitsetValue& set, WideString& out) c
         WideString item;
         forEachMember(set, [&](std::uint32_t member) {
             CheckNumber(member);
-            item.format(u"%ls/%u", m_displayNames[member].c_str(), member);
+            item.format(u"%ls/%u", DisplayNameOf(member).c_str(), member);
             if (out.getLength() > 0) {
                 out += u" ";
             }
@@ -490,8 +490,8 @@ void CProtocolUtils::ConnectionSetText(const BitsetValue& set, WideString& out) 
                 kestrel::throwInvalidIndex(static_cast<int>(k), static_cast<int>(m_numConnections) - 1);
             }
             item.format(u"[%ls|%ls]/%u",
-                        m_displayNames[static_cast<std::uint32_t>(m_connectionSourceIndex[k])].c_str(),
-                        m_displayNames[static_cast<std::uint32_t>(m_connectionDestinationIndex[k])].c_str(), k);
+                        DisplayNameOf(static_cast<std::uint32_t>(m_connectionSourceIndex[k])).c_str(),
+                        DisplayNameOf(static_cast<std::uint32_t>(m_connectionDestinationIndex[k])).c_str(), k);
             if (out.getLength() > 0) {
                 out += u" ";
             }
@@ -508,7 +508,7 @@ void CProtocolUtils::DebugComponentSet(const char16_t* target, const char16_t* l
         if (member < m_numComponents) {
             kestrel::Exception::debug(target, u"%ls: XY %d %d (%d %d): \"%ls\"", label, m_points[member].x,
                                       m_points[member].y, m_offsets[member].x, m_offsets[member].y,
-                                      m_displayNames[member].c_str());
+                                      DisplayNameOf(member).c_str());
         }
     });
 }

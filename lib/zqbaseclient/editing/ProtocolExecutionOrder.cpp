@@ -68,7 +68,7 @@ bool CProtocolUtils::OrderChanges(std::uint32_t k, const Array<std::uint32_t>& m
             movedMetric.format(u"%I64u", static_cast<std::uint64_t>(after.back().first));
             kestrel::Exception::debug(u"LayoutMoveComponents",
                                       u"OCEO: %ls: before XY %d %d metric %ls after XY %d %d metric %ls",
-                                      m_displayNames[i].c_str(), point.x, point.y, metric.c_str(), moved.x, moved.y,
+                                      DisplayNameOf(i).c_str(), point.x, point.y, metric.c_str(), moved.x, moved.y,
                                       movedMetric.c_str());
         }
     }
@@ -76,16 +76,16 @@ bool CProtocolUtils::OrderChanges(std::uint32_t k, const Array<std::uint32_t>& m
     sortByMetric(after);
     if (trace) {
         WideString text(u"OCEO: for component ");
-        text += m_displayNames[k];
+        text += DisplayNameOf(k);
         text += u": before ";
         for (std::size_t m = 0; m < before.size(); ++m) {
             text += m == 0 ? u"" : u" ";
-            text += m_displayNames[before[m].second];
+            text += DisplayNameOf(before[m].second);
         }
         text += u" after ";
         for (std::size_t m = 0; m < after.size(); ++m) {
             text += m == 0 ? u"" : u" ";
-            text += m_displayNames[after[m].second];
+            text += DisplayNameOf(after[m].second);
         }
         text += u"\"";
         kestrel::Exception::debug(u"LayoutMoveComponents", u"%ls", text.c_str());

@@ -47,7 +47,7 @@ void CProtocolLayoutUtils::InitialLayoutUsingDistanceFromStart(std::uint32_t i) 
                 for (std::uint32_t k = 0; k < stack.getSize(); ++k) {
                     kestrel::Exception::debug(u"LayoutInitialStack", u"NET %d STACK %d member %d: \"%ls\"",
                                               static_cast<int>(i), static_cast<int>(s), static_cast<int>(k + 1),
-                                              m_displayNames[stack[k]].c_str());
+                                              DisplayNameOf(stack[k]).c_str());
                 }
             }
         }
@@ -77,7 +77,7 @@ void CProtocolLayoutUtils::InitialLayoutUsingDistanceFromStartForStack(std::uint
         m_points[c] = Point{kLeft + static_cast<int>(stack) * m_columnWidth, kTop + static_cast<int>(j) * m_rowHeight};
         if (layout_trace::initialStack()) {
             kestrel::Exception::debug(u"LayoutInitialStack", u"XY %d %d \"%ls\"", m_points[c].x, m_points[c].y,
-                                      m_displayNames[c].c_str());
+                                      DisplayNameOf(c).c_str());
         }
     }
 }
@@ -109,7 +109,7 @@ void CProtocolLayoutUtils::ProcessStack(const Network& network, std::uint32_t st
                                       static_cast<int>(members.getSize()));
             for (std::uint32_t k = 0; k < members.getSize(); ++k) {
                 kestrel::Exception::debug(u"LayoutProcessStack", u"stack %d: entry %d: %ls", static_cast<int>(stack),
-                                          static_cast<int>(k), m_displayNames[members[k]].c_str());
+                                          static_cast<int>(k), DisplayNameOf(members[k]).c_str());
             }
         }
         const bool trace = layout_trace::moveUpY();
@@ -140,7 +140,7 @@ void CProtocolLayoutUtils::ProcessStack(const Network& network, std::uint32_t st
                     WideString text;
                     forEachMember(set, [&](std::uint32_t m) {
                         WideString one;
-                        one.format(u"\"%ls\" Y%d ", m_displayNames[m].c_str(), m_points[m].y);
+                        one.format(u"\"%ls\" Y%d ", DisplayNameOf(m).c_str(), m_points[m].y);
                         text += one;
                     });
                     return text;
@@ -393,8 +393,8 @@ void CProtocolLayoutUtils::FixStartNodes(const Network& network) {
                 const std::int64_t metricB = getLocationMetric(m_points[b]);
                 if (trace) {
                     kestrel::Exception::debug(u"LayoutFixStartNodes", u"comparing %ls XY %d %d to \"%ls\" XY %d %d",
-                                              m_displayNames[a].c_str(), m_points[a].x, m_points[a].y,
-                                              m_displayNames[b].c_str(), m_points[b].x, m_points[b].y);
+                                              DisplayNameOf(a).c_str(), m_points[a].x, m_points[a].y,
+                                              DisplayNameOf(b).c_str(), m_points[b].x, m_points[b].y);
                 }
                 if (metricA < metricB && m_points[a].y != m_points[b].y) {
                     return;
@@ -407,9 +407,9 @@ void CProtocolLayoutUtils::FixStartNodes(const Network& network) {
                     ComponentListText(membersOf(network, below), text);
                     kestrel::Exception::debug(u"LayoutFixStartNodes",
                                               u"moving %ls (with %ls) from XY %d %d to %d %d to preserve order with %ls",
-                                              m_displayNames[b].c_str(), text.c_str(), m_points[b].x, m_points[b].y,
+                                              DisplayNameOf(b).c_str(), text.c_str(), m_points[b].x, m_points[b].y,
                                               m_points[b].x, m_points[a].y + m_startNodeDrop,
-                                              m_displayNames[a].c_str());
+                                              DisplayNameOf(a).c_str());
                 }
                 MoveComponentAvoidingOthers(network, b, below, dy);
             });
@@ -484,7 +484,7 @@ void CProtocolLayoutUtils::AddComponentOffsets(const Array<std::uint32_t>& membe
         m_points[c].y += offset.y;
         if (layout_trace::moveUpY()) {
             kestrel::Exception::debug(u"LayoutMoveComponentsUpY", u"OFFSET %ls by %d %d: new XY %d %d",
-                                      m_displayNames[c].c_str(), offset.x, offset.y, m_points[c].x, m_points[c].y);
+                                      DisplayNameOf(c).c_str(), offset.x, offset.y, m_points[c].x, m_points[c].y);
         }
     });
 }

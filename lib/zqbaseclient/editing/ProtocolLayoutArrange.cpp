@@ -138,7 +138,7 @@ bool CProtocolLayoutUtils::NetworkAndRegionOverlap(std::uint32_t network, int to
                 kestrel::Exception::debug(u"LayoutProtocolStickyNotes",
                                           u"OVERLAP network %d component \"%ls\" [TBLR %d %d %d %d] with region: TBLR "
                                           u"%d %d %d %d",
-                                          static_cast<int>(network), m_displayNames[m].c_str(), y, y + m_rowHeight, x,
+                                          static_cast<int>(network), DisplayNameOf(m).c_str(), y, y + m_rowHeight, x,
                                           x + m_columnWidth, top, bottom, left, right);
             }
             overlap = true;

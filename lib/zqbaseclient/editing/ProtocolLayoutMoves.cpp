@@ -138,7 +138,7 @@ void CProtocolLayoutUtils::MoveProtocolComponents(iProtocolInfo* protocol, const
             }
             if (trace) {
                 kestrel::Exception::debug(u"LayoutMoveComponents", u"MPC %ls move right %d move down %d (autolayout %d)",
-                                          m_displayNames[i].c_str(), moveRight, moveDown, autoLayout ? 1 : 0);
+                                          DisplayNameOf(i).c_str(), moveRight, moveDown, autoLayout ? 1 : 0);
             }
             Remember(i);
             const Point from = at[i];
@@ -180,7 +180,7 @@ void CProtocolLayoutUtils::SaveMovedTo() {
             move.to = m_loadedPoints[i];
             if (layout_trace::moves()) {
                 kestrel::Exception::debug(u"LayoutMoveComponents", u"SMT: component \"%ls\" movedFrom %d %d movedTo %d %d",
-                                          m_displayNames[i].c_str(), move.from.x, move.from.y, move.to.x, move.to.y);
+                                          DisplayNameOf(i).c_str(), move.from.x, move.from.y, move.to.x, move.to.y);
             }
         }
     });
@@ -197,7 +197,7 @@ void CProtocolLayoutUtils::RemoveMovesFromStartNodesThatChangedOrder() {
             const std::int64_t from = getLocationMetric(move.from);
             if (details) {
                 kestrel::Exception::debug(u"LayoutMoveComponentsDetails", u"RMFSNTCO: checkStartNode \"%ls\"",
-                                          m_displayNames[s].c_str());
+                                          DisplayNameOf(s).c_str());
                 kestrel::Exception::debug(u"LayoutMoveComponentsDetails", u"RMFSNTCO: has moved from %d %d LOC %I64u",
                                           move.from.x, move.from.y, static_cast<std::uint64_t>(from));
             }
@@ -211,7 +211,7 @@ void CProtocolLayoutUtils::RemoveMovesFromStartNodesThatChangedOrder() {
                     kestrel::Exception::debug(u"LayoutMoveComponentsDetails",
                                               u"RMFSNTCO: comparing to start node \"%ls\" (net %d) at XY %d %d LOC %I64u "
                                               u"before %d",
-                                              m_displayNames[t].c_str(), m_componentNetwork[t], m_loadedPoints[t].x,
+                                              DisplayNameOf(t).c_str(), m_componentNetwork[t], m_loadedPoints[t].x,
                                               m_loadedPoints[t].y, static_cast<std::uint64_t>(metric), t < s ? 1 : 0);
                 }
                 changedOrder = (t < s && from < metric) || (t > s && metric < from);
@@ -223,7 +223,7 @@ void CProtocolLayoutUtils::RemoveMovesFromStartNodesThatChangedOrder() {
                 kestrel::Exception::debug(u"LayoutMoveComponents",
                                           u"RMFSNTCO: Moved caused start node order change for \"%ls\", clearing move "
                                           u"and offset",
-                                          m_displayNames[s].c_str());
+                                          DisplayNameOf(s).c_str());
             }
             // Where the start node now stands becomes its plain position. The network was already
             // laid out with the offset added, so it is taken out again with the parameter: otherwise
@@ -256,7 +256,7 @@ void CProtocolLayoutUtils::ProcessMovesToOffsets() {
                 kestrel::Exception::debug(u"LayoutMoveComponents",
                                           u"PMTO: MovedFrom: comp \"%ls\" XYBeforeMove %d %d XYMovedTo %d %d OrigOffset "
                                           u"%d %d post-layout XY %d %d",
-                                          m_displayNames[i].c_str(), move.from.x, move.from.y, move.to.x, move.to.y,
+                                          DisplayNameOf(i).c_str(), move.from.x, move.from.y, move.to.x, move.to.y,
                                           offset.x, offset.y, laidOut.x, laidOut.y);
             }
             const bool startNode = m_startNodes.isOn(i);
@@ -273,11 +273,11 @@ void CProtocolLayoutUtils::ProcessMovesToOffsets() {
                 }
                 if (trace) {
                     kestrel::Exception::debug(u"LayoutMoveComponents", u"PMTO: KEEP as offset: comp \"%ls\" offset %d %d",
-                                              m_displayNames[i].c_str(), kept.x, kept.y);
+                                              DisplayNameOf(i).c_str(), kept.x, kept.y);
                 }
             } else if (trace) {
                 kestrel::Exception::debug(u"LayoutMoveComponents", u"PMTO: FORGET move: comp \"%ls\"",
-                                          m_displayNames[i].c_str());
+                                          DisplayNameOf(i).c_str());
             }
         }
     });

@@ -196,13 +196,13 @@ void CProtocolLayoutUtils::LoadNetworks() {
             if (trace) {
                 const BitsetValue reached = protocol_sets::setOf(reach, n);
                 kestrel::Exception::debug(u"LayoutLoadNetworks", u"LoadNetworks: start node %d: \"%ls\"",
-                                          static_cast<int>(k), m_displayNames[s].c_str());
+                                          static_cast<int>(k), DisplayNameOf(s).c_str());
                 DebugComponentSet(u"LayoutLoadNetworks", u"LoadNetworks: downstream", reached);
                 std::uint32_t first = 0;
                 std::uint32_t last = 0;
                 if (GetFirstAndLastStartNodes(reached, first, last)) {
                     kestrel::Exception::debug(u"LayoutLoadNetworks", u"LoadNetworks: first and last: \"%ls\" \"%ls\"",
-                                              m_displayNames[first].c_str(), m_displayNames[last].c_str());
+                                              DisplayNameOf(first).c_str(), DisplayNameOf(last).c_str());
                 } else {
                     kestrel::Exception::debug(u"LayoutLoadNetworks", u"LoadNetworks: did not find start node in set");
                 }
@@ -286,11 +286,11 @@ void CProtocolLayoutUtils::LoadNetworkComponentsInStack(Network& network, XPosit
                 const int position = m_relativePosition[c];
                 if (position == kUndefinedPosition) {
                     throw kestrel::Exception(u"Found undefined relative position for component %ls",
-                                             m_displayNames[c].c_str());
+                                             DisplayNameOf(c).c_str());
                 }
                 if (position < 0) {
                     throw kestrel::Exception(u"Found negative relative position for component %ls",
-                                             m_displayNames[c].c_str());
+                                             DisplayNameOf(c).c_str());
                 }
                 largest = position > largest ? position : largest;
             });
@@ -299,7 +299,7 @@ void CProtocolLayoutUtils::LoadNetworkComponentsInStack(Network& network, XPosit
                 const auto stack = static_cast<std::uint32_t>(m_relativePosition[c]);
                 if (trace) {
                     kestrel::Exception::debug(u"LayoutComponentsInStack", u"adding \"%ls\" to stack %d",
-                                              m_displayNames[c].c_str(), static_cast<int>(stack));
+                                              DisplayNameOf(c).c_str(), static_cast<int>(stack));
                 }
                 network.stacks[stack].items.add(c);
                 network.stackOfMember[rank(network, c)] = static_cast<int>(stack);
@@ -320,7 +320,7 @@ void CProtocolLayoutUtils::LoadNetworkComponentsInStack(Network& network, XPosit
             for (std::uint32_t k = 0; k < stack.getSize(); ++k) {
                 if (trace) {
                     kestrel::Exception::debug(u"LayoutComponentsInStack", u"adding \"%ls\" to stack %d",
-                                              m_displayNames[stack[k]].c_str(), static_cast<int>(s));
+                                              DisplayNameOf(stack[k]).c_str(), static_cast<int>(s));
                 }
                 network.stackOfMember[rank(network, stack[k])] = static_cast<int>(s);
             }

@@ -170,7 +170,7 @@ void CProtocolUtils::PerceiveAssemblies() {
         if (traceAssemblies()) {
             kestrel::Exception::debug(u"PerceiveAssemblies",
                                       u"Creating assembly from unconnected component: \"%ls\"",
-                                      m_displayNames[u].c_str());
+                                      DisplayNameOf(u).c_str());
         }
         AddSingleAssembly(u);
     });
@@ -191,7 +191,7 @@ void CProtocolUtils::PerceiveAssemblies() {
         if (traceAssemblies()) {
             kestrel::Exception::debug(u"PerceiveAssemblies",
                                       u"Creating assembly from single component connected to ring: \"%ls\"",
-                                      m_displayNames[candidate].c_str());
+                                      DisplayNameOf(candidate).c_str());
         }
         AddSingleAssembly(candidate);
         handled.setOn(k);
@@ -282,7 +282,7 @@ void CProtocolUtils::PerceiveAssemblies() {
             }
             kestrel::Exception::debug(u"PerceiveAssemblies", u"%ls", text.c_str());
             forEachMember(assembly.components, [&](std::uint32_t i) {
-                kestrel::Exception::debug(u"PerceiveAssemblies", u"\"%ls\" %d", m_displayNames[i].c_str(),
+                kestrel::Exception::debug(u"PerceiveAssemblies", u"\"%ls\" %d", DisplayNameOf(i).c_str(),
                                           m_relativePosition[i]);
             });
         }
@@ -465,7 +465,7 @@ void CProtocolUtils::PerceiveDistanceFromStartNode() {
         m_componentsAtDistance[static_cast<std::uint32_t>(m_distanceFromStart[i])].items.add(i);
         if (traceDistances()) {
             kestrel::Exception::debug(u"PerceiveDistanceFromStartNode", u"Component \"%ls\" at distance %d",
-                                      m_displayNames[i].c_str(), m_distanceFromStart[i]);
+                                      DisplayNameOf(i).c_str(), m_distanceFromStart[i]);
         }
     }
 }
@@ -597,7 +597,7 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const std::vector<std::
     if (traceDistances()) {
         for (const std::uint32_t i : members) {
             kestrel::Exception::debug(u"PerceiveDistanceFromStartNode", u"component %ls distance %d",
-                                      m_displayNames[i].c_str(), distances[i]);
+                                      DisplayNameOf(i).c_str(), distances[i]);
         }
     }
 }

@@ -101,7 +101,7 @@ void CProtocolUtils::GetStickyNotes(const kestrel::iPropertyCollection* collecti
         // Notes of another version stay stored as they are; the snapshot goes without them.
         if (kestrel::compareNoCase(elements[0].c_str(), kStickyNotesVersion) != 0) {
             const char16_t* ownerName =
-                owner < 0 ? protocolDisplayName() : m_displayNames[static_cast<std::uint32_t>(owner)].c_str();
+                owner < 0 ? protocolDisplayName() : DisplayNameOf(static_cast<std::uint32_t>(owner)).c_str();
             kestrel::Exception::warn(u"Cannot handle older-version sticky notes yet :( '%ls' of '%ls' is kept as "
                                      u"stored and not read (version '%ls')",
                                      name, ownerName, elements[0].c_str());

@@ -107,6 +107,7 @@ void CProtocolUtils::ClearProtocolState() {
     m_movedFrom.resize(0);
     m_hasMovedFrom.resize(0);
     m_displayNames.resize(0);
+    m_displayNamesRead = false;
     m_componentNotes.resize(0);
     m_componentNetwork.resize(0);
     m_ports.resize(0);
@@ -150,6 +151,7 @@ void CProtocolUtils::ClearProtocolState() {
 // protocol's own order. The protocol's list itself is left as it is: a load only reads. Everything
 // the snapshot takes from a member is read in one pass in the protocol's order: in the numbers'
 // order the members lie scattered in memory, and a large protocol's members are not in the cache.
+// The display names are left to the first need of one (DisplayNameOf).
 void CProtocolUtils::PerceiveComponentsAndPoints() {
     if (m_protocol.get() == nullptr) {
         kestrel::throwNullDereference();
@@ -163,23 +165,20 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         std::int64_t metric;
         int localID;
         int ports;
-        // Its display name's place in names.
-        std::uint32_t name;
+        // Its place in the protocol's order.
+        std::uint32_t place;
         bool hasNotes;
         bool hasMovedFrom;
         Point movedFrom;
     };
     std::vector<Entry> entries;
     entries.reserve(n);
-    // Copied while the member is at hand, and moved into the snapshot by number.
-    std::vector<WideString> names(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         iComponentInfo* component = members[i].get();
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
         Entry entry{component, {}, {}, -1, component->getLocalID(false), 0, i, false, false, {}};
-        names[i] = component->getDisplayName();
         GetComponentPoint(component, entry.point.x, entry.point.y);
         GetComponentOffset(component, entry.offset.x, entry.offset.y);
         GetComponentPorts(component, entry.ports);
@@ -208,7 +207,8 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_offsets.resize(n);
     m_movedFrom.resize(n);
     InitBitset(m_hasMovedFrom, n, false);
-    m_displayNames.resize(n);
+    m_displayNames.resize(0);
+    m_displayNamesRead = false;
     m_componentNotes.resize(n);
     m_ports.resize(n);
     m_mustBeBelow.reset(n);
@@ -217,7 +217,7 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     for (std::uint32_t i = 0; i < n; ++i) {
         const Entry& entry = entries[i];
         m_components[i] = entry.component;
-        m_protocolOrder[entry.name] = i;
+        m_protocolOrder[entry.place] = i;
         m_localIDs[i] = entry.localID;
         // Of two components with one local id, the later number wins.
         const auto found = m_indexByLocalID.find(m_localIDs[i]);
@@ -226,7 +226,6 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         } else {
             m_indexByLocalID.put(m_localIDs[i], i);
         }
-        m_displayNames[i] = std::move(names[entry.name]);
         m_ports[i] = entry.ports;
         m_points[i] = entry.point;
         m_loadedPoints[i] = entry.point;
@@ -261,8 +260,21 @@ iComponentInfo* CProtocolUtils::GetComponent(std::uint32_t number) const {
 const WideString& CProtocolUtils::GetDisplayName(std::uint32_t number) const {
     return guarded(kClass, u"GetDisplayName", [&]() -> const WideString& {
         CheckNumber(number);
-        return m_displayNames[number];
+        return DisplayNameOf(number);
     });
+}
+
+// All are read at once, in the protocol's order, the order the members lie in memory.
+const WideString& CProtocolUtils::DisplayNameOf(std::uint32_t number) const {
+    if (!m_displayNamesRead) {
+        m_displayNames.resize(m_numComponents);
+        for (std::uint32_t p = 0; p < m_numComponents; ++p) {
+            const std::uint32_t i = m_protocolOrder[p];
+            m_displayNames[i] = m_components[i]->getDisplayName();
+        }
+        m_displayNamesRead = true;
+    }
+    return m_displayNames[number];
 }
 
 const CProtocolUtils::Point& CProtocolUtils::GetPoint(std::uint32_t number) const {
@@ -303,7 +315,7 @@ bool sameName(const WideString& name, const char16_t* text) {
 
 int CProtocolUtils::GetComponentIndexByDisplayName(const char16_t* name) const {
     for (std::uint32_t i = 0; i < m_numComponents; ++i) {
-        if (sameName(m_displayNames[i], name)) {
+        if (sameName(DisplayNameOf(i), name)) {
             return static_cast<int>(i);
         }
     }

@@ -266,6 +266,9 @@ public:
     static void OpenGroupsWithInvalidParameters(kestrel::iComponentInfo* component);
 
 protected:
+    // The member's display name, read from the member when the snapshot first needs one.
+    const kestrel::WideString& DisplayNameOf(std::uint32_t number) const;
+
     // ---- Load steps
     void ClearProtocolState();
     void PerceiveComponentsAndPoints();
@@ -313,7 +316,10 @@ protected:
     // Where each member was dragged from, read with its point; only those with m_hasMovedFrom on.
     kestrel::Array<Point> m_movedFrom;
     kestrel::BitsetValue m_hasMovedFrom;
-    kestrel::Array<kestrel::WideString> m_displayNames;
+    // Read from the members at the first need of one, not by the load: only the traces, warnings
+    // and look-ups by name ask for them, and each is a further walk down every member's parameters.
+    mutable kestrel::Array<kestrel::WideString> m_displayNames;
+    mutable bool m_displayNamesRead = false;
     kestrel::Array<NumberList> m_componentNotes;
     kestrel::Array<int> m_componentNetwork;
     kestrel::Array<int> m_ports;
