@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QPoint>
@@ -497,6 +498,8 @@ private:
     // Hides the governing document's errors window and lets it go; the document forgets it at once.
     void retireErrorsWindow();
     void noticeNewNode(CLinkNode* node);
+    // GrowToCoverNodes on icon places already read.
+    void growToCover(const std::vector<std::pair<QPoint, CLinkNode*>>& placed);
     void openFromDatabase(const kestrel::WideString& path);
     void rememberDatabasePlace(const kestrel::WideString& path);
     void openFromXml(const kestrel::WideString& path, bool address);

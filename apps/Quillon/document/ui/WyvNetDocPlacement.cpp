@@ -24,19 +24,30 @@ constexpr const char16_t* kClass = u"CWyvNetDoc";
 // The design-mode change of a node added inside an internal shortcut: its protocol was edited.
 constexpr int kNewNodeDesignerChange = 6;
 
-// Each node's place is read once, not at every comparison: it is worked out from the scene.
-void sortInReadingOrder(kestrel::Array<CLinkNode*>& nodes) {
-    std::vector<std::pair<QPoint, CLinkNode*>> placed;
+using PlacedNodes = std::vector<std::pair<QPoint, CLinkNode*>>;
+
+// Each node's icon place, read once for every use: it is worked out from the scene.
+PlacedNodes iconPlaces(const kestrel::Array<CLinkNode*>& nodes) {
+    PlacedNodes placed;
     placed.reserve(nodes.getSize());
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         placed.emplace_back(nodes[i]->GetIconLocation(), nodes[i]);
     }
+    return placed;
+}
+
+void sortInReadingOrder(PlacedNodes& placed, kestrel::Array<CLinkNode*>& nodes) {
     std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
         return CWyvNetDocRules::ReadsBefore(a.first.x(), a.first.y(), b.first.x(), b.first.y());
     });
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         nodes[i] = placed[i].second;
     }
+}
+
+void sortInReadingOrder(kestrel::Array<CLinkNode*>& nodes) {
+    PlacedNodes placed = iconPlaces(nodes);
+    sortInReadingOrder(placed, nodes);
 }
 
 // The order ReorderNodeObjects gives the document, reached by moving only what stands out of it.
@@ -264,10 +275,13 @@ CGoObject* CWyvNetDoc::GetPickedObjectInDocument(QPoint point, bool withMarks) c
 
 // The document is as large as the nodes it holds reach, so that the view scrolls to every one.
 void CWyvNetDoc::GrowToCoverNodes(const kestrel::Array<CLinkNode*>& nodes) {
+    growToCover(iconPlaces(nodes));
+}
+
+void CWyvNetDoc::growToCover(const std::vector<std::pair<QPoint, CLinkNode*>>& placed) {
     int largestX = 0;
     int smallestY = 0;
-    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        const QPoint at = nodes[i]->GetIconLocation();
+    for (const auto& [at, node] : placed) {
         largestX = std::max(largestX, at.x());
         smallestY = std::min(smallestY, at.y());
     }
@@ -290,8 +304,9 @@ void CWyvNetDoc::ReorderNodeObjects() {
     kestrel::guarded(kClass, u"ReorderNodeObjects", [&] {
         kestrel::Array<CLinkNode*> nodes;
         GetLinkNodes(nodes);
-        GrowToCoverNodes(nodes);
-        sortInReadingOrder(nodes);
+        PlacedNodes placed = iconPlaces(nodes);
+        growToCover(placed);
+        sortInReadingOrder(placed, nodes);
         const ReadingPlaces placeOf = ReadingPlacesOf(nodes);
         if (reorderInPlace(*this, nodes, placeOf)) {
             return;

@@ -32,6 +32,7 @@
 #include "diagram/GoGridView.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/OnFailure.h"
+#include "kestrel/StringValue.h"
 #include "kestrel/iParameter.h"
 #include "zqcore/MemoryByteStream.h"
 #include "connection/model/ServerConnection.h"
@@ -83,6 +84,19 @@ kestrel::WideString textOfParameter(const kestrel::iPropertyCollection* paramete
 
 bool equalsAZ(const kestrel::WideString& text, const char16_t* other) {
     return text.c_str() != nullptr && text.equalsNoCase(other);
+}
+
+// Whether the property's own value is the text itself, not a value that only reads as it.
+bool holdsText(const kestrel::iProperty& property, const kestrel::WideString& text) {
+    const kestrel::Value& raw = property.getRawValue();
+    return raw.getClassTag() == kestrel::StringValue::Tag() &&
+           static_cast<const kestrel::StringValue&>(raw).getString() == text;
+}
+
+// The order key a component reads from a point stored as "x y": x, and -y above it (in 32 bits).
+std::int64_t storedLocationMetric(QPoint location) {
+    const auto negatedY = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(location.y()));
+    return static_cast<std::int64_t>(location.x()) + static_cast<std::int64_t>(negatedY) * 16777216;
 }
 
 }  // namespace
@@ -380,6 +394,16 @@ QPoint CLinkNode::SaveLocation() {
             text.format(u"%d %d", location.x(), location.y());
             kestrel::iPropertyCollection* parameters = GetParameters();
             if (kestrel::iProperty* point = parameters != nullptr ? parameters->find(VLT_ComponentPoint) : nullptr) {
+                // A point that already says where the icon is stays as it is, and so does the place
+                // its component's order was worked out from, unless that was worked out from another
+                // text: after one edit every other node is written back unchanged, and a text set
+                // again, with every place forgotten, would have each one read back for the next sort.
+                if (holdsText(*point, text)) {
+                    if (m_component->getLocationMetric() != storedLocationMetric(location)) {
+                        m_component->reCalcLocationMetric();
+                    }
+                    return location;
+                }
                 point->setValue(text.c_str());
             } else {
                 m_component->setParameter(VLT_ComponentPoint, u"StringType", 0, u"", u"");

@@ -31,6 +31,63 @@ kestrel::iProtocolInfo* requiredProtocol(kestrel::iComponentInfo* component) {
     return protocol;
 }
 
+// Whether the protocol already holds what BuildProtocol would make of the nodes: their components
+// in this order, with confirmed ids, and one connection per pipe, in the order of the nodes, their
+// output ports and each port's pipes, each also on its source's own downstream list. After an edit
+// that moved a node and kept its place in the reading order (most edits under automatic layout), the
+// protocol is left as it is rather than every component's connections being cleared and made again.
+bool protocolHolds(kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkNode*>& nodes) {
+    const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>& members = protocol.getComponents();
+    if (members.getSize() != nodes.getSize()) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (nodes[i]->GetComponentInfo() == nullptr || members[i].get() != nodes[i]->GetComponentInfo()) {
+            return false;
+        }
+    }
+    // Ids a rebuild would confirm anew would also renumber the pipes' ends below.
+    protocol.confirmComponentIDs(false, nullptr);
+    const kestrel::iConnectionList* connections = protocol.getConnectionList();
+    if (connections == nullptr) {
+        return false;
+    }
+    const std::uint32_t count = connections->getConnectionCount();
+    std::uint32_t next = 0;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        const int from = nodes[i]->GetLocalID();
+        for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
+            const CPort* port = nodes[i]->GetPort(type);
+            std::uint32_t pipes = 0;
+            if (port != nullptr) {
+                for (const CGoLink* link : port->GetLinks()) {
+                    const auto* toPort = dynamic_cast<const CPort*>(link->GetToPort());
+                    const CLinkNode* target = toPort != nullptr ? toPort->GetNode() : nullptr;
+                    if (target == nullptr) {
+                        continue;
+                    }
+                    int source = 0;
+                    int destination = 0;
+                    std::uint32_t held = 0;
+                    if (next == count) {
+                        return false;
+                    }
+                    connections->getConnection(next++, source, destination, held);
+                    if (source != from || destination != target->GetLocalID() ||
+                        held != static_cast<std::uint32_t>(type)) {
+                        return false;
+                    }
+                    ++pipes;
+                }
+            }
+            if (nodes[i]->GetComponentInfo()->getAdjacentDownstreamComponentCount(type) != pipes) {
+                return false;
+            }
+        }
+    }
+    return next == count;
+}
+
 void collectShortcuts(const kestrel::iProtocolInfo* protocol, const kestrel::WideString& guid, int depth,
                       kestrel::Array<kestrel::Ptr<kestrel::iProtocolInfo>>& found) {
     if (protocol == nullptr || depth > kProtocolNesting) {
@@ -149,6 +206,9 @@ void CProtocolNode::BuildProtocol(const kestrel::Array<CLinkNode*>& nodes) {
             return;
         }
         kestrel::iProtocolInfo* protocol = requiredProtocol(m_component.get());
+        if (protocolHolds(*protocol, nodes)) {
+            return;
+        }
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             if (kestrel::iComponentInfo* member = nodes[i]->GetComponentInfo()) {
                 member->clearConnections();

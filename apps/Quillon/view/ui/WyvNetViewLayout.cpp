@@ -78,8 +78,13 @@ void layoutApplyMoveMarkers(kestrel::iProtocolInfo* protocol, CProtocolLayoutUti
     int down = 0;
     for (std::uint32_t i = 0; i < members.getSize(); ++i) {
         kestrel::iComponentInfo* member = members[i].get();
+        // The three markers are written and taken away together: a component without the first
+        // carries none, and is looked into once rather than once for each.
         MoveMarkerValues markers;
-        if (!clearOnly && CMoveMarkers::Read(member, markers)) {
+        if (!CMoveMarkers::Read(member, markers)) {
+            continue;
+        }
+        if (!clearOnly) {
             member->getParameterValues()->define(VLT_ComponentPoint, markers.movedFrom.c_str(), 0);
             member->reCalcLocationMetric();
             moved.add(member->getLocalID(false));
@@ -185,13 +190,17 @@ void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
     } else {
         layoutApplyMoveMarkers(protocol, engine, false, movedByUser);
     }
-    std::unordered_set<int> userMoved;
-    for (std::uint32_t i = 0; i < movedByUser.getSize(); ++i) {
-        userMoved.insert(movedByUser[i]);
-    }
     kestrel::BitsetValue changed;
     bool notesChanged = false;
     engine.LayoutProtocol(protocol, nullptr, changed, notesChanged);
+    // The snapshot's numbers of the components a user move put back to where they came from.
+    std::unordered_set<std::uint32_t> userMoved;
+    for (std::uint32_t i = 0; i < movedByUser.getSize(); ++i) {
+        const int number = engine.GetComponentIndexByLocalID(movedByUser[i]);
+        if (number >= 0) {
+            userMoved.insert(static_cast<std::uint32_t>(number));
+        }
+    }
     // The protocol's own notes the layout moved stand where it put them.
     if (notesChanged && doc.GetRootNode() != nullptr) {
         doc.GetRootNode()->ResetCommentLocations();
@@ -205,11 +214,11 @@ void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
     // its node (with its links and pipe starter) is not touched.
     const bool trace = layoutTraceOn();
     for (std::uint32_t i = 0; i < engine.GetNumComponents(); ++i) {
-        const kestrel::iComponentInfo* member = engine.GetComponent(i);
-        const int localID = member->getLocalID(false);
-        if (!trace && !changed.isOn(i) && userMoved.count(localID) == 0) {
+        // Decided on the snapshot's numbers alone: a component left alone is not itself looked at.
+        if (!trace && !changed.isOn(i) && userMoved.count(i) == 0) {
             continue;
         }
+        const int localID = engine.GetComponent(i)->getLocalID(false);
         const auto found = doc.GetNodeMap().find(localID);
         CLinkNode* node = found != doc.GetNodeMap().end() ? found->getValue() : nullptr;
         if (node == nullptr) {
