@@ -1,6 +1,8 @@
 // Tests of CWyvNetDoc: the model and the diagram in step, titles, opening, placing and ordering
 // nodes, and the structure workers, offscreen.
 #include <fstream>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include <QtCore/QTemporaryDir>
@@ -101,6 +103,74 @@ TEST_F(WyvNetDoc, UpdateProtocolPutsTheModelInReadingOrder) {
     doc->GetRootNode()->GetConnections(from, to, types);
     EXPECT_EQ(from.getSize(), 3u) << "the pipes are rebuilt from the links";
     EXPECT_EQ(CWyvNetUtils::FindNodeInDocByID(doc, node(doc, u"Write")->GetLocalID()), node(doc, u"Write"));
+}
+
+// After each edit the model holds one connection per pipe of the diagram, from its source's id to its
+// target's, by port, listed in the model's order of the sources, and each component's own lists of
+// neighbours hold as many: an update that finds the model already saying so leaves it, and one that
+// finds any pipe changed writes them again.
+TEST_F(WyvNetDoc, UpdateProtocolLeavesTheModelHoldingEveryPipeOfTheDiagramAfterEachEdit) {
+    struct Edit {
+        const char* what;
+        std::function<void(CWyvNetDoc*)> apply;
+    };
+    const Edit edits[] = {
+        {"nothing changed", [](CWyvNetDoc*) {}},
+        {"a node moved along its row, the reading order kept",
+         [](CWyvNetDoc* doc) { node(doc, u"Write")->SetLocation(node(doc, u"Write")->GetLocation() + QPoint(10, 0)); }},
+        {"the first pipe taken away",
+         [](CWyvNetDoc* doc) {
+             CPort* pass = node(doc, u"Read")->GetPort(CPort::PassPort);
+             ASSERT_FALSE(pass->GetLinks().empty());
+             doc->DeleteObject(pass->GetLinks().front());
+         }},
+        {"a second pipe added to a port",
+         [](CWyvNetDoc* doc) {
+             ASSERT_NE(doc->GetView()->MakeLink(node(doc, u"Read")->GetPort(CPort::PassPort),
+                                               node(doc, u"Sub")->GetPort(CPort::InputPort)),
+                       nullptr);
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        CWyvNetDoc* doc = openFile("Demo.qnxml");
+        ASSERT_NE(doc, nullptr);
+        doc->UpdateProtocol();
+        edit.apply(doc);
+        doc->UpdateProtocol();
+
+        kestrel::Array<int> from;
+        kestrel::Array<int> to;
+        kestrel::Array<unsigned int> types;
+        doc->GetRootNode()->GetConnections(from, to, types);
+        const auto* members = doc->GetRootNode()->GetComponents();
+        std::uint32_t next = 0;
+        std::map<const kestrel::iComponentInfo*, std::uint32_t> inputs;
+        for (std::uint32_t m = 0; m < members->getSize(); ++m) {
+            kestrel::iComponentInfo* member = (*members)[m].get();
+            CLinkNode* source = CWyvNetUtils::FindNodeInDocByID(doc, member->getLocalID(false));
+            ASSERT_NE(source, nullptr);
+            ASSERT_EQ(source->GetComponentInfo(), member);
+            for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
+                const CPort* port = source->GetPort(type);
+                const std::size_t pipes = port != nullptr ? port->GetLinks().size() : 0;
+                EXPECT_EQ(member->getAdjacentDownstreamComponentCount(type), pipes) << "port " << type;
+                for (std::size_t k = 0; k < pipes; ++k) {
+                    const auto* target = dynamic_cast<const CPort*>(port->GetLinks()[k]->GetToPort())->GetNode();
+                    ++inputs[target->GetComponentInfo()];
+                    ASSERT_LT(next, from.getSize()) << "a pipe with no connection";
+                    EXPECT_EQ(from[next], source->GetLocalID());
+                    EXPECT_EQ(to[next], target->GetLocalID());
+                    EXPECT_EQ(types[next], static_cast<unsigned int>(type));
+                    ++next;
+                }
+            }
+        }
+        EXPECT_EQ(next, from.getSize()) << "a connection with no pipe";
+        for (std::uint32_t m = 0; m < members->getSize(); ++m) {
+            EXPECT_EQ((*members)[m]->getAdjacentUpstreamComponentCount(), inputs[(*members)[m].get()]);
+        }
+    }
 }
 
 TEST_F(WyvNetDoc, ANodeWithoutAModelMapsToMinusOneUnlessRepaired) {
