@@ -1,6 +1,7 @@
 // CWyvNetDoc: placing nodes in the diagram, picking what lies under a point, and keeping the
 // kit's object order equal to the diagram's reading order.
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -57,20 +58,32 @@ void sortInReadingOrder(kestrel::Array<CLinkNode*>& nodes) {
 // the one before it, so that after an edit that moved few nodes few objects move (the whole
 // reorder touches every node and link twice). False, with the ports' lists left alone, when an
 // object that is no node or link of theirs stands among them: the caller moves everything.
-bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, const CWyvNetDoc::ReadingPlaces& placeOf) {
+// The reading places of the nodes are worked out only when a port holds two pipes or more: a port
+// with one pipe or none is in order as it is, and is neither copied nor compared.
+bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes) {
     std::vector<CGoObject*> order(nodes.getSize());
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         order[i] = nodes[i];
     }
     std::vector<CGoLink*> links;
+    links.reserve(2 * static_cast<std::size_t>(nodes.getSize()));
     std::vector<std::pair<CPort*, std::vector<CGoLink*>>> reordered;
+    std::optional<CWyvNetDoc::ReadingPlaces> placeOf;
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         for (int type = 0; type < 3; ++type) {
             CPort* port = nodes[i]->GetPort(type);
             if (port == nullptr) {
                 continue;
             }
-            std::vector<CGoLink*> ordered = CWyvNetDoc::OrderedLinks(*port, placeOf);
+            const std::vector<CGoLink*>& held = port->GetLinks();
+            if (held.size() < 2) {
+                links.insert(links.end(), held.begin(), held.end());
+                continue;
+            }
+            if (!placeOf) {
+                placeOf = CWyvNetDoc::ReadingPlacesOf(nodes);
+            }
+            std::vector<CGoLink*> ordered = CWyvNetDoc::OrderedLinks(*port, *placeOf);
             links.insert(links.end(), ordered.begin(), ordered.end());
             if (ordered != port->GetLinks()) {
                 reordered.emplace_back(port, std::move(ordered));
@@ -78,6 +91,7 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, co
         }
     }
     std::unordered_set<const CGoLink*> seen;
+    seen.reserve(links.size());
     const std::size_t firstLink = order.size();
     for (std::size_t i = links.size(); i > 0; --i) {
         CGoLink* link = links[i - 1];
@@ -307,10 +321,10 @@ void CWyvNetDoc::ReorderNodeObjects() {
         PlacedNodes placed = iconPlaces(nodes);
         growToCover(placed);
         sortInReadingOrder(placed, nodes);
-        const ReadingPlaces placeOf = ReadingPlacesOf(nodes);
-        if (reorderInPlace(*this, nodes, placeOf)) {
+        if (reorderInPlace(*this, nodes)) {
             return;
         }
+        const ReadingPlaces placeOf = ReadingPlacesOf(nodes);
         // Moved to the tail in turn without leaving the document, which would take their links.
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             BringObjectToFront(nodes[i]);
