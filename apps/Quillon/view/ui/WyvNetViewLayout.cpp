@@ -141,8 +141,11 @@ int CWyvNetView::AutoLayoutObjects() {
         }
         nodes.resize(0);
         doc->GetLinkNodes(nodes);
-        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            SnapObject(nodes[i]);
+        // On the grid of automatic layout, one unit each way, every place is a grid point already.
+        if (GetGridSize() != QSize(1, 1)) {
+            for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+                SnapObject(nodes[i]);
+            }
         }
         RenumberPipeIndexes();
         doc->ReorderNodeObjects();
