@@ -32,7 +32,7 @@ kestrel::iProtocolInfo* requiredProtocol(kestrel::iComponentInfo* component) {
 }
 
 // Whether the protocol already holds what BuildProtocol would make of the nodes: their components
-// in this order, with confirmed ids, and one connection per pipe, in the order of the nodes, their
+// in this order, each with its id, and one connection per pipe, in the order of the nodes, their
 // output ports and each port's pipes, each also on its source's own downstream list. After an edit
 // that moved a node and kept its place in the reading order (most edits under automatic layout), the
 // protocol is left as it is rather than every component's connections being cleared and made again.
@@ -46,8 +46,6 @@ bool protocolHolds(kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkN
             return false;
         }
     }
-    // Ids a rebuild would confirm anew would also renumber the pipes' ends below.
-    protocol.confirmComponentIDs(false, nullptr);
     const kestrel::iConnectionList* connections = protocol.getConnectionList();
     if (connections == nullptr) {
         return false;
@@ -56,6 +54,10 @@ bool protocolHolds(kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkN
     std::uint32_t next = 0;
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         const int from = nodes[i]->GetLocalID();
+        // A member without an id would be given one by the rebuild, as it is added again.
+        if (from == -1) {
+            return false;
+        }
         for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
             const CPort* port = nodes[i]->GetPort(type);
             std::uint32_t pipes = 0;
