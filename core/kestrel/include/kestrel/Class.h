@@ -33,6 +33,7 @@
 #include "kestrelCore/CriticalSection.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCore/ObjectBlocks.h"
 
 namespace kestrel {
 
@@ -120,7 +121,8 @@ private:
 // calls take, its clone takeCopy and its deleteInstance giveBack (all through KESTREL_CLASS, which
 // also befriends the class object, so T's constructors and destructor need not be public).
 //
-// Objects live in blocks of AllocBase. The pool lock is never held while a hook (onActivate,
+// Objects live in blocks of AllocBase, those of a limited pool in blocks of the class's own
+// (kInBlocks below). The pool lock is never held while a hook (onActivate,
 // onDeactivate), a copy or a destructor runs, so these may use other pools.
 template <class T, std::int32_t N>
 class PooledClassImp : public ClassImp<T> {
@@ -262,6 +264,30 @@ public:
         }
     }
 
+    // A new object outside the pool (ClassForm::allocate), in a block of the kind the pool's own
+    // objects take, so that the pool may destroy it if it is ever handed back. Fails as
+    // constructInBlock does.
+    template <class... A>
+    T* allocateOutside(const char16_t* failure, const A&... args) {
+        void* block = takeBlock();
+        if (block == nullptr) {
+            throwMemoryException(1, static_cast<int>(sizeof(T)));
+        }
+        try {
+            return ::new (block) T(args...);
+        } catch (...) {
+            giveBlock(block);
+            rethrowAsError(failure);
+        }
+    }
+
+    // Undoes allocateOutside; null is left alone.
+    void deallocateOutside(T* object) noexcept {
+        if (object != nullptr) {
+            destroy(object);
+        }
+    }
+
     std::uint32_t getIdleCount() const {
         Guard<PoolLock> guard(m_lock);
         return m_idle.getSize();
@@ -279,19 +305,41 @@ private:
         throw Exception(u"Object leak, object being returned to pool when none were outstanding...");
     }
 
-    template <class... A>
-    static T* construct(const A&... args) {
+    // A limited pool destroys the objects beyond its limit as they come back and makes them again
+    // for the next run: their blocks come from chunks of the class's own (ObjectBlocks), not one
+    // allocation each. An unlimited pool keeps every object it made, so it makes each in a block
+    // of AllocBase.
+    static constexpr bool kInBlocks = N >= 0;
+
+    void* takeBlock() {
         static_assert(alignof(T) <= alignof(std::max_align_t), "AllocBase blocks hold T");
-        void* block = AllocBase::_alloc(sizeof(T));
+        if constexpr (kInBlocks) {
+            return m_blocks.take();
+        } else {
+            return AllocBase::_alloc(sizeof(T));
+        }
+    }
+
+    void giveBlock(void* block) noexcept {
+        if constexpr (kInBlocks) {
+            m_blocks.give(block);
+        } else {
+            AllocBase::_free(block);
+        }
+    }
+
+    template <class... A>
+    T* construct(const A&... args) {
+        void* block = takeBlock();
         if (block == nullptr) {
             throwMemoryException(1, static_cast<int>(sizeof(T)));
         }
-        return undoOnFailure([&] { AllocBase::_free(block); }, [&] { return ::new (block) T(args...); });
+        return undoOnFailure([&] { giveBlock(block); }, [&] { return ::new (block) T(args...); });
     }
 
-    static void destroy(T* item) noexcept {
+    void destroy(T* item) noexcept {
         item->~T();
-        AllocBase::_free(item);
+        giveBlock(item);
     }
 
     // Takes an idle object (null when there is none) and counts one more object out.
@@ -434,6 +482,7 @@ private:
     Stack<T*> m_idle;
     std::atomic<std::int32_t> m_outstanding{0};
     mutable PoolLock m_lock;
+    ObjectBlocks m_blocks{sizeof(T)};
     NarrowString m_name;
 };
 
@@ -464,12 +513,12 @@ struct ClassForm {
         }
     }
 
-    // A new object outside any pool: a block of the kestrel allocator for a pooled class.
+    // A new object outside any pool: for a pooled class, a block of the kind its pool's objects take.
     static T* allocate() {
         if constexpr (kIsAbstract) {
             throwInvalidInstance(T::Tag());
         } else if constexpr (kIsPooled) {
-            return constructInBlock<T>(AllocBase::msgConstructorError);
+            return T::m_class().allocateOutside(AllocBase::msgConstructorError);
         } else {
             return constructWithNew<T>();
         }
@@ -479,7 +528,7 @@ struct ClassForm {
         if constexpr (kIsAbstract) {
             throwInvalidClone(T::Tag());
         } else if constexpr (kIsPooled) {
-            return constructInBlock<T>(AllocBase::msgCopyConstructorError, source);
+            return T::m_class().allocateOutside(AllocBase::msgCopyConstructorError, source);
         } else {
             return constructWithNew<T>(source);
         }
@@ -493,7 +542,7 @@ struct ClassForm {
                 object->deleteInstance();
             }
         } else if constexpr (kIsPooled) {
-            destroyInBlock(object);
+            T::m_class().deallocateOutside(object);
         } else {
             delete object;
         }

@@ -1,0 +1,145 @@
+// Object blocks: every block taken is a block of its own, aligned and whole, until it is given back;
+// freed blocks are taken again and emptied chunks are let go; each block is one allocation of the
+// failure switch; and threads taking and giving side by side never share a block.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "kestrelCore/AllocBase.h"
+#include "kestrelCore/ObjectBlocks.h"
+
+namespace {
+
+using kestrel::ObjectBlocks;
+
+// Fills a block with a pattern of its own and checks that nothing else wrote over it.
+void fill(void* block, std::size_t bytes, unsigned char pattern) { std::memset(block, pattern, bytes); }
+bool holds(const void* block, std::size_t bytes, unsigned char pattern) {
+    const auto* at = static_cast<const unsigned char*>(block);
+    return std::all_of(at, at + bytes, [&](unsigned char unit) { return unit == pattern; });
+}
+
+// Sizes of a word, of an odd size, of a parameter and of one larger than a page's share.
+class ObjectBlocksOfSize : public ::testing::TestWithParam<std::size_t> {};
+
+// More blocks than three chunks hold, taken, written whole and given back in an order unlike the
+// one they came in, then taken again: no two blocks ever overlap while taken, each is aligned, and
+// a second run takes the room the first one left rather than new memory beside it.
+TEST_P(ObjectBlocksOfSize, BlocksAreDistinctAlignedAndTakenAgainOnceFree) {
+    const std::size_t bytes = GetParam();
+    ObjectBlocks blocks(bytes);
+    ASSERT_GE(blocks.blocksPerChunk(), 1u);
+    ASSERT_GE(blocks.chunkBytes(), blocks.blocksPerChunk() * bytes);
+    const std::size_t count = 3 * blocks.blocksPerChunk() + 5;
+    std::vector<void*> taken;
+    for (std::size_t i = 0; i < count; ++i) {
+        void* block = blocks.take();
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
+        fill(block, bytes, static_cast<unsigned char>(i));
+        taken.push_back(block);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        ASSERT_TRUE(holds(taken[i], bytes, static_cast<unsigned char>(i))) << "block " << i << " was written over";
+    }
+    const std::set<void*> first(taken.begin(), taken.end());
+    // Every other block first, then the rest, last first.
+    for (std::size_t i = 0; i < count; i += 2) {
+        blocks.give(taken[i]);
+    }
+    for (std::size_t i = count; i-- > 0;) {
+        if (i % 2 == 1) {
+            blocks.give(taken[i]);
+        }
+    }
+    std::vector<void*> again;
+    for (std::size_t i = 0; i < blocks.blocksPerChunk(); ++i) {
+        again.push_back(blocks.take());
+        ASSERT_NE(again.back(), nullptr);
+        fill(again.back(), bytes, 0xA5);
+    }
+    const std::set<void*> distinct(again.begin(), again.end());
+    EXPECT_EQ(distinct.size(), again.size());
+    EXPECT_TRUE(std::all_of(again.begin(), again.end(), [&](void* block) { return first.count(block) == 1; }))
+        << "a chunk's worth taken after all were freed is the chunk kept for them";
+    for (void* block : again) {
+        blocks.give(block);
+    }
+    blocks.give(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ObjectBlocksOfSize, ::testing::Values(1, 8, 40, 256, 3000));
+
+// Each block is one allocation of the switch: an armed failure makes take answer null, and the
+// blocks taken are counted out and back as blocks of AllocBase are.
+TEST(ObjectBlocks, EachBlockIsOneAllocationOfTheFailureSwitch) {
+    using kestrel::AllocFailure;
+    ObjectBlocks blocks(64);
+    AllocFailure::start();
+    AllocFailure::failNth(2);
+    void* first = blocks.take();
+    void* failed = blocks.take();
+    void* third = blocks.take();
+    const std::int64_t outstanding = AllocFailure::outstanding();
+    blocks.give(first);
+    blocks.give(third);
+    const std::int64_t afterGiving = AllocFailure::outstanding();
+    const std::uint64_t seen = AllocFailure::allocations();
+    AllocFailure::stop();
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(failed, nullptr);
+    EXPECT_NE(third, nullptr);
+    EXPECT_EQ(outstanding, 2);
+    EXPECT_EQ(afterGiving, 0);
+    EXPECT_EQ(seen, 3u);
+}
+
+// Threads take blocks, write them, and give them back, some of them to another thread's blocks
+// taken meanwhile: no block is ever handed to two threads at once.
+TEST(ObjectBlocks, ThreadsTakingAndGivingSideBySideNeverShareABlock) {
+    constexpr std::size_t kBytes = 96;
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    ObjectBlocks blocks(kBytes);
+    std::vector<std::thread> threads;
+    std::vector<int> overwritten(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<void*> held;
+            const auto pattern = static_cast<unsigned char>(t + 1);
+            for (int round = 0; round < kRounds; ++round) {
+                for (std::size_t i = 0; i < 50; ++i) {
+                    void* block = blocks.take();
+                    if (block != nullptr) {
+                        fill(block, kBytes, pattern);
+                        held.push_back(block);
+                    }
+                }
+                // Most go back, the rest stay for the next round.
+                while (held.size() > 10) {
+                    overwritten[t] += holds(held.back(), kBytes, pattern) ? 0 : 1;
+                    blocks.give(held.back());
+                    held.pop_back();
+                }
+            }
+            for (void* block : held) {
+                overwritten[t] += holds(block, kBytes, pattern) ? 0 : 1;
+                blocks.give(block);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(overwritten[t], 0) << "thread " << t;
+    }
+}
+
+}  // namespace
