@@ -1643,9 +1643,13 @@ std::uint32_t iByteInputStream::allocatableCount(std::int32_t count, std::uint32
         if (remaining < 0) {
             return std::min(items, kUnverifiedAllocationLimit);
         }
-        // Items of no bytes would let any count through.
-        const std::uint64_t held = static_cast<std::uint64_t>(remaining) / std::max<std::uint32_t>(minBytesEach, 1);
-        return static_cast<std::uint32_t>(std::min<std::uint64_t>(items, held));
+        // Items of no bytes would let any count through. A count the bytes can hold, as nearly every
+        // count is, is answered without the division, which costs more than the rest of the call.
+        const std::uint64_t each = std::max<std::uint32_t>(minBytesEach, 1);
+        if (std::uint64_t{items} * each <= static_cast<std::uint64_t>(remaining)) {
+            return items;
+        }
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(remaining) / each);
     });
 }
 
