@@ -33,8 +33,39 @@ struct Entry {
     }
     bool holds(std::u16string_view wanted) {
         const char16_t* own = text();
-        return length == wanted.size() &&
-               (own == wanted.data() || std::memcmp(own, wanted.data(), length * sizeof(char16_t)) == 0);
+        return length == wanted.size() && (own == wanted.data() || sameUnits(own, wanted.data(), length));
+    }
+
+    // Whether length units at a and b are equal. Most texts are names of a few words' length, for
+    // which the library's compare, a call through the procedure table, costs more than comparing
+    // word by word here; a long text goes to it.
+    static bool sameUnits(const char16_t* a, const char16_t* b, std::size_t length) {
+        constexpr std::size_t kShort = 32;
+        std::size_t bytes = length * sizeof(char16_t);
+        if (length > kShort) {
+            return std::memcmp(a, b, bytes) == 0;
+        }
+        const char* x = reinterpret_cast<const char*>(a);
+        const char* y = reinterpret_cast<const char*>(b);
+        for (; bytes >= sizeof(std::uint64_t); bytes -= sizeof(std::uint64_t), x += sizeof(std::uint64_t), y += sizeof(std::uint64_t)) {
+            std::uint64_t u = 0;
+            std::uint64_t v = 0;
+            std::memcpy(&u, x, sizeof u);
+            std::memcpy(&v, y, sizeof v);
+            if (u != v) {
+                return false;
+            }
+        }
+        for (; bytes > 0; bytes -= sizeof(char16_t), x += sizeof(char16_t), y += sizeof(char16_t)) {
+            std::uint16_t u = 0;
+            std::uint16_t v = 0;
+            std::memcpy(&u, x, sizeof u);
+            std::memcpy(&v, y, sizeof v);
+            if (u != v) {
+                return false;
+            }
+        }
+        return true;
     }
 };
 static_assert(sizeof(Entry) % alignof(char16_t) == 0);

@@ -477,11 +477,16 @@ TEST(UniqueStringsTable, EntriesSharingRunsAreFoundAfterEveryInsertionAndRemoval
 }
 
 // Texts whose hashes are equal in the table are told apart by their units, among them a text and
-// its own prefix and texts of the same length.
+// its own prefix and texts of the same length: short ones compared a word at a time, differing in
+// a word's last unit or in the units after the last whole word, and long ones.
 TEST(UniqueStringsTable, TextsUnderOneHashAreToldApartByTheirUnits) {
     using zqcore::unique::Entry;
     using zqcore::unique::FlatTable;
-    const std::u16string texts[] = {u"", u"a", u"ab", u"ba", u"abc", u"abd", std::u16string(u"a\0b", 3)};
+    const std::u16string texts[] = {u"", u"a", u"ab", u"ba", u"abc", u"abd", std::u16string(u"a\0b", 3),
+                                    u"abcd", u"abce", u"abcdefgh", u"abcdefgi", u"abcdefghi", u"abcdefghj",
+                                    u"Parameter1234", u"Parameter1235", u"Qarameter1234", std::u16string(32, u'x'),
+                                    std::u16string(31, u'x') + u"y", std::u16string(40, u'x'),
+                                    std::u16string(39, u'x') + u"y"};
     std::vector<std::unique_ptr<unsigned char[]>> blocks;
     FlatTable table;
     for (const std::u16string& text : texts) {
@@ -499,7 +504,7 @@ TEST(UniqueStringsTable, TextsUnderOneHashAreToldApartByTheirUnits) {
         EXPECT_EQ(std::u16string_view(found->text(), found->length), wanted) << i;
         EXPECT_EQ(found->text(), reinterpret_cast<Entry*>(blocks[i].get())->text()) << i;
     }
-    const std::u16string_view absent(u"abcd");
+    const std::u16string_view absent(u"abcde");
     EXPECT_EQ(table.find(7, [&](Entry* entry) { return entry->holds(absent); }), nullptr);
     for (auto& block : blocks) {
         reinterpret_cast<Entry*>(block.get())->~Entry();
