@@ -162,6 +162,15 @@ void CProperty::InternalSetHeldName(const char16_t* copy) {
     }
 }
 
+void CProperty::InternalAdoptName(const char16_t* copy) {
+    ++m_nameChanges;
+    m_name = copy;
+    if (keepsInternedName()) {
+        SetFlag(MetaDataFlags::NameUncounted);
+        zqUniqueStrings::Keep(m_name);
+    }
+}
+
 void CProperty::SetNameUnindexed(const char16_t* name) {
     ++m_nameChanges;
     if (m_nameAllocated) {
@@ -584,8 +593,9 @@ void CProperty::deserialize(kestrel::iByteInputStream& in) {
         thread_local kestrel::WideString t_name;
         kestrel::WideString& name = t_name;
         in.readString(name);
-        // A null name (count 0) keeps the property's name.
-        if (!name.isNull()) {
+        // A null name (count 0) keeps the property's name. A storage reading its records may
+        // name the property later, together with the records after it.
+        if (!name.isNull() && !(m_storage != nullptr && !m_held && m_storage->DeferName(*this, name))) {
             InternalSetName(name.c_str());
             // A storage reading its records enters each property in its name index after the
             // record: the entry, a miss in a large index, is asked for while the value is read.

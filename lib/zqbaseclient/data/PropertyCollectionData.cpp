@@ -21,6 +21,7 @@
 #include "zqbaseclient/MemoryHints.h"
 #include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyNameIndex.h"
+#include "zqcore/UniqueStrings.h"
 
 using kestrel::Array;
 using kestrel::Class;
@@ -583,6 +584,24 @@ void CPropertyCollectionData::internalSerialize(kestrel::iByteOutputStream& out,
     }
 }
 
+struct CPropertyCollectionData::NamesRead {
+    static constexpr std::uint32_t kTogether = 16;
+
+    bool isFull() const { return count == kTogether; }
+    bool waits(const CProperty* property) const { return count > 0 && properties[count - 1] == property; }
+    // A property whose record failed no longer waits.
+    void forget(const CProperty* property) {
+        if (waits(property)) {
+            --count;
+        }
+    }
+
+    CProperty* properties[kTogether] = {};
+    // Each keeps its room from one group of records to the next.
+    kestrel::WideString texts[kTogether];
+    std::uint32_t count = 0;
+};
+
 void CPropertyCollectionData::deserialize(kestrel::iByteInputStream& in) {
     guarded(kClass, u"deserialize", [&] {
         Clear();
@@ -613,14 +632,82 @@ void CPropertyCollectionData::deserialize(kestrel::iByteInputStream& in) {
             m_nameHash.clearFor(reservable);
             m_hashBuilt = true;
         }
-        for (std::int32_t i = 0; i < count; ++i) {
-            CProperty* property = NewProperty(nullptr);
-            kestrel::undoOnFailure([&] { ReleaseProperty(property); }, [&] {
-                property->deserialize(in);
-                AppendSlot(property, IsOwnClassMade(property));
-            });
+        // The records whose names wait are named and appended before anything else is: before
+        // a record that is named at once, and when a record fails, so that the records read
+        // before the failing one stay.
+        NamesRead names;
+        m_namesRead = &names;
+        try {
+            for (std::int32_t i = 0; i < count; ++i) {
+                CProperty* property = NewProperty(nullptr);
+                kestrel::undoOnFailure([&] { names.forget(property); ReleaseProperty(property); },
+                                       [&] { property->deserialize(in); });
+                if (names.waits(property)) {
+                    if (names.isFull()) {
+                        AppendNamed(names);
+                    }
+                    continue;
+                }
+                AppendNamed(names);
+                kestrel::undoOnFailure([&] { ReleaseProperty(property); },
+                                       [&] { AppendSlot(property, IsOwnClassMade(property)); });
+            }
+            AppendNamed(names);
+        } catch (...) {
+            m_namesRead = nullptr;
+            kestrel::guardedDestructor(u"CPropertyCollectionData::deserialize", [&] { AppendNamed(names); });
+            throw;
         }
+        m_namesRead = nullptr;
     });
+}
+
+bool CPropertyCollectionData::DeferName(CProperty& property, const kestrel::WideString& name) {
+    // Only a property with no name of any kind yet, named by a text that the table interns.
+    if (m_namesRead == nullptr || m_namesRead->isFull() || property.m_name != nullptr || property.m_nameAllocated ||
+        name.isNull() || name.c_str()[0] == u'_') {
+        return false;
+    }
+    NamesRead& names = *m_namesRead;
+    names.texts[names.count] = name;
+    names.properties[names.count] = &property;
+    ++names.count;
+    return true;
+}
+
+void CPropertyCollectionData::AppendNamed(NamesRead& names) {
+    const std::uint32_t count = std::exchange(names.count, 0);
+    if (count == 0) {
+        return;
+    }
+    std::uint32_t appended = 0;
+    kestrel::undoOnFailure(
+        [&] {
+            for (std::uint32_t i = appended; i < count; ++i) {
+                ReleaseProperty(names.properties[i]);
+            }
+        },
+        [&] {
+            const char16_t* texts[NamesRead::kTogether];
+            const char16_t* copies[NamesRead::kTogether];
+            for (std::uint32_t i = 0; i < count; ++i) {
+                texts[i] = names.texts[i].c_str();
+            }
+            zqUniqueStrings::GetUniqueStrings(texts, count, copies);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                names.properties[i]->InternalAdoptName(copies[i]);
+                PrefetchIndexEntry(*names.properties[i]);
+            }
+            // With an index, each hash code was computed above for the name the property has.
+            for (; appended < count; ++appended) {
+                CProperty* property = names.properties[appended];
+                if (m_hashBuilt) {
+                    m_hashedAhead = property;
+                    m_hashedAheadName = property->getName();
+                }
+                AppendSlot(property, IsOwnClassMade(property));
+            }
+        });
 }
 
 // ---- PooledObject

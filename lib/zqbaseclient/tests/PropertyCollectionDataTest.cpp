@@ -1067,6 +1067,54 @@ TEST(PropertyCollectionData, HostileFormsFailCleanly) {
     }
 }
 
+// A read names its records a group at a time: names that the unique-string table interns wait
+// for those after them, while a name of its own ("_" first) is given at once, and the records
+// stay in their order across groups, each found by its name and holding its value. A read that
+// fails in its last record keeps every record before it, also those whose names still waited.
+TEST(PropertyCollectionData, RecordsReadInGroupsKeepTheirOrderAndAFailureKeepsThoseBefore) {
+    struct Case {
+        int count;
+        int ownNameEvery;  // 0: none
+        const char* proves;
+    };
+    const Case cases[] = {
+        {15, 0, "less than one group"},
+        {16, 0, "one whole group"},
+        {17, 0, "one past a group"},
+        {41, 5, "names of their own between interned ones"},
+        {40, 1, "names of their own only"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::u16string> names;
+        for (int i = 0; i < c.count; ++i) {
+            const bool own = c.ownNameEvery != 0 && i % c.ownNameEvery == 0;
+            names.push_back((own ? u"_grouped" : u"grouped") + std::u16string(1, u'A' + i % 26) + std::u16string(1, u'a' + i / 26));
+        }
+        Storage written;
+        std::string expected;
+        for (const std::u16string& name : names) {
+            written.add({name.c_str()});
+            expected += (expected.empty() ? "" : ",") + narrow(name.c_str());
+        }
+        const Bytes form = bytesOf(*written);
+        Storage read;
+        ASSERT_EQ(readInto(*read, form), "") << c.proves;
+        EXPECT_EQ(namesOf(*read), expected) << c.proves;
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(read->GetInternalIndex(names[i].c_str()), i) << c.proves << ": " << narrow(names[i].c_str());
+            kestrel::WideString value;
+            read->GetProperty(i)->getValue().getString(value);
+            EXPECT_EQ(narrow(value.c_str()), narrow(names[i].c_str())) << c.proves;
+        }
+        EXPECT_EQ(bytesOf(*read), form) << c.proves;
+        // Cut short inside the last record.
+        const Bytes shortened(form.begin(), form.end() - 2);
+        Storage failed;
+        EXPECT_NE(readInto(*failed, shortened), "") << c.proves;
+        EXPECT_EQ(namesOf(*failed), expected.substr(0, expected.rfind(','))) << c.proves;
+    }
+}
+
 TEST(PropertyCollectionData, FailedReadKeepsThePropertiesReadSoFar) {
     Storage data;
     data.add({u"first", u"second"});

@@ -1,6 +1,7 @@
 // zqUniqueStrings over two flat tables of entries that keep their texts right after their holds.
 #include "zqcore/UniqueStrings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <new>
 #include <shared_mutex>  // std::shared_lock over TableLock
 #include <string_view>
+#include <utility>
 
 #include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -239,6 +241,51 @@ const char16_t* zqUniqueStrings::GetUniqueString(const char16_t* text, const cha
             *counted = answer != nullptr;
         }
         return answer;
+    });
+}
+
+void zqUniqueStrings::GetUniqueStrings(const char16_t* const* texts, std::uint32_t count, const char16_t** copies) {
+    kestrel::guarded(kClass, u"GetUniqueStrings", [&] {
+        constexpr std::uint32_t kTogether = 16;
+        State& s = state();
+        for (std::uint32_t first = 0; first < count; first += kTogether) {
+            const std::uint32_t n = std::min(count - first, kTogether);
+            MeasuredText measures[kTogether];
+            for (std::uint32_t i = 0; i < n; ++i) {
+                measures[i] = measured(texts[first + i]);
+            }
+            const char16_t** answers = copies + first;
+            {
+                std::shared_lock shared(s.lock);
+                for (std::uint32_t i = 0; i < n; ++i) {
+                    s.byText.prefetch(measures[i].hash);
+                }
+                for (std::uint32_t i = 0; i < n; ++i) {
+                    if (const Entry* entry = s.byText.firstUnder(measures[i].hash)) {
+                        __builtin_prefetch(entry);
+                    }
+                }
+                for (std::uint32_t i = 0; i < n; ++i) {
+                    answers[i] = holdIfPresent(s, measures[i].text, measures[i].hash);
+                }
+            }
+            // The texts the table did not have. A failure gives back every hold the call took,
+            // in this group and in those before it.
+            try {
+                for (std::uint32_t i = 0; i < n; ++i) {
+                    if (answers[i] == nullptr) {
+                        answers[i] = holdNew(s, measures[i].text, measures[i].hash);
+                    }
+                }
+            } catch (...) {
+                for (std::uint32_t i = 0; i < first + n; ++i) {
+                    if (const char16_t* copy = std::exchange(copies[i], nullptr)) {
+                        exchange(s, nullptr, copy);
+                    }
+                }
+                throw;
+            }
+        }
     });
 }
 

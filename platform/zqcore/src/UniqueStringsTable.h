@@ -234,6 +234,27 @@ public:
         return nullptr;
     }
 
+    // Asks memory for the slot where a search for hash starts. Only a hint.
+    void prefetch(std::size_t hash) const {
+        if (m_slots != nullptr) {
+            __builtin_prefetch(&m_slots[start(hash)]);
+        }
+    }
+
+    // The entry of the first slot stored under hash in its run, without looking at any entry; null
+    // when there is none. What find would look at first.
+    Entry* firstUnder(std::size_t hash) const {
+        if (m_slots == nullptr) {
+            return nullptr;
+        }
+        for (std::size_t index = start(hash); m_slots[index].entry != nullptr; index = next(index)) {
+            if (m_slots[index].hash == hash) {
+                return m_slots[index].entry;
+            }
+        }
+        return nullptr;
+    }
+
     // Room for one more entry, made before anything else changes; fails with std::bad_alloc and
     // leaves the table as it was.
     void reserveOneMore() {

@@ -628,4 +628,96 @@ TEST(UniqueStrings, ANewNameThatCannotBeStoredFailsAsTheMemoryError) {
     EXPECT_GT(made, 0u);
 }
 
+// Texts interned together, in more than one group of the table's pass: each answer is the copy
+// GetUniqueString answers for its text, with one hold, for texts the table held before, texts new to
+// it, a text twice among them and the empty text.
+TEST(UniqueStrings, TextsInternedTogetherAreAnsweredAsOneByOne) {
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 40; ++i) {
+        texts.push_back(u"UniqueStrings.together:" + std::u16string(1, u'A' + i % 26) + std::u16string(1, u'a' + i / 26));
+    }
+    texts.push_back(texts[3]);
+    texts.emplace_back();
+    // Every third text is in the table before.
+    std::vector<const char16_t*> before;
+    for (std::size_t i = 0; i < texts.size(); i += 3) {
+        before.push_back(zqUniqueStrings::GetUniqueString(texts[i].c_str(), nullptr, nullptr));
+    }
+    std::vector<std::uint32_t> holdsBefore;
+    for (const std::u16string& text : texts) {
+        holdsBefore.push_back(zqUniqueStrings::GetHoldCount(text.c_str()));
+    }
+    std::vector<const char16_t*> pointers;
+    for (const std::u16string& text : texts) {
+        pointers.push_back(text.c_str());
+    }
+    std::vector<const char16_t*> copies(texts.size(), nullptr);
+    zqUniqueStrings::GetUniqueStrings(pointers.data(), static_cast<std::uint32_t>(pointers.size()), copies.data());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_NE(copies[i], nullptr) << i;
+        EXPECT_EQ(std::u16string(copies[i]), texts[i]) << i;
+        EXPECT_NE(copies[i], texts[i].c_str()) << i;
+        const char16_t* again = zqUniqueStrings::GetUniqueString(texts[i].c_str(), nullptr, nullptr);
+        EXPECT_EQ(again, copies[i]) << i;
+        zqUniqueStrings::ReleaseHeld(again);
+    }
+    EXPECT_EQ(copies[40], copies[3]) << "a text twice among them";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::uint32_t twice = i == 3 || i == 40 ? 1 : 0;
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(texts[i].c_str()), holdsBefore[i] + 1 + twice) << i;
+    }
+    for (const char16_t* copy : copies) {
+        zqUniqueStrings::ReleaseHeld(copy);
+    }
+    for (const char16_t* copy : before) {
+        zqUniqueStrings::ReleaseHeld(copy);
+    }
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(texts[i].c_str()), 0u) << i;
+    }
+}
+
+// A text among those interned together that cannot be stored fails the call as the memory error,
+// and every hold the call took is given back: a text held before keeps only its own hold, and the
+// new ones are gone.
+TEST(UniqueStrings, TextsInternedTogetherGiveEveryHoldBackWhenOneCannotBeStored) {
+    const std::u16string held = u"UniqueStrings.together before";
+    std::vector<std::u16string> texts = {held};
+    for (int i = 0; i < 20; ++i) {
+        // Longer than a block of the table's own, so that each new copy allocates.
+        texts.push_back(u"UniqueStrings.together, a new text long enough to be a block of the heap " +
+                        std::u16string(1, u'A' + i));
+    }
+    std::vector<const char16_t*> pointers;
+    for (const std::u16string& text : texts) {
+        pointers.push_back(text.c_str());
+    }
+    const std::uint64_t made = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        const char16_t* kept = zqUniqueStrings::GetUniqueString(held.c_str(), nullptr, nullptr);
+        std::vector<const char16_t*> copies(texts.size(), nullptr);
+        bool memoryError = false;
+        const bool failed = run([&] {
+            try {
+                zqUniqueStrings::GetUniqueStrings(pointers.data(), static_cast<std::uint32_t>(pointers.size()), copies.data());
+            } catch (const kestrel::MemoryException&) {
+                memoryError = true;
+                throw;
+            }
+        });
+        if (failed) {
+            EXPECT_TRUE(memoryError) << "failing allocation " << run.n();
+            EXPECT_EQ(zqUniqueStrings::GetHoldCount(held.c_str()), 1u) << "failing allocation " << run.n();
+            for (std::size_t i = 1; i < texts.size(); ++i) {
+                EXPECT_EQ(zqUniqueStrings::GetHoldCount(texts[i].c_str()), 0u) << "failing allocation " << run.n() << ": " << i;
+            }
+        } else {
+            for (const char16_t* copy : copies) {
+                zqUniqueStrings::ReleaseHeld(copy);
+            }
+        }
+        zqUniqueStrings::ReleaseHeld(kept);
+    });
+    EXPECT_GT(made, 0u);
+}
+
 }  // namespace

@@ -213,6 +213,9 @@ private:
     // beginning with "_"): the property takes its own hold by the copy, without the table looking
     // the text up.
     void InternalSetHeldName(const char16_t* copy);
+    // Names a property that has no name, as InternalSetHeldName, by a copy whose hold the caller
+    // hands over to the property.
+    void InternalAdoptName(const char16_t* copy);
     // The name change itself, with no storage told.
     void SetNameUnindexed(const char16_t* name);
     void SetAllocatedMName(const char16_t* name);

@@ -244,6 +244,17 @@ private:
             m_hashedAheadName = property.getName();
         }
     }
+    // The properties read whose names wait to be looked up in the unique-string table together:
+    // each name's lookup misses in memory twice, and one name after another those misses follow
+    // one another instead of overlapping.
+    struct NamesRead;
+    // While a read runs: a property this storage made, whose record is being read, leaves its
+    // name, an interned one, to be looked up with those of the next records; false when it is to
+    // be named at once.
+    bool DeferName(CProperty& property, const kestrel::WideString& name);
+    // Names the properties that wait and appends them in their order; a failure lets go of those
+    // not appended.
+    void AppendNamed(NamesRead& names);
     // Lets go of the storage's reference to a property that has left its slot.
     // Plain properties whose last reference went, waiting to go back to their pool together: a
     // few at a time, and the rest when giveBack is asked (before anything else could take from
@@ -288,6 +299,8 @@ private:
     // for: while the property still has that name (the same copy), the code is current.
     mutable const CProperty* m_hashedAhead = nullptr;
     mutable const char16_t* m_hashedAheadName = nullptr;
+    // The properties read whose names wait, while deserialize runs.
+    NamesRead* m_namesRead = nullptr;
     kestrel::Class* m_propertyClass = nullptr;
     kestrel::iPropertyCollection* m_collection = nullptr;
     mutable std::uint64_t m_arrangementStamp = 0;

@@ -20,6 +20,13 @@ public:
     // non-null answer) and false for a null answer.
     static const char16_t* GetUniqueString(const char16_t* text, const char16_t* previous, bool* counted);
 
+    // GetUniqueString(texts[i], nullptr, nullptr) for each of count texts, none of them null, the
+    // answers into copies: the texts already in the table are found in one pass under the lock,
+    // each step taken for all of them before the next, so that their slots and entries are fetched
+    // from memory side by side rather than one text's after another's. A text that cannot be
+    // stored fails as for GetUniqueString, and then no hold taken by the call remains.
+    static void GetUniqueStrings(const char16_t* const* texts, std::uint32_t count, const char16_t** copies);
+
     // One more hold on copy, a copy this table answered on which the caller holds a hold while the
     // call runs, so that the copy cannot leave the table meanwhile: the hold is taken by the copy,
     // without reading its text or searching the table. Answers copy; null answers null. A copy
