@@ -677,6 +677,40 @@ TEST(UniqueStrings, TextsInternedTogetherAreAnsweredAsOneByOne) {
     }
 }
 
+// Threads interning texts together, among them one held throughout and others that each thread
+// shares with the others and that leave the table whenever their last hold goes: every answer holds
+// its text, and every count is exact once all are given back.
+TEST(UniqueStrings, ThreadsInterningTogetherKeepCountsExact) {
+    const std::uint32_t sizeBefore = zqUniqueStrings::GetSize();
+    const char16_t* anchor = zqUniqueStrings::GetUniqueString(u"UniqueStrings.together busy", nullptr, nullptr);
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            const std::u16string own = u"UniqueStrings.together thread" + std::u16string(1, static_cast<char16_t>(u'0' + t));
+            for (int i = 0; i < 1000; ++i) {
+                const std::u16string coming = u"UniqueStrings.together coming" + std::u16string(1, static_cast<char16_t>(u'0' + i % 8));
+                const char16_t* texts[] = {u"UniqueStrings.together busy", own.c_str(), coming.c_str()};
+                const char16_t* copies[3] = {};
+                zqUniqueStrings::GetUniqueStrings(texts, 3, copies);
+                for (int k = 0; k < 3; ++k) {
+                    wrong[t] += copies[k] != nullptr && std::u16string(copies[k]) == texts[k] ? 0 : 1;
+                    zqUniqueStrings::ReleaseHeld(copies[k]);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    }
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.together busy"), 1u);
+    zqUniqueStrings::ReleaseHeld(anchor);
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
+}
+
 // A text among those interned together that cannot be stored fails the call as the memory error,
 // and every hold the call took is given back: a text held before keeps only its own hold, and the
 // new ones are gone.
