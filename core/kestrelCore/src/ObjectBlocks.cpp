@@ -1,5 +1,5 @@
-// Chunks of blocks of one size, each with its list of free blocks, found from a block by the
-// chunk's alignment.
+// Chunks of blocks of one size, each with its list of free blocks, found from a block by the word
+// before it.
 #include "kestrelCore/ObjectBlocks.h"
 
 #include <algorithm>
