@@ -517,9 +517,30 @@ void CPropertyCollectionData::SetPropertyCollection(kestrel::iPropertyCollection
     Rearranged();
 }
 
+namespace {
+
+// Arrangement numbers are taken from the process's counter a block at a time by each thread, so
+// that a storage taken from its pool, filled and let go pays one locked step of a word every thread
+// shares for a block of numbers rather than three (taken, given a collection, cleared).
+constexpr std::uint64_t kStampsTakenTogether = 1024;
+
+struct StampBlock {
+    std::uint64_t next = 0;
+    std::uint64_t end = 0;
+};
+
+std::atomic<std::uint64_t> g_lastStamp{0};
+constinit thread_local StampBlock t_stamps{};
+
+}  // namespace
+
 void CPropertyCollectionData::Rearranged() const {
-    static std::atomic<std::uint64_t> lastStamp{0};
-    m_arrangementStamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    StampBlock& block = t_stamps;
+    if (block.next == block.end) {
+        block.next = g_lastStamp.fetch_add(kStampsTakenTogether, std::memory_order_relaxed) + 1;
+        block.end = block.next + kStampsTakenTogether;
+    }
+    m_arrangementStamp = block.next++;
 }
 
 CPropertyCollectionData& CPropertyCollectionData::operator=(const CPropertyCollectionData& other) {

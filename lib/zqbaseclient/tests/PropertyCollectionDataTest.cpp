@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kestrel/Array.h"
@@ -254,6 +256,42 @@ bool holdsNoValue(CProperty& property) {
     kestrel::Value* value = property.DetachValue();
     property.AttachValue(value);
     return value == nullptr;
+}
+
+// Caches of what a storage holds compare its arrangement number with the one they saw: however
+// the numbers are handed out, storages rearranged on several threads at once, many times each,
+// never get a number that any storage got before.
+TEST(PropertyCollectionData, ArrangementNumbersAreNeverGivenTwiceAcrossThreads) {
+    constexpr int kThreads = 4;
+    constexpr int kChanges = 3000;
+    std::vector<std::vector<std::uint64_t>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&seen, t] {
+            Storage data;
+            for (int i = 0; i < kChanges; ++i) {
+                data.add({u"a"});
+                seen[t].push_back(data->GetArrangementStamp());
+                data->Clear();
+                seen[t].push_back(data->GetArrangementStamp());
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    Storage another;
+    std::set<std::uint64_t> distinct{another->GetArrangementStamp()};
+    std::size_t changes = 1;
+    for (int t = 0; t < kThreads; ++t) {
+        // An append keeps the number; a clear gives a new one.
+        for (std::size_t i = 1; i < seen[t].size(); i += 2) {
+            distinct.insert(seen[t][i]);
+            ++changes;
+        }
+    }
+    EXPECT_EQ(distinct.size(), changes);
+    EXPECT_EQ(distinct.count(0u), 0u) << "0 is never a number";
 }
 
 // The prefetch of what the questions find is only a hint: whatever the slots name, the storage
