@@ -178,14 +178,17 @@ void CNodeImplBase::PrefetchForRelease(const kestrel::iNode* child, ReleaseStage
 // The array shrinks before each release, so that whatever the release sets off never meets a
 // child that is already gone. The children are released from the last, so the stages of the
 // children before it are asked for (PrefetchForRelease): the earliest stage of the child furthest
-// ahead.
+// ahead. Each stage is kSpacing children after the one before it: the release of one small record
+// is shorter than a miss to memory, so a stage asked for one child ahead had not arrived when the
+// next stage, or the release itself, read it.
 void CNodeImplBase::ClearChildren() {
     kestrel::guarded(kClass, u"ClearChildren", [&] {
         constexpr auto kStages = static_cast<std::uint32_t>(ReleaseStage::Count);
+        constexpr std::uint32_t kSpacing = 2;
         while (m_children.getSize() > 0) {
             const std::uint32_t last = m_children.getSize() - 1;
-            for (std::uint32_t ahead = 1; ahead <= kStages && ahead <= last; ++ahead) {
-                PrefetchForRelease(m_children[last - ahead], static_cast<ReleaseStage>(kStages - ahead));
+            for (std::uint32_t stage = 1; stage <= kStages && stage * kSpacing <= last; ++stage) {
+                PrefetchForRelease(m_children[last - stage * kSpacing], static_cast<ReleaseStage>(kStages - stage));
             }
             kestrel::iNode* child = m_children[last];
             m_children.remove(last);
