@@ -5,6 +5,7 @@
 #include "kestrel/Value.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/Constants.h"
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -63,6 +64,16 @@ void CBaseNode::deserialize(kestrel::iByteInputStream& in) {
             throw kestrel::Exception(u"Deserialization version mismatch (%ld , %ld)", version, BASE_NODE_VERSION);
         }
         DeserializeNode(in, true);
+    });
+}
+
+// ---- Building a tree
+
+void CBaseNode::AppendNewChild(CBaseNode* made) {
+    kestrel::guarded(kBaseNodeClass, u"AppendNewChild", [&] {
+        made->addFirstRef();
+        kestrel::OnFailure letGo([made] { made->release(); });
+        AdoptNewChild(made);
     });
 }
 

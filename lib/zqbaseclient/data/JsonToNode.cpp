@@ -1,6 +1,7 @@
 // CJsonConverter: parsed JSON objects into data nodes, their properties and child nodes.
 #include <cstdint>
 #include <cstring>
+#include <typeinfo>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -220,14 +221,18 @@ void CJsonConverter::pushValue(ObjPtr<Value>& value) {
 void CJsonConverter::BeginObject() {
     kestrel::guarded(kClass, u"BeginObject", [&] {
         CBaseNode* const made = CBaseNode::newInstance();
-        kestrel::Ptr<kestrel::iNode> node(made);
         if (m_rootNode == nullptr) {
+            kestrel::Ptr<kestrel::iNode> node(made);
             m_nodes.add(node);
-            m_rootNode = node.get();
+            m_rootNode = made;
+        } else if (typeid(currentNode()) == typeid(CBaseNode)) {
+            // Every node read is one, made just above: the child's one reference is its parent's.
+            static_cast<CBaseNode&>(currentNode()).AppendNewChild(made);
         } else {
-            currentNode().appendChild(node.get());
+            kestrel::Ptr<kestrel::iNode> node(made);
+            currentNode().appendChild(made);
         }
-        m_currentNode = node.get();
+        m_currentNode = made;
         m_newestObject = made;
         m_currentDataKnown = false;
         m_kinds.push(kObjectLevel);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <typeinfo>
+#include <utility>
 
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/Class.h"
@@ -101,6 +102,11 @@ void CNodeImplBase::AddChildNode(kestrel::iNode* child, std::uint32_t index) {
         child->setParent(GetINode());
         child->addRef();
     });
+}
+
+void CNodeImplBase::AdoptNewChild(kestrel::iNode* child) {
+    m_children.add(child);
+    child->setParent(GetINode());
 }
 
 void CNodeImplBase::RemoveChildNode(std::uint32_t index) {
@@ -372,7 +378,9 @@ kestrel::iPropertyCollection* CNodeImplBase::EnsurePropCollectionExists() const 
             // a lookup by the tag would find the same class object, at a cost per node.
             kestrel::Ptr<kestrel::iPropertyCollection> created(CPropertyCollection::newInstance());
             created->_setOwner(GetINode());
-            m_properties = created;
+            // Moved over: a node's collection is made once for every node read, and each step of
+            // a count is a locked one.
+            m_properties = std::move(created);
         }
         return m_properties.get();
     });

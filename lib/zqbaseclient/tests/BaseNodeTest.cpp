@@ -219,6 +219,23 @@ TEST(BaseNode, AppendingAChildAgainMovesItToTheEnd) {
     EXPECT_EQ(childNames(*family.root), "B,C,A") << "replacing a child by itself changes nothing";
 }
 
+// A reader appends every node it makes with AppendNewChild, whose reference is taken without a
+// count's locked step: the node must end as appendChild leaves it, the last child, held once, by
+// its parent, and let go with the parent's children.
+TEST(BaseNode, ANewChildAppendedIsTheLastAndHeldOnlyByItsParent) {
+    Family family;
+    CBaseNode* made = CBaseNode::newInstance();
+    made->setName(u"D");
+    static_cast<CBaseNode&>(*family.root).AppendNewChild(made);
+    EXPECT_EQ(childNames(*family.root), "A,B,C,D");
+    EXPECT_EQ(made->findParent(), family.root.get());
+    EXPECT_EQ(made->getRefCount(), 1u) << "the parent's reference only";
+    Ptr<iNode> kept(made);
+    family.root->removeAllChildren();
+    EXPECT_EQ(kept->findParent(), nullptr);
+    EXPECT_EQ(kept->getRefCount(), 1u) << "the parent's reference went";
+}
+
 TEST(BaseNode, RemovedChildLivesOnWhileHeldAndLosesItsParent) {
     Family family;
     Ptr<iNode> a(family.child(0));

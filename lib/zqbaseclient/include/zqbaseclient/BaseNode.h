@@ -39,6 +39,13 @@ class CBaseNode : public NodeImpl<CBaseNode, kestrel::iNode>,
     void serializeToXSON(kestrel::iXSONGenerator* generator, int flags) const override;
     void deserializeFromXSON(kestrel::iXSONParser* parser, int flags) override;
 
+    // ---- Building a tree
+    // appendChild for made, a node just taken from the pool that nothing references yet: it
+    // becomes the last child, and its first reference, the child's, is taken without the locked
+    // step of a count that other threads may share (no other thread can reach the node yet). None
+    // of appendChild's checks can fail for such a node. On failure made goes back to the pool.
+    void AppendNewChild(CBaseNode* made);
+
     // ---- kestrel::PooledObject
     // Named "generic" again.
     void onActivate() override;

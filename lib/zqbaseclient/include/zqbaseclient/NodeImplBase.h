@@ -86,6 +86,9 @@ protected:
     // Inserts at index when it is below the count, else appends; the child gets this node as parent
     // and one reference.
     void AddChildNode(kestrel::iNode* child, std::uint32_t index);
+    // Appends a child that has no parent, taking over the one reference the caller holds; on
+    // failure the caller still holds it. No checks: for a node just made.
+    void AdoptNewChild(kestrel::iNode* child);
     // InvalidIndexException (index, count - 1) for an index at or above the count.
     void RemoveChildNode(std::uint32_t index);
     void ReplaceChildNode(kestrel::iNode* child, std::uint32_t index);
