@@ -45,7 +45,11 @@ constexpr std::uint32_t kReleasePropertyAhead = 8;
 constexpr std::uint32_t kReleaseValueAhead = 4;
 
 // Asks for a property's lines. A null property (an empty slot) is passed over.
-void prefetchProperty(const CProperty* property) {
+//
+// Both inline by force: a function that only prefetches counts as one without effects, and its
+// calls were dropped, so that PrefetchProperties compiled to a bare return and Clear asked for
+// none of the last slots' properties.
+[[gnu::always_inline]] inline void prefetchProperty(const CProperty* property) {
     if (property != nullptr) {
         zqb::prefetchEnds(property, sizeof(CProperty));
     }
@@ -53,7 +57,7 @@ void prefetchProperty(const CProperty* property) {
 
 // Asks for the properties in the last kReleasePropertyAhead slots: those a release from the last
 // slot meets first, with no slot before them to be asked for from.
-void prefetchLastProperties(const Array<CProperty*>& slots) {
+[[gnu::always_inline]] inline void prefetchLastProperties(const Array<CProperty*>& slots) {
     const std::uint32_t count = slots.getSize();
     for (std::uint32_t first = 0; first < kReleasePropertyAhead && first < count; ++first) {
         prefetchProperty(slots[count - 1 - first]);
