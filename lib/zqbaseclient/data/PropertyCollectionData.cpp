@@ -493,6 +493,13 @@ void CPropertyCollectionData::Clear() {
     });
 }
 
+void CPropertyCollectionData::ClearForReuse() {
+    guarded(kClass, u"ClearForReuse", [&] {
+        Clear();
+        m_propertyClass = nullptr;
+    });
+}
+
 // ---- Settings
 
 void CPropertyCollectionData::SetPropertyClass(const ClassTag& tag) {

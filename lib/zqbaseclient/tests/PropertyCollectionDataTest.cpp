@@ -1069,6 +1069,47 @@ Bytes formWithClass(const std::string& name, Bytes rest) {
     return form;
 }
 
+// A collection let go keeps its storage, emptied, for its next use: the collection the pool hands
+// out next must find it as a new storage is, whatever the last one left in it (a property class,
+// a name index, a property that outlived it).
+TEST(PropertyCollectionData, AStorageKeptWithItsCollectionIsAsNewWhenTheCollectionIsTakenAgain) {
+    // Bound as the library binds it when it loads.
+    CProperty::m_class();
+    const std::vector<const char16_t*> twelve = {u"n0", u"n1", u"n2", u"n3", u"n4",  u"n5",
+                                                 u"n6", u"n7", u"n8", u"n9", u"n10", u"n11"};
+    Ptr<CProperty> outlived;
+    std::uint64_t stamp = 0;
+    {
+        Storage data;
+        ASSERT_EQ(readInto(*data, formWithClass("Veltrane.data.Property", {0x00})), "");
+        ASSERT_NE(data->GetPropertyClass(), nullptr);
+        for (const char16_t* name : twelve) {
+            data->MakeNewPropertyWithCopiedValue(name, nullptr);
+        }
+        ASSERT_EQ(data->GetIndex(u"n11"), 11) << "the lookup builds the name index";
+        outlived = data->GetPropertyUsingInternalIndex(0);
+        stamp = data->GetArrangementStamp();
+    }
+    EXPECT_EQ(outlived->getParent(), nullptr);
+
+    Storage again;
+    EXPECT_EQ(again->GetPropertyCollection(), again.collection.get());
+    EXPECT_EQ(again->GetNumProperties(), 0u);
+    EXPECT_EQ(again->GetSlotCount(), 0u);
+    EXPECT_EQ(again->GetPropertyClass(), nullptr);
+    EXPECT_NE(again->GetArrangementStamp(), stamp);
+    EXPECT_EQ(again->GetIndex(u"n0"), -1);
+    again->MakeNewPropertyWithCopiedValue(u"x", nullptr);
+    for (const char16_t* name : twelve) {
+        again->MakeNewPropertyWithCopiedValue(name, nullptr);
+    }
+    EXPECT_TRUE(again->HoldsOnlyPropertyClass());
+    EXPECT_EQ(again->GetIndex(u"x"), 0);
+    EXPECT_EQ(again->GetIndex(u"N5"), 6) << "found through an index of the new contents";
+    EXPECT_NE(again->GetProperty(u"n0"), outlived.get());
+    EXPECT_EQ(outlived->getParent(), nullptr);
+}
+
 TEST(PropertyCollectionData, HostileFormsFailCleanly) {
     struct Case {
         Bytes form;

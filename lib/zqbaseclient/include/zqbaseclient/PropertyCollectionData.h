@@ -123,6 +123,9 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     void SetName(std::uint32_t index, const char16_t* name);
     // Releases every property; the property class and the collection stay.
     void Clear();
+    // Clear, and the property class back to plain CProperty: the storage as its pool hands one
+    // out, but still its collection's, for a collection that keeps it while the collection is idle.
+    void ClearForReuse();
 
     // ---- Settings
     // The class of the properties created from now on: CProperty's own tag means plain CProperty.
