@@ -86,7 +86,7 @@ void CNodeImplBase::OnActivateDefault() {
 void CNodeImplBase::OnDeactivateDefault() {
     kestrel::guarded(kClass, u"OnDeactivateDefault", [&] {
         ClearChildren();
-        DeletePropCollection();
+        KeepCollectionForReuse();
     });
 }
 
@@ -373,6 +373,10 @@ void CNodeImplBase::CleanOut(bool clearParent, bool lockParser) {
 
 kestrel::iPropertyCollection* CNodeImplBase::EnsurePropCollectionExists() const {
     return kestrel::guarded(kClass, u"EnsurePropCollectionExists", [&] {
+        if (m_properties.get() == nullptr && m_spareProperties.get() != nullptr) {
+            m_spareProperties->_setOwner(GetINode());
+            m_properties = std::move(m_spareProperties);
+        }
         if (m_properties.get() == nullptr) {
             // From the pool of this library's collection class: the class that its tag names, so
             // a lookup by the tag would find the same class object, at a cost per node.
@@ -389,6 +393,22 @@ kestrel::iPropertyCollection* CNodeImplBase::EnsurePropCollectionExists() const 
 kestrel::iPropertyCollection* CNodeImplBase::FindPropCollection() const { return m_properties.get(); }
 
 void CNodeImplBase::DeletePropCollection() { m_properties = nullptr; }
+
+void CNodeImplBase::KeepCollectionForReuse() {
+    kestrel::iPropertyCollection* const held = m_properties.get();
+    if (held == nullptr) {
+        return;
+    }
+    if (m_spareProperties.get() != nullptr || held->getRefCount() != 1 || typeid(*held) != typeid(CPropertyCollection)) {
+        DeletePropCollection();
+        return;
+    }
+    // Out of the node's place first: the node has no collection whatever the emptying does, and
+    // one that fails goes back to its pool as the last reference lets it go.
+    kestrel::Ptr<kestrel::iPropertyCollection> kept(std::move(m_properties));
+    static_cast<CPropertyCollection*>(held)->ResetForReuse();
+    m_spareProperties = std::move(kept);
+}
 
 std::uint32_t CNodeImplBase::NumProperties() const {
     return m_properties.get() != nullptr ? m_properties->getSize() : 0;

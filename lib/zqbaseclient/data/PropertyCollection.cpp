@@ -580,16 +580,27 @@ void CPropertyCollection::onActivate() {
     });
 }
 
-void CPropertyCollection::onDeactivate() {
-    guarded(kClass, u"onDeactivate", [&] {
-        m_owner = nullptr;
-        // The storage stays with the collection, emptied, for its next use: a collection is taken
-        // and let go for every node a reader makes, and taking a storage from its pool and handing
-        // it back are a locked step each. One that cannot be emptied goes back to its pool.
-        if (m_data != nullptr) {
-            kestrel::OnFailure giveBack([this] { returnStorage(); });
-            m_data->ClearForReuse();
+void CPropertyCollection::ResetForReuse() {
+    guarded(kClass, u"ResetForReuse", [&] {
+        emptyForReuse();
+        if (m_data == nullptr) {
+            takeStorage();
         }
     });
+}
+
+void CPropertyCollection::onDeactivate() {
+    guarded(kClass, u"onDeactivate", [&] { emptyForReuse(); });
+}
+
+// The storage stays with the collection, emptied, for its next use: a collection is taken and let
+// go for every node a reader makes, and taking a storage from its pool and handing it back are a
+// locked step each. One that cannot be emptied goes back to its pool.
+void CPropertyCollection::emptyForReuse() {
+    m_owner = nullptr;
+    if (m_data != nullptr) {
+        kestrel::OnFailure giveBack([this] { returnStorage(); });
+        m_data->ClearForReuse();
+    }
 }
 

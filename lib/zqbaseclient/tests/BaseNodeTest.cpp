@@ -236,6 +236,50 @@ TEST(BaseNode, ANewChildAppendedIsTheLastAndHeldOnlyByItsParent) {
     EXPECT_EQ(kept->getRefCount(), 1u) << "the parent's reference went";
 }
 
+// A node let go keeps its collection, emptied, for its next use: taken again from the pool, the
+// node must be as a new one is, without a collection (its binary form says so) until one is asked
+// for, and then with an empty one that names it as owner. A collection that someone else still
+// held when its node went stays theirs, as it was.
+TEST(BaseNode, ANodeTakenAgainHasNoCollectionUntilOneIsAskedForAndOneHeldElsewhereStaysAsItWas) {
+    std::vector<unsigned char> newForm;
+    {
+        Ptr<iNode> fresh(CBaseNode::newInstance());
+        newForm = zqtest::bytesOf(*static_cast<CBaseNode*>(fresh.get()));
+    }
+    const struct {
+        const char* why;
+        bool heldElsewhere;
+    } rows[] = {{"a collection only its node held", false}, {"a collection held elsewhere too", true}};
+    for (const auto& row : rows) {
+        Ptr<kestrel::iPropertyCollection> holder;
+        {
+            Ptr<iNode> used(CBaseNode::newInstance());
+            for (const char16_t* name : {u"a", u"b", u"c"}) {
+                used->getProperties()->define(name, name, 0);
+            }
+            if (row.heldElsewhere) {
+                holder = used->getProperties();
+            }
+        }
+        if (row.heldElsewhere) {
+            EXPECT_EQ(zqtest::namesOf(*holder), "a,b,c") << row.why;
+        }
+        Ptr<iNode> again(CBaseNode::newInstance());
+        EXPECT_FALSE(again->hasProperties()) << row.why;
+        EXPECT_EQ(zqtest::bytesOf(*static_cast<CBaseNode*>(again.get())), newForm) << row.why;
+        kestrel::iPropertyCollection* properties = again->getProperties();
+        EXPECT_NE(properties, holder.get()) << row.why;
+        EXPECT_EQ(properties->getSize(), 0u) << row.why;
+        EXPECT_EQ(properties->findOwner(), static_cast<const kestrel::Object*>(static_cast<CBaseNode*>(again.get())))
+            << row.why;
+        properties->define(u"d", u"d", 0);
+        EXPECT_EQ(zqtest::namesOf(*properties), "d") << row.why;
+        if (row.heldElsewhere) {
+            EXPECT_EQ(zqtest::namesOf(*holder), "a,b,c") << row.why << ": the holder's collection is untouched";
+        }
+    }
+}
+
 TEST(BaseNode, RemovedChildLivesOnWhileHeldAndLosesItsParent) {
     Family family;
     Ptr<iNode> a(family.child(0));

@@ -119,10 +119,15 @@ protected:
     // CleanOutNodeData(true) for a node that no one else can reach (the pool hooks): the same
     // without the node's lock around the XPath parser.
     void CleanOutPooledNodeData();
-    // Created empty with this node as owner when missing; const callers may create it too.
+    // Created empty with this node as owner when missing (the node's last collection when it kept
+    // one for reuse); const callers may create it too.
     kestrel::iPropertyCollection* EnsurePropCollectionExists() const;
     kestrel::iPropertyCollection* FindPropCollection() const;
     void DeletePropCollection();
+    // DeletePropCollection for a node going back to its pool: a plain collection that nothing
+    // else holds is emptied as a new one is and kept for the node's next use, instead of going
+    // back to its pool and another being taken, a locked step each, for every node a reader makes.
+    void KeepCollectionForReuse();
     std::uint32_t NumProperties() const;
     bool HasProperties() const;
     kestrel::iMetaData* EnsureMetaDataExists();
@@ -204,4 +209,8 @@ private:
     // Always a CPropertyCollection, made by EnsurePropCollectionExists (PrefetchForRelease relies
     // on it).
     mutable kestrel::Ptr<kestrel::iPropertyCollection> m_properties;
+    // The node's last collection, emptied as a new one is, kept while the node waits in its pool
+    // for EnsurePropCollectionExists to take on the node's next use (KeepCollectionForReuse). Not
+    // the node's collection: a node without one is written and read as before.
+    mutable kestrel::Ptr<kestrel::iPropertyCollection> m_spareProperties;
 };

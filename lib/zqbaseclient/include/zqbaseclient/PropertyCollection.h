@@ -109,6 +109,9 @@ class CPropertyCollection : public kestrel::iPropertyCollection, public kestrel:
     // ---- kestrel::PooledObject
     void onActivate() override;
     void onDeactivate() override;
+    // What onDeactivate and then onActivate do, for a collection that its holder keeps for reuse
+    // rather than handing it back to the pool: emptied, without owner, its properties plain ones.
+    void ResetForReuse();
 
 protected:
     CPropertyCollection();
@@ -131,6 +134,9 @@ private:
     void reorderOrKeep(const kestrel::Array<kestrel::WideString>& names, bool defineMissing, bool keepOnly);
     void takeStorage();
     void returnStorage();
+    // Empties the storage for reuse and forgets the owner; a storage that fails to empty is handed
+    // back and the collection left without one.
+    void emptyForReuse();
 
     CPropertyCollectionData* m_data = nullptr;
     const kestrel::Object* m_owner = nullptr;
