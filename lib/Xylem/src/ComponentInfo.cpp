@@ -58,6 +58,13 @@ void emptyKeepingSmallBuffer(BaseString<T>& text) {
     }
 }
 
+// The location metric of a "ComponentPoint" whose first two numbers are these: x - y * 2^24, with
+// -y taken in 32 bits, as the stored metrics were computed.
+std::int64_t metricOfPoint(int x, int y) {
+    const auto negatedY = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(y));
+    return static_cast<std::int64_t>(x) + static_cast<std::int64_t>(negatedY) * 16777216;
+}
+
 // The tag of the parameter collections, looked up by its name once: making the class loads its
 // library if need be, and the tag that its registration left stays valid for the process, so that
 // every later component is made without a search by name under the tag registry's lock.
@@ -307,15 +314,26 @@ std::int64_t CComponentInfo::getLocationMetric() const {
         if (m_pointCoordinates.getSize() < 2) {
             return -1;
         }
-        // -y is taken in 32 bits, as the stored metrics were computed.
-        const auto negatedY = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(m_pointCoordinates[1]));
-        m_locationMetric = static_cast<std::int64_t>(m_pointCoordinates[0]) +
-                           static_cast<std::int64_t>(negatedY) * 16777216;
+        m_locationMetric = metricOfPoint(m_pointCoordinates[0], m_pointCoordinates[1]);
         return m_locationMetric;
     });
 }
 
 void CComponentInfo::reCalcLocationMetric() { m_locationMetric = -1; }
+
+void CComponentInfo::setComponentPoint(int first, int second) {
+    guarded(kClass, u"setComponentPoint", [&] {
+        if (m_parameterProperties == nullptr) {
+            throwNullDereference();
+        }
+        // The text is made in a string of its own rather than in the component's buffers, which
+        // a layout of a large protocol finds cold in every member.
+        WideString text;
+        text.format(u"%d %d", first, second);
+        m_parameterProperties->define(u"ComponentPoint", text.c_str(), 0);
+        m_locationMetric = metricOfPoint(first, second);
+    });
+}
 
 // ---- Parameters and metadata
 

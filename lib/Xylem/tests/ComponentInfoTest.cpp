@@ -175,6 +175,35 @@ TEST(ComponentInfo, LocationMetricFromTheComponentPoint) {
     }
 }
 
+TEST(ComponentInfo, SettingThePointGivesTheMetricItsTextGives) {
+    struct Case {
+        int first;
+        int second;
+        const char16_t* text;
+    };
+    // The layout writes x and -y; -1 is the metric of (-1, 0), which is never cached.
+    const Case cases[] = {
+        {0, 0, u"0 0"},
+        {120, -340, u"120 -340"},
+        {-75, 60, u"-75 60"},
+        {-1, 0, u"-1 0"},
+        {16777215, -16777216, u"16777215 -16777216"},
+        {2147483647, -2147483647 - 1, u"2147483647 -2147483648"},
+        {-2147483647 - 1, 2147483647, u"-2147483648 2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " " << c.second);
+        const Ptr<CComponentInfo> component = newComponent();
+        define(*component, u"ComponentPoint", u"5,5");
+        ASSERT_EQ(component->getLocationMetric(), 5 - 5LL * 16777216);
+        component->setComponentPoint(c.first, c.second);
+        EXPECT_EQ(parameterText(*component, u"ComponentPoint"), c.text);
+        const std::int64_t set = component->getLocationMetric();
+        component->reCalcLocationMetric();
+        EXPECT_EQ(set, component->getLocationMetric());
+    }
+}
+
 TEST(ComponentInfo, CopyTakesTheDefinitionButNotTheRuntimeID) {
     const Ptr<CComponentInfo> source = newComponent(u"Sorter");
     source->setClassName("Veltrane.Sorter.1");

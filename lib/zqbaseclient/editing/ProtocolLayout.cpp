@@ -248,9 +248,9 @@ void CProtocolLayoutUtils::SaveCoordinates(BitsetValue& moved) {
                 moved.setOn(i);
             }
         }
-        // Each moved member's location metric is read again while the member is at hand, so that
-        // the sort below finds it ready rather than reading every member's point again in an
-        // order that jumps across the protocol.
+        // Writing a member's point sets its location metric with it, so that the sort below finds
+        // the metric ready rather than reading every member's point again in an order that jumps
+        // across the protocol.
         for (const std::uint32_t i : toWrite) {
             // Nothing after this step writes another property of the member, so the record of one
             // that no earlier step recorded holds its position alone.
@@ -258,7 +258,6 @@ void CProtocolLayoutUtils::SaveCoordinates(BitsetValue& moved) {
                 m_undo->SaveProperties(i, m_components[i], pointProperty());
             }
             SetComponentPoint(m_components[i], m_points[i].x, m_points[i].y);
-            static_cast<void>(m_components[i]->getLocationMetric());
         }
         if (!toWrite.empty()) {
             kestrel::iComponentList* list = m_layoutProtocol->getComponentList();

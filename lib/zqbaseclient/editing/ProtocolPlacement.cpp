@@ -82,9 +82,10 @@ void CProtocolUtils::GetComponentPoint(const iComponentInfo* component, int& x, 
 
 void CProtocolUtils::SetComponentPoint(iComponentInfo* component, int x, int y) {
     guarded(kClass, u"SetComponentPoint", [&] {
-        m_scratchText.format(u"%d %d", x, -y);
-        editable(component)->define(VLT_ComponentPoint, m_scratchText.c_str(), 0);
-        component->reCalcLocationMetric();
+        if (component == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        component->setComponentPoint(x, -y);
         static const bool trace = kestrel::Exception::isDebugTargetActive(u"SetComponentPoint");
         if (trace) {
             kestrel::Exception::debug(u"SetComponentPoint", u"%ls XY %d %d", component->getDisplayName(), x, y);

@@ -98,6 +98,10 @@ struct iComponentInfo : public virtual CountedObject {
     virtual iMetaData* getInfo() = 0;
     virtual const iMetaData* findInfo() const = 0;
     virtual void clearInfo() = 0;
+    // Writes "ComponentPoint" as the two numbers, "first second", and caches the location metric
+    // that reading that text back gives, so that a caller placing many components does not have
+    // each one parse the text it has just been given.
+    virtual void setComponentPoint(int first, int second) = 0;
 };
 
 // A protocol: a network of components. Its implementer is also an iComponentInfo, so a protocol is

@@ -74,6 +74,8 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     // x - y * 2^24 from the first two integers of "ComponentPoint"; -1 (not cached) without them.
     std::int64_t getLocationMetric() const override;
     void reCalcLocationMetric() override;
+    // Defines "ComponentPoint" as "first second" with the metric the text gives.
+    void setComponentPoint(int first, int second) override;
     void setClassName(const char* name) override;
     // Null when empty; for "Veltrane.PlugIn.1" (letters in any case) the "Class Identifier"
     // parameter as narrow text.
