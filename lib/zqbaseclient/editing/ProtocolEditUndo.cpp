@@ -116,6 +116,13 @@ void ProtocolEditUndo::SaveProperties(std::uint32_t number, iComponentInfo* comp
     });
 }
 
+void ProtocolEditUndo::ReserveProperties(std::size_t components, std::size_t namesEach) {
+    kestrel::guarded(kClass, u"ReserveProperties", [&] {
+        m_properties.reserve(m_properties.size() + components);
+        m_savedProperties.reserve(m_savedProperties.size() + components * namesEach);
+    });
+}
+
 void ProtocolEditUndo::restoreProperties(const Properties& saved) {
     iComponentInfo* component = saved.component;
     kestrel::iPropertyCollection* values = component->getParameterValues();

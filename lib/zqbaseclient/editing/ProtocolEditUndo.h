@@ -42,6 +42,11 @@ public:
     static constexpr std::uint32_t kNoNumber = 0xFFFFFFFFu;
     void SaveProperties(std::uint32_t number, kestrel::iComponentInfo* component,
                         const std::vector<const char16_t*>& names);
+    // Room for the records of up to this many more components' properties, each of up to this
+    // many names, for an edit about to record them one after another: the lists are then made
+    // once rather than copied whole each time they double, which for a large protocol's layout
+    // means megabytes written and read again beyond the cache.
+    void ReserveProperties(std::size_t components, std::size_t namesEach);
     // The parameters first, then the named properties, then the networks: their members, their pipes and the members' neighbour
     // lists, which are made again from the pipes. Throws only when putting back fails too.
     void Restore();

@@ -248,6 +248,9 @@ void CProtocolLayoutUtils::SaveCoordinates(BitsetValue& moved) {
                 moved.setOn(i);
             }
         }
+        if (m_undo != nullptr) {
+            m_undo->ReserveProperties(toWrite.size(), pointProperty().size());
+        }
         // Writing a member's point sets its location metric with it, so that the sort below finds
         // the metric ready rather than reading every member's point again in an order that jumps
         // across the protocol.
