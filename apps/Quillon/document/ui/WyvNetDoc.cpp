@@ -265,25 +265,37 @@ void CWyvNetDoc::UpdateProtocol() {
         if (d->m_root == nullptr) {
             return;
         }
-        d->m_root->SaveComments();
         kestrel::Array<CLinkNode*> nodes;
         GetLinkNodes(nodes);
         std::vector<std::pair<QPoint, CLinkNode*>> placed;
+        placed.reserve(nodes.getSize());
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            nodes[i]->SaveComments();
-            placed.emplace_back(nodes[i]->SaveLocation(), nodes[i]);
+            placed.emplace_back(nodes[i]->GetIconLocation(), nodes[i]);
         }
         std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
             return CWyvNetDocRules::ReadsBefore(a.first.x(), a.first.y(), b.first.x(), b.first.y());
         });
-        kestrel::Array<CLinkNode*> sorted;
-        for (const auto& entry : placed) {
-            sorted.add(entry.second);
+        UpdateProtocol(placed);
+    });
+}
+
+void CWyvNetDoc::UpdateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>& sorted) {
+    kestrel::guarded(kClass, u"UpdateProtocol", [&] {
+        if (d->m_root == nullptr) {
+            return;
         }
-        d->m_root->BuildProtocol(sorted);
+        d->m_root->SaveComments();
+        kestrel::Array<CLinkNode*> nodes;
+        nodes.reserve(static_cast<std::uint32_t>(sorted.size()));
+        for (const auto& [location, node] : sorted) {
+            node->SaveComments();
+            node->SaveLocation(location);
+            nodes.add(node);
+        }
+        d->m_root->BuildProtocol(nodes);
         RefreshNodeMap(false);
-        for (std::uint32_t i = 0; i < sorted.getSize(); ++i) {
-            auto* sub = dynamic_cast<CProtocolNode*>(sorted[i]);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
             CWyvNetDoc* open = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
             if (open != nullptr && open != this) {
                 open->UpdateProtocol();

@@ -125,6 +125,9 @@ public:
     // Brings the root's protocol model up to date from the diagram (nodes in reading order), then
     // the node map, then the open documents of its subprotocol nodes.
     void UpdateProtocol() override;
+    // The same on the diagram's nodes as ReorderNodeObjects just answered them, in reading order
+    // with their icon places, so that they are neither listed, nor placed, nor sorted again.
+    void UpdateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>& sorted);
     // Rebuilds the diagram from the root's model (the text form of a protocol is not read here:
     // a text given is refused). The subprotocol windows open below follow the new nodes of their
     // components, drawn again in turn.
@@ -168,7 +171,12 @@ public:
     CGoObject* PickObjectNearestMe(CLinkNode* exclude, QPoint point, bool needSource, bool needFreeInput,
                                    const std::vector<CGoObject*>& candidates);
     CGoObject* GetPickedObjectInDocument(QPoint point, bool withMarks) const;
-    void ReorderNodeObjects();
+    // Puts the diagram's nodes, then their links, in reading order, and answers the nodes in that
+    // order with their icon places.
+    std::vector<std::pair<QPoint, CLinkNode*>> ReorderNodeObjects();
+    // The same on the diagram's every node, in document order, at the icon place given with each,
+    // which is not read again.
+    std::vector<std::pair<QPoint, CLinkNode*>> ReorderNodeObjects(std::vector<std::pair<QPoint, CLinkNode*>> placed);
     // Grows the document (never shrinks it) to the nodes' reach: to the largest icon x plus a
     // node's width, and to a node's height below the lowest icon.
     void GrowToCoverNodes(const kestrel::Array<CLinkNode*>& nodes);

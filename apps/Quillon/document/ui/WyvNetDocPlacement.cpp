@@ -314,15 +314,25 @@ void CWyvNetDoc::growToCover(const std::vector<std::pair<QPoint, CLinkNode*>>& p
     }
 }
 
-void CWyvNetDoc::ReorderNodeObjects() {
-    kestrel::guarded(kClass, u"ReorderNodeObjects", [&] {
+PlacedNodes CWyvNetDoc::ReorderNodeObjects() {
+    return kestrel::guarded(kClass, u"ReorderNodeObjects", [&] {
         kestrel::Array<CLinkNode*> nodes;
         GetLinkNodes(nodes);
-        PlacedNodes placed = iconPlaces(nodes);
+        return ReorderNodeObjects(iconPlaces(nodes));
+    });
+}
+
+PlacedNodes CWyvNetDoc::ReorderNodeObjects(PlacedNodes placed) {
+    return kestrel::guarded(kClass, u"ReorderNodeObjects", [&] {
+        kestrel::Array<CLinkNode*> nodes;
+        nodes.reserve(static_cast<std::uint32_t>(placed.size()));
+        for (const auto& entry : placed) {
+            nodes.add(entry.second);
+        }
         growToCover(placed);
         sortInReadingOrder(placed, nodes);
         if (reorderInPlace(*this, nodes)) {
-            return;
+            return placed;
         }
         const ReadingPlaces placeOf = ReadingPlacesOf(nodes);
         // Moved to the tail in turn without leaving the document, which would take their links.
@@ -336,6 +346,7 @@ void CWyvNetDoc::ReorderNodeObjects() {
                 }
             }
         }
+        return placed;
     });
 }
 

@@ -387,8 +387,13 @@ void CLinkNode::placePorts() {
 }
 
 QPoint CLinkNode::SaveLocation() {
-    return kestrel::guarded(kClass, u"SaveLocation", [&] {
-        const QPoint location = GetIconLocation();
+    const QPoint location = GetIconLocation();
+    SaveLocation(location);
+    return location;
+}
+
+void CLinkNode::SaveLocation(QPoint location) {
+    kestrel::guarded(kClass, u"SaveLocation", [&] {
         if (m_component.get() != nullptr) {
             kestrel::WideString text;
             text.format(u"%d %d", location.x(), location.y());
@@ -402,7 +407,7 @@ QPoint CLinkNode::SaveLocation() {
                     if (m_component->getLocationMetric() != storedLocationMetric(location)) {
                         m_component->reCalcLocationMetric();
                     }
-                    return location;
+                    return;
                 }
                 point->setValue(text.c_str());
             } else {
@@ -413,7 +418,6 @@ QPoint CLinkNode::SaveLocation() {
             }
             m_component->reCalcLocationMetric();
         }
-        return location;
     });
 }
 

@@ -287,6 +287,8 @@ public:
     void Initialize(QPoint location, QSize size, bool placeFromSettings);
     // Writes the icon's location into "ComponentPoint" ("x y") and answers it.
     QPoint SaveLocation();
+    // The same with the icon's location already read.
+    void SaveLocation(QPoint location);
     // The location that "ComponentPoint" gives, as Initialize reads it: (50, -50) unless it holds two
     // numbers.
     QPoint GetStoredLocation() const;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QPointer>
@@ -412,6 +414,8 @@ public:
     // Every node's pipe index becomes -1; those without an input port or with nothing on it then
     // get 1, 2, ... in document order.
     void RenumberPipeIndexes();
+    // The same on the diagram's nodes listed in document order.
+    void RenumberPipeIndexes(const kestrel::Array<CLinkNode*>& nodes);
     // Runs from the node (flags: the runner's run flags; 64 from here, 128 this pipe only). Without
     // a node the one selected node, or the node of the one selected pipe starter, is taken; none:
     // nothing. Ctrl adds 2, Shift 1; design mode adds 2 and hears a run of the pipe (128) or from
@@ -805,7 +809,10 @@ private:
     bool wireNode(CLinkNode* node, kestrel::Array<CLinkNode*>& left, kestrel::Array<CLinkNode*>& right, int kind,
                   CGoLink* pickedLink);
     void placeInObjectOrder(CLinkNode* node, kestrel::Array<CLinkNode*>& left, kestrel::Array<CLinkNode*>& right);
-    void protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice);
+    // sorted: the diagram's nodes as ReorderNodeObjects answered them. Answers the nodes it moved,
+    // each with its icon's new place.
+    std::unordered_map<const CLinkNode*, QPoint> protocolLayout(
+        CWyvNetDoc& doc, const LayoutChoice& choice, const std::vector<std::pair<QPoint, CLinkNode*>>& sorted);
     void drawDropFeedback(QPainter& painter);
     void highlightDragPipes(const std::vector<CLink*>& links, bool& changed);
     void forgetDropScene();

@@ -1,6 +1,8 @@
 // CWyvNetView: the layout of the diagram after an edit, by the algorithm the user chose, with the
 // user's own moves kept as offsets, and the grid that follows the automatic-layout flag.
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -122,7 +124,10 @@ int CWyvNetView::AutoLayoutObjects() {
         const int scrollX = canvas().horizontalScrollBar()->value();
         const int scrollY = canvas().verticalScrollBar()->value();
         kestrel::Array<CLinkNode*> nodes;
-        doc->ReorderNodeObjects();
+        // The nodes in reading order, as the document now lists them, with their icon places.
+        const std::vector<std::pair<QPoint, CLinkNode*>> sorted = doc->ReorderNodeObjects();
+        // The same after the engine's layout, when it is known without reading every node again.
+        std::optional<std::vector<std::pair<QPoint, CLinkNode*>>> placedAfter;
         const CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
         const LayoutChoice choice = CLayoutRules::ChooseAlgorithm(
             preferences.layoutAlgorithm.isEmpty() ? kestrel::WideString(CLayoutRules::kDefaultAlgorithm)
@@ -130,25 +135,42 @@ int CWyvNetView::AutoLayoutObjects() {
             layoutUsesOldLayout(root->GetComponentInfo()));
         if (!automatic) {
             CLayoutRules::MarkClearOffsetsPending();
+            doc->GetLinkNodes(nodes);
         } else if (choice.legacy) {
             // Only the kit's layered layout spaces its rows by the tallest node.
             doc->GetLinkNodes(nodes);
             const int rowSpacing = layoutTallestNode(nodes);
             doc->LayoutDiagram(0, rowSpacing, kLegacyLayerSpacing, kLegacyMargin, 1, 0, 0,
                                -CGoText::DefaultLineHeight());
+            nodes.resize(0);
+            doc->GetLinkNodes(nodes);
         } else {
-            protocolLayout(*doc, choice);
+            // The engine's layout adds no node and takes none away, nor changes their order in the
+            // document: the nodes are those the reorder answered, and each stands where it stood
+            // then unless the layout moved it.
+            const std::unordered_map<const CLinkNode*, QPoint> moved = protocolLayout(*doc, choice, sorted);
+            nodes.reserve(static_cast<std::uint32_t>(sorted.size()));
+            placedAfter.emplace(sorted);
+            for (auto& [at, node] : *placedAfter) {
+                nodes.add(node);
+                if (const auto found = moved.find(node); found != moved.end()) {
+                    at = found->second;
+                }
+            }
         }
-        nodes.resize(0);
-        doc->GetLinkNodes(nodes);
         // On the grid of automatic layout, one unit each way, every place is a grid point already.
-        if (GetGridSize() != QSize(1, 1)) {
+        const bool snaps = GetGridSize() != QSize(1, 1);
+        if (snaps) {
             for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
                 SnapObject(nodes[i]);
             }
         }
-        RenumberPipeIndexes();
-        doc->ReorderNodeObjects();
+        RenumberPipeIndexes(nodes);
+        if (placedAfter && !snaps) {
+            doc->ReorderNodeObjects(std::move(*placedAfter));
+        } else {
+            doc->ReorderNodeObjects();
+        }
         for (CGoObject* object : saved) {
             if (object->GetDocument() == doc) {
                 GetSelection()->ExtendSelection(object);
@@ -168,8 +190,10 @@ int CWyvNetView::AutoLayoutObjects() {
 
 // The protocol layout engine on the document's model; each node's icon then stands at the point
 // the engine gave its component.
-void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
-    doc.UpdateProtocol();
+std::unordered_map<const CLinkNode*, QPoint> CWyvNetView::protocolLayout(
+    CWyvNetDoc& doc, const LayoutChoice& choice, const std::vector<std::pair<QPoint, CLinkNode*>>& sorted) {
+    std::unordered_map<const CLinkNode*, QPoint> moved;
+    doc.UpdateProtocol(sorted);
     kestrel::iProtocolInfo* protocol = doc.GetRootNode()->GetProtocolInfo();
     if (protocol == nullptr) {
         kestrel::throwNullDereference();
@@ -233,6 +257,7 @@ void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
         const QPoint icon = node->GetIconLocation();
         const QPoint topLeft = node->GetSpotLocation(GoSpotTopLeft);
         node->SetSpotLocation(GoSpotTopLeft, x - (icon.x() - topLeft.x()), -y + (topLeft.y() - icon.y()));
+        moved[node] = node->GetIconLocation();
         if (trace) {
             const kestrel::WideString name = node->GetDisplayName();
             kestrel::Exception::debug(kLayoutDebugTarget, u"--> after layout %ls (%p) %d %d [%d %d]\n", name.c_str(),
@@ -240,6 +265,7 @@ void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
                                       node->GetSpotLocation(GoSpotTopLeft).y());
         }
     }
+    return moved;
 }
 
 void CWyvNetView::OnAutoLayout() {

@@ -139,6 +139,12 @@ void CWyvNetView::RenumberPipeIndexes() {
         }
         kestrel::Array<CLinkNode*> nodes;
         doc->GetLinkNodes(nodes);
+        RenumberPipeIndexes(nodes);
+    });
+}
+
+void CWyvNetView::RenumberPipeIndexes(const kestrel::Array<CLinkNode*>& nodes) {
+    kestrel::guarded(kPipeClass, u"RenumberPipeIndexes", [&] {
         // Each starter is given its number once: one taken away and given back would be hidden and
         // shown again, its text written twice.
         int next = 1;
