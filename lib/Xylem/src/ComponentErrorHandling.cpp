@@ -42,28 +42,28 @@ const char16_t* helpFor(const char16_t* display) {
     return nullptr;
 }
 
-// The entry name of the parameter's metadata, made or found, without a value of its own yet.
-iProperty& entryOf(iProperty& property, const char16_t* name) {
-    return *property.getInfo()->getMetaData()->define(name, static_cast<const char16_t*>(nullptr), 0);
+// An entry of a metadata list, made or found, without a value of its own yet.
+iProperty& entryOf(iPropertyCollection& list, const char16_t* name) {
+    return *list.define(name, static_cast<const char16_t*>(nullptr), 0);
 }
 
 // What the display form remembers of the stored parameters repeats from component to component
 // (the stored names, the types, flags and help texts of the definitions, the map back to the
 // stored words): each entry shares one lasting value of it where it can rather than holding a copy.
-void rememberText(iProperty& property, const char16_t* name, const char16_t* text) {
-    zqb::SetLastingText(entryOf(property, name), text);
+void rememberText(iPropertyCollection& list, const char16_t* name, const char16_t* text) {
+    zqb::SetLastingText(entryOf(list, name), text);
 }
 
-void rememberInteger(iProperty& property, const char16_t* name, int number) {
-    zqb::SetLastingInteger(entryOf(property, name), number);
+void rememberInteger(iPropertyCollection& list, const char16_t* name, int number) {
+    zqb::SetLastingInteger(entryOf(list, name), number);
 }
 
-void rememberLegalValues(iProperty& property, const char16_t* name, const Array<WideString>& legal) {
-    zqb::SetLastingTexts(entryOf(property, name), legal);
+void rememberLegalValues(iPropertyCollection& list, const char16_t* name, const Array<WideString>& legal) {
+    zqb::SetLastingTexts(entryOf(list, name), legal);
 }
 
-void rememberLasting(iProperty& property, const char16_t* name, const Value& lasting) {
-    zqb::ShareLastingValue(entryOf(property, name), lasting);
+void rememberLasting(iPropertyCollection& list, const char16_t* name, const Value& lasting) {
+    zqb::ShareLastingValue(entryOf(list, name), lasting);
 }
 
 // Pass and Fail (letters in any case) keep their port; anything else halts.
@@ -102,14 +102,73 @@ const HashTableValue& storedWordOfChoice() {
     return *map;
 }
 
-void convertChoice(iParameter& parameter, iProperty& property) {
-    rememberLegalValues(property, u"VLT_Param_Original_LegalValues", parameter.getStaticLegalValues());
-    parameter.setLegalValues(displayChoices());
-    WideString stored;
-    property.getValue().getString(stored);
-    // One of three texts, shared by every choice that shows it.
-    zqb::SetLastingText(property, displayValueOf(stored));
-    rememberLasting(property, u"VLT_Param_Original_Value_Map", storedWordOfChoice());
+// What the display form remembers of one stored parameter, in the order the entries are listed:
+// its name, flags, type and help, and for a choice its legal values and the map back to the words.
+struct StoredForm {
+    const char16_t* name;
+    int flags;
+    const char16_t* type;
+    const char16_t* help;
+    bool choice;
+    const Array<WideString>* legal;
+};
+
+void remember(iPropertyCollection& list, const StoredForm& stored) {
+    rememberText(list, u"VLT_Param_Original_Name", stored.name);
+    rememberInteger(list, u"VLT_Param_Original_Flags", stored.flags);
+    rememberText(list, u"VLT_Param_Original_Type", stored.type);
+    rememberText(list, u"VLT_Param_Original_Help", stored.help);
+    if (stored.choice) {
+        rememberLegalValues(list, u"VLT_Param_Original_LegalValues", *stored.legal);
+        rememberLasting(list, u"VLT_Param_Original_Value_Map", storedWordOfChoice());
+    }
+}
+
+// A text of the key: its length in two units (or two 0xFFFF for none), then its units, so that no
+// two forms give one key.
+bool addToKey(std::u16string& key, const char16_t* text) {
+    if (text == nullptr) {
+        key.append(2, u'\xFFFF');
+        return true;
+    }
+    const std::u16string_view units(text);
+    if (units.size() > zqb::kLongestLastingText) {
+        return false;
+    }
+    key.push_back(static_cast<char16_t>(units.size() >> 16));
+    key.push_back(static_cast<char16_t>(units.size() & 0xFFFF));
+    key.append(units);
+    return true;
+}
+
+// The key of the lasting list of a stored form; false for a form with a text too long to keep.
+bool keyOf(const StoredForm& stored, std::u16string& key) {
+    key.push_back(stored.choice ? u'C' : u'T');
+    key.push_back(static_cast<char16_t>(static_cast<unsigned>(stored.flags) >> 16));
+    key.push_back(static_cast<char16_t>(static_cast<unsigned>(stored.flags) & 0xFFFF));
+    bool kept = addToKey(key, stored.name) && addToKey(key, stored.type) && addToKey(key, stored.help);
+    for (std::uint32_t i = 0; kept && stored.choice && i < stored.legal->getSize(); ++i) {
+        const WideString& legal = (*stored.legal)[i];
+        kept = addToKey(key, legal.isNull() ? nullptr : legal.c_str());
+    }
+    return kept;
+}
+
+// The property remembers its stored form in its metadata. Components of a kind remember the same
+// form: a property without metadata of its own shares the one lasting list of its form; one that has
+// entries already, or a form that cannot be kept, gets the entries in its own list.
+void rememberStoredForm(iProperty& property, const StoredForm& stored) {
+    const iMetaData* info = property.findInfo();
+    const iPropertyCollection* own = info != nullptr ? info->findMetaData() : nullptr;
+    std::u16string key;
+    if ((own == nullptr || own->getSize() == 0) && keyOf(stored, key)) {
+        if (const iPropertyCollection* lasting =
+                zqb::LastingMetaData(key, [&](iPropertyCollection& list) { remember(list, stored); })) {
+            zqb::ShareLastingMetaData(property, *lasting);
+            return;
+        }
+    }
+    remember(*property.getInfo()->getMetaData(), stored);
 }
 
 }  // namespace
@@ -128,17 +187,29 @@ void CComponentInfo::ConvertErrorHandlingParamForDisplay(iPropertyCollection* co
         collection->rename(stored, display);
         iProperty* property = collection->get(display);
         auto* parameter = static_cast<iParameter*>(property->getAs(iParameter::Tag()));
-        rememberText(*property, u"VLT_Param_Original_Name", stored);
-        rememberInteger(*property, u"VLT_Param_Original_Flags", parameter->getFlags());
+        const bool choice = !sameText(display, kCustom);
+        // The stored form's texts are copied before the parameter changes them.
+        const WideString type(parameter->getType());
+        const WideString help(parameter->getHelp());
+        const Array<WideString> legal = choice ? parameter->getStaticLegalValues() : Array<WideString>();
+        const StoredForm form{stored,
+                              parameter->getFlags(),
+                              type.isNull() ? nullptr : type.c_str(),
+                              help.isNull() ? nullptr : help.c_str(),
+                              choice,
+                              &legal};
+        rememberStoredForm(*property, form);
         parameter->setFlags(2);
-        rememberText(*property, u"VLT_Param_Original_Type", parameter->getType());
         parameter->setType(u"StringType");
-        rememberText(*property, u"VLT_Param_Original_Help", parameter->getHelp());
-        if (const char16_t* help = helpFor(display); help != nullptr) {
-            parameter->setHelp(help);
+        if (const char16_t* displayHelp = helpFor(display); displayHelp != nullptr) {
+            parameter->setHelp(displayHelp);
         }
-        if (!sameText(display, kCustom)) {
-            convertChoice(*parameter, *property);
+        if (choice) {
+            parameter->setLegalValues(displayChoices());
+            WideString value;
+            property->getValue().getString(value);
+            // One of three texts, shared by every choice that shows it.
+            zqb::SetLastingText(*property, displayValueOf(value));
         }
     });
 }

@@ -182,4 +182,42 @@ TEST(ComponentErrorHandling, TheChoicesShareOneMapUntilOneIsChanged) {
     EXPECT_EQ(&mapOf(*second, u"On Data Type Error")->getValue(), shared);
 }
 
+// Components of a kind remember one stored form: their display parameters share one metadata list
+// until one is changed; a parameter with metadata of its own keeps it beside what it remembers.
+TEST(ComponentErrorHandling, ComponentsOfAKindShareTheRememberedFormUntilOneChangesIt) {
+    const auto listOf = [](const CComponentInfo& component, const char16_t* name) {
+        return component.getParameterValues()->get(name)->findInfo()->findMetaData();
+    };
+    Ptr<CComponentInfo> first = newComponent();
+    Ptr<CComponentInfo> second = newComponent();
+    Ptr<CComponentInfo> other = newComponent();
+    Ptr<CComponentInfo> annotated = newComponent();
+    for (CComponentInfo* component : {first.get(), second.get(), other.get(), annotated.get()}) {
+        component->setParameter(u"OnGeneralError", u"ChoiceType", 5,
+                                component == other.get() ? u"other help" : u"general", nullptr);
+    }
+    annotated->getParameterValues()->get(u"OnGeneralError")->getInfo()->getMetaData()->define(u"Note", u"kept", 0);
+    for (CComponentInfo* component : {first.get(), second.get(), other.get(), annotated.get()}) {
+        component->ConvertErrorHandlingParamsForUIDisplay();
+    }
+    EXPECT_EQ(listOf(*first, u"On General Error"), listOf(*second, u"On General Error"));
+    EXPECT_EQ(listOf(*first, u"On Data Type Error"), listOf(*second, u"On Data Type Error"));
+    EXPECT_NE(listOf(*first, u"On General Error"), listOf(*first, u"On Data Type Error"));
+    EXPECT_NE(listOf(*first, u"On General Error"), listOf(*other, u"On General Error"));
+    EXPECT_EQ(metaOf(*other, u"On General Error", u"VLT_Param_Original_Help"), u"other help");
+    EXPECT_EQ(metaOf(*annotated, u"On General Error", u"Note"), u"kept");
+    EXPECT_EQ(metaOf(*annotated, u"On General Error", u"VLT_Param_Original_Name"), u"OnGeneralError");
+
+    // A copy of the parameters shares what they share.
+    Ptr<CComponentInfo> copy = newComponent();
+    copy->getParameterValues()->assignFrom(first->getParameterValues(), true);
+    EXPECT_EQ(listOf(*copy, u"On General Error"), listOf(*first, u"On General Error"));
+
+    second->getParameterValues()->get(u"On General Error")->getInfo()->getMetaData()->remove(
+        u"VLT_Param_Original_Help");
+    EXPECT_EQ(metaOf(*second, u"On General Error", u"VLT_Param_Original_Help"), u"<none>");
+    EXPECT_EQ(metaOf(*first, u"On General Error", u"VLT_Param_Original_Help"), u"general");
+    EXPECT_EQ(metaOf(*copy, u"On General Error", u"VLT_Param_Original_Help"), u"general");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "StoredValueClass.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/StringArrayValue.h"
@@ -91,6 +92,37 @@ LastingTable& table() {
     return *made;
 }
 
+// The lasting metadata lists by their makers' keys. A list is made under the lock, so that two
+// threads asking for a new key at once get one list; its maker takes lasting values from the table
+// above, which has a lock of its own.
+class LastingListTable {
+public:
+    const kestrel::iPropertyCollection* list(const std::u16string& key,
+                                             const std::function<void(kestrel::iPropertyCollection&)>& make) {
+        const std::lock_guard<std::mutex> lock(m_guard);
+        if (const auto found = m_lists.find(key); found != m_lists.end()) {
+            return found->second;
+        }
+        if (m_lists.size() >= kLastingValues) {
+            return nullptr;
+        }
+        // Counted once and never released: no sharer outlives it.
+        kestrel::iPropertyCollection* made = newPropertyList();
+        made->addRef();
+        make(*made);
+        return m_lists.emplace(key, made).first->second;
+    }
+
+private:
+    std::mutex m_guard;
+    std::map<std::u16string, const kestrel::iPropertyCollection*, std::less<>> m_lists;
+};
+
+LastingListTable& listTable() {
+    static LastingListTable* const made = new LastingListTable();
+    return *made;
+}
+
 // The property as a CProperty that may share a value: a read-only one keeps its own rules.
 CProperty* sharer(kestrel::iProperty& property) {
     auto* plain = static_cast<CProperty*>(property.getAs(CProperty::Tag()));
@@ -138,6 +170,19 @@ void ShareLastingValue(kestrel::iProperty& property, const kestrel::Value& lasti
         return;
     }
     property.setValue(lasting);
+}
+
+const kestrel::iPropertyCollection* LastingMetaData(const std::u16string& key,
+                                                    const std::function<void(kestrel::iPropertyCollection&)>& make) {
+    return listTable().list(key, make);
+}
+
+void ShareLastingMetaData(kestrel::iProperty& property, const kestrel::iPropertyCollection& lasting) {
+    if (auto* plain = static_cast<CProperty*>(property.getAs(CProperty::Tag()))) {
+        plain->ShareMetaData(lasting);
+        return;
+    }
+    property.getInfo()->getMetaData()->assignFrom(&lasting, true);
 }
 
 }  // namespace zqb

@@ -282,6 +282,32 @@ void CProperty::dropValue() {
     deleteValue(m_value);
 }
 
+void CProperty::dropMetaData() {
+    kestrel::iPropertyCollection* const old = m_metaData;
+    const bool shared = m_metaDataShared;
+    m_metaData = nullptr;
+    m_metaDataShared = false;
+    if (old != nullptr && !shared) {
+        old->release();
+    }
+}
+
+void CProperty::holdOwnMetaData(kestrel::iPropertyCollection* list) {
+    if (list != nullptr) {
+        list->addRef();
+    }
+    dropMetaData();
+    m_metaData = list;
+}
+
+void CProperty::ShareMetaData(const kestrel::iPropertyCollection& lasting) {
+    kestrel::guarded(kClass, u"ShareMetaData", [&] {
+        dropMetaData();
+        m_metaData = const_cast<kestrel::iPropertyCollection*>(&lasting);
+        m_metaDataShared = true;
+    });
+}
+
 void CProperty::ShareValue(const kestrel::Value& lasting) {
     kestrel::guarded(kClass, u"ShareValue", [&] {
         if (isReadOnly()) {
@@ -518,7 +544,7 @@ const kestrel::iMetaData* CProperty::findInfo() const { return this; }
 
 void CProperty::clearInfo() {
     kestrel::guarded(kClass, u"clearInfo", [&] {
-        m_metaData = nullptr;
+        dropMetaData();
         replaceFlagsKeepingMarker(0);
     });
 }
@@ -534,14 +560,19 @@ MetaDataFlags& CProperty::getMetaDataFlags() { return m_flags; }
 
 const MetaDataFlags& CProperty::getMetaDataFlags() const { return m_flags; }
 
-const kestrel::iPropertyCollection* CProperty::findMetaData() const { return m_metaData.get(); }
+const kestrel::iPropertyCollection* CProperty::findMetaData() const { return m_metaData; }
 
 kestrel::iPropertyCollection* CProperty::getMetaData() {
     return kestrel::guarded(kClass, u"getMetaData", [&] {
-        if (m_metaData.get() == nullptr) {
-            m_metaData = zqb::newPropertyList();
+        if (m_metaDataShared) {
+            // A list that may be changed is the property's own: the shared one is copied first.
+            const kestrel::Ptr<kestrel::iPropertyCollection> own(zqb::newPropertyList());
+            own->assignFrom(m_metaData, true);
+            holdOwnMetaData(own.get());
+        } else if (m_metaData == nullptr) {
+            holdOwnMetaData(zqb::newPropertyList());
         }
-        return m_metaData.get();
+        return m_metaData;
     });
 }
 
@@ -556,9 +587,18 @@ void CProperty::assignMetaDataFrom(const kestrel::iMetaData* source) {
         }
         replaceFlagsKeepingMarker(source->getMetaDataFlags().getWord());
         const kestrel::iPropertyCollection* list = source->findMetaData();
+        const auto* plain = dynamic_cast<const CProperty*>(source);
         if (list == nullptr) {
-            m_metaData = nullptr;
-        } else if (list != m_metaData.get()) {
+            dropMetaData();
+        } else if (list == m_metaData) {
+            return;
+        } else if (plain != nullptr && plain->m_metaDataShared) {
+            // A copy shares what its source shares.
+            ShareMetaData(*list);
+        } else {
+            if (m_metaDataShared) {
+                dropMetaData();
+            }
             getMetaData()->assignFrom(list, true);
         }
     });
@@ -567,7 +607,7 @@ void CProperty::assignMetaDataFrom(const kestrel::iMetaData* source) {
 void CProperty::clearMetaData() {
     kestrel::guarded(kClass, u"clearMetaData", [&] {
         replaceFlagsKeepingMarker(0);
-        m_metaData = nullptr;
+        dropMetaData();
     });
 }
 
@@ -580,7 +620,7 @@ void CProperty::serialize(kestrel::iByteOutputStream& out) const {
         out.writeInt(value.getClassTag().getHash());
         value.serialize(out);
         const MetaDataFlags stored(m_flags.getWord() & ~MetaDataFlags::NameUncounted);
-        CMetaDataImpl::Serialize(stored, m_metaData.get(), out);
+        CMetaDataImpl::Serialize(stored, m_metaData, out);
     });
 }
 
@@ -616,8 +656,13 @@ void CProperty::deserialize(kestrel::iByteInputStream& in) {
         }
         ownValue()->deserialize(in);
         MetaDataFlags flags(m_flags);
+        // The stored list replaces the one there is (a shared one is never read into).
+        kestrel::Ptr<kestrel::iPropertyCollection> list(m_metaDataShared ? nullptr : m_metaData);
         kestrel::undoOnFailure([&] { replaceFlagsKeepingMarker(flags.getWord()); },
-                               [&] { CMetaDataImpl::SetFromSerialized(flags, m_metaData, in); });
+                               [&] { CMetaDataImpl::SetFromSerialized(flags, list, in); });
+        if (list.get() != m_metaData) {
+            holdOwnMetaData(list.get());
+        }
         replaceFlagsKeepingMarker(flags.getWord());
     });
 }
@@ -631,7 +676,7 @@ void CProperty::Reset() {
         }
         DropName();
         m_flags.setWord(0);
-        m_metaData = nullptr;
+        dropMetaData();
         ForgetParent();
     });
 }
@@ -640,7 +685,7 @@ void CProperty::cleanup() {
     dropValue();
     DropName();
     m_flags.setWord(0);
-    m_metaData = nullptr;
+    dropMetaData();
     ForgetParent();
 }
 
@@ -655,7 +700,7 @@ void CProperty::onActivate() {
 
 bool CProperty::IsClean() const {
     return m_value == nullptr && m_name == nullptr && !m_nameAllocated && m_flags.getWord() == 0 &&
-           m_metaData.get() == nullptr && m_storage == nullptr;
+           m_metaData == nullptr && m_storage == nullptr;
 }
 
 kestrel::iPropertyCollection* CProperty::getParent() const {

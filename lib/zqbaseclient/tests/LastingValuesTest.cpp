@@ -111,4 +111,52 @@ TEST(LastingValues, LongTextsAndReadOnlyPropertiesKeepTheirOwnValue) {
     EXPECT_EQ(std::u16string(text.c_str()), u"ComponentNode");
 }
 
+// A shared metadata list is read and stored as a list of the property's own would be; a change, a
+// copy and a read of a stored form each leave it as it was.
+TEST(LastingValues, ASharedMetaDataListIsCopiedBeforeAnyChange) {
+    const kestrel::iPropertyCollection* lasting = zqb::LastingMetaData(u"lasting test list", [](auto& list) {
+        zqb::SetLastingText(*list.define(u"Original", static_cast<const char16_t*>(nullptr), 0), u"Stored");
+        zqb::SetLastingInteger(*list.define(u"Flags", static_cast<const char16_t*>(nullptr), 0), 5);
+    });
+    ASSERT_NE(lasting, nullptr);
+    EXPECT_EQ(zqb::LastingMetaData(u"lasting test list", [](auto&) { FAIL() << "made twice"; }), lasting);
+
+    Ptr<CProperty> first = newProperty();
+    Ptr<CProperty> second = newProperty();
+    Ptr<CProperty> ordinary = newProperty();
+    first->setMetaDataFlags(MetaDataFlags(2));
+    ordinary->setMetaDataFlags(MetaDataFlags(2));
+    zqb::ShareLastingMetaData(*first, *lasting);
+    zqb::ShareLastingMetaData(*second, *lasting);
+    ordinary->getMetaData()->define(u"Original", u"Stored", 0);
+    ordinary->getMetaData()->define(u"Flags", kestrel::IntegerValue(5), 0);
+    EXPECT_TRUE(first->SharesMetaData());
+    EXPECT_EQ(first->findMetaData(), lasting);
+    EXPECT_EQ(first->getMetaDataFlags().getWord(), ordinary->getMetaDataFlags().getWord())
+        << "the flags word is the property's";
+    EXPECT_EQ(serialized(*first), serialized(*ordinary));
+
+    // A copy shares the list; a change through getMetaData is the changed property's alone.
+    Ptr<CProperty> copy(new CProperty(*first));
+    EXPECT_EQ(copy->findMetaData(), lasting);
+    first->getMetaData()->get(u"Original")->setValue(u"Changed");
+    EXPECT_FALSE(first->SharesMetaData());
+    EXPECT_NE(first->findMetaData(), lasting);
+    kestrel::WideString text;
+    lasting->get(u"Original")->getValue().getString(text);
+    EXPECT_EQ(std::u16string(text.c_str()), u"Stored");
+    EXPECT_EQ(second->findMetaData(), lasting);
+
+    // Reading a stored form replaces the shared list, which stays as it was.
+    kestrel::test::VectorInput in(serialized(*first), zqtest::kStreamVersion);
+    second->deserialize(in);
+    EXPECT_FALSE(second->SharesMetaData());
+    second->findMetaData()->get(u"Original")->getValue().getString(text);
+    EXPECT_EQ(std::u16string(text.c_str()), u"Changed");
+    EXPECT_EQ(lasting->getSize(), 2u);
+    second->clearMetaData();
+    EXPECT_EQ(second->findMetaData(), nullptr);
+    EXPECT_EQ(copy->findMetaData(), lasting);
+}
+
 }  // namespace lasting_test

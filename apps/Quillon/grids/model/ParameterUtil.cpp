@@ -95,8 +95,10 @@ const kestrel::iPropertyCollection* metaDataOf(const kestrel::iProperty* propert
     return info != nullptr ? info->findMetaData() : nullptr;
 }
 
+// The list to change, when there is one: through getMetaData, which gives a property that shares
+// its list a copy of its own first.
 kestrel::iPropertyCollection* editableMetaDataOf(kestrel::iProperty* property) {
-    return const_cast<kestrel::iPropertyCollection*>(metaDataOf(property));
+    return metaDataOf(property) != nullptr ? property->getInfo()->getMetaData() : nullptr;
 }
 
 }  // namespace

@@ -98,6 +98,14 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
     virtual void ShareValue(const kestrel::Value& lasting);
     // Whether the value is one shared through ShareValue and not yet copied.
     bool SharesValue() const { return m_valueShared; }
+    // The metadata list becomes lasting, read without a copy of its own, as ShareValue does for the
+    // value: lasting must outlive every property sharing it (made once and never freed), and its
+    // entries are never changed once shared. getMetaData, the one way to a list that may be
+    // changed, first gives the property a copy of its own. A copy of the property shares it too.
+    // The flags word stays as it is.
+    virtual void ShareMetaData(const kestrel::iPropertyCollection& lasting);
+    // Whether the metadata list is one shared through ShareMetaData and not yet copied.
+    bool SharesMetaData() const { return m_metaDataShared; }
     // Renames the property, through its parent when it has one: the parent's name index follows,
     // and a name another property of the parent holds is refused.
     virtual void SetName(const char16_t* name);
@@ -238,6 +246,10 @@ private:
     kestrel::Value*& ownValue();
     // The property is left without a value: its own is deleted, a shared one only let go.
     void dropValue();
+    // The property is left without a metadata list: its own is released, a shared one let go.
+    void dropMetaData();
+    // list (null for none) becomes the property's own list, counted.
+    void holdOwnMetaData(kestrel::iPropertyCollection* list);
     // The flags word becomes word, with the property's own name marker kept as it is.
     void replaceFlagsKeepingMarker(std::uint32_t word);
     bool isReadOnly() const { return m_flags.isSet(kestrel::MetaDataFlags::ReadOnly); }
@@ -264,7 +276,9 @@ private:
     kestrel::MetaDataFlags m_flags;
     // The name hash is 32 bits wide; GetHashCode widens it.
     std::uint32_t m_hashCode = 0;
-    kestrel::Ptr<kestrel::iPropertyCollection> m_metaData;
+    // The metadata list: counted while the property owns it; a lasting one (m_metaDataShared) is
+    // held without a count, whose count other threads may be reading alike.
+    kestrel::iPropertyCollection* m_metaData = nullptr;
     // Read only when the name or the parent is asked for, after the fields every read touches.
     // The storage that made the property or holds it, set and cleared by storages alone. While
     // m_held, its slot holds the property: then it is never null, also when the parent was
@@ -272,9 +286,12 @@ private:
     // properties' own names. While m_hasParent, its collection is the parent.
     CPropertyCollectionData* m_storage = nullptr;
     std::uint32_t m_nameChanges = 0;
-    bool m_nameAllocated = false;
-    bool m_held = false;
-    bool m_hasParent = false;
+    // One bit each, so that the marks fit in the word the property's size leaves after the count.
+    bool m_nameAllocated : 1 = false;
+    bool m_held : 1 = false;
+    bool m_hasParent : 1 = false;
     // m_value is a lasting value shared through ShareValue: never changed or deleted here.
-    bool m_valueShared = false;
+    bool m_valueShared : 1 = false;
+    // m_metaData is a lasting list shared through ShareMetaData: never changed or released here.
+    bool m_metaDataShared : 1 = false;
 };
