@@ -2,6 +2,10 @@
 #include "diagram/GoBitmap.h"
 
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 #include <QtGui/QColorSpace>
 #include <QtGui/QPainter>
@@ -28,6 +32,46 @@ QImage withTransparent(QImage image, const QColor& transparent) {
 }
 
 }  // namespace
+
+struct CGoBitmap::Picture {
+    QString name;
+    QSize size;
+    long resourceId = 0;
+    QString type;
+    QColor transparent;
+};
+
+const CGoBitmap::Picture& CGoBitmap::pictureOf(const QString& name, QSize size, long resourceId,
+                                               const QString& type, const QColor& transparent) {
+    // UI thread only, as the objects are; never freed, so that no object outlives its description.
+    // The few colours of one image are told apart by the colour's own equality.
+    using Key = std::tuple<QString, int, int, long, QString>;
+    static auto* const pictures = new std::map<Key, std::vector<std::unique_ptr<const Picture>>>();
+    auto& alike = (*pictures)[Key(name, size.width(), size.height(), resourceId, type)];
+    for (const auto& picture : alike) {
+        if (picture->transparent == transparent) {
+            return *picture;
+        }
+    }
+    alike.push_back(std::make_unique<const Picture>(Picture{name, size, resourceId, type, transparent}));
+    return *alike.back();
+}
+
+const CGoBitmap::Picture& CGoBitmap::picture() const {
+    if (m_picture == nullptr) {
+        static const Picture* const none = &pictureOf(QString(), QSize(), 0, QString(), QColor());
+        return *none;
+    }
+    return *m_picture;
+}
+
+const QString& CGoBitmap::ResourceName() const { return picture().name; }
+
+long CGoBitmap::GetResourceID() const { return picture().resourceId; }
+
+const QString& CGoBitmap::GetResourceType() const { return picture().type; }
+
+QColor CGoBitmap::GetTransparentColor() const { return picture().transparent; }
 
 CGoBitmap::CGoBitmap() = default;
 
@@ -89,14 +133,12 @@ QImage CGoBitmap::imageFor(const QString& name, QSize size, long resourceId, con
 
 bool CGoBitmap::SetResource(const QString& name, QSize size, long resourceId, const QString& type, bool) {
     const QSize asked(size.width(), std::abs(size.height()));
-    QImage image = imageFor(name, asked, resourceId, type, m_transparent);
+    const QColor transparent = picture().transparent;
+    QImage image = imageFor(name, asked, resourceId, type, transparent);
     if (image.isNull()) {
         return false;
     }
-    m_name = name;
-    m_imageSize = asked;
-    m_resourceId = resourceId;
-    m_type = type;
+    m_picture = &pictureOf(name, asked, resourceId, type, transparent);
     m_image = image;
     SetSize(asked.isEmpty() ? image.size() : asked);
     update();
@@ -104,16 +146,18 @@ bool CGoBitmap::SetResource(const QString& name, QSize size, long resourceId, co
 }
 
 void CGoBitmap::SetTransparentColor(const QColor& color) {
-    if (color != m_transparent) {
-        m_transparent = color;
+    const Picture& now = picture();
+    if (color != now.transparent) {
+        m_picture = &pictureOf(now.name, now.size, now.resourceId, now.type, color);
         m_image = QImage();
         update();
     }
 }
 
 QImage CGoBitmap::GetBitmap() const {
-    if (m_image.isNull() && (m_resourceId > 0 || !m_name.isEmpty())) {
-        m_image = imageFor(m_name, m_imageSize, m_resourceId, m_type, m_transparent);
+    const Picture& named = picture();
+    if (m_image.isNull() && (named.resourceId > 0 || !named.name.isEmpty())) {
+        m_image = imageFor(named.name, named.size, named.resourceId, named.type, named.transparent);
     }
     return m_image;
 }
@@ -134,11 +178,7 @@ CGoObject* CGoBitmap::CreateEmpty() const { return new CGoBitmap(); }
 
 CGoObject* CGoBitmap::Copy() const {
     auto* copy = static_cast<CGoBitmap*>(CGoObject::Copy());
-    copy->m_name = m_name;
-    copy->m_imageSize = m_imageSize;
-    copy->m_resourceId = m_resourceId;
-    copy->m_type = m_type;
-    copy->m_transparent = m_transparent;
+    copy->m_picture = m_picture;
     copy->m_image = m_image;
     return copy;
 }

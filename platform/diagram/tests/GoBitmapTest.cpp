@@ -172,6 +172,31 @@ TEST_F(GoBitmapTest, PixelsOfTheTransparentColourShowThePaper) {
     }
 }
 
+// Objects that name one picture alike hold one description of it: a colour or resource set on one
+// of them is that one's alone.
+TEST_F(GoBitmapTest, AChangeOfOneOfTheObjectsNamingAPictureLeavesTheOthers) {
+    CGoDocument doc;
+    doc.SetPaperColor(Qt::blue);
+    auto* first = new CGoBitmap(GoRect{0, 0, 1, -1});
+    auto* second = new CGoBitmap(GoRect{10, 0, 11, -1});
+    for (CGoBitmap* bitmap : {first, second}) {
+        ASSERT_TRUE(bitmap->SetResource(picture, QSize(4, 2), 0, "PNG", true));
+        doc.AddObjectAtTail(bitmap);
+    }
+    first->SetTransparentColor(Qt::magenta);
+    EXPECT_EQ(first->GetTransparentColor(), QColor(Qt::magenta));
+    EXPECT_FALSE(second->GetTransparentColor().isValid());
+    EXPECT_EQ(render(doc, *first).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(render(doc, *second).pixelColor(0, 0), QColor(Qt::magenta));
+
+    ASSERT_TRUE(second->SetResource(picture, QSize(8, 4), 0, "Other", true));
+    EXPECT_EQ(second->GetResourceType(), "Other");
+    EXPECT_EQ(second->GetSize(), QSize(8, 4));
+    EXPECT_EQ(first->GetResourceType(), "PNG");
+    EXPECT_EQ(first->GetSize(), QSize(4, 2));
+    EXPECT_EQ(first->GetTransparentColor(), QColor(Qt::magenta));
+}
+
 TEST_F(GoBitmapTest, ACopyKeepsTheImageAndItsDescription) {
     CGoBitmap bitmap(GoRect{10, 20, 11, 19});
     bitmap.SetTransparentColor(Qt::magenta);

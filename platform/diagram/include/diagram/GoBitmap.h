@@ -33,12 +33,12 @@ public:
     // with the object left as it was, when the image cannot be loaded.
     virtual bool SetResource(const QString& name, QSize size, long resourceId, const QString& type = QString(),
                              bool sizeInPixels = true);
-    const QString& ResourceName() const { return m_name; }
-    long GetResourceID() const { return m_resourceId; }
-    const QString& GetResourceType() const { return m_type; }
+    const QString& ResourceName() const;
+    long GetResourceID() const;
+    const QString& GetResourceType() const;
 
     // An invalid colour (the default) for none.
-    QColor GetTransparentColor() const { return m_transparent; }
+    QColor GetTransparentColor() const;
     void SetTransparentColor(const QColor& color);
 
     // The image that is drawn, from the cache (loaded on a miss); a null image when there is none.
@@ -62,10 +62,15 @@ private:
     static QImage imageFor(const QString& name, QSize size, long resourceId, const QString& type,
                            const QColor& transparent);
 
-    QString m_name;
-    QSize m_imageSize;
-    long m_resourceId = 0;
-    QString m_type;
-    QColor m_transparent;
+    // What names the image: name, size, number, type and transparent colour. Many objects name one
+    // picture alike (every port of a kind, the icons of one kind of component): each different
+    // description is kept once for all of them and never freed.
+    struct Picture;
+    static const Picture& pictureOf(const QString& name, QSize size, long resourceId, const QString& type,
+                                    const QColor& transparent);
+    // The object's description; the empty one until a resource or colour is set.
+    const Picture& picture() const;
+
+    const Picture* m_picture = nullptr;
     mutable QImage m_image;  // the cache's image, kept to save the lookup at each paint
 };
