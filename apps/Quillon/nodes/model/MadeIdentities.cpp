@@ -1,9 +1,12 @@
 // madeidentities: the identities made up while reading, kept for the process.
 #include "nodes/model/MadeIdentities.h"
 
+#include <array>
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace madeidentities {
 
@@ -20,8 +23,53 @@ std::u16string folded(const kestrel::WideString& identity) {
     return text;
 }
 
+using GuidBytes = std::array<std::uint8_t, 16>;
+
+int hexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') {
+        return c - u'0';
+    }
+    if (c >= u'A' && c <= u'F') {
+        return c - u'A' + 10;
+    }
+    if (c >= u'a' && c <= u'f') {
+        return c - u'a' + 10;
+    }
+    return -1;
+}
+
+// The 16 bytes of an identity in the braced registry form ("{8-4-4-4-12}" hex digits, either
+// case), which is what a reading makes; false for any other text. Two texts of that form fold
+// alike exactly when their bytes are alike, so the bytes stand for the folded text, in a fifth of
+// the room a process keeps for each of the thousands a large protocol may make.
+bool bytesOf(const kestrel::WideString& identity, GuidBytes& bytes) {
+    constexpr std::u16string_view kShape = u"{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
+    const char16_t* text = identity.c_str();
+    if (text == nullptr || identity.getLength() != kShape.size()) {
+        return false;
+    }
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        if (kShape[i] != u'X') {
+            if (text[i] != kShape[i]) {
+                return false;
+            }
+            continue;
+        }
+        const int high = hexValue(text[i]);
+        const int low = hexValue(text[i + 1]);
+        if (high < 0 || low < 0) {
+            return false;
+        }
+        bytes[next++] = static_cast<std::uint8_t>(high * 16 + low);
+        ++i;
+    }
+    return true;
+}
+
 struct Made {
     std::mutex lock;
+    std::set<GuidBytes> guids;
     std::set<std::u16string> identities;
 };
 
@@ -38,8 +86,14 @@ void Note(const kestrel::WideString& identity) {
         return;
     }
     Made& all = made();
+    GuidBytes bytes{};
+    const bool guid = bytesOf(identity, bytes);
     const std::lock_guard<std::mutex> guard(all.lock);
-    all.identities.insert(folded(identity));
+    if (guid) {
+        all.guids.insert(bytes);
+    } else {
+        all.identities.insert(folded(identity));
+    }
 }
 
 bool WasMade(const kestrel::WideString& identity) {
@@ -47,8 +101,10 @@ bool WasMade(const kestrel::WideString& identity) {
         return false;
     }
     Made& all = made();
+    GuidBytes bytes{};
+    const bool guid = bytesOf(identity, bytes);
     const std::lock_guard<std::mutex> guard(all.lock);
-    return all.identities.count(folded(identity)) != 0;
+    return guid ? all.guids.count(bytes) != 0 : all.identities.count(folded(identity)) != 0;
 }
 
 }  // namespace madeidentities

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "nodes/model/ComponentNodeRefresh.h"
+#include "nodes/model/MadeIdentities.h"
 #include "nodes/tests/NodeTestSupport.h"
 #include "kestrel/IntegerArrayValue.h"
 
@@ -225,4 +226,34 @@ TEST(ComponentNodeRefresh, IconTestsFoldOnlyTheLetters) {
     EXPECT_EQ(std::u16string(CComponentNodeRefresh::GetEditMenuText(u"ProtocolNode", true)),
               u"Edit Protocol...\tShift+DblClick");
     EXPECT_EQ(std::u16string(CComponentNodeRefresh::GetOpenMenuText(u"Reader")), u"Open Subprotocol\tDblClick");
+}
+
+// The identity a refresh made up for a component stored without one is known as made, as identities
+// are compared (A-Z folded); no other text is, and a noted text of another form is kept too.
+TEST(ComponentNodeRefresh, TheIdentityARefreshMadeUpIsKnownAsMadeInEitherCase) {
+    auto c = nodetest::component(u"Bare");
+    refresh(c.get());
+    const std::u16string made = valueOf(c.get(), VLT_ComponentGUID);
+    std::u16string small = made;
+    for (char16_t& unit : small) {
+        unit = unit >= u'A' && unit <= u'F' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+    }
+    madeidentities::Note(kestrel::WideString(u"{not-a-guid-but-kept}"));
+    const struct {
+        const char* what;
+        std::u16string identity;
+        bool found;
+    } cases[] = {
+        {"as made", made, true},
+        {"in small letters", small, true},
+        {"without its braces: another text", made.substr(1, made.size() - 2), false},
+        {"another of the same form", u"{00000000-0000-4000-8000-000000000000}", false},
+        {"a noted text of another form, folded", u"{NOT-A-GUID-BUT-KEPT}", true},
+        {"a text of another form never noted", u"{not-a-guid}", false},
+        {"an empty text", u"", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(madeidentities::WasMade(kestrel::WideString(row.identity.c_str())), row.found);
+    }
 }

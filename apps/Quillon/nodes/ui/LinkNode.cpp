@@ -296,13 +296,15 @@ void CLinkNode::UpdatePortsDisplay() {
     }
     kestrel::iPropertyCollection* parameters = GetParameters();
     const bool listed = parameters != nullptr && parameters->find(VLT_ComponentAttributes) != nullptr;
+    // Read from the component each time rather than kept in every node.
+    kestrel::Array<kestrel::WideString> attributes;
     if (listed) {
-        NodeText::ListOf(parameters, VLT_ComponentAttributes, m_attributes);
+        NodeText::ListOf(parameters, VLT_ComponentAttributes, attributes);
     }
     bool wanted[3] = {!listed, !listed, !listed};
-    for (std::uint32_t i = 0; i < m_attributes.getSize() && listed; ++i) {
+    for (std::uint32_t i = 0; i < attributes.getSize() && listed; ++i) {
         for (int type = 0; type < 3; ++type) {
-            wanted[type] = wanted[type] || m_attributes[i] == kPortWords[type];
+            wanted[type] = wanted[type] || attributes[i] == kPortWords[type];
         }
     }
     bool kept = false;
@@ -315,7 +317,7 @@ void CLinkNode::UpdatePortsDisplay() {
         } else if (!wanted[type] && m_ports[type] != nullptr) {
             if (m_ports[type]->GetNumLinks() > 0) {
                 // A port with pipes stays, and so does its word.
-                m_attributes.add(kestrel::WideString(kPortWords[type]));
+                attributes.add(kestrel::WideString(kPortWords[type]));
                 kept = true;
                 continue;
             }
@@ -326,7 +328,7 @@ void CLinkNode::UpdatePortsDisplay() {
         }
     }
     if (kept && listed) {
-        NodeText::SetList(parameters, VLT_ComponentAttributes, m_attributes);
+        NodeText::SetList(parameters, VLT_ComponentAttributes, attributes);
     }
     placePorts();
 }
@@ -775,7 +777,6 @@ void CLinkNode::takeSettings(const ComponentNodeSettings& settings) {
     m_requested[1] = settings.runParallel;
     m_requested[2] = settings.generalError;
     m_requested[3] = settings.dataTypeError;
-    m_attributes = settings.attributes;
     if (m_label != nullptr) {
         m_label->SetString(appframe::toQString(m_displayName));
     }

@@ -80,7 +80,6 @@ public:
     void RefreshIcon();
     CNodeBitmap* GetNodeIcon() const { return m_nodeIcon; }
     const kestrel::WideString& GetNodeIconName() const { return m_iconName; }
-    const kestrel::Array<kestrel::WideString>& GetAttributes() const { return m_attributes; }
     // The name label under the icon.
     CGoText* GetLabel() const { return m_label; }
     // The record-count label beside an output port: null for the input type and until a run first
@@ -513,7 +512,6 @@ private:
     kestrel::WideString m_iconName{u""};
     kestrel::WideString m_displayName{u""};
     kestrel::WideString m_runtimeId{u""};
-    kestrel::Array<kestrel::WideString> m_attributes;
     kestrel::Array<kestrel::WideString> m_autoRenameNames;
     kestrel::WideString m_author{u""};
     bool m_parametersValid = true;
