@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -249,18 +251,24 @@ CGoText::CGoText(QPoint location, QSize size, const QString& text, const QString
                  int maxLines, int lineWidth)
     : CGoObject(GoRect::fromTopLeft(location, size)),
       m_string(text),
-      m_faceName(faceName),
-      m_height(std::max(1, height)),
-      m_weight(weight),
-      m_italic(italic),
-      m_underline(underline),
-      m_alignment(alignment),
-      m_multiLine(multiLine),
-      m_editable(editable),
-      m_maxLength(maxChars),
-      m_lineLimit(maxLines),
-      m_lineWidth(lineWidth) {
+      m_style(&styleOf(Style{faceName, std::max(1, height), weight, italic, underline, alignment, multiLine, editable,
+                             maxChars, maxLines, lineWidth})) {
     fitToText();
+}
+
+const CGoText::Style& CGoText::styleOf(const Style& style) {
+    // UI thread only, as the texts are; never freed, so that no text outlives its style. The few
+    // styles of one face and height are told apart by their whole equality.
+    using Key = std::tuple<QString, int, int, int>;
+    static auto* const styles = new std::map<Key, std::vector<std::unique_ptr<const Style>>>();
+    auto& alike = (*styles)[Key(style.faceName, style.height, style.lineWidth, style.lineLimit)];
+    for (const auto& kept : alike) {
+        if (*kept == style) {
+            return *kept;
+        }
+    }
+    alike.push_back(std::make_unique<const Style>(style));
+    return *alike.back();
 }
 
 CGoText::~CGoText() {
@@ -287,107 +295,113 @@ void CGoText::SetString(const QString& text) {
 }
 
 void CGoText::SetFaceName(const QString& faceName) {
-    if (faceName != m_faceName) {
-        m_faceName = faceName;
+    if (faceName != m_style->faceName) {
+        restyle([&](Style& s) { s.faceName = faceName; });
         fitToText();
     }
 }
 
 void CGoText::SetLineHeight(int height) {
     height = std::max(1, height);
-    if (height != m_height) {
-        m_height = height;
+    if (height != m_style->height) {
+        restyle([&](Style& s) { s.height = height; });
         fitToText();
     }
 }
 
 void CGoText::SetWeight(int weight) {
-    if (weight != m_weight) {
-        m_weight = weight;
+    if (weight != m_style->weight) {
+        restyle([&](Style& s) { s.weight = weight; });
         fitToText();
     }
 }
 
 void CGoText::SetItalic(bool italic) {
-    if (italic != m_italic) {
-        m_italic = italic;
+    if (italic != m_style->italic) {
+        restyle([&](Style& s) { s.italic = italic; });
         fitToText();
     }
 }
 
 void CGoText::SetUnderline(bool underline) {
-    if (underline != m_underline) {
-        m_underline = underline;
+    if (underline != m_style->underline) {
+        restyle([&](Style& s) { s.underline = underline; });
         fitToText();
     }
 }
 
 void CGoText::SetAlignment(int spot) {
-    if (spot != m_alignment) {
-        m_alignment = spot;
+    if (spot != m_style->alignment) {
+        restyle([&](Style& s) { s.alignment = spot; });
         update();
     }
 }
 
 void CGoText::SetMultiLine(bool multiLine) {
-    if (multiLine != m_multiLine) {
-        m_multiLine = multiLine;
+    if (multiLine != m_style->multiLine) {
+        restyle([&](Style& s) { s.multiLine = multiLine; });
         fitToText();
     }
 }
 
 void CGoText::SetLineLimit(int lines) {
-    if (lines != m_lineLimit) {
-        m_lineLimit = lines;
+    if (lines != m_style->lineLimit) {
+        restyle([&](Style& s) { s.lineLimit = lines; });
         fitToText();
     }
 }
 
 void CGoText::SetLineWidth(int width) {
-    if (width != m_lineWidth) {
-        m_lineWidth = width;
+    if (width != m_style->lineWidth) {
+        restyle([&](Style& s) { s.lineWidth = width; });
         fitToText();
     }
 }
 
-void CGoText::SetMaxLength(int chars) { m_maxLength = chars; }
+void CGoText::SetMaxLength(int chars) {
+    restyle([&](Style& s) { s.maxLength = chars; });
+}
+
+void CGoText::SetEditable(bool editable) {
+    restyle([&](Style& s) { s.editable = editable; });
+}
 
 void CGoText::SetBkMode(int mode) {
-    m_bkMode = mode;
+    restyle([&](Style& s) { s.bkMode = mode; });
     update();
 }
 
 void CGoText::SetBkColor(const QColor& color) {
-    m_bkColor = color;
+    restyle([&](Style& s) { s.bkColor = color; });
     update();
 }
 
 void CGoText::SetTextColor(const QColor& color) {
-    m_textColor = color;
+    restyle([&](Style& s) { s.textColor = color; });
     update();
 }
 
-QFont CGoText::GetFont() const { return sharedFont(m_faceName, m_height, m_weight, m_italic, m_underline); }
+QFont CGoText::GetFont() const { return sharedFont(m_style->faceName, m_style->height, m_style->weight, m_style->italic, m_style->underline); }
 
 int CGoText::GetMeasureScale() const { return 100; }
 
 std::unique_ptr<CGoText::Layout> CGoText::layOut(int scale) const {
-    const QFont font = sharedFont(m_faceName, scale != 100 ? std::max(1, m_height * scale / 100) : m_height, m_weight,
-                                  m_italic, m_underline);
+    const QFont font = sharedFont(m_style->faceName, scale != 100 ? std::max(1, m_style->height * scale / 100) : m_style->height, m_style->weight,
+                                  m_style->italic, m_style->underline);
     auto layout = std::make_unique<Layout>();
     layout->lineHeight = QFontMetrics(font).height();
 
     QString text = m_string;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList paragraphs;
-    if (m_multiLine) {
+    if (m_style->multiLine) {
         paragraphs = text.split(QLatin1Char('\n'));
     } else {
         paragraphs.append(text.replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
-    const int limit = m_lineLimit > 0 ? m_lineLimit : INT_MAX;
-    const bool wrap = m_multiLine && m_lineWidth > 0;
-    const qreal wrapWidth = wrap ? m_lineWidth * scale / 100.0 : 1e6;
+    const int limit = m_style->lineLimit > 0 ? m_style->lineLimit : INT_MAX;
+    const bool wrap = m_style->multiLine && m_style->lineWidth > 0;
+    const qreal wrapWidth = wrap ? m_style->lineWidth * scale / 100.0 : 1e6;
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
 
@@ -420,8 +434,8 @@ std::unique_ptr<CGoText::Layout> CGoText::layOut(int scale) const {
 
 QSize CGoText::Measure() const {
     const int scale = std::max(1, GetMeasureScale());
-    GoTextMeasureKey key{m_string,    m_faceName,  m_height,   m_weight,    m_lineLimit,
-                         m_lineWidth, scale,       m_italic,   m_underline, m_multiLine};
+    GoTextMeasureKey key{m_string,    m_style->faceName,  m_style->height,   m_style->weight,    m_style->lineLimit,
+                         m_style->lineWidth, scale,       m_style->italic,   m_style->underline, m_style->multiLine};
     auto& kept = goTextMeasuredSizes();
     if (const auto at = kept.find(key); at != kept.end()) {
         return at->second;
@@ -439,8 +453,8 @@ QSize CGoText::Measure() const {
 void CGoText::fitToText() {
     m_layout.reset();
     const QSize size = Measure();
-    const QPoint spot = GetSpotLocation(m_alignment);
-    SetBoundingRect(GoRect::fromTopLeft(spot - spotOffset(m_alignment, size), size));
+    const QPoint spot = GetSpotLocation(m_style->alignment);
+    SetBoundingRect(GoRect::fromTopLeft(spot - spotOffset(m_style->alignment, size), size));
     update();
 }
 
@@ -458,7 +472,7 @@ const CGoText::Layout& CGoText::layoutForPainting() const {
         }
         // The runs hold their own glyphs and places: the shaped layouts behind them (a few times the
         // runs' size, for every label of a diagram) go, unless the underline is drawn from them.
-        if (!m_underline) {
+        if (!m_style->underline) {
             m_layout->paragraphs.clear();
         }
     }
@@ -467,20 +481,20 @@ const CGoText::Layout& CGoText::layoutForPainting() const {
 
 void CGoText::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     const QRectF bounds = boundingRect();
-    if (m_bkMode == GoBkOpaque) {
-        painter->fillRect(bounds, m_bkColor);
+    if (m_style->bkMode == GoBkOpaque) {
+        painter->fillRect(bounds, m_style->bkColor);
     }
     if (m_editor != nullptr) {
         return;  // the editor shows the text meanwhile
     }
     const Layout& layout = layoutForPainting();
-    const qreal across = spotColumn(m_alignment) / 2.0;
-    const qreal down = spotRow(m_alignment) / 2.0;
+    const qreal across = spotColumn(m_style->alignment) / 2.0;
+    const qreal down = spotRow(m_style->alignment) / 2.0;
     const qreal top = (bounds.height() - layout.lines * layout.lineHeight) * down;
     // The scene saves and restores the painter around each item it draws, so the pen and font set
     // here stay with this text; a save of its own would cost every label a second painter state.
-    painter->setPen(m_textColor);
-    if (m_underline) {
+    painter->setPen(m_style->textColor);
+    if (m_style->underline) {
         // Glyph runs draw no decorations: an underlined text is drawn from its layout.
         for (const auto& paragraph : layout.paragraphs) {
             for (int i = 0; i < paragraph->lineCount(); ++i) {
@@ -499,25 +513,25 @@ void CGoText::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
 }
 
 void CGoText::DoStartEdit(CGoView* view, QPoint point) {
-    if (!m_editable || m_editor != nullptr || scene() == nullptr) {
+    if (!m_style->editable || m_editor != nullptr || scene() == nullptr) {
         return;
     }
     auto* editor = new GoTextEditor(*this);
     editor->setFont(GetFont());
-    editor->setDefaultTextColor(m_textColor);
-    if (m_bkMode == GoBkOpaque) {
-        editor->background = m_bkColor;
+    editor->setDefaultTextColor(m_style->textColor);
+    if (m_style->bkMode == GoBkOpaque) {
+        editor->background = m_style->bkColor;
     } else if (GetDocument() != nullptr) {
         editor->background = GetDocument()->GetPaperColor();
     }
     QTextDocument* document = editor->document();
     document->setDocumentMargin(0);
-    const bool wrap = m_multiLine && m_lineWidth > 0;
+    const bool wrap = m_style->multiLine && m_style->lineWidth > 0;
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     document->setDefaultTextOption(option);
     editor->setPlainText(m_string);  // which also starts the undo history afresh
-    editor->setTextWidth(wrap ? m_lineWidth : -1);
+    editor->setTextWidth(wrap ? m_style->lineWidth : -1);
     editor->setTextInteractionFlags(Qt::TextEditorInteraction);
     releaseAncestors();
     editor->setParentItem(this);
@@ -541,8 +555,8 @@ void CGoText::DoEndEdit(CGoView*) {
         return;
     }
     QString edited = m_editor->toPlainText();
-    if (m_maxLength > 0 && edited.size() > m_maxLength) {
-        edited.truncate(m_maxLength);  // a paste may have gone past the limit that typing keeps
+    if (m_style->maxLength > 0 && edited.size() > m_style->maxLength) {
+        edited.truncate(m_style->maxLength);  // a paste may have gone past the limit that typing keeps
     }
     const bool cancelled = m_cancelling;
     dropEditor();
@@ -622,20 +636,7 @@ CGoObject* CGoText::CreateEmpty() const { return new CGoText(); }
 CGoObject* CGoText::Copy() const {
     auto* copy = static_cast<CGoText*>(CGoObject::Copy());
     copy->m_string = m_string;
-    copy->m_faceName = m_faceName;
-    copy->m_height = m_height;
-    copy->m_weight = m_weight;
-    copy->m_italic = m_italic;
-    copy->m_underline = m_underline;
-    copy->m_alignment = m_alignment;
-    copy->m_multiLine = m_multiLine;
-    copy->m_editable = m_editable;
-    copy->m_maxLength = m_maxLength;
-    copy->m_lineLimit = m_lineLimit;
-    copy->m_lineWidth = m_lineWidth;
-    copy->m_bkMode = m_bkMode;
-    copy->m_bkColor = m_bkColor;
-    copy->m_textColor = m_textColor;
+    copy->m_style = m_style;
     copy->m_layout.reset();
     return copy;
 }

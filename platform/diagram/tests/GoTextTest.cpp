@@ -132,6 +132,55 @@ TEST(GoTextMeasure, EachSettingThatChangesTheSizeIsMeasuredAgain) {
     }
 }
 
+// Texts that look alike share one style: a setting made on one of them is that one's alone.
+TEST(GoTextMeasure, ASettingOfOneTextLeavesTheTextsThatLookedAlike) {
+    const auto looks = [](const CGoText& t) {
+        return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14")
+            .arg(t.GetFaceName())
+            .arg(t.GetLineHeight())
+            .arg(t.GetWeight())
+            .arg(t.IsItalic())
+            .arg(t.IsUnderline())
+            .arg(t.GetAlignment())
+            .arg(t.IsMultiLine())
+            .arg(t.IsEditable())
+            .arg(t.GetMaxLength())
+            .arg(t.GetLineLimit())
+            .arg(t.GetLineWidth())
+            .arg(t.GetBkMode())
+            .arg(t.GetBkColor().name(QColor::HexArgb))
+            .arg(t.GetTextColor().name(QColor::HexArgb))
+            .toStdString();
+    };
+    const std::function<void(CGoText&)> settings[] = {
+        [](CGoText& t) { t.SetFaceName(QStringLiteral("DejaVu Sans")); },
+        [](CGoText& t) { t.SetLineHeight(2 * kHeight); },
+        [](CGoText& t) { t.SetWeight(700); },
+        [](CGoText& t) { t.SetItalic(true); },
+        [](CGoText& t) { t.SetUnderline(true); },
+        [](CGoText& t) { t.SetAlignment(GoSpotCenter); },
+        [](CGoText& t) { t.SetMultiLine(true); },
+        [](CGoText& t) { t.SetEditable(true); },
+        [](CGoText& t) { t.SetMaxLength(5); },
+        [](CGoText& t) { t.SetLineLimit(1); },
+        [](CGoText& t) { t.SetLineWidth(30); },
+        [](CGoText& t) { t.SetBkMode(GoBkOpaque); },
+        [](CGoText& t) { t.SetBkColor(Qt::yellow); },
+        [](CGoText& t) { t.SetTextColor(Qt::red); },
+    };
+    for (std::size_t i = 0; i < std::size(settings); ++i) {
+        SCOPED_TRACE(i);
+        CGoText changed(QPoint(10, 100), QSize(0, 0), QStringLiteral("alpha"), kFace, kHeight);
+        const CGoText alike(QPoint(10, 100), QSize(0, 0), QStringLiteral("alpha"), kFace, kHeight);
+        const std::string before = looks(alike);
+        settings[i](changed);
+        EXPECT_NE(looks(changed), before);
+        EXPECT_EQ(looks(alike), before);
+        std::unique_ptr<CGoObject> copy(changed.Copy());
+        EXPECT_EQ(looks(static_cast<CGoText&>(*copy)), looks(changed));
+    }
+}
+
 TEST(GoTextMeasure, TheAlignmentSpotStaysWhenTheTextChanges) {
     struct Case {
         const char* what;

@@ -72,43 +72,43 @@ public:
     const QString& GetString() const { return m_string; }
     void SetString(const QString& text);
 
-    const QString& GetFaceName() const { return m_faceName; }
+    const QString& GetFaceName() const { return m_style->faceName; }
     void SetFaceName(const QString& faceName);
     // The font's height in document units (its pixel size); at least 1.
-    int GetLineHeight() const { return m_height; }
+    int GetLineHeight() const { return m_style->height; }
     void SetLineHeight(int height);
     // 100 (thin) to 900 (black); 400 is normal, 700 bold.
-    int GetWeight() const { return m_weight; }
+    int GetWeight() const { return m_style->weight; }
     void SetWeight(int weight);
-    bool IsItalic() const { return m_italic; }
+    bool IsItalic() const { return m_style->italic; }
     void SetItalic(bool italic);
-    bool IsUnderline() const { return m_underline; }
+    bool IsUnderline() const { return m_style->underline; }
     void SetUnderline(bool underline);
     // The spot (GoSpot) that stays in place when the size follows the text, and by which the text
     // is aligned inside its rectangle; a number outside 0-8 counts as the top-left corner.
-    int GetAlignment() const { return m_alignment; }
+    int GetAlignment() const { return m_style->alignment; }
     void SetAlignment(int spot);
-    bool IsMultiLine() const { return m_multiLine; }
+    bool IsMultiLine() const { return m_style->multiLine; }
     void SetMultiLine(bool multiLine);
     // The number of lines kept; 0 or less for all of them.
-    int GetLineLimit() const { return m_lineLimit; }
+    int GetLineLimit() const { return m_style->lineLimit; }
     void SetLineLimit(int lines);
     // The width at which a multi-line text wraps; 0 or less for no wrapping.
-    int GetLineWidth() const { return m_lineWidth; }
+    int GetLineWidth() const { return m_style->lineWidth; }
     void SetLineWidth(int width);
     // The most characters the editor takes; 0 or less for no limit.
-    int GetMaxLength() const { return m_maxLength; }
+    int GetMaxLength() const { return m_style->maxLength; }
     void SetMaxLength(int chars);
 
-    int GetBkMode() const { return m_bkMode; }
+    int GetBkMode() const { return m_style->bkMode; }
     void SetBkMode(int mode);
-    QColor GetBkColor() const { return m_bkColor; }
+    QColor GetBkColor() const { return m_style->bkColor; }
     void SetBkColor(const QColor& color);
-    QColor GetTextColor() const { return m_textColor; }
+    QColor GetTextColor() const { return m_style->textColor; }
     void SetTextColor(const QColor& color);
 
-    bool IsEditable() const { return m_editable; }
-    void SetEditable(bool editable) { m_editable = editable; }
+    bool IsEditable() const { return m_style->editable; }
+    void SetEditable(bool editable);
 
     // The font the text is measured and drawn with, at a scale of 100%.
     QFont GetFont() const;
@@ -157,21 +157,37 @@ private:
     void dropEditor();
     void releaseAncestors();
 
+    // How the text looks and is edited. Texts of a kind look alike (every node's name label, every
+    // pipe's count): each different style is kept once for all the texts that have it and never
+    // freed; a change makes the text take the style with that change.
+    struct Style {
+        QString faceName;
+        int height;
+        int weight;
+        bool italic;
+        bool underline;
+        int alignment;
+        bool multiLine;
+        bool editable;
+        int maxLength;
+        int lineLimit;
+        int lineWidth;
+        int bkMode = GoBkTransparent;
+        QColor bkColor = Qt::white;
+        QColor textColor = Qt::black;
+        bool operator==(const Style&) const = default;
+    };
+    static const Style& styleOf(const Style& style);
+    // The style with the change made, as the text's own from now on.
+    template <class Change>
+    void restyle(Change change) {
+        Style next = *m_style;
+        change(next);
+        m_style = &styleOf(next);
+    }
+
     QString m_string;
-    QString m_faceName;
-    int m_height;
-    int m_weight;
-    bool m_italic;
-    bool m_underline;
-    int m_alignment;
-    bool m_multiLine;
-    bool m_editable;
-    int m_maxLength;
-    int m_lineLimit;
-    int m_lineWidth;
-    int m_bkMode = GoBkTransparent;
-    QColor m_bkColor = Qt::white;
-    QColor m_textColor = Qt::black;
+    const Style* m_style;
 
     mutable std::unique_ptr<Layout> m_layout;  // what paint draws, made again after a change
     GoTextEditor* m_editor = nullptr;
