@@ -218,6 +218,17 @@ void CJsonConverter::pushValue(ObjPtr<Value>& value) {
     value.release();
 }
 
+void CJsonConverter::appendToCurrentNode(CBaseNode* made) {
+    kestrel::iNode& current = currentNode();
+    if (typeid(current) == typeid(CBaseNode)) {
+        // Every node read is one, made just above: the child's one reference is its parent's.
+        static_cast<CBaseNode&>(current).AppendNewChild(made);
+        return;
+    }
+    kestrel::Ptr<kestrel::iNode> node(made);
+    current.appendChild(made);
+}
+
 void CJsonConverter::BeginObject() {
     kestrel::guarded(kClass, u"BeginObject", [&] {
         CBaseNode* const made = CBaseNode::newInstance();
@@ -225,12 +236,8 @@ void CJsonConverter::BeginObject() {
             kestrel::Ptr<kestrel::iNode> node(made);
             m_nodes.add(node);
             m_rootNode = made;
-        } else if (typeid(currentNode()) == typeid(CBaseNode)) {
-            // Every node read is one, made just above: the child's one reference is its parent's.
-            static_cast<CBaseNode&>(currentNode()).AppendNewChild(made);
         } else {
-            kestrel::Ptr<kestrel::iNode> node(made);
-            currentNode().appendChild(made);
+            appendToCurrentNode(made);
         }
         m_currentNode = made;
         m_newestObject = made;

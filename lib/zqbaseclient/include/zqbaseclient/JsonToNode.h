@@ -100,6 +100,8 @@ private:
     void ProcessDoubleElement(double value);
 
     kestrel::iNode& currentNode() const;
+    // A node just made joins the current node as its last child.
+    void appendToCurrentNode(CBaseNode* made);
     // StoreMemberValue into the current node, whose plain property collection is looked up once
     // per object.
     void storeInCurrentNode(const MemberName& name, kestrel::ObjPtr<kestrel::Value>& value);
