@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kestrel/ByteStream.h"
+#include "kestrel/CText.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
 #include "kestrel/OnFailure.h"
@@ -1068,28 +1069,6 @@ namespace parameter_read {
 namespace {
 thread_local Scratch* t_lentScratch = nullptr;
 
-// Whether count bytes at a and b are equal. The texts and stored bytes compared for every record
-// are a few words long, for which the library's compare, a call through the procedure table, costs
-// more than comparing word by word here.
-bool sameBytes(const void* a, const void* b, std::size_t count) {
-    const auto* x = static_cast<const unsigned char*>(a);
-    const auto* y = static_cast<const unsigned char*>(b);
-    for (; count >= sizeof(std::uint64_t); count -= sizeof(std::uint64_t), x += sizeof(std::uint64_t), y += sizeof(std::uint64_t)) {
-        std::uint64_t u = 0;
-        std::uint64_t v = 0;
-        std::memcpy(&u, x, sizeof u);
-        std::memcpy(&v, y, sizeof v);
-        if (u != v) {
-            return false;
-        }
-    }
-    for (; count > 0; --count, ++x, ++y) {
-        if (*x != *y) {
-            return false;
-        }
-    }
-    return true;
-}
 }  // namespace
 
 HeldText::~HeldText() {
@@ -1106,7 +1085,7 @@ const char16_t* HeldText::copyOf(const kestrel::WideString& text) const {
     const std::uint32_t length = text.getLength();
     for (std::uint32_t i = 0; i < kCopies; ++i) {
         if (m_copies[i] != nullptr && m_lengths[i] == length &&
-            sameBytes(units, m_copies[i], std::size_t{length} * sizeof(char16_t))) {
+            kestrel::sameFewBytes(units, m_copies[i], std::size_t{length} * sizeof(char16_t))) {
             return m_copies[i];
         }
     }
@@ -1125,7 +1104,7 @@ bool StoredBytes::passOver(kestrel::iByteInputStream& in) const {
     const unsigned char* const ahead = in.windowAhead(available);
     const std::uint32_t count = m_bytes.getSize();
     if (count == 0 || ahead == nullptr || available < count || in.m_version != m_version ||
-        !sameBytes(ahead, &m_bytes[0], count)) {
+        !kestrel::sameFewBytes(ahead, &m_bytes[0], count)) {
         return false;
     }
     in.readInPlace(count);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "kestrel/CText.h"
+
 namespace zqcore::unique {
 
 // One different text: its holds, its hash and length, then its units and a terminator in the same
@@ -41,31 +43,10 @@ struct Entry {
     // word by word here; a long text goes to it.
     static bool sameUnits(const char16_t* a, const char16_t* b, std::size_t length) {
         constexpr std::size_t kShort = 32;
-        std::size_t bytes = length * sizeof(char16_t);
         if (length > kShort) {
-            return std::memcmp(a, b, bytes) == 0;
+            return std::memcmp(a, b, length * sizeof(char16_t)) == 0;
         }
-        const char* x = reinterpret_cast<const char*>(a);
-        const char* y = reinterpret_cast<const char*>(b);
-        for (; bytes >= sizeof(std::uint64_t); bytes -= sizeof(std::uint64_t), x += sizeof(std::uint64_t), y += sizeof(std::uint64_t)) {
-            std::uint64_t u = 0;
-            std::uint64_t v = 0;
-            std::memcpy(&u, x, sizeof u);
-            std::memcpy(&v, y, sizeof v);
-            if (u != v) {
-                return false;
-            }
-        }
-        for (; bytes > 0; bytes -= sizeof(char16_t), x += sizeof(char16_t), y += sizeof(char16_t)) {
-            std::uint16_t u = 0;
-            std::uint16_t v = 0;
-            std::memcpy(&u, x, sizeof u);
-            std::memcpy(&v, y, sizeof v);
-            if (u != v) {
-                return false;
-            }
-        }
-        return true;
+        return kestrel::sameFewBytes(a, b, length * sizeof(char16_t));
     }
 };
 static_assert(sizeof(Entry) % alignof(char16_t) == 0);

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "kestrel/Array.h"
+#include "kestrelCore/ByteCodecs.h"
+
 namespace madeidentities {
 
 namespace {
@@ -25,19 +28,6 @@ std::u16string folded(const kestrel::WideString& identity) {
 
 using GuidBytes = std::array<std::uint8_t, 16>;
 
-int hexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    return -1;
-}
-
 // The 16 bytes of an identity in the braced registry form ("{8-4-4-4-12}" hex digits, either
 // case), which is what a reading makes; false for any other text. Two texts of that form fold
 // alike exactly when their bytes are alike, so the bytes stand for the folded text, in a fifth of
@@ -48,21 +38,20 @@ bool bytesOf(const kestrel::WideString& identity, GuidBytes& bytes) {
     if (text == nullptr || identity.getLength() != kShape.size()) {
         return false;
     }
-    std::size_t next = 0;
+    kestrel::WideString digits;
     for (std::size_t i = 0; i < kShape.size(); ++i) {
-        if (kShape[i] != u'X') {
-            if (text[i] != kShape[i]) {
-                return false;
-            }
-            continue;
-        }
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
-        if (high < 0 || low < 0) {
+        if (kShape[i] == u'X') {
+            digits += text[i];
+        } else if (text[i] != kShape[i]) {
             return false;
         }
-        bytes[next++] = static_cast<std::uint8_t>(high * 16 + low);
-        ++i;
+    }
+    kestrel::Array<unsigned char> decoded;
+    if (kestrel::util::Hex::Decode(digits, decoded) != 0 || decoded.getSize() != bytes.size()) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < decoded.getSize(); ++i) {
+        bytes[i] = decoded[i];
     }
     return true;
 }

@@ -4,7 +4,9 @@
 // never consulted. A null text is accepted everywhere and behaves as each function says.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace kestrel {
@@ -34,6 +36,30 @@ inline bool isWhiteSpace(char unit) {
 }
 
 // The unit as a non-negative number, so that bytes from 0x80 up order after ASCII.
+// Whether count bytes at a and b are equal, compared a word at a time. For the few bytes of a name
+// or a short stored record, the library's compare, a call through the procedure table, costs more.
+inline bool sameFewBytes(const void* a, const void* b, std::size_t count) {
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    for (; count >= sizeof(std::uint64_t); count -= sizeof(std::uint64_t)) {
+        std::uint64_t u = 0;
+        std::uint64_t v = 0;
+        std::memcpy(&u, x, sizeof u);
+        std::memcpy(&v, y, sizeof v);
+        if (u != v) {
+            return false;
+        }
+        x += sizeof(std::uint64_t);
+        y += sizeof(std::uint64_t);
+    }
+    for (; count > 0; --count, ++x, ++y) {
+        if (*x != *y) {
+            return false;
+        }
+    }
+    return true;
+}
+
 inline int unitCode(char unit) { return static_cast<unsigned char>(unit); }
 inline int unitCode(char16_t unit) { return unit; }
 
