@@ -115,23 +115,44 @@ kestrel::iParameter* declareText(kestrel::iComponentInfo* component, const char1
     return parameter;
 }
 
-void setList(kestrel::iProperty& property, const kestrel::Array<kestrel::WideString>& items, Sharing sharing) {
-    // A list that says what the stored one says is left as it is stored (an empty list stays as
-    // read: null, an empty text or no items), so that writing back unchanged notes leaves the
-    // protocol's bytes alone.
-    kestrel::Array<kestrel::WideString> stored;
-    listOf(&property, stored);
+// Whether a stored list says what the items say: the same texts, or for no items only empty ones.
+bool saysTheSame(const kestrel::Array<kestrel::WideString>& stored, const kestrel::Array<kestrel::WideString>& items) {
+    if (items.getSize() == 0) {
+        for (std::uint32_t i = 0; i < stored.getSize(); ++i) {
+            if (!stored[i].isEmpty()) {
+                return false;
+            }
+        }
+        return true;
+    }
     bool same = stored.getSize() == items.getSize();
     for (std::uint32_t i = 0; same && i < items.getSize(); ++i) {
         same = stored[i] == items[i];
     }
-    if (items.getSize() == 0) {
-        same = true;
-        for (std::uint32_t i = 0; same && i < stored.getSize(); ++i) {
-            same = stored[i].isEmpty();
-        }
+    return same;
+}
+
+// The same of the property's list. A text array is compared where it lies: every node's notes are
+// written back after each edit, most of them unchanged, and a copy of each list would cost a heap
+// text per note.
+bool holdsList(const kestrel::iProperty& property, const kestrel::Array<kestrel::WideString>& items) {
+    if (property.hasNullValue()) {
+        return saysTheSame(kestrel::Array<kestrel::WideString>(), items);
     }
-    if (same) {
+    const kestrel::Value& value = property.getValue();
+    if (value.getClassTag() == kestrel::StringArrayValue::Tag()) {
+        return saysTheSame(static_cast<const kestrel::StringArrayValue&>(value).getArray(), items);
+    }
+    kestrel::Array<kestrel::WideString> stored;
+    value.getArray(stored);
+    return saysTheSame(stored, items);
+}
+
+void setList(kestrel::iProperty& property, const kestrel::Array<kestrel::WideString>& items, Sharing sharing) {
+    // A list that says what the stored one says is left as it is stored (an empty list stays as
+    // read: null, an empty text or no items), so that writing back unchanged notes leaves the
+    // protocol's bytes alone.
+    if (holdsList(property, items)) {
         return;
     }
     if (sharing == Sharing::Common) {

@@ -87,10 +87,25 @@ bool equalsAZ(const kestrel::WideString& text, const char16_t* other) {
 }
 
 // Whether the property's own value is the text itself, not a value that only reads as it.
-bool holdsText(const kestrel::iProperty& property, const kestrel::WideString& text) {
+bool holdsText(const kestrel::iProperty& property, const char16_t* text) {
     const kestrel::Value& raw = property.getRawValue();
     return raw.getClassTag() == kestrel::StringValue::Tag() &&
            static_cast<const kestrel::StringValue&>(raw).getString() == text;
+}
+
+// Room for the point text of two integers of 32 bits, the space between them and the terminator.
+constexpr std::size_t kPointTextUnits = 24;
+
+// The point text "x y" ("%d %d") of an icon place, written where the caller keeps it: after one edit
+// every node's text is made only to be found equal to the one stored, and needs no heap text.
+void writePointText(QPoint location, char16_t (&text)[kPointTextUnits]) {
+    kestrel::util::Int64ToStr(location.x(), text, kPointTextUnits);
+    std::size_t at = 0;
+    while (text[at] != 0) {
+        ++at;
+    }
+    text[at++] = u' ';
+    kestrel::util::Int64ToStr(location.y(), text + at, kPointTextUnits - at);
 }
 
 // The order key a component reads from a point stored as "x y": x, and -y above it (in 32 bits).
@@ -397,8 +412,8 @@ QPoint CLinkNode::SaveLocation() {
 void CLinkNode::SaveLocation(QPoint location) {
     kestrel::guarded(kClass, u"SaveLocation", [&] {
         if (m_component.get() != nullptr) {
-            kestrel::WideString text;
-            text.format(u"%d %d", location.x(), location.y());
+            char16_t text[kPointTextUnits];
+            writePointText(location, text);
             kestrel::iPropertyCollection* parameters = GetParameters();
             if (kestrel::iProperty* point = parameters != nullptr ? parameters->find(VLT_ComponentPoint) : nullptr) {
                 // A point that already says where the icon is stays as it is, and so does the place
@@ -411,11 +426,11 @@ void CLinkNode::SaveLocation(QPoint location) {
                     }
                     return;
                 }
-                point->setValue(text.c_str());
+                point->setValue(text);
             } else {
                 m_component->setParameter(VLT_ComponentPoint, u"StringType", 0, u"", u"");
                 if (kestrel::iProperty* made = parameters != nullptr ? parameters->find(VLT_ComponentPoint) : nullptr) {
-                    made->setValue(text.c_str());
+                    made->setValue(text);
                 }
             }
             m_component->reCalcLocationMetric();
