@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <vector>
 
 #include <QtCore/QTemporaryDir>
@@ -14,6 +15,9 @@
 #include "document/tests/DocumentFixture.h"
 #include "connection/model/WyvNetUtils.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
+#include "Xylem/ComponentInfo.h"
+#include "Xylem/ComponentReferenceSet.h"
+#include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
 
@@ -170,6 +174,111 @@ TEST_F(WyvNetDoc, UpdateProtocolLeavesTheModelHoldingEveryPipeOfTheDiagramAfterE
         for (std::uint32_t m = 0; m < members->getSize(); ++m) {
             EXPECT_EQ((*members)[m]->getAdjacentUpstreamComponentCount(), inputs[(*members)[m].get()]);
         }
+    }
+}
+
+// The protocol as it is saved, then what the saved form does not show: its list of connections, and
+// each member's neighbours in the order it keeps them (the upstream ones, then those on the pass and
+// the fail port).
+std::string savedWithNeighbours(CWyvNetDoc* doc) {
+    kestrel::iProtocolInfo* protocol = doc->GetRootNode()->GetProtocolInfo();
+    kestrel::Array<unsigned char> bytes;
+    kestrel::CXMLWriterFunctions().WriteToBuffer(bytes, doc->GetRootNode()->GetComponentInfo(), false, nullptr);
+    // Each opening gives the components identities of their own.
+    std::string text = std::regex_replace(std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize()),
+                                          std::regex("\\{[0-9A-F-]{36}\\}"), "{identity}");
+    const auto names = [](const kestrel::Ptr<kestrel::iEditableComponentReferenceSet>& set) {
+        const auto& read =
+            *static_cast<const kestrel::iComponentReferenceSet*>(set->getAs(kestrel::iComponentReferenceSet::Tag()));
+        std::string listed;
+        for (std::uint32_t i = 0; i < read.getSize(); ++i) {
+            listed += " " + narrow(kestrel::WideString(read.getAt(i)->getName()));
+        }
+        return listed;
+    };
+    kestrel::Array<int> from;
+    kestrel::Array<int> to;
+    kestrel::Array<unsigned int> types;
+    doc->GetRootNode()->GetConnections(from, to, types);
+    text += "\nconnections";
+    for (std::uint32_t k = 0; k < from.getSize(); ++k) {
+        text += " " + std::to_string(from[k]) + ">" + std::to_string(to[k]) + ":" + std::to_string(types[k]);
+    }
+    const auto& members = protocol->getComponents();
+    for (std::uint32_t m = 0; m < members.getSize(); ++m) {
+        kestrel::Ptr<kestrel::iEditableComponentReferenceSet> set(kestrel::CComponentSetOrdered::newInstance());
+        text += "\n" + narrow(kestrel::WideString(members[m]->getName())) + " from";
+        members[m]->getUpstreamComponents(set, 0, kestrel::CComponentInfo::kUpstreamAdjacent);
+        text += names(set);
+        for (const int port : {kestrel::CComponentInfo::kPassPort, kestrel::CComponentInfo::kFailPort}) {
+            members[m]->getDownstreamComponents(set, 0, port, kestrel::CComponentInfo::kDownstreamAdjacent);
+            text += " | to" + names(set);
+        }
+    }
+    return text;
+}
+
+// A node moved past others in the reading order puts the model in the new order by moving members
+// and connections alone when nothing else changed: what it saves, and the order in which each member
+// keeps its neighbours, must be what a rebuild of the whole protocol from the diagram gives.
+TEST_F(WyvNetDoc, AnUpdateAfterTheReadingOrderChangedLeavesWhatARebuildLeaves) {
+    const auto link = [](CWyvNetDoc* doc, const char16_t* from, int port, const char16_t* to) {
+        ASSERT_NE(doc->GetView()->MakeLink(node(doc, from)->GetPort(port), node(doc, to)->GetPort(CPort::InputPort)),
+                  nullptr);
+    };
+    const auto moveTo = [](CWyvNetDoc* doc, const char16_t* name, QPoint at) {
+        node(doc, name)->SetLocation(node(doc, name)->GetLocation() + at - node(doc, name)->GetIconLocation());
+    };
+    struct Edit {
+        const char* what;
+        std::function<void(CWyvNetDoc*)> before;
+        std::function<void(CWyvNetDoc*)> move;
+    };
+    const Edit edits[] = {
+        {"a single-input node moved above every other", [](CWyvNetDoc*) {},
+         [&](CWyvNetDoc* doc) { moveTo(doc, u"Write", QPoint(400, 200)); }},
+        {"the last of a row moved to its front", [](CWyvNetDoc*) {},
+         [&](CWyvNetDoc* doc) { moveTo(doc, u"Sub", QPoint(0, -100)); }},
+        {"a node with pipes out moved before another with pipes out", [](CWyvNetDoc*) {},
+         [&](CWyvNetDoc* doc) { moveTo(doc, u"Filter", QPoint(0, -100)); }},
+        {"the two sources of one node change places",
+         [&](CWyvNetDoc* doc) { link(doc, u"Read", CPort::PassPort, u"Sub"); },
+         [&](CWyvNetDoc* doc) { moveTo(doc, u"Read", QPoint(500, -100)); }},
+        {"the two pipes of one port change places",
+         [&](CWyvNetDoc* doc) { link(doc, u"Filter", CPort::PassPort, u"Write"); },
+         [&](CWyvNetDoc* doc) { moveTo(doc, u"Write", QPoint(400, 200)); }},
+        {"a pipe added as well as a node moved", [](CWyvNetDoc*) {},
+         [&](CWyvNetDoc* doc) {
+             moveTo(doc, u"Write", QPoint(400, 200));
+             link(doc, u"Read", CPort::PassPort, u"Write");
+         }},
+        {"a pipe taken away as well as a node moved", [](CWyvNetDoc*) {},
+         [&](CWyvNetDoc* doc) {
+             moveTo(doc, u"Sub", QPoint(0, -100));
+             doc->DeleteObject(node(doc, u"Read")->GetPort(CPort::PassPort)->GetLinks().front());
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        std::string saved[2];
+        for (const bool rebuilt : {false, true}) {
+            CWyvNetDoc* doc = openFile("Demo.qnxml");
+            ASSERT_NE(doc, nullptr);
+            edit.before(doc);
+            doc->ReorderNodeObjects();
+            doc->UpdateProtocol();
+            const std::string before = savedWithNeighbours(doc);
+            edit.move(doc);
+            doc->ReorderNodeObjects();
+            if (rebuilt) {
+                // A protocol without members is built from the diagram whole.
+                doc->GetRootNode()->GetProtocolInfo()->clearComponents();
+            }
+            doc->UpdateProtocol();
+            saved[rebuilt ? 1 : 0] = savedWithNeighbours(doc);
+            EXPECT_NE(saved[rebuilt ? 1 : 0], before) << "the edit changed the model's order";
+        }
+        EXPECT_EQ(saved[0], saved[1]);
     }
 }
 

@@ -1,6 +1,10 @@
 // CProtocolNode: a subprotocol node of a diagram, and the root node of every protocol document.
 #include "nodes/ui/ProtocolNode.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "nodes/ui/DiagramLinks.h"
 #include "nodes/model/ProtocolNodeProperties.h"
 #include "core/ui/ProtocolDocument.h"
@@ -88,6 +92,178 @@ bool protocolHolds(kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkN
         }
     }
     return next == count;
+}
+
+// One pipe as the protocol lists it: source and destination local ids, and the port type.
+struct Pipe {
+    int source = 0;
+    int destination = 0;
+    std::uint32_t type = 0;
+    bool operator==(const Pipe&) const = default;
+};
+
+// The sources of each destination's pipes, destination by destination, each in the order of the list:
+// the order in which a build from that list gave each component its upstream neighbours. Ids are
+// below `ids`.
+std::vector<int> sourcesByDestination(const std::vector<Pipe>& pipes, std::size_t ids) {
+    std::vector<std::size_t> starts(ids + 1, 0);
+    for (const Pipe& pipe : pipes) {
+        ++starts[static_cast<std::size_t>(pipe.destination) + 1];
+    }
+    for (std::size_t id = 0; id < ids; ++id) {
+        starts[id + 1] += starts[id];
+    }
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    std::vector<int> sources(pipes.size());
+    for (const Pipe& pipe : pipes) {
+        sources[next[static_cast<std::size_t>(pipe.destination)]++] = pipe.source;
+    }
+    return sources;
+}
+
+// When the protocol holds the nodes' components and their pipes, only in another order (a node moved
+// past another in the reading order), puts its members and its list of connections in the nodes'
+// order, as a rebuild would leave them, without clearing and making again every component's lists
+// of neighbours. Those lists stay right when every source's pipes come in the same order (its
+// downstream lists) and every destination hears from its sources in the same order (its upstream
+// list); false, with nothing changed, when anything else differs or an id is missing, repeated or far
+// beyond the count: the caller rebuilds.
+bool reorderHeldProtocol(kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkNode*>& nodes) {
+    const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>& members = protocol.getComponents();
+    kestrel::iComponentList* list = protocol.getComponentList();
+    kestrel::iConnectionList* connections = protocol.getConnectionList();
+    const std::size_t count = nodes.getSize();
+    if (list == nullptr || connections == nullptr || members.getSize() != count || count == 0) {
+        return false;
+    }
+    // The nodes' components by id; ids are handed out in turn, so a table as long as the count
+    // (with room) holds them unless many were given up.
+    std::vector<int> ids(count);
+    int highest = -1;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (nodes[static_cast<std::uint32_t>(i)]->GetComponentInfo() == nullptr) {
+            return false;
+        }
+        ids[i] = nodes[static_cast<std::uint32_t>(i)]->GetLocalID();
+        if (ids[i] < 0 || static_cast<std::size_t>(ids[i]) > 4 * count + 64) {
+            return false;
+        }
+        highest = std::max(highest, ids[i]);
+    }
+    const std::size_t idRange = static_cast<std::size_t>(highest) + 1;
+    std::vector<const kestrel::iComponentInfo*> byId(idRange, nullptr);
+    for (std::size_t i = 0; i < count; ++i) {
+        const kestrel::iComponentInfo*& slot = byId[static_cast<std::size_t>(ids[i])];
+        if (slot != nullptr) {
+            return false;
+        }
+        slot = nodes[static_cast<std::uint32_t>(i)]->GetComponentInfo();
+    }
+    std::vector<bool> seen(idRange, false);
+    for (std::uint32_t m = 0; m < members.getSize(); ++m) {
+        const kestrel::iComponentInfo* member = members[m].get();
+        const int id = member != nullptr ? member->getLocalID(false) : -1;
+        if (id < 0 || static_cast<std::size_t>(id) >= idRange || byId[static_cast<std::size_t>(id)] != member ||
+            seen[static_cast<std::size_t>(id)]) {
+            return false;
+        }
+        seen[static_cast<std::size_t>(id)] = true;
+    }
+    // The pipes as a rebuild lists them: by node, output port and each port's pipes.
+    std::vector<Pipe> fresh;
+    fresh.reserve(connections->getConnectionCount());
+    for (std::size_t i = 0; i < count; ++i) {
+        const CLinkNode* node = nodes[static_cast<std::uint32_t>(i)];
+        for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
+            const CPort* port = node->GetPort(type);
+            std::uint32_t pipes = 0;
+            if (port != nullptr) {
+                for (const CGoLink* link : port->GetLinks()) {
+                    const auto* toPort = dynamic_cast<const CPort*>(link->GetToPort());
+                    const CLinkNode* target = toPort != nullptr ? toPort->GetNode() : nullptr;
+                    if (target == nullptr) {
+                        continue;
+                    }
+                    const int to = target->GetLocalID();
+                    if (to < 0 || static_cast<std::size_t>(to) >= idRange ||
+                        byId[static_cast<std::size_t>(to)] != target->GetComponentInfo()) {
+                        return false;
+                    }
+                    fresh.push_back(Pipe{ids[i], to, static_cast<std::uint32_t>(type)});
+                    ++pipes;
+                }
+            }
+            if (node->GetComponentInfo()->getAdjacentDownstreamComponentCount(type) != pipes) {
+                return false;
+            }
+        }
+    }
+    if (connections->getConnectionCount() != fresh.size()) {
+        return false;
+    }
+    // Each component has as many upstream neighbours as pipes come to its node.
+    std::vector<std::uint32_t> inputs(idRange, 0);
+    for (const Pipe& pipe : fresh) {
+        ++inputs[static_cast<std::size_t>(pipe.destination)];
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (nodes[static_cast<std::uint32_t>(i)]->GetComponentInfo()->getAdjacentUpstreamComponentCount() !=
+            inputs[static_cast<std::size_t>(ids[i])]) {
+            return false;
+        }
+    }
+    std::vector<Pipe> held(fresh.size());
+    for (std::uint32_t k = 0; k < held.size(); ++k) {
+        int source = 0;
+        int destination = 0;
+        std::uint32_t type = 0;
+        connections->getConnection(k, source, destination, type);
+        if (source < 0 || static_cast<std::size_t>(source) >= idRange || destination < 0 ||
+            static_cast<std::size_t>(destination) >= idRange) {
+            return false;
+        }
+        held[k] = Pipe{source, destination, type};
+    }
+    // Each source's pipes lie together in the held list, as a rebuild wrote them, and in the order
+    // the node's ports now give.
+    std::vector<std::size_t> heldStart(idRange, held.size());
+    std::vector<std::size_t> heldEnd(idRange, 0);
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        const auto source = static_cast<std::size_t>(held[k].source);
+        if (heldStart[source] == held.size()) {
+            heldStart[source] = k;
+        } else if (heldEnd[source] != k) {
+            return false;
+        }
+        heldEnd[source] = k + 1;
+    }
+    for (std::size_t k = 0; k < fresh.size();) {
+        const auto source = static_cast<std::size_t>(fresh[k].source);
+        std::size_t at = heldStart[source];
+        for (; k < fresh.size() && static_cast<std::size_t>(fresh[k].source) == source; ++k, ++at) {
+            if (at >= heldEnd[source] || !(held[at] == fresh[k])) {
+                return false;
+            }
+        }
+        if (at != heldEnd[source]) {
+            return false;
+        }
+    }
+    // The pipes are the same, so each destination has as many in both lists.
+    if (sourcesByDestination(held, idRange) != sourcesByDestination(fresh, idRange)) {
+        return false;
+    }
+    // The same steps as a rebuild's, less the neighbours' lists, which are already what it would make.
+    list->clearComponents();
+    connections->clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        list->addComponent(nodes[static_cast<std::uint32_t>(i)]->GetComponentInfo(), false);
+    }
+    protocol.confirmComponentIDs(false, nullptr);
+    for (Pipe pipe : fresh) {
+        connections->addConnection(pipe.source, pipe.destination, pipe.type);
+    }
+    return true;
 }
 
 void collectShortcuts(const kestrel::iProtocolInfo* protocol, const kestrel::WideString& guid, int depth,
@@ -208,7 +384,7 @@ void CProtocolNode::BuildProtocol(const kestrel::Array<CLinkNode*>& nodes) {
             return;
         }
         kestrel::iProtocolInfo* protocol = requiredProtocol(m_component.get());
-        if (protocolHolds(*protocol, nodes)) {
+        if (protocolHolds(*protocol, nodes) || reorderHeldProtocol(*protocol, nodes)) {
             return;
         }
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
