@@ -695,7 +695,6 @@ void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
 
     ObjPtr<Value> value(readValue());
     iParameter* argument = m_component->getParameterValuesAsParameterCollection()->declareTaking(m_name.c_str(), value);
-    auto* property = static_cast<iProperty*>(argument->getAs(iProperty::Tag()));
     if (!isEmpty(m_component->getReferencedComponentId())) {
         argument->setIsDefinedOnComponent(true);
     }
@@ -778,6 +777,8 @@ void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
         }
     }
     if (m_metadata.getSize() > 0 || (m_metadataList.get() != nullptr && m_metadataList->getSize() > 0)) {
+        // Asked only here: most arguments carry no metadata.
+        auto* property = static_cast<iProperty*>(argument->getAs(iProperty::Tag()));
         iPropertyCollection* metadata = property->getInfo()->getMetaData();
         for (std::uint32_t i = 0; i < m_metadata.getSize(); ++i) {
             DefineMetadata(metadata, m_metadata[i]);

@@ -76,13 +76,4 @@ bool XmlNameConstant::isWord(const char16_t* word) {
     return *a == 0 && *word == 0;
 }
 
-bool XmlNameConstant::isWordBytes(const char* bytes) const {
-    for (std::uint32_t i = 0; i < m_length; ++i) {
-        if (folded(static_cast<unsigned char>(bytes[i])) != folded(m_text[i])) {
-            return false;
-        }
-    }
-    return bytes[m_length] == 0;
-}
-
 }  // namespace Xylem

@@ -71,9 +71,20 @@ public:
         return bytes[m_length] == 0;
     }
     // The same for an attribute word, A-Z in any case, as isWord answers for its widened units.
-    bool isWordBytes(const char* bytes) const;
+    // Inline: an argument's attributes test several words each.
+    bool isWordBytes(const char* bytes) const {
+        for (std::uint32_t i = 0; i < m_length; ++i) {
+            if (foldedUnit(static_cast<unsigned char>(bytes[i])) != foldedUnit(m_text[i])) {
+                return false;
+            }
+        }
+        return bytes[m_length] == 0;
+    }
 
 private:
+    static char16_t foldedUnit(char16_t unit) {
+        return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+    }
     bool sameUnits(const char16_t* units) const;
     bool sameFoldedUnits(const char16_t* units) const;
 

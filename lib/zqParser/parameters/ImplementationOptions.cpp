@@ -3,6 +3,7 @@
 #include "ParameterText.h"
 
 #include <cstdint>
+#include <string>
 
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
@@ -91,18 +92,43 @@ void addNames(NameTable& table, const char16_t* const (&names)[N], int bit) {
     }
 }
 
+// The reserved names with a sieve in front of them: every change of a parameter's flags asks
+// whether its name is one of them, and most names are not. A name passes the sieve when some
+// reserved name has its length (modulo 64) and its first unit (A-Z folded, as the table compares;
+// modulo 32); one that does not pass is no reserved name, without hashing it.
+struct OptionNames {
+    NameTable table{31};
+    std::uint32_t firstUnitsByLength[64] = {};
+
+    static std::uint32_t firstUnitBit(char16_t first) { return 1u << (kestrel::foldAscii(first) & 31u); }
+
+    template <std::size_t N>
+    void add(const char16_t* const (&names)[N], int bit) {
+        addNames(table, names, bit);
+        for (const char16_t* name : names) {
+            const std::size_t length = std::char_traits<char16_t>::length(name);
+            firstUnitsByLength[length & 63] |= firstUnitBit(name[0]);
+        }
+    }
+
+    bool mayHold(const char16_t* name) const {
+        const std::size_t length = std::char_traits<char16_t>::length(name);
+        return (firstUnitsByLength[length & 63] & firstUnitBit(name[0])) != 0;
+    }
+};
+
 // Built once, on first use, and only read afterwards.
-const NameTable& optionTable() {
-    static const NameTable* const table = [] {
-        NameTable* made = new NameTable(31);
-        addNames(*made, kObsoleteNames, CImplementationOptions::kObsolete);
-        addNames(*made, kErrorHandlingNames, CImplementationOptions::kErrorHandling);
-        addNames(*made, kInformationNames, CImplementationOptions::kInformation);
-        addNames(*made, kDebugNames, CImplementationOptions::kDebug);
-        addNames(*made, kRuntimeNames, CImplementationOptions::kRuntime);
+const OptionNames& optionNames() {
+    static const OptionNames* const names = [] {
+        auto* made = new OptionNames();
+        made->add(kObsoleteNames, CImplementationOptions::kObsolete);
+        made->add(kErrorHandlingNames, CImplementationOptions::kErrorHandling);
+        made->add(kInformationNames, CImplementationOptions::kInformation);
+        made->add(kDebugNames, CImplementationOptions::kDebug);
+        made->add(kRuntimeNames, CImplementationOptions::kRuntime);
         return made;
     }();
-    return *table;
+    return *names;
 }
 
 const kestrel::NameSet& implementationNames() {
@@ -127,9 +153,12 @@ int CImplementationOptions::HasParameterOption(const char16_t* name, int mask) {
     if (name == nullptr) {
         return 0;
     }
-    const NameTable& table = optionTable();
-    const auto found = table.find(name);
-    return found == table.end() ? 0 : (found->getValue() & mask);
+    const OptionNames& names = optionNames();
+    if (!names.mayHold(name)) {
+        return 0;
+    }
+    const auto found = names.table.find(name);
+    return found == names.table.end() ? 0 : (found->getValue() & mask);
 }
 
 bool CImplementationOptions::IsObsolete(const char16_t* name) { return HasParameterOption(name, kObsolete) != 0; }
