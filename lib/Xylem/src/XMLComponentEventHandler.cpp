@@ -66,6 +66,13 @@ XmlNameConstant trueWord(Xylem::kXmlTrueWord), falseWord(Xylem::kXmlFalseWord), 
     blowfishWord(ZQBLOWFISH_1), urlStringWord(u"URLStringType"), hiddenWord(u"hidden"), neverShowWord(u"nevershow"),
     visibleWord(u"visible"), expressionWord(VLT_ExpressionType), expressionStringWord(u"ExpressionStringType");
 
+// Whether an element inside an argument is one of its plain text elements: a value, its help, a
+// group member or a script.
+bool isTextTag(const XmlName& tag) {
+    return valueTag.isName(tag) || helpTag.isName(tag) || memberTag.isName(tag) || validationTag.isName(tag) ||
+           enablingTag.isName(tag) || legalValuesScriptTag.isName(tag);
+}
+
 // The scrambler of the older password form: byte i of the stored bytes is XORed with entry i mod 32.
 constexpr unsigned char kOlderPasswordMask[32] = {
     0x5A, 0x13, 0xC7, 0x2E, 0x91, 0x6B, 0xF4, 0x08, 0x3D, 0xA2, 0x77, 0xE9, 0x14, 0x5C, 0xB0, 0x63,
@@ -376,7 +383,10 @@ void CXMLComponentEventHandler::MetaDataHandler::endElement(XMLContext*, const c
 
 // ---- The argument reader
 
-CXMLComponentEventHandler::ArgHandler::ArgHandler() { AddToLeakDetector(); }
+CXMLComponentEventHandler::ArgHandler::ArgHandler() {
+    m_routesRawElements = true;
+    AddToLeakDetector();
+}
 
 CXMLComponentEventHandler::ArgHandler::ArgHandler(const ArgHandler& other)
     : CountedObject(other), CXMLEventHandler(other) {
@@ -532,30 +542,38 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::StartRaw(XMLRawAttribut
     });
 }
 
+void CXMLComponentEventHandler::ArgHandler::startText() {
+    emptyKeepingBuffer(m_text);
+    ++m_textDepth;
+}
+
+template <class Attributes>
+void CXMLComponentEventHandler::ArgHandler::startLegalValue(const Attributes& attributes) {
+    m_legalValueTyped = m_legalValueSelected = false;
+    for (std::uint32_t i = 0; i < attributes.count(); ++i) {
+        if (attributes.nameIs(i, typeAttr)) {
+            WideString typeName;
+            attributes.value(i, typeName);
+            m_legalValueType = variableType(typeName);
+            m_legalValueTyped = true;
+        } else if (attributes.nameIs(i, selectedAttr)) {
+            m_legalValueSelected = attributes.valueIs(i, trueWord);
+        }
+    }
+    startText();
+}
+
 CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext* context, const char16_t* name,
                                                                       const XMLAttributes& names,
                                                                       const XMLAttributes& values) {
     return guarded(kArgClass, u"startElement", [&]() -> CXMLEventHandler* {
         const XmlName tag(name);
-        if (valueTag.isName(tag) || helpTag.isName(tag) || memberTag.isName(tag) || validationTag.isName(tag) ||
-            enablingTag.isName(tag) || legalValuesScriptTag.isName(tag)) {
-            emptyKeepingBuffer(m_text);
-            ++m_textDepth;
+        if (isTextTag(tag)) {
+            startText();
             return this;
         }
         if (legalValueTag.isName(tag)) {
-            m_legalValueTyped = m_legalValueSelected = false;
-            for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-                const XmlName attribute(names[i].c_str(), names[i].getLength());
-                if (typeAttr.isName(attribute)) {
-                    m_legalValueType = variableType(values[i]);
-                    m_legalValueTyped = true;
-                } else if (selectedAttr.isName(attribute)) {
-                    m_legalValueSelected = trueWord.isWord(values[i].c_str());
-                }
-            }
-            emptyKeepingBuffer(m_text);
-            ++m_textDepth;
+            startLegalValue(WidenedAttributes(names, values));
             return this;
         }
         if (metadataTag.isName(tag)) {
@@ -575,6 +593,25 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext
             context->SetCountedObject(m_metadataList.get());
             return m_propertyList.start(context, name, names, values);
         }
+        return nullptr;
+    });
+}
+
+CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::RouteRawElement(XMLContext*, const char16_t* name,
+                                                                         XMLRawAttributes attributes, bool& taken) {
+    return guarded(kArgClass, u"startElement", [&]() -> CXMLEventHandler* {
+        const XmlName tag(name);
+        if (isTextTag(tag)) {
+            taken = true;
+            startText();
+            return this;
+        }
+        if (legalValueTag.isName(tag)) {
+            taken = true;
+            startLegalValue(RawAttributes(attributes));
+            return this;
+        }
+        taken = false;
         return nullptr;
     });
 }
@@ -663,7 +700,7 @@ void CXMLComponentEventHandler::ArgHandler::resolveText(XMLContext* context, iPa
 // The argument's value as read: the empty text when the argument has neither values nor legal
 // values, its one value as a text when it takes one, else the list of its values (none when only
 // legal values were read).
-ObjPtr<Value> CXMLComponentEventHandler::ArgHandler::readValue() {
+ObjPtr<Value> CXMLComponentEventHandler::ArgHandler::readValue(bool decoded) {
     const bool none = m_values.getSize() == 0 && m_legalValues.getSize() == 0;
     if (!none && m_version == 1 &&
         (expressionWord.isWord(m_type.c_str()) || expressionStringWord.isWord(m_type.c_str()))) {
@@ -672,7 +709,15 @@ ObjPtr<Value> CXMLComponentEventHandler::ArgHandler::readValue() {
     if (none || (m_values.getSize() == 1 && !m_multi)) {
         StringValue* text = StringValue::newInstance();
         ObjPtr<Value> made(text);
-        *text = none ? u"" : m_values[0].c_str();
+        if (none) {
+            *text = u"";
+        } else if (decoded) {
+            // A decoded password may hold a null unit: its value ends there, as it always did.
+            *text = m_values[0].c_str();
+        } else {
+            // Copied at the length the reader counted; a text read from the document holds no null unit.
+            *text = m_values[0];
+        }
         return made;
     }
     StringArrayValue* list = StringArrayValue::newInstance();
@@ -689,11 +734,12 @@ void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
     iComponentInfoProvider* provider = context->GetComponentInfoProvider();
     int flags = (m_required ? kRequired : 0) | (m_multi ? kMulti : 0);
     flags |= m_visibility == kVisible ? kShown : m_visibility == kHiddenArgument ? (kShown | kHidden) : kHidden;
-    if (xpassWord.isWord(m_type.c_str())) {
+    const bool password = xpassWord.isWord(m_type.c_str());
+    if (password) {
         decodePasswords(context);
     }
 
-    ObjPtr<Value> value(readValue());
+    ObjPtr<Value> value(readValue(password));
     iParameter* argument = m_component->getParameterValuesAsParameterCollection()->declareTaking(m_name.c_str(), value);
     if (!isEmpty(m_component->getReferencedComponentId())) {
         argument->setIsDefinedOnComponent(true);

@@ -217,6 +217,107 @@ TEST(XMLComponentReader, AnArgumentReadsAlikeFromTheParsersAttributesAndFromWide
     }
 }
 
+// The same for the elements inside an argument: its text elements are started from the parser's
+// attributes, its metadata from widened ones, and both read the argument as an adaptor's helper
+// does. Each row is one argument's children; the legal values' output types are compared too.
+TEST(XMLComponentReader, AnArgumentsChildrenReadAlikeFromTheParsersAttributesAndFromWidenedOnes) {
+    using Attributes = std::vector<std::pair<std::u16string, std::u16string>>;
+    struct Child {
+        std::u16string tag;
+        Attributes attributes;
+        std::u16string text;
+    };
+    struct Case {
+        std::vector<Child> children;
+        const char* proves;
+    };
+    const Case cases[] = {
+        {{{u"vlt:help", {}, u"Help"}, {u"vlt:value", {}, u"1"}, {u"vlt:value", {}, u"2"}}, "help and values"},
+        {{{u"vlt:legalval", {{u"selected", u"TRUE"}}, u"a"},
+          {u"vlt:legalval", {{u"selected", u"false"}}, u"b"},
+          {u"vlt:legalval", {{u"selected", u"trüe"}, {u"other", u"x"}}, u"c"},
+          {u"vlt:legalval", {}, u"d"}},
+         "selected in any case, a word beyond ASCII, an attribute it does not know"},
+        {{{u"vlt:legalval", {{u"type", u"IntegerType"}, {u"selected", u"true"}}, u"n"},
+          {u"vlt:legalval", {{u"type", u"DoubleType"}}, u"x"}},
+         "typed legal values name their outputs' types"},
+        {{{u"vlt:member", {}, u"m1"},
+          {u"vlt:validscript", {}, u"v"},
+          {u"vlt:enabledscript", {}, u"e"},
+          {u"vlt:legalvalscript", {}, u"l"}},
+         "members and scripts"},
+        {{{u"vlt:metadata", {{u"name", u"k"}, {u"type", u"StringType"}}, u"meta"}, {u"vlt:value", {}, u"after"}},
+         "metadata, then a text element"},
+        {{{u"vlt:unknown", {{u"a", u"b"}}, u"ignored"}, {u"vlt:value", {}, u"kept"}}, "an element it does not know"},
+    };
+    const auto utf8 = [](const std::u16string& text) {
+        kestrel::NarrowString narrow8;
+        kestrel::util::ConvertStringtoUTF8(text.c_str(), narrow8, -1, false);
+        return std::string(narrow8.c_str() != nullptr ? narrow8.c_str() : "");
+    };
+    for (const Case& k : cases) {
+        std::string argument = "<vlt:arg name=\"a\" type=\"StringType\" multi=\"true\">";
+        for (const Child& child : k.children) {
+            argument += "<" + utf8(child.tag);
+            for (const auto& [name, value] : child.attributes) {
+                argument += " " + utf8(name) + "=\"" + utf8(value) + "\"";
+            }
+            argument += ">" + utf8(child.text) + "</" + utf8(child.tag) + ">";
+        }
+        argument += "</vlt:arg>";
+        const Ptr<CountedObject> read = readObject(componentDocument(argument));
+        ASSERT_NE(read.get(), nullptr) << k.proves;
+
+        kestrel::XMLContext context;
+        context.SetReferenceResolutionHandling(0, nullptr);
+        kestrel::ObjPtr<kestrel::CXMLHelperComponent> helper(kestrel::CXMLHelperComponent::newInstance());
+        kestrel::XMLAttributes dataNames;
+        kestrel::XMLAttributes dataValues;
+        dataNames.add(WideString(u"object"));
+        dataValues.add(WideString(u"Veltrane.Filter"));
+        kestrel::XMLAttributes componentNames;
+        kestrel::XMLAttributes componentValues;
+        componentNames.add(WideString(u"name"));
+        componentValues.add(WideString(u"c"));
+        kestrel::XMLAttributes argumentNames;
+        kestrel::XMLAttributes argumentValues;
+        for (const auto& [name, value] : Attributes{{u"name", u"a"}, {u"type", u"StringType"}, {u"multi", u"true"}}) {
+            argumentNames.add(WideString(name.c_str()));
+            argumentValues.add(WideString(value.c_str()));
+        }
+        helper->start(&context, u"vlt:data", dataNames, dataValues);
+        helper->startElement(&context, u"vlt:component", componentNames, componentValues);
+        helper->startElement(&context, u"vlt:arg", argumentNames, argumentValues);
+        for (const Child& child : k.children) {
+            kestrel::XMLAttributes names;
+            kestrel::XMLAttributes values;
+            for (const auto& [name, value] : child.attributes) {
+                names.add(WideString(name.c_str()));
+                values.add(WideString(value.c_str()));
+            }
+            helper->startElement(&context, child.tag.c_str(), names, values);
+            helper->characters(&context, child.text.c_str());
+            helper->endElement(&context, child.tag.c_str());
+        }
+        helper->endElement(&context, u"vlt:arg");
+        helper->endElement(&context, u"vlt:component");
+        ASSERT_NE(context.GetCountedObject(), nullptr) << k.proves;
+        EXPECT_EQ(written(context.GetCountedObject()), written(read.get())) << k.proves;
+        const auto* widened = static_cast<const iComponentInfo*>(context.GetCountedObject()->getAs(iComponentInfo::Tag()));
+        const iComponentInfo* raw = componentOf(read);
+        for (const Child& child : k.children) {
+            if (child.tag == u"vlt:legalval") {
+                EXPECT_EQ(raw->hasOutputClassTag(child.text.c_str()), widened->hasOutputClassTag(child.text.c_str()))
+                    << k.proves;
+                if (widened->hasOutputClassTag(child.text.c_str())) {
+                    EXPECT_EQ(raw->getOutputClassTag(child.text.c_str()), widened->getOutputClassTag(child.text.c_str()))
+                        << k.proves;
+                }
+            }
+        }
+    }
+}
+
 // Names and texts of plain ASCII are widened without the UTF-8 decoder; any other byte sends the
 // whole text to the decoder, and a text in pieces (around a character reference) is joined whole.
 TEST(XMLComponentReader, NamesAndTextsOfAnyCharactersReadAsWritten) {

@@ -121,6 +121,10 @@ class CXMLComponentEventHandler::ArgHandler : public CXMLEventHandler {
     CXMLEventHandler* StartRaw(XMLRawAttributes attributes);
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;
+    // The text elements, most of an argument's children, are started from the parser's attributes;
+    // metadata and their lists take the widened ones.
+    CXMLEventHandler* RouteRawElement(XMLContext* context, const char16_t* name, XMLRawAttributes attributes,
+                                      bool& taken) override;
     void characters(XMLContext* context, const char16_t* text) override;
     void TakeCharacters(XMLContext* context, WideString& text) override;
     void endElement(XMLContext* context, const char16_t* name) override;
@@ -148,7 +152,12 @@ private:
     // a type was read.
     template <class Attributes>
     bool readAttributes(const Attributes& attributes);
-    ObjPtr<Value> readValue();
+    // Starts a text element, a legal value's with its type and whether it is selected.
+    void startText();
+    template <class Attributes>
+    void startLegalValue(const Attributes& attributes);
+    // decoded: the values are decoded passwords, which may hold a null unit.
+    ObjPtr<Value> readValue(bool decoded);
     void buildArgument(XMLContext* context);
     void decodePasswords(const XMLContext* context);
     // The text after resolving its references of that kind, when the context asks for it; the tag
