@@ -127,7 +127,11 @@ CXMLEventHandler* XMLVeltraneDataEventHandler::start(XMLContext* context, const 
         if (m_className.isEmpty()) {
             return nullptr;
         }
-        CXMLEventHandler* helper = GetHandler(context, m_className.c_str());
+        if (m_lastHelper == nullptr || m_className != m_lastClassName) {
+            m_lastHelper = GetHandler(context, m_className.c_str());
+            m_lastClassName = m_className;
+        }
+        CXMLEventHandler* helper = m_lastHelper;
         m_adaptor.ReleaseObject();
         m_adaptor.SetHandler(helper);
         return m_adaptor.start(context, name, names, values);

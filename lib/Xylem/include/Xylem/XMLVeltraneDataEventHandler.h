@@ -77,6 +77,10 @@ private:
     HashMap<WideString, CXMLEventHandler*> m_helpers;
     XMLEventHandlerAdaptor m_adaptor;
     WideString m_className;
+    // The class name last looked up and its helper: the items of a protocol mostly share a class,
+    // and a helper once found stays the one for its name.
+    WideString m_lastClassName;
+    CXMLEventHandler* m_lastHelper = nullptr;
     ObjPtr<CXMLHelperPropertyList> m_propertyListHelper;
     ObjPtr<CXMLHelperProtocol> m_protocolHelper;
     ObjPtr<CXMLHelperComponent> m_componentHelper;
