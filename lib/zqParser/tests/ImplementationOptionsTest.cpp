@@ -161,9 +161,10 @@ TEST(ImplementationOptions, OptionLookupMasksAndFoldsOnlyAsciiLetters) {
         {u"OnGeneralError", 31, 19},
         {u"ONGENERALERROR", 6, 2},
         {u"Some Parameter", 31, 0},
-        // The length and first letter of a reserved name are not enough.
+        // The length and first and last letters of a reserved name are not enough.
         {u"ComponentGUIX", 31, 0},
-        {u"componentIcon", 31, 1},
+        {u"ComponentXUID", 31, 0},
+        {u"componentIcoN", 31, 1},
         // Only A-Z fold: a fullwidth letter is another name.
         {u"Dat\uFF45", 31, 0},
     };
