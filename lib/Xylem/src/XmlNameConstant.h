@@ -41,7 +41,13 @@ private:
 
 class XmlNameConstant {
 public:
-    explicit XmlNameConstant(const char16_t* text) : m_text(text), m_length(XmlName::measured(text)) {}
+    explicit XmlNameConstant(const char16_t* text) : m_text(text), m_length(XmlName::measured(text)) {
+        m_hasBytes = m_length > 0 && m_length < sizeof m_bytes;
+        for (std::uint32_t i = 0; m_hasBytes && i < m_length; ++i) {
+            m_hasBytes = m_text[i] < 0x80;
+            m_bytes[i] = static_cast<char>(m_text[i]);
+        }
+    }
 
     const char16_t* text() const { return m_text; }
     std::int32_t nameHash();
@@ -62,7 +68,12 @@ public:
     // Whether a name as the parser gives it (UTF-8, terminated) is this one, case kept: the
     // vocabulary is ASCII, so its units meet the bytes one for one, and a byte beyond ASCII (or a
     // shorter name's terminator) differs from every one of them.
+    // Most names tested differ in their first byte; the one that matches is compared whole by the
+    // library, which compares many bytes a step without reading past the terminator.
     bool isNameBytes(const char* bytes) const {
+        if (m_hasBytes) {
+            return bytes[0] == m_bytes[0] && std::strcmp(bytes + 1, m_bytes + 1) == 0;
+        }
         for (std::uint32_t i = 0; i < m_length; ++i) {
             if (static_cast<unsigned char>(bytes[i]) != m_text[i]) {
                 return false;
@@ -90,6 +101,9 @@ private:
 
     const char16_t* m_text;
     std::uint32_t m_length;
+    // The name as bytes, terminated, when it is ASCII and short enough to be kept here.
+    bool m_hasBytes = false;
+    char m_bytes[24] = {};
     std::int32_t m_nameHash = -1;
     std::int32_t m_foldedHash = -1;
 };

@@ -40,8 +40,9 @@ TEST(XmlNameConstant, NamesKeepCaseWordsFoldIt) {
 // Each name against each constant: the measured comparison (lengths first, units from the end) gives
 // the plain comparison's answer, and the plain answer is the expected one written out.
 TEST(XmlNameConstant, AMeasuredNameAnswersAsThePlainComparison) {
-    const char16_t* const constants[] = {ZQVALUETAG, ZQHELPTAG, ZQARGTAG, ZQNAMEATTR, ZQTYPEATTR, u"vlt:valuf",
-                                         u"a"};
+    // The last is longer than the bytes a constant keeps for the parser's names.
+    const char16_t* const constants[] = {ZQVALUETAG, ZQHELPTAG, ZQARGTAG,  ZQNAMEATTR,
+                                         ZQTYPEATTR, u"vlt:valuf", u"a", u"vlt:a-name-of-twenty-six"};
     struct Case {
         const char16_t* name;
         const char16_t* equals;  // the constant it is, or null
@@ -63,6 +64,8 @@ TEST(XmlNameConstant, AMeasuredNameAnswersAsThePlainComparison) {
         {u"type", ZQTYPEATTR},  // same length as "name"
         {u"nam", nullptr},
         {u"a", u"a"},
+        {u"vlt:a-name-of-twenty-six", u"vlt:a-name-of-twenty-six"},
+        {u"vlt:a-name-of-twenty-sox", nullptr},
         {u"š", nullptr},
         {u"", nullptr},
         {nullptr, nullptr},
