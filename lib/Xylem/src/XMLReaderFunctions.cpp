@@ -361,6 +361,14 @@ void CXMLReaderFunctions::Reset() {
         m_context.Clear();
         m_handlers.resize(0);
         releaseConversion();
+        if (m_documentEnded && m_dataDocumentHandler != nullptr) {
+            // Every item of the document ended, so its helpers stand between items, as the next
+            // item of one document would find them; only what the item left is let go.
+            m_dataDocumentHandler->ReadyForNextDocument();
+            m_keptDataHandler = m_dataDocumentHandler;
+            m_documentHandler.release();
+        }
+        m_documentEnded = false;
         m_documentHandler = nullptr;
         m_dataDocumentHandler = nullptr;
         m_errorMessage = u"";
@@ -380,6 +388,8 @@ void CXMLReaderFunctions::Clear() {
         m_handlers.resize(0);
         m_documentHandler = nullptr;
         m_dataDocumentHandler = nullptr;
+        m_keptDataHandler = nullptr;
+        m_documentEnded = false;
         releaseConversion();
     });
 }
@@ -407,11 +417,13 @@ void CXMLReaderFunctions::ReadXML(const ByteSource& source, const char16_t* sour
         m_context.SetObjectMap(m_helperMap.get());
         m_context.SetFlatteningMode(m_flatten, m_missingValueText.c_str());
         m_context.SetPadAttributes(m_padAttributes);
+        m_documentEnded = false;
         // Expat counts lines and columns over all the bytes of every step but the last, in a pass
         // as long as the parse's own; after the last it counts only as far as a failure's place,
         // when asked. A final read of known size is therefore one step, its last.
         if (final && wholeSize > 0 && wholeSize <= kWholeStepLimit) {
             m_bytesHanded += parseStep(source, static_cast<int>(wholeSize), true, sourceName);
+            m_documentEnded = true;
             return;
         }
         // Until the source is exhausted; a final read's last step is the empty one that finds that.
@@ -424,6 +436,7 @@ void CXMLReaderFunctions::ReadXML(const ByteSource& source, const char16_t* sour
             m_bytesHanded += count;
             blocks.stepped(count, XML_GetCurrentByteIndex(m_parser));
         }
+        m_documentEnded = final;
     });
 }
 
@@ -553,7 +566,9 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
         bool skip = false;
         if (elementName == ZQDATATAG) {
             if (m_documentHandler.get() == nullptr) {
-                XMLVeltraneDataEventHandler* made = XMLVeltraneDataEventHandler::newInstance();
+                XMLVeltraneDataEventHandler* made = m_keptDataHandler.get() != nullptr
+                                                        ? m_keptDataHandler.release()
+                                                        : XMLVeltraneDataEventHandler::newInstance();
                 m_documentHandler = made;
                 m_dataDocumentHandler = made;
             }

@@ -180,7 +180,13 @@ private:
     ObjPtr<CXMLEventHandler> m_documentHandler;
     // The document handler when it is the one of "vlt:data" items, whose handlers are asked whether
     // they read a run of text; null otherwise (every run is then delivered).
-    const XMLVeltraneDataEventHandler* m_dataDocumentHandler = nullptr;
+    XMLVeltraneDataEventHandler* m_dataDocumentHandler = nullptr;
+    // The handler of "vlt:data" items that the last document read whole and well left, with its
+    // helpers, for the next document's items: a small document (a job's statistics, read at every
+    // poll) costs less to parse than that handler costs to make and free. Any failure drops it.
+    ObjPtr<XMLVeltraneDataEventHandler> m_keptDataHandler;
+    // The last read parsed its document to the end without failing.
+    bool m_documentEnded = false;
     // One open element: the handler that takes its events itself, handed out by the handler of its
     // parent through RouteElement (null: it and everything in it are ignored), and the adaptor whose
     // routing context that handler's starts get (null: the reader's own context).
