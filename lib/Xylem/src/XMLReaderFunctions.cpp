@@ -409,7 +409,7 @@ void CXMLReaderFunctions::GetObjectForReturn(Ptr<CountedObject>& object) {
 // ---- Parsing
 
 void CXMLReaderFunctions::ReadXML(const ByteSource& source, const char16_t* sourceName, bool final,
-                                  std::uint32_t wholeSize) {
+                                  std::uint32_t wholeSize, const bool* sourceEnded) {
     guarded(kClass, u"ReadXML", [&] {
         if (m_resetPerCall || m_parser == nullptr) {
             static_cast<iXMLReaderFunctions*>(this)->Reset();
@@ -426,14 +426,15 @@ void CXMLReaderFunctions::ReadXML(const ByteSource& source, const char16_t* sour
             m_documentEnded = true;
             return;
         }
-        // Until the source is exhausted; a final read's last step is the empty one that finds that.
+        // Until the source is exhausted; a final read's last step is the empty one that finds that,
+        // or the one that took the last bytes of a source that says when it has ended.
         ExpatBlocks blocks(m_bytesHanded);
         for (;;) {
-            const int count = parseStep(source, blocks.next(), false, sourceName, final);
-            if (count == 0) {
+            const int count = parseStep(source, blocks.next(), false, sourceName, final, sourceEnded);
+            m_bytesHanded += count;
+            if (count == 0 || (final && sourceEnded != nullptr && *sourceEnded)) {
                 break;
             }
-            m_bytesHanded += count;
             blocks.stepped(count, XML_GetCurrentByteIndex(m_parser));
         }
         m_documentEnded = final;
@@ -441,13 +442,13 @@ void CXMLReaderFunctions::ReadXML(const ByteSource& source, const char16_t* sour
 }
 
 int CXMLReaderFunctions::parseStep(const ByteSource& source, int size, bool last, const char16_t* sourceName,
-                                   bool lastWhenEmpty) {
+                                   bool lastWhenEmpty, const bool* sourceEnded) {
     void* buffer = XML_GetBuffer(m_parser, size);
     int count = 0;
     bool parsed = false;
     if (buffer != nullptr) {
         count = source(static_cast<unsigned char*>(buffer), size);
-        const bool isFinal = last || (lastWhenEmpty && count == 0);
+        const bool isFinal = last || (lastWhenEmpty && (count == 0 || (sourceEnded != nullptr && *sourceEnded)));
         parsed = XML_ParseBuffer(m_parser, count, isFinal ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
     }
     if (!parsed) {
@@ -748,6 +749,9 @@ void CXMLReaderFunctions::readCompressedBuffer(const Array<unsigned char>& buffe
     const std::uint32_t inputLength = buffer.getSize();
     bool inputGiven = false;
     int status = zqCompress::StatusInputUsed;
+    // The stream is complete and nothing of it waits: the step that took its last bytes ends the
+    // document, and expat neither counts lines over them nor needs an empty step after them.
+    bool ended = false;
     ReadXML(
         [&](unsigned char* target, int count) {
             std::uint32_t produced = 0;
@@ -765,9 +769,10 @@ void CXMLReaderFunctions::readCompressedBuffer(const Array<unsigned char>& buffe
                 status = inflater->DecompressStream(input, inputLength, target, static_cast<std::uint32_t>(count),
                                                     produced);
             }
+            ended = status != zqCompress::StatusOutputFull && inflater->IsStreamComplete();
             return static_cast<int>(produced);
         },
-        nullptr, final);
+        nullptr, final, 0, &ended);
     if (inflater->IsStreamComplete()) {
         m_inflater = std::move(inflater);
     }

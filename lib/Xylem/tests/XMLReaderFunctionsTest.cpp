@@ -193,6 +193,42 @@ TEST(XMLReaderFunctions, CompressedBuffersOneAfterAnotherAreEachReadAlone) {
     EXPECT_EQ(read(twoMembers), "r=StringValue:ok\n");
 }
 
+// A compressed document read in one step, the decompressed bytes ending it, fails as its plain
+// bytes do, with the same message and place.
+TEST(XMLReaderFunctions, ACompressedDocumentFailsAsItsPlainBytesDo) {
+    auto reader = newReader();
+    auto failure = [&](const Array<unsigned char>& bytes, bool compressed) {
+        try {
+            Ptr<iPropertyCollection> collection;
+            reader->ReadXMLFromBuffer(bytes, collection, compressed, true);
+        } catch (const kestrel::Exception& e) {
+            return messagesOf(e);
+        }
+        return std::string("(read)");
+    };
+    std::string elements;
+    for (int i = 0; i < 20000; ++i) {
+        elements += "<a>text " + std::to_string(i) + "</a>\n";
+    }
+    const std::string documents[] = {
+        "<r>\n<a></b></r>",
+        "<r>\n<a x=\"1\"",
+        "<r>\n<a>",
+        "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>\n<vlt:mpropval name=\"m\">\n<vlt:bad/>"
+        "</vlt:mpropval></vlt:proplist></vlt:data>",
+        item("a", "1") + "\n<s/>",
+        // Longer than the parse's first steps: decompressed step by step.
+        "<r>\n" + elements + "<b></c></r>",
+    };
+    for (const std::string& document : documents) {
+        Array<unsigned char> packed;
+        zqCompress(5, true, false).Compress(packed, bytesOf(document));
+        const std::string plain = failure(bytesOf(document), false);
+        EXPECT_NE(plain, "(read)") << document;
+        EXPECT_EQ(failure(packed, true), plain) << document;
+    }
+}
+
 // What one read of the document gives: its object (a collection's properties, a component's name
 // and arguments, or the object's class), nothing, or the messages of its failure.
 std::string outcomeOf(kestrel::CXMLReaderFunctions& reader, const std::string& document) {
