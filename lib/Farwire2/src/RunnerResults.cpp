@@ -89,7 +89,8 @@ void CRunnerSoap::GetJobStatistics(const char16_t* jobId, const char16_t* hint, 
                 return *statistics;
             };
             const kestrel::NarrowString job = utf8(jobId);
-            const kestrel::NarrowString hintText = utf8(hint);
+            // A poll names its job as its own hint: the one text serves as both.
+            const kestrel::NarrowString hintText = hint == jobId ? job : utf8(hint);
             char* const hintArgument = hint != nullptr ? const_cast<char*>(hintText.c_str()) : nullptr;
             if (IsMethodSupported(u"GetJobStatistics2", GetEndpoint(ThrowIfNotConnected))) {
                 kestrel::Array<unsigned char> document;

@@ -58,6 +58,22 @@ bool sameEndpoint(const char* a, const char* b) {
     return true;
 }
 
+// Whether a wide endpoint all of ASCII names the UTF-8 one, as sameEndpoint compares them, without
+// its conversion: a followed job's every poll sets the endpoint it already has. False, for the
+// caller to convert and compare, when the wide text has a unit beyond ASCII.
+bool sameAsciiEndpoint(const char16_t* wide, const char* narrow) {
+    if (wide == nullptr || narrow == nullptr) {
+        return false;
+    }
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (; *wide != 0; ++wide, ++narrow) {
+        if (*wide >= 0x80 || *narrow == 0 || fold(static_cast<char>(*wide)) != fold(*narrow)) {
+            return false;
+        }
+    }
+    return *narrow == 0;
+}
+
 const CSessionSettings& settingsOf(const CLocatorSoap* locator) {
     if (locator == nullptr) {
         throw kestrel::Exception(u"Cannot dereference a NULL pointer");
@@ -193,6 +209,9 @@ void CRunnerSoap::Initialize(const char16_t* endpoint, const char16_t* sessionTe
 
 void CRunnerSoap::SetEndpoint(const char16_t* endpoint) {
     kestrel::guarded(kClass, u"SetEndpoint", [&] {
+        if (sameAsciiEndpoint(endpoint, GetEndpoint(EndpointOnly))) {
+            return;
+        }
         const kestrel::NarrowString wanted = utf8(endpoint);
         if (sameEndpoint(wanted.c_str(), GetEndpoint(EndpointOnly))) {
             return;

@@ -96,6 +96,7 @@ public:
     using CRunnerSoap::CRunnerSoap;
     using CRunnerSoap::MonitorProtocol;
     const SoapUtils::SoapStruct* structure() const { return m_soapStruct.get(); }
+    std::string endpoint() const { return GetEndpoint(EndpointOnly); }
 };
 
 class RunnerSoapTest : public testing::Test {
@@ -534,6 +535,26 @@ TEST_F(RunnerSoapTest, EndpointAndSessionRules) {
     EXPECT_EQ(r->structure(), first);
     r->SetEndpoint(server->wideUrl("/vlt/other").c_str());
     EXPECT_NE(r->structure(), first);
+    // The endpoint a runner keeps after each is set in turn: one that differs only in the case of
+    // its letters A to Z, beyond ASCII or not, leaves the one it has.
+    const std::string base = server->url("/vlt/");
+    struct Step {
+        std::u16string set;
+        std::string kept;
+    };
+    const Step steps[] = {
+        {u"othe", "othe"},
+        {u"other", "other"},
+        {u"OTHER", "other"},
+        {u"other\u00e9", "other\xc3\xa9"},
+        {u"OTHER\u00e9", "other\xc3\xa9"},
+        {u"OTHER\u00c9", "OTHER\xc3\x89"},
+        {u"other", "other"},
+    };
+    for (const Step& step : steps) {
+        r->SetEndpoint((kestrel::test::widen(base) + step.set).c_str());
+        EXPECT_EQ(r->endpoint(), base + step.kept) << narrow(step.set.c_str());
+    }
 
     const std::u16string locator = server->wideUrl("/vlt/locator");
     r->Initialize(nullptr, (u"S9||" + locator).c_str());

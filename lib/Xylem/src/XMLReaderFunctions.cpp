@@ -361,6 +361,14 @@ void CXMLReaderFunctions::Reset() {
         m_context.Clear();
         m_handlers.resize(0);
         releaseConversion();
+        if (m_documentEnded && m_dataDocumentHandler != nullptr) {
+            // Every item of the document ended, so its helpers stand between items, as the next
+            // item of one document would find them; only what the item left is let go.
+            m_dataDocumentHandler->ReadyForNextDocument();
+            m_keptDataHandler = m_dataDocumentHandler;
+            m_documentHandler.release();
+        }
+        m_documentEnded = false;
         m_documentHandler = nullptr;
         m_dataDocumentHandler = nullptr;
         m_errorMessage = u"";
@@ -380,6 +388,8 @@ void CXMLReaderFunctions::Clear() {
         m_handlers.resize(0);
         m_documentHandler = nullptr;
         m_dataDocumentHandler = nullptr;
+        m_keptDataHandler = nullptr;
+        m_documentEnded = false;
         releaseConversion();
     });
 }
@@ -399,7 +409,7 @@ void CXMLReaderFunctions::GetObjectForReturn(Ptr<CountedObject>& object) {
 // ---- Parsing
 
 void CXMLReaderFunctions::ReadXML(const ByteSource& source, const char16_t* sourceName, bool final,
-                                  std::uint32_t wholeSize) {
+                                  std::uint32_t wholeSize, const bool* sourceEnded) {
     guarded(kClass, u"ReadXML", [&] {
         if (m_resetPerCall || m_parser == nullptr) {
             static_cast<iXMLReaderFunctions*>(this)->Reset();
@@ -407,34 +417,38 @@ void CXMLReaderFunctions::ReadXML(const ByteSource& source, const char16_t* sour
         m_context.SetObjectMap(m_helperMap.get());
         m_context.SetFlatteningMode(m_flatten, m_missingValueText.c_str());
         m_context.SetPadAttributes(m_padAttributes);
+        m_documentEnded = false;
         // Expat counts lines and columns over all the bytes of every step but the last, in a pass
         // as long as the parse's own; after the last it counts only as far as a failure's place,
         // when asked. A final read of known size is therefore one step, its last.
         if (final && wholeSize > 0 && wholeSize <= kWholeStepLimit) {
             m_bytesHanded += parseStep(source, static_cast<int>(wholeSize), true, sourceName);
+            m_documentEnded = true;
             return;
         }
-        // Until the source is exhausted; a final read's last step is the empty one that finds that.
+        // Until the source is exhausted; a final read's last step is the empty one that finds that,
+        // or the one that took the last bytes of a source that says when it has ended.
         ExpatBlocks blocks(m_bytesHanded);
         for (;;) {
-            const int count = parseStep(source, blocks.next(), false, sourceName, final);
-            if (count == 0) {
+            const int count = parseStep(source, blocks.next(), false, sourceName, final, sourceEnded);
+            m_bytesHanded += count;
+            if (count == 0 || (final && sourceEnded != nullptr && *sourceEnded)) {
                 break;
             }
-            m_bytesHanded += count;
             blocks.stepped(count, XML_GetCurrentByteIndex(m_parser));
         }
+        m_documentEnded = final;
     });
 }
 
 int CXMLReaderFunctions::parseStep(const ByteSource& source, int size, bool last, const char16_t* sourceName,
-                                   bool lastWhenEmpty) {
+                                   bool lastWhenEmpty, const bool* sourceEnded) {
     void* buffer = XML_GetBuffer(m_parser, size);
     int count = 0;
     bool parsed = false;
     if (buffer != nullptr) {
         count = source(static_cast<unsigned char*>(buffer), size);
-        const bool isFinal = last || (lastWhenEmpty && count == 0);
+        const bool isFinal = last || (lastWhenEmpty && (count == 0 || (sourceEnded != nullptr && *sourceEnded)));
         parsed = XML_ParseBuffer(m_parser, count, isFinal ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
     }
     if (!parsed) {
@@ -553,7 +567,9 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
         bool skip = false;
         if (elementName == ZQDATATAG) {
             if (m_documentHandler.get() == nullptr) {
-                XMLVeltraneDataEventHandler* made = XMLVeltraneDataEventHandler::newInstance();
+                XMLVeltraneDataEventHandler* made = m_keptDataHandler.get() != nullptr
+                                                        ? m_keptDataHandler.release()
+                                                        : XMLVeltraneDataEventHandler::newInstance();
                 m_documentHandler = made;
                 m_dataDocumentHandler = made;
             }
@@ -733,6 +749,9 @@ void CXMLReaderFunctions::readCompressedBuffer(const Array<unsigned char>& buffe
     const std::uint32_t inputLength = buffer.getSize();
     bool inputGiven = false;
     int status = zqCompress::StatusInputUsed;
+    // The stream is complete and nothing of it waits: the step that took its last bytes ends the
+    // document, and expat neither counts lines over them nor needs an empty step after them.
+    bool ended = false;
     ReadXML(
         [&](unsigned char* target, int count) {
             std::uint32_t produced = 0;
@@ -750,9 +769,10 @@ void CXMLReaderFunctions::readCompressedBuffer(const Array<unsigned char>& buffe
                 status = inflater->DecompressStream(input, inputLength, target, static_cast<std::uint32_t>(count),
                                                     produced);
             }
+            ended = status != zqCompress::StatusOutputFull && inflater->IsStreamComplete();
             return static_cast<int>(produced);
         },
-        nullptr, final);
+        nullptr, final, 0, &ended);
     if (inflater->IsStreamComplete()) {
         m_inflater = std::move(inflater);
     }

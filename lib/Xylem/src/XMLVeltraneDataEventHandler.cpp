@@ -138,6 +138,11 @@ CXMLEventHandler* XMLVeltraneDataEventHandler::start(XMLContext* context, const 
     });
 }
 
+void XMLVeltraneDataEventHandler::ReadyForNextDocument() {
+    m_className = u"";
+    m_adaptor.ReleaseObject();
+}
+
 CXMLEventHandler* XMLVeltraneDataEventHandler::GetHandler(XMLContext* context, const char16_t* className) {
     return guarded(u"XMLVeltraneDataEventHandler::GetHandler()", [&]() -> CXMLEventHandler* {
         // Looked up by the text itself: a key string is made only for a class name not yet seen.

@@ -8,6 +8,7 @@
 #include "XmlReadSupport.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
+#include "kestrel/iComponentInfo.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
@@ -190,6 +191,100 @@ TEST(XMLReaderFunctions, CompressedBuffersOneAfterAnotherAreEachReadAlone) {
     const Array<unsigned char> second = gzipped("ok</r>");
     twoMembers.append(&second[0], second.getSize());
     EXPECT_EQ(read(twoMembers), "r=StringValue:ok\n");
+}
+
+// A compressed document read in one step, the decompressed bytes ending it, fails as its plain
+// bytes do, with the same message and place.
+TEST(XMLReaderFunctions, ACompressedDocumentFailsAsItsPlainBytesDo) {
+    auto reader = newReader();
+    auto failure = [&](const Array<unsigned char>& bytes, bool compressed) {
+        try {
+            Ptr<iPropertyCollection> collection;
+            reader->ReadXMLFromBuffer(bytes, collection, compressed, true);
+        } catch (const kestrel::Exception& e) {
+            return messagesOf(e);
+        }
+        return std::string("(read)");
+    };
+    std::string elements;
+    for (int i = 0; i < 20000; ++i) {
+        elements += "<a>text " + std::to_string(i) + "</a>\n";
+    }
+    const std::string documents[] = {
+        "<r>\n<a></b></r>",
+        "<r>\n<a x=\"1\"",
+        "<r>\n<a>",
+        "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>\n<vlt:mpropval name=\"m\">\n<vlt:bad/>"
+        "</vlt:mpropval></vlt:proplist></vlt:data>",
+        item("a", "1") + "\n<s/>",
+        // Longer than the parse's first steps: decompressed step by step.
+        "<r>\n" + elements + "<b></c></r>",
+    };
+    for (const std::string& document : documents) {
+        Array<unsigned char> packed;
+        zqCompress(5, true, false).Compress(packed, bytesOf(document));
+        const std::string plain = failure(bytesOf(document), false);
+        EXPECT_NE(plain, "(read)") << document;
+        EXPECT_EQ(failure(packed, true), plain) << document;
+    }
+}
+
+// What one read of the document gives: its object (a collection's properties, a component's name
+// and arguments, or the object's class), nothing, or the messages of its failure.
+std::string outcomeOf(kestrel::CXMLReaderFunctions& reader, const std::string& document) {
+    try {
+        Ptr<kestrel::CountedObject> object;
+        reader.ReadXMLFromBuffer(bytesOf(document), object, false, true, nullptr);
+        if (object.get() == nullptr) {
+            return "(nothing)";
+        }
+        if (auto* collection = static_cast<iPropertyCollection*>(object->findAs(iPropertyCollection::Tag()))) {
+            return describe(*collection);
+        }
+        if (auto* component = static_cast<kestrel::iComponentInfo*>(object->findAs(kestrel::iComponentInfo::Tag()))) {
+            Array<kestrel::WideString> names;
+            component->getParameterNames(names);
+            std::string out = "component " + xmltest::narrow(component->getName());
+            for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+                out += " " + xmltest::narrow(names[i].c_str());
+            }
+            return out;
+        }
+        return object->getClassTag().getName();
+    } catch (const kestrel::Exception& e) {
+        return messagesOf(e);
+    }
+}
+
+// One reader reads documents of every kind one after another, each as a new reader reads it alone:
+// what the "vlt:data" items of one document leave for the next (their class name, their object, a
+// failure halfway through an item) never shows in it.
+TEST(XMLReaderFunctions, EachDocumentOfOneReaderReadsAsANewReaderReadsIt) {
+    const std::string documents[] = {
+        item("a", "1"),
+        "<vlt:data><vlt:proplist><vlt:propval name=\"n\">1</vlt:propval></vlt:proplist></vlt:data>",
+        item("b", "2"),
+        "<vlt:data object=\"\"><vlt:proplist><vlt:propval name=\"n\">1</vlt:propval></vlt:proplist></vlt:data>",
+        "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"c\"><vlt:arg name=\"x\"><vlt:value>1</vlt:value>"
+        "</vlt:arg></vlt:component></vlt:data>",
+        "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"d\"/></vlt:data>",
+        "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist><vlt:mpropval name=\"m\"><vlt:value>1</vlt:value>",
+        "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist><vlt:mpropval name=\"m\"><vlt:bad/>"
+        "</vlt:mpropval></vlt:proplist></vlt:data>",
+        "<vlt:data><vlt:proplist><vlt:propval name=\"n\">1</vlt:propval></vlt:proplist></vlt:data>",
+        "<r>ok</r>",
+        item("c", "3"),
+        kThreeItems,
+        "<vlt:data object=\"Unknown.Class\"/>",
+        item("d", "4"),
+    };
+    auto reader = newReader();
+    // Twice over, so that each document also follows the last.
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& document : documents) {
+            EXPECT_EQ(outcomeOf(*reader, document), outcomeOf(*newReader(), document)) << document;
+        }
+    }
 }
 
 TEST(XMLReaderFunctions, HostileDocumentsFailCleanly) {

@@ -106,8 +106,10 @@ protected:
     // Parses what the source gives, in steps whose size grows with the longest token left
     // unfinished (see ExpatBlocks), or, for a final read of a source known to hold wholeSize bytes
     // (0: not known), in one step of that size up to kWholeStepLimit; the name (or null) names the
-    // source in parse errors.
-    void ReadXML(const ByteSource& source, const char16_t* sourceName, bool final, std::uint32_t wholeSize = 0);
+    // source in parse errors. A source that sets sourceEnded (when given) once it has given its last
+    // byte makes the step that took that byte a final read's last, without an empty step after it.
+    void ReadXML(const ByteSource& source, const char16_t* sourceName, bool final, std::uint32_t wholeSize = 0,
+                 const bool* sourceEnded = nullptr);
     void Clear();
     void GetObjectForReturn(Ptr<CountedObject>& object);
     void InitializeHelperMap();
@@ -133,10 +135,10 @@ private:
         return name.getLength() == m_repeatTag.getLength() && !m_repeatTag.isEmpty() && name == m_repeatTag;
     }
     // Reads at most size bytes of the source into the parser and parses them, as the document's
-    // last bytes when last, or when lastWhenEmpty and the source gave none; the count read. A
-    // refused parse throws, with the handler's failure when there is one.
+    // last bytes when last, or when lastWhenEmpty and the source gave none or has ended; the count
+    // read. A refused parse throws, with the handler's failure when there is one.
     int parseStep(const ByteSource& source, int size, bool last, const char16_t* sourceName,
-                  bool lastWhenEmpty = false);
+                  bool lastWhenEmpty = false, const bool* sourceEnded = nullptr);
     [[noreturn]] void failParse(const char16_t* sourceName);
     void readSource(CXMLRead& source, bool final, std::uint32_t wholeSize = 0);
     // The buffer, through the decompressing layer when compressed, or through the decrypting one
@@ -180,7 +182,13 @@ private:
     ObjPtr<CXMLEventHandler> m_documentHandler;
     // The document handler when it is the one of "vlt:data" items, whose handlers are asked whether
     // they read a run of text; null otherwise (every run is then delivered).
-    const XMLVeltraneDataEventHandler* m_dataDocumentHandler = nullptr;
+    XMLVeltraneDataEventHandler* m_dataDocumentHandler = nullptr;
+    // The handler of "vlt:data" items that the last document read whole and well left, with its
+    // helpers, for the next document's items: a small document (a job's statistics, read at every
+    // poll) costs less to parse than that handler costs to make and free. Any failure drops it.
+    ObjPtr<XMLVeltraneDataEventHandler> m_keptDataHandler;
+    // The last read parsed its document to the end without failing.
+    bool m_documentEnded = false;
     // One open element: the handler that takes its events itself, handed out by the handler of its
     // parent through RouteElement (null: it and everything in it are ignored), and the adaptor whose
     // routing context that handler's starts get (null: the reader's own context).

@@ -65,6 +65,9 @@ class XMLVeltraneDataEventHandler : public CXMLEventHandler {
     }
     CXMLEventHandler* start(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                             const XMLAttributes& values) override;
+    // Ready for another document, as a new handler would be but for the helpers it has made: the
+    // class name of the last item and that item's object are let go.
+    void ReadyForNextDocument();
 
     // The helper for the class name; "Unable to create an XML factory for %ls." when the helper map
     // names no helper this library has or can make by its tag.
