@@ -613,15 +613,20 @@ __attribute__((target("avx2"))) bool opensAtWide(const CQNByteRuleTable& table, 
     return false;
 }
 
-// firstOpening through opensAtWide. Not inlined into the widest scan, whose compiler would move
-// the masks through mask registers, which costs more than the call.
+// Of the starts of the blocks a wide scan filtered (bit i of starts[b] for the start p + width * b
+// + i), the first that opens a partial match through opensAtWide, or the piece's end; p moves on
+// past the blocks looked at. One call for all the blocks, and not inlined into the widest scan,
+// whose compiler would move the masks through mask registers, which costs more than the call.
 __attribute__((target("avx2"), noinline)) std::uint32_t firstOpeningWide(const CQNByteRuleTable& table,
-                                                                         CQNBodyPiece& piece, std::uint32_t p,
-                                                                         std::uint64_t mask) {
-    for (; mask != 0; mask &= mask - 1) {
-        const std::uint32_t at = p + static_cast<std::uint32_t>(std::countr_zero(mask));
-        if (opensAtWide(table, piece, at)) {
-            return at;
+                                                                         CQNBodyPiece& piece, std::uint32_t& p,
+                                                                         const std::uint64_t* starts,
+                                                                         std::uint32_t blocks, std::uint32_t width) {
+    for (std::uint32_t b = 0; b < blocks; ++b, p += width) {
+        for (std::uint64_t mask = starts[b]; mask != 0; mask &= mask - 1) {
+            const std::uint32_t at = p + static_cast<std::uint32_t>(std::countr_zero(mask));
+            if (opensAtWide(table, piece, at)) {
+                return at;
+            }
         }
     }
     return piece.count;
@@ -705,7 +710,7 @@ __attribute__((target("avx2"))) std::uint32_t nibbleScan32(const CQNByteRuleTabl
         high[place] = placeTable32(table.nibbleHigh[place]);
     }
     // As in the widest scan, a few blocks are filtered before their starts are looked at further.
-    std::uint32_t starts[kFilteredBlocks];
+    std::uint64_t starts[kFilteredBlocks];
     for (std::uint32_t filtered = kFirstFilteredBlocks; piece.count - from >= 35; filtered = kFilteredBlocks) {
         std::uint32_t blocks = 0;
         for (; blocks < filtered && piece.count - (from + 32 * blocks) >= 35; ++blocks) {
@@ -719,13 +724,9 @@ __attribute__((target("avx2"))) std::uint32_t nibbleScan32(const CQNByteRuleTabl
             starts[blocks] = ~static_cast<std::uint32_t>(
                 _mm256_movemask_epi8(_mm256_cmpeq_epi8(buckets, _mm256_setzero_si256())));
         }
-        for (std::uint32_t b = 0; b < blocks; ++b, from += 32) {
-            if (starts[b] != 0) {
-                const std::uint32_t opening = firstOpeningWide(table, piece, from, starts[b]);
-                if (opening != piece.count) {
-                    return opening;
-                }
-            }
+        const std::uint32_t opening = firstOpeningWide(table, piece, from, starts, blocks, 32);
+        if (opening != piece.count) {
+            return opening;
         }
     }
     return piece.count;
@@ -779,14 +780,10 @@ __attribute__((target("avx512bw"))) std::uint32_t nibbleScan64(const CQNByteRule
             const __m512i fourth = _mm512_mask_mov_epi8(bucketsAt64(block + 3, low[3], high[3]), thirdEnds, all);
             starts[blocks] = _mm512_test_epi8_mask(_mm512_and_si512(firstTwo, third), fourth);
         }
-        for (std::uint32_t b = 0; b < blocks; ++b, p += 64) {
-            if (starts[b] != 0) {
-                const std::uint32_t opening = firstOpeningWide(table, piece, p, starts[b]);
-                if (opening != piece.count) {
-                    from = p;
-                    return opening;
-                }
-            }
+        const std::uint32_t opening = firstOpeningWide(table, piece, p, starts, blocks, 64);
+        if (opening != piece.count) {
+            from = p;
+            return opening;
         }
     }
     from = p;
