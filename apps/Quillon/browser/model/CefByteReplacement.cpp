@@ -36,6 +36,10 @@ constexpr int kFilterPlaces = 4;
 // after a scan begins (most often right after a match) they filter fewer.
 constexpr std::uint32_t kFilteredBlocks = 8;
 constexpr std::uint32_t kFirstFilteredBlocks = 2;
+// The partial matches left open at the end of a piece are run ahead over this many bytes of the
+// next before it is scanned: most are near misses that die in them, and the scan then goes on at
+// full speed rather than byte by byte.
+constexpr std::uint32_t kNodeLookAhead = 64;
 
 struct TableState {
     kestrel::AutoCriticalSection lock;
@@ -143,6 +147,10 @@ struct CQNCefByteReplacement::Node {
 
     enum Outcome { Alive, Dead, Complete };
     Outcome MatchNextByte(char byte, const kestrel::Array<char>& pattern);
+    // Whether the bytes given certainly kill the node before it completes: MatchNextByte run ahead
+    // over them without captures. False wherever the node itself must settle it (a completion, the
+    // end of the bytes, a wildcard at the pattern's end or right before another).
+    bool DiesIn(const char* data, std::uint32_t count, const kestrel::Array<char>& pattern) const;
 };
 
 // Unguarded: PassToNodes guards the whole pass over the nodes once per byte.
@@ -183,6 +191,49 @@ CQNCefByteReplacement::Node::Outcome CQNCefByteReplacement::Node::MatchNextByte(
         skipLineEnds(pattern, offset);
         return offset >= pattern.getSize() ? Complete : Alive;
     }
+}
+
+bool CQNCefByteReplacement::Node::DiesIn(const char* data, std::uint32_t count,
+                                         const kestrel::Array<char>& pattern) const {
+    const std::uint32_t size = pattern.getSize();
+    std::uint32_t at = offset;
+    if (at == 0) {
+        at = 1;
+        skipLineEnds(pattern, at);
+    }
+    if (at >= size) {
+        // A pattern of one byte (line ends aside): the node's own comparison settles it.
+        return false;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const char byte = data[i];
+        const char p = pattern[at];
+        if (p == kWildcardMarker) {
+            if (at + 1 >= size || pattern[at + 1] == kWildcardMarker) {
+                return false;
+            }
+            if (byte == pattern[at + 1]) {
+                at += 2;
+                skipLineEnds(pattern, at);
+                if (at >= size) {
+                    return false;
+                }
+            }
+            continue;
+        }
+        if (isLineEnd(byte)) {
+            continue;
+        }
+        if (byte != p) {
+            return true;
+        }
+        ++at;
+        skipLineEnds(pattern, at);
+        if (at >= size) {
+            return false;
+        }
+    }
+    return false;
 }
 
 std::uint32_t CQNBodyPiece::Find(unsigned char byte, std::uint32_t at) {
@@ -861,6 +912,15 @@ void CQNCefByteReplacement::AddNewMatches(char byte, CQNBodyPiece* piece, std::u
     }
 }
 
+void CQNCefByteReplacement::DropNodesThatDie(const char* data, std::uint32_t count) {
+    // A node that dies never completes, so it changes no outcome; one that stands at the same place
+    // of its rule as an earlier one that dies goes on alike and dies too.
+    const std::uint32_t ahead = std::min(count, kNodeLookAhead);
+    std::erase_if(m_nodes, [&](const Node& node) {
+        return node.DiesIn(data, ahead, m_rules->rules[node.rule].pattern);
+    });
+}
+
 void CQNCefByteReplacement::FillMatch(const Node& node, Match& match) const {
     kestrel::guarded(kNodeClass, u"ReplaceWildcards", [&] {
         const CQNByteRule& rule = m_rules->rules[node.rule];
@@ -891,6 +951,7 @@ std::uint32_t CQNCefByteReplacement::AppendRewritten(const char* data, std::uint
         std::uint32_t replaced = 0;
         Match match;
         CQNBodyPiece piece(data, count);
+        DropNodesThatDie(data, count);
         for (std::uint32_t i = 0; i < count; ++i) {
             if (m_nodes.empty()) {
                 // No match is open: the bytes before the next start that opens one go over as a

@@ -170,6 +170,8 @@ private:
     // before it pass unchanged.
     std::uint32_t NextOpening(CQNBodyPiece& piece, std::uint32_t from) const;
     void AddNewMatches(char byte, CQNBodyPiece* piece, std::uint32_t at);
+    // Drops the open partial matches that the bytes at hand kill before they complete.
+    void DropNodesThatDie(const char* data, std::uint32_t count);
     void FillMatch(const Node& node, Match& match) const;
 
     std::shared_ptr<const CQNByteRuleTable> m_rules;

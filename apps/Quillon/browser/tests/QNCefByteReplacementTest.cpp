@@ -218,8 +218,8 @@ TEST(ByteReplacementRandomBodies, DenseBodiesComeOutAsByteByByteInEveryPieceSize
         }
         rules.push_back(rule);
     };
-    // Rules that share first bytes and prefixes, overlap one another and carry line ends and
-    // wildcards, with a head longer than one vector compare.
+    // Rules that share first bytes and prefixes, overlap one another and carry line ends (one right
+    // after the first byte) and wildcards, with a head longer than one vector compare.
     add("<tr id=\"*rec-*\" style=\"display:block\">", "<tr id=\"*rec-*\" style=\"display:table-row\">", true);
     add("<td style=\"font-size:65%\">", "<td>", false);
     add("<td>", "<TD>", false);
@@ -228,12 +228,13 @@ TEST(ByteReplacementRandomBodies, DenseBodiesComeOutAsByteByByteInEveryPieceSize
     add("div.a {\r\n  top: 0;\r\n}", "div.a{}", false);
     add("a*b", "[*]", true);
     add("ddd!", "D", false);
+    add("x\r\nyz", "X", false);
     const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
     const char* fragments[] = {"<tr id=\"7rec-3\" style=\"display:block\">", "<tr id=\"7rec-3\" style=\"display:none\">",
                                "<td style=\"font-size:65%\">", "<td style=\"font-size:70%\">", "document.all.NextPage",
                                "document.all.Next", "document.get", "div.a {\n  top: 0;\n}", "div.a {\r\n  top: 1;\r\n}",
                                "do\ncument.all", "<t\r\nd style=\"font-size:65%\">", "dd\r\nd!", "<td>", "\r\n", "a", "b",
-                               "<", "d", "x", "     "};
+                               "<", "d", "x", "     ", "xyz", "x\r\nyz", "x\ny"};
     std::uint32_t state = 180;
     const auto next = [&] {
         state = state * 1103515245u + 12345u;
