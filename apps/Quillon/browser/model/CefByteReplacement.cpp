@@ -783,8 +783,8 @@ __attribute__((target("avx2"))) std::uint32_t nibbleScan32(const CQNByteRuleTabl
     return piece.count;
 }
 
-// The same, 64 starts at a time while 67 bytes are left, where the processor has the widest
-// vectors: the line ends come as bit masks, which let every bucket go on at their places.
+// The same, 64 starts at a time, where the processor has the widest vectors: the line ends come as
+// bit masks, which let every bucket go on at their places.
 __attribute__((target("avx512bw"))) __m512i placeTable64(const std::uint8_t* halves) {
     std::uint8_t lanes[64];
     for (int lane = 0; lane < 4; ++lane) {
@@ -793,17 +793,53 @@ __attribute__((target("avx512bw"))) __m512i placeTable64(const std::uint8_t* hal
     return _mm512_loadu_si512(lanes);
 }
 
-__attribute__((target("avx512bw"))) __m512i bucketsAt64(const unsigned char* at, __m512i low, __m512i high) {
-    const __m512i block = _mm512_loadu_si512(at);
+__attribute__((target("avx512bw"))) __m512i bucketsOf64(__m512i block, __m512i low, __m512i high) {
     const __m512i halves = _mm512_set1_epi8(0x0F);
     return _mm512_and_si512(_mm512_shuffle_epi8(low, _mm512_and_si512(block, halves)),
                             _mm512_shuffle_epi8(high, _mm512_and_si512(_mm512_srli_epi16(block, 4), halves)));
 }
 
-__attribute__((target("avx512bw"))) __mmask64 lineEndsAt64(const unsigned char* at) {
-    const __m512i block = _mm512_loadu_si512(at);
+__attribute__((target("avx512bw"))) __m512i bucketsAt64(const unsigned char* at, __m512i low, __m512i high) {
+    return bucketsOf64(_mm512_loadu_si512(at), low, high);
+}
+
+__attribute__((target("avx512bw"))) __mmask64 lineEndsOf64(__m512i block) {
     return _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\r')) |
            _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n'));
+}
+
+__attribute__((target("avx512bw"))) __mmask64 lineEndsAt64(const unsigned char* at) {
+    return lineEndsOf64(_mm512_loadu_si512(at));
+}
+
+// The lanes of a block whose byte at the place lies within the `left` bytes of the piece.
+std::uint64_t lanesWithin(std::uint32_t left, std::uint32_t place) {
+    if (left >= 64 + place) {
+        return ~0ULL;
+    }
+    return left > place ? (1ULL << (left - place)) - 1 : 0;
+}
+
+// The filter over the last starts of a piece, fewer than a block and the three bytes after it:
+// the bytes loaded only as far as the piece goes, a place whose byte lies past the end letting
+// every bucket go on (opensAt settles such a start with what the piece holds).
+__attribute__((target("avx512bw"))) std::uint64_t lastStarts64(const unsigned char* block, std::uint32_t left,
+                                                               const __m512i* low, const __m512i* high) {
+    const __m512i all = _mm512_set1_epi8(-1);
+    __m512i buckets = all;
+    // The line ends at the places before, which let every bucket go on after them.
+    __mmask64 ends = 0;
+    for (std::uint32_t place = 0; place < kFilterPlaces; ++place) {
+        const __mmask64 within = lanesWithin(left, place);
+        const __m512i bytes = _mm512_maskz_loadu_epi8(within, block + place);
+        const __mmask64 open = place == 0 ? 0 : ~within | ends;
+        buckets = _mm512_and_si512(buckets,
+                                   _mm512_mask_mov_epi8(bucketsOf64(bytes, low[place], high[place]), open, all));
+        if (place == 1 || place == 2) {
+            ends |= lineEndsOf64(bytes);
+        }
+    }
+    return _mm512_test_epi8_mask(buckets, buckets) & lanesWithin(left, 0);
 }
 
 __attribute__((target("avx512bw"))) std::uint32_t nibbleScan64(const CQNByteRuleTable& table, CQNBodyPiece& piece,
@@ -837,7 +873,18 @@ __attribute__((target("avx512bw"))) std::uint32_t nibbleScan64(const CQNByteRule
             return opening;
         }
     }
-    from = p;
+    // The last starts, in a block or two loaded as far as the piece goes, rather than through the
+    // narrower scans and one by one.
+    for (; p < piece.count; p += 64) {
+        const std::uint64_t last = lastStarts64(bytes + p, piece.count - p, low, high);
+        std::uint32_t at = p;
+        const std::uint32_t opening = firstOpeningWide(table, piece, at, &last, 1, 64);
+        if (opening != piece.count) {
+            from = p;
+            return opening;
+        }
+    }
+    from = piece.count;
     return piece.count;
 }
 
