@@ -40,6 +40,10 @@ constexpr std::uint32_t kFirstFilteredBlocks = 2;
 // next before it is scanned: most are near misses that die in them, and the scan then goes on at
 // full speed rather than byte by byte.
 constexpr std::uint32_t kNodeLookAhead = 64;
+// A start this near the end of a piece whose partial matches only the piece's end keeps open is
+// looked at again with the next piece's first bytes (most then die) rather than opened and carried
+// byte by byte; its bytes from there on are kept till then.
+constexpr std::uint32_t kDeferredBytes = 64;
 
 struct TableState {
     kestrel::AutoCriticalSection lock;
@@ -280,6 +284,9 @@ CQNCefByteReplacement::CQNCefByteReplacement(std::shared_ptr<const CQNByteRuleTa
 CQNCefByteReplacement::~CQNCefByteReplacement() = default;
 
 bool CQNCefByteReplacement::MatchByte(char byte, Match& match) {
+    if (!m_deferred.empty()) {
+        OpenCarried(nullptr, 0);
+    }
     return MatchByteAt(byte, nullptr, 0, match);
 }
 
@@ -405,13 +412,15 @@ Head compareHead(const CQNByteRuleHead& head, const char* data, std::uint32_t at
     return isLineEnd(data[at + 1 + same]) ? Head::Unknown : Head::Dies;
 }
 
-// Whether a partial match of the rule started at data[at] survives the bytes after it up to
-// count: the node's own comparison (MatchNextByte) run ahead without captures. False only where
-// the node would certainly die on a plain byte; every case the node itself must settle (a
-// completion, an unsettled wildcard, the end of the data) is true. The caller has already seen
+enum class Ahead { Dies, RunsOff, Settles };
+
+// What the bytes after data[at] up to count do to a partial match of the rule started there: the
+// node's own comparison (MatchNextByte) run ahead without captures. It dies only where the node
+// would certainly die on a plain byte; it runs off where the bytes end first; every other case
+// the node itself must settle (a completion, an unsettled wildcard). The caller has already seen
 // the first `known` plain bytes of the first run right after the start (so no line end among
 // them) and they are not compared again.
-bool survivesLookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::uint32_t at, std::uint32_t known) {
+Ahead lookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::uint32_t at, std::uint32_t known) {
     const char* const data = piece.data;
     const std::uint32_t count = piece.count;
     const char* const plain = &steps.plain[0];
@@ -420,7 +429,7 @@ bool survivesLookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::
     for (const CQNByteRuleSteps::Run& run : steps.runs) {
         while (k < run.end) {
             if (j >= count) {
-                return true;
+                return Ahead::RunsOff;
             }
             // Many bytes at a time up to the first that differs, so that a near miss that runs
             // long (a row tag, a script's opening words) costs little.
@@ -443,11 +452,11 @@ bool survivesLookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::
                 // Line ends of the body are skipped outside wildcards.
                 ++j;
             } else {
-                return false;
+                return Ahead::Dies;
             }
         }
         if (run.delimiter < 0) {
-            return true;
+            return Ahead::Settles;
         }
         // A wildcard takes every byte up to its delimiter, line ends included. Most take a few.
         const char wanted = static_cast<char>(run.delimiter);
@@ -458,26 +467,34 @@ bool survivesLookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::
         if (j == near) {
             j = piece.Find(static_cast<unsigned char>(wanted), j);
             if (j == count) {
-                return true;
+                return Ahead::RunsOff;
             }
         }
         ++j;
     }
-    return true;
+    return Ahead::Settles;
 }
 
 // The same from the start, the head first in one step.
-bool survivesLookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& head, CQNBodyPiece& piece,
-                       std::uint32_t at) {
+Ahead lookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& head, CQNBodyPiece& piece, std::uint32_t at) {
     switch (compareHead(head, piece.data, at, piece.count)) {
     case Head::Dies:
-        return false;
+        return Ahead::Dies;
     case Head::Equal:
-        return survivesLookAhead(steps, piece, at, head.length);
+        return lookAhead(steps, piece, at, head.length);
     case Head::Unknown:
         break;
     }
-    return survivesLookAhead(steps, piece, at, 0);
+    return lookAhead(steps, piece, at, 0);
+}
+
+bool survivesLookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::uint32_t at, std::uint32_t known) {
+    return lookAhead(steps, piece, at, known) != Ahead::Dies;
+}
+
+bool survivesLookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& head, CQNBodyPiece& piece,
+                       std::uint32_t at) {
+    return lookAhead(steps, head, piece, at) != Ahead::Dies;
 }
 
 CQNByteRuleSteps makeSteps(const kestrel::Array<char>& pattern) {
@@ -959,6 +976,48 @@ void CQNCefByteReplacement::AddNewMatches(char byte, CQNBodyPiece* piece, std::u
     }
 }
 
+bool CQNCefByteReplacement::DefersAt(CQNBodyPiece& piece, std::uint32_t at) const {
+    if (piece.count - at > kDeferredBytes) {
+        return false;
+    }
+    for (const CQNByteRuleHead& head : m_rules->byFirstByte[static_cast<unsigned char>(piece.data[at])]) {
+        if (lookAhead(m_rules->steps[head.rule], head, piece, at) == Ahead::Settles) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CQNCefByteReplacement::OpenDeferred(CQNBodyPiece& look, std::uint32_t from, std::uint32_t to) {
+    // The nodes of the deferred starts can neither die nor complete before the end of the piece
+    // they stood in, so none does here.
+    m_position = m_deferredPosition;
+    std::size_t next = 0;
+    for (std::uint32_t q = from; q < to; ++q) {
+        const char byte = look.data[q];
+        if (!m_nodes.empty()) {
+            PassToNodes(byte);
+        }
+        if (next < m_deferred.size() && m_deferred[next] == q - from) {
+            AddNewMatches(byte, &look, q);
+            ++next;
+        }
+        ++m_position;
+    }
+    m_deferred.clear();
+}
+
+void CQNCefByteReplacement::OpenCarried(const char* data, std::uint32_t count) {
+    // The carried bytes with the first of the next, as far as a look-ahead needs them.
+    const std::uint32_t carried = m_carried.getSize();
+    if (data != nullptr) {
+        m_carried.append(data, std::min(count, kNodeLookAhead));
+    }
+    CQNBodyPiece look(&m_carried[0], m_carried.getSize());
+    OpenDeferred(look, 0, carried);
+    m_carried.resize(0);
+}
+
 void CQNCefByteReplacement::DropNodesThatDie(const char* data, std::uint32_t count) {
     // A node that dies never completes, so it changes no outcome; one that stands at the same place
     // of its rule as an earlier one that dies goes on alike and dies too.
@@ -998,7 +1057,12 @@ std::uint32_t CQNCefByteReplacement::AppendRewritten(const char* data, std::uint
         std::uint32_t replaced = 0;
         Match match;
         CQNBodyPiece piece(data, count);
+        if (!m_deferred.empty()) {
+            OpenCarried(data, count);
+        }
         DropNodesThatDie(data, count);
+        // Where the deferred starts of this piece begin.
+        std::uint32_t deferredFrom = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
             if (m_nodes.empty()) {
                 // No match is open: the bytes before the next start that opens one go over as a
@@ -1012,6 +1076,21 @@ std::uint32_t CQNCefByteReplacement::AppendRewritten(const char* data, std::uint
                         break;
                     }
                 }
+                if (DefersAt(piece, i)) {
+                    if (m_deferred.empty()) {
+                        deferredFrom = i;
+                        m_deferredPosition = m_position;
+                    }
+                    m_deferred.push_back(i - deferredFrom);
+                    output.add(data[i]);
+                    ++m_position;
+                    continue;
+                }
+                // A start that settles within the piece: the deferred ones before it open first,
+                // as though the bytes since had come one at a time.
+                if (!m_deferred.empty()) {
+                    OpenDeferred(piece, deferredFrom, i);
+                }
             }
             if (!MatchByteAt(data[i], &piece, i, match)) {
                 output.add(data[i]);
@@ -1022,6 +1101,9 @@ std::uint32_t CQNCefByteReplacement::AppendRewritten(const char* data, std::uint
             SetCurrentPosition(output.getSize());
             match.Clear();
             ++replaced;
+        }
+        if (!m_deferred.empty()) {
+            m_carried.assign(data + deferredFrom, count - deferredFrom);
         }
         return replaced;
     });

@@ -172,6 +172,15 @@ private:
     void AddNewMatches(char byte, CQNBodyPiece* piece, std::uint32_t at);
     // Drops the open partial matches that the bytes at hand kill before they complete.
     void DropNodesThatDie(const char* data, std::uint32_t count);
+    // Whether the partial matches that open at data[at] are kept open only by the end of the
+    // piece, near enough to it for their bytes to be carried to the next.
+    bool DefersAt(CQNBodyPiece& piece, std::uint32_t at) const;
+    // Opens the partial matches of the deferred starts as though the bytes look.data[from, to) had
+    // come one at a time through MatchByte, from the first deferred start on.
+    void OpenDeferred(CQNBodyPiece& look, std::uint32_t from, std::uint32_t to);
+    // The same over the carried bytes, looking ahead into the next piece's first bytes (none when
+    // data is null).
+    void OpenCarried(const char* data, std::uint32_t count);
     void FillMatch(const Node& node, Match& match) const;
 
     std::shared_ptr<const CQNByteRuleTable> m_rules;
@@ -179,4 +188,9 @@ private:
     // Within one pass over the nodes: the kept ones that stand at a wildcard.
     std::vector<std::size_t> m_atWildcards;
     std::uint32_t m_position = 0;
+    // The deferred starts, each as its distance from the first, which stood at m_deferredPosition;
+    // past the end of a piece, the bytes from the first on.
+    std::vector<std::uint32_t> m_deferred;
+    std::uint32_t m_deferredPosition = 0;
+    kestrel::Array<char> m_carried;
 };

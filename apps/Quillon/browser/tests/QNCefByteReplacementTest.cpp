@@ -329,6 +329,45 @@ TEST(ByteReplacementWildcards, StartsInsideACaptureLeaveTheEarliestToWin) {
     }
 }
 
+// A piece whose last starts are kept open only by its end, followed by the rest of the body one
+// byte at a time through MatchByte: wherever the piece ends, the output is the byte-by-byte one
+// (the starts near the end are opened, with what they captured, before the next byte).
+TEST(ByteReplacementPieces, MatchByteAfterAPieceGoesOnWithTheStartsNearItsEnd) {
+    std::vector<CQNByteRule> rules;
+    for (const auto& [pattern, replacement] : std::initializer_list<std::pair<std::string, std::string>>{
+             {"document.all.NextPage", "next"}, {"<tr id=\"*\" class=\"x\">", "<tr id=\"*\">"}, {"ab", "AB"}}) {
+        CQNByteRule rule;
+        rule.name = u"R";
+        rule.pattern.assign(pattern.data(), static_cast<std::uint32_t>(pattern.size()));
+        rule.replacement.assign(replacement.data(), static_cast<std::uint32_t>(replacement.size()));
+        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.pattern, u"R");
+        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.replacement, u"R");
+        rules.push_back(rule);
+    }
+    const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
+    const std::string body = "xx document.all.NextPage yy <tr id=\"7\" class=\"x\"> zz document.all.Next a\r\nb <tr id";
+    const std::string expected = rewriteByteByByte(table, body);
+    ASSERT_NE(expected, body);
+    for (std::uint32_t split = 0; split <= body.size(); ++split) {
+        CQNCefByteReplacement matcher(table);
+        kestrel::Array<char> output;
+        matcher.AppendRewritten(body.data(), split, output);
+        CQNCefByteReplacement::Match match;
+        for (std::uint32_t i = split; i < body.size(); ++i) {
+            if (!matcher.MatchByte(body[i], match)) {
+                output.add(body[i]);
+                continue;
+            }
+            output.resize(match.start);
+            if (match.bytes.getSize() != 0) {
+                output.append(&match.bytes[0], match.bytes.getSize());
+            }
+            matcher.SetCurrentPosition(output.getSize());
+        }
+        EXPECT_EQ(text(output), expected) << "split at " << split;
+    }
+}
+
 // The search for a wildcard's delimiter remembers what it has seen of the piece; asked from any
 // position in any order, it answers as a fresh search would.
 TEST(ByteReplacementPieces, TheRememberedDelimiterSearchAnswersAsAFreshOne) {
