@@ -102,6 +102,8 @@ void CProtocolUtils::ClearProtocolState() {
     m_allComponents.resize(0);
     m_localIDs.resize(0);
     m_loadedPoints.resize(0);
+    m_pointProperties.resize(0);
+    m_pointPlaces.resize(0);
     m_points.resize(0);
     m_offsets.resize(0);
     m_movedFrom.resize(0);
@@ -160,42 +162,61 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     const std::uint32_t n = members.getSize();
     struct Entry {
         iComponentInfo* component;
+        kestrel::iProperty* pointProperty;
+        int pointPlace;
         Point point;
         Point offset;
-        std::int64_t metric;
         int localID;
         int ports;
-        // Its place in the protocol's order.
-        std::uint32_t place;
         bool hasNotes;
         bool hasMovedFrom;
         Point movedFrom;
     };
+    // The entries stay in the protocol's order and only their metrics and places are sorted: a
+    // sort of the entries themselves would carry each one through the cache a dozen times.
+    struct Keyed {
+        std::int64_t metric;
+        std::uint32_t place;
+    };
     std::vector<Entry> entries;
+    std::vector<Keyed> order;
     entries.reserve(n);
+    order.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         iComponentInfo* component = members[i].get();
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
-        Entry entry{component, {}, {}, -1, component->getLocalID(false), 0, i, false, false, {}};
-        GetComponentPoint(component, entry.point.x, entry.point.y);
+        Entry entry{component, nullptr, -1, {}, {}, component->getLocalID(false), 0, false, false, {}};
+        // A component without a position sorts first, as the protocol model sorts it.
+        Keyed keyed{-1, i};
+        const kestrel::iPropertyCollection* values = component->getParameterValues();
+        // The point is found by its place, kept for the layout's write.
+        entry.pointPlace = values->findIndex(VLT_ComponentPoint);
+        if (entry.pointPlace >= 0) {
+            entry.pointProperty = values->get(static_cast<std::uint32_t>(entry.pointPlace));
+        }
+        guarded(kClass, u"GetComponentPoint", [&] {
+            ReadPoint(entry.pointProperty != nullptr ? &entry.pointProperty->getRawValue() : nullptr, entry.point.x,
+                      entry.point.y);
+        });
         GetComponentOffset(component, entry.offset.x, entry.offset.y);
         GetComponentPorts(component, entry.ports);
         entry.hasMovedFrom = GetComponentMovedFrom(component, entry.movedFrom.x, entry.movedFrom.y);
-        const kestrel::iPropertyCollection* values = component->getParameterValues();
         entry.hasNotes = values->find(VLT_ComponentStickyNotes) != nullptr;
-        const bool hasPoint = values->find(VLT_ComponentPoint) != nullptr;
-        if (hasPoint || entry.offset.x != 0 || entry.offset.y != 0) {
+        if (entry.pointProperty != nullptr || entry.offset.x != 0 || entry.offset.y != 0) {
             entry.point.x -= entry.offset.x;
             entry.point.y -= entry.offset.y;
-            // A component without a position sorts first, as the protocol model sorts it.
-            entry.metric = getLocationMetric(entry.point);
+            keyed.metric = getLocationMetric(entry.point);
         }
         entries.push_back(entry);
+        order.push_back(keyed);
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.metric < b.metric; });
+    // A protocol laid out before is in this order already.
+    const auto before = [](const Keyed& a, const Keyed& b) { return a.metric < b.metric; };
+    if (!std::is_sorted(order.begin(), order.end(), before)) {
+        std::stable_sort(order.begin(), order.end(), before);
+    }
 
     m_numComponents = n;
     InitBitset(m_allComponents, n, true);
@@ -203,6 +224,8 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_protocolOrder.resize(n);
     m_localIDs.resize(n);
     m_loadedPoints.resize(n);
+    m_pointProperties.resize(n);
+    m_pointPlaces.resize(n);
     m_points.resize(n);
     m_offsets.resize(n);
     m_movedFrom.resize(n);
@@ -215,9 +238,9 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_mustBeAbove.reset(n);
     m_indexByLocalID.clear();
     for (std::uint32_t i = 0; i < n; ++i) {
-        const Entry& entry = entries[i];
+        const Entry& entry = entries[order[i].place];
         m_components[i] = entry.component;
-        m_protocolOrder[entry.place] = i;
+        m_protocolOrder[order[i].place] = i;
         m_localIDs[i] = entry.localID;
         // Of two components with one local id, the later number wins.
         const auto found = m_indexByLocalID.find(m_localIDs[i]);
@@ -229,6 +252,8 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         m_ports[i] = entry.ports;
         m_points[i] = entry.point;
         m_loadedPoints[i] = entry.point;
+        m_pointProperties[i] = entry.pointProperty;
+        m_pointPlaces[i] = entry.pointPlace;
         m_offsets[i] = entry.offset;
         m_movedFrom[i] = entry.movedFrom;
         if (entry.hasMovedFrom) {

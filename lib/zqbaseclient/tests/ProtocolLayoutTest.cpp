@@ -709,6 +709,8 @@ TEST(ProtocolLayout, FailedLayoutLeavesTheProtocolAsItWas) {
                   {u"%VERSION 3%", u"10 -20 200 100", u"attributes", u"protocol"});
         giveNotes((*net)["a"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"0 -1200 50 50", u"x", u"on a"});
         (*net)["c"]->getParameterValues()->define(VLT_ComponentMovedFrom, kestrel::StringValue(u"390 -455"), 0);
+        // Read as the point "300 0", but put back as it was written.
+        (*net)["b"]->getParameterValues()->define(VLT_ComponentPoint, kestrel::StringValue(u"0300 0"), 0);
         return net;
     };
     kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {

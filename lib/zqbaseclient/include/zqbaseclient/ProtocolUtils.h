@@ -17,8 +17,10 @@ struct iComponentInfo;
 struct iComponentList;
 struct iConnectionList;
 struct iContext;
+struct iProperty;
 struct iPropertyCollection;
 struct iProtocolInfo;
+class Value;
 }  // namespace kestrel
 
 // A snapshot of a protocol held in memory: its components numbered 0..n-1 in execution order, with
@@ -161,7 +163,8 @@ public:
 
     // ---- Placement parameters: they change the component or protocol given, never the snapshot.
     void GetComponentPoint(const kestrel::iComponentInfo* component, int& x, int& y);
-    void SetComponentPoint(kestrel::iComponentInfo* component, int x, int y);
+    // point: the component's own "ComponentPoint" when the caller holds it (see setComponentPoint).
+    void SetComponentPoint(kestrel::iComponentInfo* component, int x, int y, kestrel::iProperty* point = nullptr);
     void GetComponentOffset(const kestrel::iComponentInfo* component, int& dx, int& dy);
     // 0 0 removes the parameter.
     void SetComponentOffset(kestrel::iComponentInfo* component, int dx, int dy);
@@ -269,6 +272,9 @@ protected:
     // The member's display name, read from the member when the snapshot first needs one.
     const kestrel::WideString& DisplayNameOf(std::uint32_t number) const;
 
+    // The point a "ComponentPoint" value gives (0 0 for none), y upwards as the layout keeps it.
+    void ReadPoint(const kestrel::Value* value, int& x, int& y);
+
     // ---- Load steps
     void ClearProtocolState();
     void PerceiveComponentsAndPoints();
@@ -311,6 +317,12 @@ protected:
     kestrel::BitsetValue m_allComponents;
     kestrel::Array<int> m_localIDs;
     kestrel::Array<Point> m_loadedPoints;
+    // Each member's "ComponentPoint" as the load found it (null: none) and its place among the
+    // member's parameters, so that a layout writes and records the point without looking it up by
+    // name in every member again. The place holds only until the member's parameters change: the
+    // layout that loaded uses it for members it has not yet written.
+    kestrel::Array<kestrel::iProperty*> m_pointProperties;
+    kestrel::Array<int> m_pointPlaces;
     kestrel::Array<Point> m_points;
     kestrel::Array<Point> m_offsets;
     // Where each member was dragged from, read with its point; only those with m_hasMovedFrom on.
