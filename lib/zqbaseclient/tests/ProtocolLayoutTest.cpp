@@ -151,7 +151,7 @@ TEST(ProtocolLayout, NetworkNumbersBeyondTheLastThrow) {
     Layout layout;
     layout.run(net.protocol());
     ASSERT_EQ(layout.GetNumNetworks(), 2u);
-    EXPECT_EQ(layout.GetNetwork(1).members.getNumBitsOn(), 1u);
+    EXPECT_EQ(layout.GetNetwork(1).memberList.getSize(), 1u);
     EXPECT_THROW(layout.GetNetwork(2), kestrel::InvalidIndexException);
     EXPECT_EQ(raised([&] { layout.GetNetwork(2); }), "An invalid index value (2) has been detected; legal values are between 0 and 1");
 }
@@ -542,10 +542,9 @@ TEST(ProtocolLayout, NetworksGatherChainsOfSharedReachesAndOfOverlappingSpans) {
         std::string seen;
         for (std::uint32_t i = 0; i < layout.GetNumNetworks(); ++i) {
             seen += i > 0 ? " |" : "";
-            const BitsetValue& members = layout.GetNetwork(i).members;
-            for (int position = -1; members.getNext(position);) {
-                seen += (seen.empty() ? "" : " ") +
-                        kestrel::test::narrow(layout.GetDisplayName(static_cast<std::uint32_t>(position)).c_str());
+            const auto& members = layout.GetNetwork(i).memberList;
+            for (std::uint32_t k = 0; k < members.getSize(); ++k) {
+                seen += (seen.empty() ? "" : " ") + kestrel::test::narrow(layout.GetDisplayName(members[k]).c_str());
             }
         }
         EXPECT_EQ(seen, row.networks) << row.members;
