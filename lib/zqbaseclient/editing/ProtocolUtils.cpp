@@ -47,7 +47,7 @@ double CProtocolUtils::Point::Distance(const Point& other) const {
 }
 
 CProtocolUtils::CProtocolUtils()
-    : m_connectionByKey(kBuckets), m_indexByLocalID(kBuckets), m_indexByComponent(kBuckets) {}
+    : m_indexByComponent(kBuckets) {}
 
 CProtocolUtils::~CProtocolUtils() = default;
 
@@ -124,10 +124,9 @@ void CProtocolUtils::ClearProtocolState() {
     m_connectionTypes.resize(0);
     m_connectionSourceIndex.resize(0);
     m_connectionDestinationIndex.resize(0);
-    m_connectionByKey.clear();
     m_hasLoopConnections = false;
     m_loopConnections.resize(0);
-    m_indexByLocalID.clear();
+    m_numberByLocalID.reset(0);
     m_componentsAtDistance.resize(0);
     m_numStartNodes = 0;
     m_startNodes.resize(0);
@@ -236,19 +235,14 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_ports.resize(n);
     m_mustBeBelow.reset(n);
     m_mustBeAbove.reset(n);
-    m_indexByLocalID.clear();
+    m_numberByLocalID.reset(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         const Entry& entry = entries[order[i].place];
         m_components[i] = entry.component;
         m_protocolOrder[order[i].place] = i;
         m_localIDs[i] = entry.localID;
         // Of two components with one local id, the later number wins.
-        const auto found = m_indexByLocalID.find(m_localIDs[i]);
-        if (found != m_indexByLocalID.end()) {
-            found->getValue() = i;
-        } else {
-            m_indexByLocalID.put(m_localIDs[i], i);
-        }
+        m_numberByLocalID.put(entry.localID, i);
         m_ports[i] = entry.ports;
         m_points[i] = entry.point;
         m_loadedPoints[i] = entry.point;
@@ -309,10 +303,36 @@ const CProtocolUtils::Point& CProtocolUtils::GetPoint(std::uint32_t number) cons
     });
 }
 
-int CProtocolUtils::GetComponentIndexByLocalID(int localID) const {
-    const auto found = m_indexByLocalID.find(localID);
-    return found == m_indexByLocalID.end() ? -1 : static_cast<int>(found->getValue());
+void CProtocolUtils::LocalIdTable::reset(std::uint32_t members) {
+    std::uint32_t size = 16;
+    while (size < 2 * static_cast<std::uint64_t>(members)) {
+        size *= 2;
+    }
+    places.assign(size, {0, kFree});
 }
+
+// The place where the id is, or the free place where it would go; the search runs on from its hashed
+// place, and the table is never more than half full.
+std::uint32_t CProtocolUtils::LocalIdTable::placeOf(int id) const {
+    const auto mask = static_cast<std::uint32_t>(places.size() - 1);
+    std::uint32_t place = (static_cast<std::uint32_t>(id) * 2654435769u) >> 7 & mask;
+    while (places[place].second != kFree && places[place].first != id) {
+        place = (place + 1) & mask;
+    }
+    return place;
+}
+
+void CProtocolUtils::LocalIdTable::put(int id, std::uint32_t number) { places[placeOf(id)] = {id, number}; }
+
+int CProtocolUtils::LocalIdTable::find(int id) const {
+    if (places.empty()) {
+        return -1;
+    }
+    const std::uint32_t number = places[placeOf(id)].second;
+    return number == kFree ? -1 : static_cast<int>(number);
+}
+
+int CProtocolUtils::GetComponentIndexByLocalID(int localID) const { return m_numberByLocalID.find(localID); }
 
 std::uint32_t CProtocolUtils::GetIndexFromLocalID(int localID) const {
     return guarded(kClass, u"GetIndexFromLocalID", [&] {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "kestrel/Array.h"
@@ -204,7 +205,8 @@ public:
     // A copy as a set of n bits.
     kestrel::BitsetValue GetAdjacent(std::uint32_t number, Adjacent kind) const;
     static const char16_t* GetAdjacencyName(Adjacent kind);
-    int GetConnectionKey(std::uint32_t a, std::uint32_t b, int type) const;
+    // The later connection from a to b that is a pass (type 1) or, for any other type, not one; -1
+    // for none.
     int FindConnection(std::uint32_t a, std::uint32_t b, int type) const;
     bool FindConnections(std::uint32_t a, std::uint32_t b, kestrel::Array<std::uint32_t>& out) const;
     void GetInputComponents(kestrel::BitsetValue& out) const;
@@ -348,10 +350,23 @@ protected:
     kestrel::Array<std::uint32_t> m_connectionTypes;
     kestrel::Array<int> m_connectionSourceIndex;
     kestrel::Array<int> m_connectionDestinationIndex;
-    kestrel::HashMap<int, std::uint32_t> m_connectionByKey;
     bool m_hasLoopConnections = false;
     kestrel::BitsetValue m_loopConnections;
-    kestrel::HashMap<int, std::uint32_t> m_indexByLocalID;
+    // Each member's number by its local id, in one array open to every id (the later of two
+    // members with one id wins): a look-up reads one place, not a chain of nodes spread over the
+    // heap, and nothing is sorted.
+    struct LocalIdTable {
+        static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+        // (id, number) pairs; number kFree: a free place. Twice as many places as members, at least.
+        std::vector<std::pair<int, std::uint32_t>> places;
+        // Empties the table for this many members.
+        void reset(std::uint32_t members);
+        void put(int id, std::uint32_t number);
+        // -1 when no member has the id.
+        int find(int id) const;
+        std::uint32_t placeOf(int id) const;
+    };
+    LocalIdTable m_numberByLocalID;
     kestrel::Array<NumberList> m_componentsAtDistance;
     std::uint32_t m_numStartNodes = 0;
     kestrel::BitsetValue m_startNodes;
