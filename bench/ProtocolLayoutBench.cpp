@@ -28,6 +28,12 @@ using kestrel::Ptr;
 
 constexpr int kBlock = 10;
 
+// Each size starts with the class pools empty. The objects that the sizes before handed back
+// would otherwise make this size's protocol: those of a larger protocol, given out again in the
+// order they came back, scatter a smaller one over memory that held ten times as many, so that a
+// size's cost would hang on which sizes ran before it in the process.
+void startSize() { kestrel::Class::clearAllClassPools(); }
+
 template <class I>
 Ptr<I> made(const char* tag) {
     // Naming the model's classes keeps their libraries in the program; the objects come by tag.
@@ -79,6 +85,7 @@ Ptr<iProtocolInfo> blockProtocol(int components) {
 
 void LoadOnly(benchmark::State& state) {
     const auto components = static_cast<int>(state.range(0));
+    startSize();
     Ptr<iProtocolInfo> protocol = blockProtocol(components);
     CProtocolUtils snapshot;
     for (auto _ : state) {
@@ -94,6 +101,7 @@ void LoadOnly(benchmark::State& state) {
 // kept here until the layout has let go of it, and goes while the timer is stopped.
 void LayoutProtocol(benchmark::State& state) {
     const auto components = static_cast<int>(state.range(0));
+    startSize();
     CProtocolLayoutUtils layout;
     kestrel::BitsetValue changed;
     bool notesChanged = false;
@@ -115,6 +123,7 @@ void LayoutProtocol(benchmark::State& state) {
 // nothing is written.
 void LayoutProtocolAgain(benchmark::State& state) {
     const auto components = static_cast<int>(state.range(0));
+    startSize();
     Ptr<iProtocolInfo> protocol = blockProtocol(components);
     CProtocolLayoutUtils layout;
     kestrel::BitsetValue changed;

@@ -321,7 +321,7 @@ std::int64_t CComponentInfo::getLocationMetric() const {
 
 void CComponentInfo::reCalcLocationMetric() { m_locationMetric = -1; }
 
-void CComponentInfo::setComponentPoint(int first, int second) {
+void CComponentInfo::setComponentPoint(int first, int second, iProperty* point) {
     guarded(kClass, u"setComponentPoint", [&] {
         if (m_parameterProperties == nullptr) {
             throwNullDereference();
@@ -330,7 +330,12 @@ void CComponentInfo::setComponentPoint(int first, int second) {
         // a layout of a large protocol finds cold in every member.
         WideString text;
         text.format(u"%d %d", first, second);
-        m_parameterProperties->define(u"ComponentPoint", text.c_str(), 0);
+        // A define of a present property with no options sets its value, as this does.
+        if (point != nullptr) {
+            point->setValue(text.c_str());
+        } else {
+            m_parameterProperties->define(u"ComponentPoint", text.c_str(), 0);
+        }
         m_locationMetric = metricOfPoint(first, second);
     });
 }

@@ -191,16 +191,24 @@ TEST(ComponentInfo, SettingThePointGivesTheMetricItsTextGives) {
         {2147483647, -2147483647 - 1, u"2147483647 -2147483648"},
         {-2147483647 - 1, 2147483647, u"-2147483648 2147483647"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.first << " " << c.second);
-        const Ptr<CComponentInfo> component = newComponent();
-        define(*component, u"ComponentPoint", u"5,5");
-        ASSERT_EQ(component->getLocationMetric(), 5 - 5LL * 16777216);
-        component->setComponentPoint(c.first, c.second);
-        EXPECT_EQ(parameterText(*component, u"ComponentPoint"), c.text);
-        const std::int64_t set = component->getLocationMetric();
-        component->reCalcLocationMetric();
-        EXPECT_EQ(set, component->getLocationMetric());
+    // Each written once by name and once through the point the caller holds.
+    for (const bool held : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.first << " " << c.second << (held ? " held" : " by name"));
+            const Ptr<CComponentInfo> component = newComponent();
+            define(*component, u"ComponentPoint", u"5,5");
+            ASSERT_EQ(component->getLocationMetric(), 5 - 5LL * 16777216);
+            kestrel::iPropertyCollection* values = component->getParameterValues();
+            const std::uint32_t count = values->getSize();
+            const int place = values->findIndex(u"ComponentPoint");
+            component->setComponentPoint(c.first, c.second, held ? values->find(u"ComponentPoint") : nullptr);
+            EXPECT_EQ(parameterText(*component, u"ComponentPoint"), c.text);
+            EXPECT_EQ(values->getSize(), count);
+            EXPECT_EQ(values->findIndex(u"ComponentPoint"), place);
+            const std::int64_t set = component->getLocationMetric();
+            component->reCalcLocationMetric();
+            EXPECT_EQ(set, component->getLocationMetric());
+        }
     }
 }
 

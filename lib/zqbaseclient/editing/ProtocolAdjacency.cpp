@@ -62,7 +62,6 @@ void CProtocolUtils::PerceiveAdjacency() {
     m_connectionsOfComponent.reset(n);
     m_connectionSourceIndex.resize(c);
     m_connectionDestinationIndex.resize(c);
-    m_connectionByKey.clear();
     m_hasLoopConnections = false;
     InitBitset(m_loopConnections, c, false);
     // Each list sorted and without repeats once all are in.
@@ -94,14 +93,6 @@ void CProtocolUtils::PerceiveAdjacency() {
         const auto to = static_cast<std::uint32_t>(b);
         m_connectionSourceIndex[i] = a;
         m_connectionDestinationIndex[i] = b;
-        const int key = GetConnectionKey(from, to, static_cast<int>(m_connectionTypes[i]));
-        // Of several connections with one key the later one is kept.
-        const auto found = m_connectionByKey.find(key);
-        if (found != m_connectionByKey.end()) {
-            found->getValue() = i;
-        } else {
-            m_connectionByKey.put(key, i);
-        }
         link(AdjacentAll, to, from);
         link(AdjacentAll, from, to);
         link(AdjacentInput, to, from);
@@ -212,14 +203,19 @@ const char16_t* CProtocolUtils::GetAdjacencyName(Adjacent kind) {
     return kind >= 0 && static_cast<std::uint32_t>(kind) < kAdjacentKinds ? kNames[kind] : u"???";
 }
 
-int CProtocolUtils::GetConnectionKey(std::uint32_t a, std::uint32_t b, int type) const {
-    const std::uint32_t base = 2u * (b + a * m_numComponents);
-    return static_cast<int>(type == 1 ? base + 2u : base + 1u);
-}
-
 int CProtocolUtils::FindConnection(std::uint32_t a, std::uint32_t b, int type) const {
-    const auto found = m_connectionByKey.find(GetConnectionKey(a, b, type));
-    return found == m_connectionByKey.end() ? -1 : static_cast<int>(found->getValue());
+    // Among the connections of a, the last from a to b of the kind asked: pass, or any other.
+    if (a >= m_connectionsOfComponent.size()) {
+        return -1;
+    }
+    const auto connections = m_connectionsOfComponent.of(a);
+    for (auto k = connections.rbegin(); k != connections.rend(); ++k) {
+        if (m_connectionSourceIndex[*k] == static_cast<int>(a) &&
+            m_connectionDestinationIndex[*k] == static_cast<int>(b) && (m_connectionTypes[*k] == kPass) == (type == 1)) {
+            return static_cast<int>(*k);
+        }
+    }
+    return -1;
 }
 
 bool CProtocolUtils::FindConnections(std::uint32_t a, std::uint32_t b, Array<std::uint32_t>& out) const {

@@ -2,12 +2,15 @@
 #include "ProtocolEditUndo.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "EditingCommon.h"
 
 #include "kestrel/ObjPtr.h"
+#include "kestrel/StringValue.h"
 #include "kestrel/Throw.h"
+#include "kestrelCore/NumberText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 
@@ -18,6 +21,23 @@ namespace {
 
 constexpr const char16_t* kClass = u"ProtocolEditUndo";
 using editing_common::kWithTypes;
+
+// Whether the value is a text that is exactly "first second", as a point is written.
+bool isTextOfPair(const kestrel::Value& value, int first, int second) {
+    const auto* text = static_cast<const kestrel::StringValue*>(value.findAs(kestrel::StringValue::Tag()));
+    if (text == nullptr) {
+        return false;
+    }
+    // Room for two numbers of 11 units, the space and the terminator.
+    char16_t expected[24];
+    kestrel::util::Int64ToStr(first, expected, 12);
+    const std::size_t space = std::char_traits<char16_t>::length(expected);
+    expected[space] = u' ';
+    kestrel::util::Int64ToStr(second, expected + space + 1, 12);
+    const std::size_t length = space + 1 + std::char_traits<char16_t>::length(expected + space + 1);
+    const kestrel::WideString& held = text->getString();
+    return held.getLength() == length && std::equal(expected, expected + length, held.c_str());
+}
 
 }  // namespace
 
@@ -94,26 +114,62 @@ void ProtocolEditUndo::SaveProperties(std::uint32_t number, iComponentInfo* comp
         record.begin = static_cast<std::uint32_t>(m_savedProperties.size());
         const kestrel::iPropertyCollection* values = component->getParameterValues();
         for (std::size_t k = 0; k < names.size(); ++k) {
-            Property saved;
-            saved.name = names[k];
-            saved.index = values->findIndex(saved.name);
-            if (saved.index < 0) {
+            const int place = values->findIndex(names[k]);
+            if (place < 0) {
                 record.missing |= std::uint64_t{1} << k;
                 continue;
             }
-            saved.value = values->get(static_cast<std::uint32_t>(saved.index))->getRawValue().cloneValue();
-            // Those that were there go back by their places from the first, so that each goes back
-            // where it was. Each goes after those of its place already in, as a stable sort would
-            // put it, and without the buffer such a sort asks for: a layout records every
-            // component it moves.
-            const auto first = m_savedProperties.begin() + record.begin;
-            const auto after = std::upper_bound(first, m_savedProperties.end(), saved.index,
-                                                [](int index, const Property& placed) { return index < placed.index; });
-            m_savedProperties.insert(after, std::move(saved));
+            Property saved;
+            saved.name = names[k];
+            saved.index = place;
+            saved.value = values->get(static_cast<std::uint32_t>(place))->getRawValue().cloneValue();
+            addSaved(record, std::move(saved));
         }
         record.count = static_cast<std::uint32_t>(m_savedProperties.size()) - record.begin;
         m_properties.push_back(record);
     });
+}
+
+void ProtocolEditUndo::SaveFoundPoint(std::uint32_t number, iComponentInfo* component,
+                                      const std::vector<const char16_t*>& names, int place,
+                                      const kestrel::iProperty& property, int first, int second) {
+    kestrel::guarded(kClass, u"SaveProperties", [&] {
+        if (component == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        if (names.size() != 1 || place < 0) {
+            throw kestrel::BadParameterException(u"names", u"not one found property");
+        }
+        if (!markProperties(number, component)) {
+            return;
+        }
+        Properties record;
+        record.component = component;
+        record.names = &names;
+        record.begin = static_cast<std::uint32_t>(m_savedProperties.size());
+        Property saved;
+        saved.name = names[0];
+        saved.index = place;
+        if (isTextOfPair(property.getRawValue(), first, second)) {
+            saved.numbers[0] = first;
+            saved.numbers[1] = second;
+        } else {
+            saved.value = property.getRawValue().cloneValue();
+        }
+        addSaved(record, std::move(saved));
+        record.count = 1;
+        m_properties.push_back(record);
+    });
+}
+
+void ProtocolEditUndo::addSaved(const Properties& record, Property saved) {
+    // Those that were there go back by their places from the first, so that each goes back where
+    // it was. Each goes after those of its place already in, as a stable sort would put it, and
+    // without the buffer such a sort asks for: a layout records every component it moves.
+    const auto first = m_savedProperties.begin() + record.begin;
+    const auto after = std::upper_bound(first, m_savedProperties.end(), saved.index,
+                                        [](int index, const Property& placed) { return index < placed.index; });
+    m_savedProperties.insert(after, std::move(saved));
 }
 
 void ProtocolEditUndo::ReserveProperties(std::size_t components, std::size_t namesEach) {
@@ -134,7 +190,13 @@ void ProtocolEditUndo::restoreProperties(const Properties& saved) {
     }
     for (std::uint32_t k = saved.begin; k < saved.begin + saved.count; ++k) {
         const Property& property = m_savedProperties[k];
-        values->define(property.name, *property.value, 0);
+        if (property.value.get() != nullptr) {
+            values->define(property.name, *property.value, 0);
+        } else {
+            kestrel::WideString text;
+            text.format(u"%d %d", property.numbers[0], property.numbers[1]);
+            values->define(property.name, kestrel::StringValue(text.c_str()), 0);
+        }
         const int now = values->findIndex(property.name);
         if (now >= 0 && now != property.index) {
             values->reorderProperty(static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(property.index));

@@ -42,6 +42,14 @@ public:
     static constexpr std::uint32_t kNoNumber = 0xFFFFFFFFu;
     void SaveProperties(std::uint32_t number, kestrel::iComponentInfo* component,
                         const std::vector<const char16_t*>& names);
+    // SaveProperties of one name, a point that the caller has found: the property at that place
+    // among the component's parameters, which the caller read as these two numbers. Spares a
+    // layout the look-up by name in every member it writes. When the value is the plain text of
+    // the two numbers, "first second", the record keeps the numbers rather than a copy of the
+    // value, and puts that text back: a copy would be made and later freed for every member.
+    void SaveFoundPoint(std::uint32_t number, kestrel::iComponentInfo* component,
+                        const std::vector<const char16_t*>& names, int place, const kestrel::iProperty& property,
+                        int first, int second);
     // Room for the records of up to this many more components' properties, each of up to this
     // many names, for an edit about to record them one after another: the lists are then made
     // once rather than copied whole each time they double, which for a large protocol's layout
@@ -66,11 +74,13 @@ private:
         kestrel::WideString runtimeID;
     };
 
-    // A property that was there: its name, its place in the collection and its value.
+    // A property that was there: its name, its place in the collection and its value; without a
+    // value, it was the plain text of the two numbers.
     struct Property {
         const char16_t* name = nullptr;
         int index = -1;
         kestrel::ObjPtr<kestrel::Value> value;
+        int numbers[2] = {0, 0};
     };
     struct Properties {
         kestrel::iComponentInfo* component = nullptr;
@@ -82,6 +92,8 @@ private:
         std::uint32_t count = 0;
     };
     bool markProperties(std::uint32_t number, const kestrel::iComponentInfo* component);
+    // Adds a property that was there to the record being made, after those of its place.
+    void addSaved(const Properties& record, Property saved);
     void restoreProperties(const Properties& saved);
 
     std::vector<Network> m_networks;

@@ -256,11 +256,22 @@ void CProtocolLayoutUtils::SaveCoordinates(BitsetValue& moved) {
         // across the protocol.
         for (const std::uint32_t i : toWrite) {
             // Nothing after this step writes another property of the member, so the record of one
-            // that no earlier step recorded holds its position alone.
+            // that no earlier step recorded holds its position alone. Such a member has had nothing
+            // written since the load, so its point is still where the load found it; one recorded
+            // earlier is not recorded again, and its point is the same property wherever it now is.
+            iComponentInfo* component = m_components[i];
+            kestrel::iProperty* point = m_pointProperties[i];
             if (m_undo != nullptr) {
-                m_undo->SaveProperties(i, m_components[i], pointProperty());
+                if (point != nullptr) {
+                    // The stored point: "x -y", as SetComponentPoint writes it.
+                    const int y = static_cast<int>(0u - static_cast<std::uint32_t>(m_storedPoints[i].y));
+                    m_undo->SaveFoundPoint(i, component, pointProperty(), m_pointPlaces[i], *point,
+                                           m_storedPoints[i].x, y);
+                } else {
+                    m_undo->SaveProperties(i, component, pointProperty());
+                }
             }
-            SetComponentPoint(m_components[i], m_points[i].x, m_points[i].y);
+            SetComponentPoint(component, m_points[i].x, m_points[i].y, point);
         }
         if (!toWrite.empty()) {
             kestrel::iComponentList* list = m_layoutProtocol->getComponentList();

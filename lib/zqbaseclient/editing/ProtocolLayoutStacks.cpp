@@ -221,13 +221,11 @@ void CProtocolLayoutUtils::LoadNetworks() {
         for (std::uint32_t i = 0; i < count; ++i) {
             m_networks.add(Network());
             m_networks[i].index = i;
-            InitBitset(m_networks[i].members, n, false);
         }
         for (std::uint32_t c = 0; c < n; ++c) {
             if (firstReach[c] >= 0) {
                 const auto root = groups.find(static_cast<std::uint32_t>(firstReach[c]));
                 Network& network = m_networks[static_cast<std::uint32_t>(networkOf[root])];
-                network.members.setOn(c);
                 network.memberList.add(c);
             }
         }
@@ -235,8 +233,10 @@ void CProtocolLayoutUtils::LoadNetworks() {
             kestrel::Exception::debug(u"LayoutLoadNetworks", u"LoadNetworks: final sets");
             for (std::uint32_t k = 0; k < starts; ++k) {
                 kestrel::Exception::debug(u"LayoutLoadNetworks", u"LoadNetworks: start node %d", static_cast<int>(k + 1));
-                DebugComponentSet(u"LayoutLoadNetworks", u"LoadNetworks: downstream",
-                                  m_networks[static_cast<std::uint32_t>(networkOf[groups.find(k)])].members);
+                const Network& network = m_networks[static_cast<std::uint32_t>(networkOf[groups.find(k)])];
+                BitsetValue members(n);
+                forEachMember(network.memberList, [&](std::uint32_t c) { members.setOn(c); });
+                DebugComponentSet(u"LayoutLoadNetworks", u"LoadNetworks: downstream", members);
             }
         }
         m_componentNetwork.resize(n);

@@ -61,31 +61,32 @@ iPropertyCollection* editable(iComponentInfo* component) {
 }  // namespace
 
 void CProtocolUtils::GetComponentPoint(const iComponentInfo* component, int& x, int& y) {
-    guarded(kClass, u"GetComponentPoint", [&] {
-        x = 0;
-        y = 0;
-        const Value* value = findValue(component, VLT_ComponentPoint);
-        if (value == nullptr) {
-            return;
-        }
-        int second = 0;
-        const auto* array = static_cast<const kestrel::ArrayValue*>(value->findAs(kestrel::ArrayValue::Tag()));
-        if (array != nullptr && array->getSize() == 2) {
-            x = array->getIthInteger(0);
-            second = array->getIthInteger(1);
-        } else {
-            readPair(*value, m_scratchText, m_scratchPieces, x, second);
-        }
-        y = -second;
-    });
+    guarded(kClass, u"GetComponentPoint", [&] { ReadPoint(findValue(component, VLT_ComponentPoint), x, y); });
 }
 
-void CProtocolUtils::SetComponentPoint(iComponentInfo* component, int x, int y) {
+void CProtocolUtils::ReadPoint(const Value* value, int& x, int& y) {
+    x = 0;
+    y = 0;
+    if (value == nullptr) {
+        return;
+    }
+    int second = 0;
+    const auto* array = static_cast<const kestrel::ArrayValue*>(value->findAs(kestrel::ArrayValue::Tag()));
+    if (array != nullptr && array->getSize() == 2) {
+        x = array->getIthInteger(0);
+        second = array->getIthInteger(1);
+    } else {
+        readPair(*value, m_scratchText, m_scratchPieces, x, second);
+    }
+    y = -second;
+}
+
+void CProtocolUtils::SetComponentPoint(iComponentInfo* component, int x, int y, kestrel::iProperty* point) {
     guarded(kClass, u"SetComponentPoint", [&] {
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
-        component->setComponentPoint(x, -y);
+        component->setComponentPoint(x, -y, point);
         static const bool trace = kestrel::Exception::isDebugTargetActive(u"SetComponentPoint");
         if (trace) {
             kestrel::Exception::debug(u"SetComponentPoint", u"%ls XY %d %d", component->getDisplayName(), x, y);

@@ -47,7 +47,7 @@ double CProtocolUtils::Point::Distance(const Point& other) const {
 }
 
 CProtocolUtils::CProtocolUtils()
-    : m_connectionByKey(kBuckets), m_indexByLocalID(kBuckets), m_indexByComponent(kBuckets) {}
+    : m_indexByComponent(kBuckets) {}
 
 CProtocolUtils::~CProtocolUtils() = default;
 
@@ -102,6 +102,8 @@ void CProtocolUtils::ClearProtocolState() {
     m_allComponents.resize(0);
     m_localIDs.resize(0);
     m_loadedPoints.resize(0);
+    m_pointProperties.resize(0);
+    m_pointPlaces.resize(0);
     m_points.resize(0);
     m_offsets.resize(0);
     m_movedFrom.resize(0);
@@ -122,10 +124,9 @@ void CProtocolUtils::ClearProtocolState() {
     m_connectionTypes.resize(0);
     m_connectionSourceIndex.resize(0);
     m_connectionDestinationIndex.resize(0);
-    m_connectionByKey.clear();
     m_hasLoopConnections = false;
     m_loopConnections.resize(0);
-    m_indexByLocalID.clear();
+    m_numberByLocalID.reset(0);
     m_componentsAtDistance.resize(0);
     m_numStartNodes = 0;
     m_startNodes.resize(0);
@@ -160,42 +161,61 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     const std::uint32_t n = members.getSize();
     struct Entry {
         iComponentInfo* component;
+        kestrel::iProperty* pointProperty;
+        int pointPlace;
         Point point;
         Point offset;
-        std::int64_t metric;
         int localID;
         int ports;
-        // Its place in the protocol's order.
-        std::uint32_t place;
         bool hasNotes;
         bool hasMovedFrom;
         Point movedFrom;
     };
+    // The entries stay in the protocol's order and only their metrics and places are sorted: a
+    // sort of the entries themselves would carry each one through the cache a dozen times.
+    struct Keyed {
+        std::int64_t metric;
+        std::uint32_t place;
+    };
     std::vector<Entry> entries;
+    std::vector<Keyed> order;
     entries.reserve(n);
+    order.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         iComponentInfo* component = members[i].get();
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
-        Entry entry{component, {}, {}, -1, component->getLocalID(false), 0, i, false, false, {}};
-        GetComponentPoint(component, entry.point.x, entry.point.y);
+        Entry entry{component, nullptr, -1, {}, {}, component->getLocalID(false), 0, false, false, {}};
+        // A component without a position sorts first, as the protocol model sorts it.
+        Keyed keyed{-1, i};
+        const kestrel::iPropertyCollection* values = component->getParameterValues();
+        // The point is found by its place, kept for the layout's write.
+        entry.pointPlace = values->findIndex(VLT_ComponentPoint);
+        if (entry.pointPlace >= 0) {
+            entry.pointProperty = values->get(static_cast<std::uint32_t>(entry.pointPlace));
+        }
+        guarded(kClass, u"GetComponentPoint", [&] {
+            ReadPoint(entry.pointProperty != nullptr ? &entry.pointProperty->getRawValue() : nullptr, entry.point.x,
+                      entry.point.y);
+        });
         GetComponentOffset(component, entry.offset.x, entry.offset.y);
         GetComponentPorts(component, entry.ports);
         entry.hasMovedFrom = GetComponentMovedFrom(component, entry.movedFrom.x, entry.movedFrom.y);
-        const kestrel::iPropertyCollection* values = component->getParameterValues();
         entry.hasNotes = values->find(VLT_ComponentStickyNotes) != nullptr;
-        const bool hasPoint = values->find(VLT_ComponentPoint) != nullptr;
-        if (hasPoint || entry.offset.x != 0 || entry.offset.y != 0) {
+        if (entry.pointProperty != nullptr || entry.offset.x != 0 || entry.offset.y != 0) {
             entry.point.x -= entry.offset.x;
             entry.point.y -= entry.offset.y;
-            // A component without a position sorts first, as the protocol model sorts it.
-            entry.metric = getLocationMetric(entry.point);
+            keyed.metric = getLocationMetric(entry.point);
         }
         entries.push_back(entry);
+        order.push_back(keyed);
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.metric < b.metric; });
+    // A protocol laid out before is in this order already.
+    const auto before = [](const Keyed& a, const Keyed& b) { return a.metric < b.metric; };
+    if (!std::is_sorted(order.begin(), order.end(), before)) {
+        std::stable_sort(order.begin(), order.end(), before);
+    }
 
     m_numComponents = n;
     InitBitset(m_allComponents, n, true);
@@ -203,6 +223,8 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_protocolOrder.resize(n);
     m_localIDs.resize(n);
     m_loadedPoints.resize(n);
+    m_pointProperties.resize(n);
+    m_pointPlaces.resize(n);
     m_points.resize(n);
     m_offsets.resize(n);
     m_movedFrom.resize(n);
@@ -213,22 +235,19 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_ports.resize(n);
     m_mustBeBelow.reset(n);
     m_mustBeAbove.reset(n);
-    m_indexByLocalID.clear();
+    m_numberByLocalID.reset(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-        const Entry& entry = entries[i];
+        const Entry& entry = entries[order[i].place];
         m_components[i] = entry.component;
-        m_protocolOrder[entry.place] = i;
+        m_protocolOrder[order[i].place] = i;
         m_localIDs[i] = entry.localID;
         // Of two components with one local id, the later number wins.
-        const auto found = m_indexByLocalID.find(m_localIDs[i]);
-        if (found != m_indexByLocalID.end()) {
-            found->getValue() = i;
-        } else {
-            m_indexByLocalID.put(m_localIDs[i], i);
-        }
+        m_numberByLocalID.put(entry.localID, i);
         m_ports[i] = entry.ports;
         m_points[i] = entry.point;
         m_loadedPoints[i] = entry.point;
+        m_pointProperties[i] = entry.pointProperty;
+        m_pointPlaces[i] = entry.pointPlace;
         m_offsets[i] = entry.offset;
         m_movedFrom[i] = entry.movedFrom;
         if (entry.hasMovedFrom) {
@@ -284,10 +303,36 @@ const CProtocolUtils::Point& CProtocolUtils::GetPoint(std::uint32_t number) cons
     });
 }
 
-int CProtocolUtils::GetComponentIndexByLocalID(int localID) const {
-    const auto found = m_indexByLocalID.find(localID);
-    return found == m_indexByLocalID.end() ? -1 : static_cast<int>(found->getValue());
+void CProtocolUtils::LocalIdTable::reset(std::uint32_t members) {
+    std::uint32_t size = 16;
+    while (size < 2 * static_cast<std::uint64_t>(members)) {
+        size *= 2;
+    }
+    places.assign(size, {0, kFree});
 }
+
+// The place where the id is, or the free place where it would go; the search runs on from its hashed
+// place, and the table is never more than half full.
+std::uint32_t CProtocolUtils::LocalIdTable::placeOf(int id) const {
+    const auto mask = static_cast<std::uint32_t>(places.size() - 1);
+    std::uint32_t place = (static_cast<std::uint32_t>(id) * 2654435769u) >> 7 & mask;
+    while (places[place].second != kFree && places[place].first != id) {
+        place = (place + 1) & mask;
+    }
+    return place;
+}
+
+void CProtocolUtils::LocalIdTable::put(int id, std::uint32_t number) { places[placeOf(id)] = {id, number}; }
+
+int CProtocolUtils::LocalIdTable::find(int id) const {
+    if (places.empty()) {
+        return -1;
+    }
+    const std::uint32_t number = places[placeOf(id)].second;
+    return number == kFree ? -1 : static_cast<int>(number);
+}
+
+int CProtocolUtils::GetComponentIndexByLocalID(int localID) const { return m_numberByLocalID.find(localID); }
 
 std::uint32_t CProtocolUtils::GetIndexFromLocalID(int localID) const {
     return guarded(kClass, u"GetIndexFromLocalID", [&] {

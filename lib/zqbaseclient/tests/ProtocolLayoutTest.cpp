@@ -151,7 +151,7 @@ TEST(ProtocolLayout, NetworkNumbersBeyondTheLastThrow) {
     Layout layout;
     layout.run(net.protocol());
     ASSERT_EQ(layout.GetNumNetworks(), 2u);
-    EXPECT_EQ(layout.GetNetwork(1).members.getNumBitsOn(), 1u);
+    EXPECT_EQ(layout.GetNetwork(1).memberList.getSize(), 1u);
     EXPECT_THROW(layout.GetNetwork(2), kestrel::InvalidIndexException);
     EXPECT_EQ(raised([&] { layout.GetNetwork(2); }), "An invalid index value (2) has been detected; legal values are between 0 and 1");
 }
@@ -542,10 +542,9 @@ TEST(ProtocolLayout, NetworksGatherChainsOfSharedReachesAndOfOverlappingSpans) {
         std::string seen;
         for (std::uint32_t i = 0; i < layout.GetNumNetworks(); ++i) {
             seen += i > 0 ? " |" : "";
-            const BitsetValue& members = layout.GetNetwork(i).members;
-            for (int position = -1; members.getNext(position);) {
-                seen += (seen.empty() ? "" : " ") +
-                        kestrel::test::narrow(layout.GetDisplayName(static_cast<std::uint32_t>(position)).c_str());
+            const auto& members = layout.GetNetwork(i).memberList;
+            for (std::uint32_t k = 0; k < members.getSize(); ++k) {
+                seen += (seen.empty() ? "" : " ") + kestrel::test::narrow(layout.GetDisplayName(members[k]).c_str());
             }
         }
         EXPECT_EQ(seen, row.networks) << row.members;
@@ -709,6 +708,8 @@ TEST(ProtocolLayout, FailedLayoutLeavesTheProtocolAsItWas) {
                   {u"%VERSION 3%", u"10 -20 200 100", u"attributes", u"protocol"});
         giveNotes((*net)["a"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"0 -1200 50 50", u"x", u"on a"});
         (*net)["c"]->getParameterValues()->define(VLT_ComponentMovedFrom, kestrel::StringValue(u"390 -455"), 0);
+        // Read as the point "300 0", but put back as it was written.
+        (*net)["b"]->getParameterValues()->define(VLT_ComponentPoint, kestrel::StringValue(u"0300 0"), 0);
         return net;
     };
     kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {

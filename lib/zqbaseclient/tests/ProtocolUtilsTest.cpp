@@ -47,6 +47,21 @@ TEST(ProtocolSnapshot, TextLooksUpLocalIdBeforeDisplayName) {
     EXPECT_EQ(raised([&] { snapshot.GetIndexFromLocalID(99); }), "Did not find localID 99");
 }
 
+TEST(ProtocolSnapshot, LocalIdsFindTheirMembersTheLaterOfTwoEqualOnes) {
+    Net net("a@0,0 b@10,0 c@20,0 d@30,0 e@40,0");
+    const std::pair<const char*, int> ids[] = {{"a", 7}, {"b", -3}, {"c", 100}, {"d", 7}, {"e", 0}};
+    for (const auto& [name, id] : ids) {
+        net[name]->setLocalID(id);
+    }
+    Snapshot snapshot;
+    snapshot.LoadProtocolComponents(net.protocol());
+    ASSERT_EQ(snapshot.order(), "a b c d e");
+    const std::pair<int, int> cases[] = {{7, 3}, {-3, 1}, {100, 2}, {0, 4}, {1, -1}, {-4, -1}, {8, -1}, {101, -1}};
+    for (const auto& [id, number] : cases) {
+        EXPECT_EQ(snapshot.GetComponentIndexByLocalID(id), number) << "local id " << id;
+    }
+}
+
 TEST(ProtocolSnapshot, DisplayNamesFoldOnlyAsciiLetters) {
     Net net("a@0,0 b@1,0");
     CProtocolUtils::SetComponentDisplayName(net["a"], u"\u00c9t\u00c9");

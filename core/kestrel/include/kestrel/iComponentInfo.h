@@ -18,6 +18,7 @@ namespace kestrel {
 
 class Value;
 struct CProtocolStateInfo;
+struct iProperty;
 struct iPropertyCollection;
 struct iMetaData;
 struct iParameter;
@@ -100,8 +101,10 @@ struct iComponentInfo : public virtual CountedObject {
     virtual void clearInfo() = 0;
     // Writes "ComponentPoint" as the two numbers, "first second", and caches the location metric
     // that reading that text back gives, so that a caller placing many components does not have
-    // each one parse the text it has just been given.
-    virtual void setComponentPoint(int first, int second) = 0;
+    // each one parse the text it has just been given. point: the component's own "ComponentPoint"
+    // when the caller holds it, written as a define by name would write it, without the look-up;
+    // null: looked up by name, and defined when there is none.
+    virtual void setComponentPoint(int first, int second, iProperty* point) = 0;
 };
 
 // A protocol: a network of components. Its implementer is also an iComponentInfo, so a protocol is

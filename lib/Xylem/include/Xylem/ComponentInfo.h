@@ -75,7 +75,7 @@ class CComponentInfo : public virtual iComponentInfo, public virtual PooledObjec
     std::int64_t getLocationMetric() const override;
     void reCalcLocationMetric() override;
     // Defines "ComponentPoint" as "first second" with the metric the text gives.
-    void setComponentPoint(int first, int second) override;
+    void setComponentPoint(int first, int second, iProperty* point) override;
     void setClassName(const char* name) override;
     // Null when empty; for "Veltrane.PlugIn.1" (letters in any case) the "Class Identifier"
     // parameter as narrow text.

@@ -45,18 +45,17 @@ public:
     // One block of the diagram: the components reached from its start nodes.
     struct Network {
         std::uint32_t index = 0;
-        kestrel::BitsetValue members;
         // The start nodes among the members, ascending.
         kestrel::Array<std::uint32_t> networkStartNodes;
         // Filled only under the rule DistanceFromStartNode.
         kestrel::Array<NumberList> membersAtDistance;
         // Column number -> its members in execution order, top first.
         kestrel::Array<NumberList> stacks;
-        // The members in ascending number. The stack numbers and move-with sets below have one
-        // entry per member in this order, not one per component, and the move-with sets hold
-        // entries, not component numbers (bit r stands for memberList[r]): with many networks,
-        // entries or bits for every component in each would take memory and time quadratic in the
-        // protocol.
+        // The members in ascending number; no set of them as large as the protocol is kept. The
+        // stack numbers and move-with sets below have one entry per member in this order, not one
+        // per component, and the move-with sets hold entries, not component numbers (bit r stands
+        // for memberList[r]): with many networks, entries or bits for every component in each would
+        // take memory and time quadratic in the protocol.
         kestrel::Array<std::uint32_t> memberList;
         // Per member: its stack.
         kestrel::Array<int> stackOfMember;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "kestrel/Array.h"
@@ -17,8 +18,10 @@ struct iComponentInfo;
 struct iComponentList;
 struct iConnectionList;
 struct iContext;
+struct iProperty;
 struct iPropertyCollection;
 struct iProtocolInfo;
+class Value;
 }  // namespace kestrel
 
 // A snapshot of a protocol held in memory: its components numbered 0..n-1 in execution order, with
@@ -161,7 +164,8 @@ public:
 
     // ---- Placement parameters: they change the component or protocol given, never the snapshot.
     void GetComponentPoint(const kestrel::iComponentInfo* component, int& x, int& y);
-    void SetComponentPoint(kestrel::iComponentInfo* component, int x, int y);
+    // point: the component's own "ComponentPoint" when the caller holds it (see setComponentPoint).
+    void SetComponentPoint(kestrel::iComponentInfo* component, int x, int y, kestrel::iProperty* point = nullptr);
     void GetComponentOffset(const kestrel::iComponentInfo* component, int& dx, int& dy);
     // 0 0 removes the parameter.
     void SetComponentOffset(kestrel::iComponentInfo* component, int dx, int dy);
@@ -201,7 +205,8 @@ public:
     // A copy as a set of n bits.
     kestrel::BitsetValue GetAdjacent(std::uint32_t number, Adjacent kind) const;
     static const char16_t* GetAdjacencyName(Adjacent kind);
-    int GetConnectionKey(std::uint32_t a, std::uint32_t b, int type) const;
+    // The later connection from a to b that is a pass (type 1) or, for any other type, not one; -1
+    // for none.
     int FindConnection(std::uint32_t a, std::uint32_t b, int type) const;
     bool FindConnections(std::uint32_t a, std::uint32_t b, kestrel::Array<std::uint32_t>& out) const;
     void GetInputComponents(kestrel::BitsetValue& out) const;
@@ -269,6 +274,9 @@ protected:
     // The member's display name, read from the member when the snapshot first needs one.
     const kestrel::WideString& DisplayNameOf(std::uint32_t number) const;
 
+    // The point a "ComponentPoint" value gives (0 0 for none), y upwards as the layout keeps it.
+    void ReadPoint(const kestrel::Value* value, int& x, int& y);
+
     // ---- Load steps
     void ClearProtocolState();
     void PerceiveComponentsAndPoints();
@@ -311,6 +319,12 @@ protected:
     kestrel::BitsetValue m_allComponents;
     kestrel::Array<int> m_localIDs;
     kestrel::Array<Point> m_loadedPoints;
+    // Each member's "ComponentPoint" as the load found it (null: none) and its place among the
+    // member's parameters, so that a layout writes and records the point without looking it up by
+    // name in every member again. The place holds only until the member's parameters change: the
+    // layout that loaded uses it for members it has not yet written.
+    kestrel::Array<kestrel::iProperty*> m_pointProperties;
+    kestrel::Array<int> m_pointPlaces;
     kestrel::Array<Point> m_points;
     kestrel::Array<Point> m_offsets;
     // Where each member was dragged from, read with its point; only those with m_hasMovedFrom on.
@@ -336,10 +350,23 @@ protected:
     kestrel::Array<std::uint32_t> m_connectionTypes;
     kestrel::Array<int> m_connectionSourceIndex;
     kestrel::Array<int> m_connectionDestinationIndex;
-    kestrel::HashMap<int, std::uint32_t> m_connectionByKey;
     bool m_hasLoopConnections = false;
     kestrel::BitsetValue m_loopConnections;
-    kestrel::HashMap<int, std::uint32_t> m_indexByLocalID;
+    // Each member's number by its local id, in one array open to every id (the later of two
+    // members with one id wins): a look-up reads one place, not a chain of nodes spread over the
+    // heap, and nothing is sorted.
+    struct LocalIdTable {
+        static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+        // (id, number) pairs; number kFree: a free place. Twice as many places as members, at least.
+        std::vector<std::pair<int, std::uint32_t>> places;
+        // Empties the table for this many members.
+        void reset(std::uint32_t members);
+        void put(int id, std::uint32_t number);
+        // -1 when no member has the id.
+        int find(int id) const;
+        std::uint32_t placeOf(int id) const;
+    };
+    LocalIdTable m_numberByLocalID;
     kestrel::Array<NumberList> m_componentsAtDistance;
     std::uint32_t m_numStartNodes = 0;
     kestrel::BitsetValue m_startNodes;

@@ -213,7 +213,7 @@ public:
     iMetaData* getInfo() override { unusedOperation(); }
     const iMetaData* findInfo() const override { unusedOperation(); }
     void clearInfo() override { unusedOperation(); }
-    void setComponentPoint(int, int) override { unusedOperation(); }
+    void setComponentPoint(int, int, iProperty*) override { unusedOperation(); }
 };
 
 class UnusedProtocolInfo : public iProtocolInfo {
