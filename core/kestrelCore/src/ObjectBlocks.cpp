@@ -1,10 +1,11 @@
 // Chunks of blocks of one size, each with its list of free blocks, found from a block by the word
-// before it.
+// before it; and kept blocks, packed in chunks known by their addresses.
 #include "kestrelCore/ObjectBlocks.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -173,6 +174,140 @@ void ObjectBlocks::give(void* block) {
         }
     }
     std::free(emptied);
+}
+
+// ---- KeptBlocks
+
+// A chunk starts with this record; its blocks follow from the first offset that keeps them aligned.
+struct KeptBlocks::Chunk {
+    std::size_t blocks;
+    std::size_t bytes;
+};
+
+namespace {
+
+constexpr std::size_t kFirstChunkBlocks = 8;
+constexpr std::size_t kLargestChunkBlocks = 512;
+
+}  // namespace
+
+KeptBlocks::KeptBlocks(std::size_t objectBytes, std::size_t alignment)
+    : m_blockBytes((std::max<std::size_t>(objectBytes, sizeof(void*)) + alignment - 1) / alignment * alignment),
+      m_firstBlock(roundedUp(sizeof(Chunk))) {}
+
+KeptBlocks::~KeptBlocks() {
+    if (m_taken != 0) {
+        return;
+    }
+    for (std::size_t i = 0; i < m_chunkCount; ++i) {
+        std::free(m_chunks[i]);
+    }
+    std::free(m_chunks);
+}
+
+// The chunk entered in the order of addresses; false when there is no memory to enter it in. The
+// list's memory comes from the C library, as the chunks' does: a count of the caller's
+// allocations sees the blocks only.
+bool KeptBlocks::enter(Chunk* chunk) {
+    if (m_chunkCount == m_chunkRoom) {
+        const std::size_t room = m_chunkRoom == 0 ? 8 : m_chunkRoom * 2;
+        void* grown = std::realloc(m_chunks, room * sizeof(Chunk*));
+        if (grown == nullptr) {
+            return false;
+        }
+        m_chunks = static_cast<Chunk**>(grown);
+        m_chunkRoom = room;
+    }
+    Chunk** const end = m_chunks + m_chunkCount;
+    Chunk** const at = std::upper_bound(m_chunks, end, chunk, std::less<>());
+    std::move_backward(at, end, end + 1);
+    *at = chunk;
+    ++m_chunkCount;
+    return true;
+}
+
+// A chunk twice the newest one's size, up to the largest, entered among the others; null when
+// there is no memory for it.
+KeptBlocks::Chunk* KeptBlocks::newChunk() {
+    const std::size_t blocks =
+        m_newest == nullptr ? kFirstChunkBlocks : std::min(m_newest->blocks * 2, kLargestChunkBlocks);
+    const std::size_t bytes = m_firstBlock + blocks * m_blockBytes;
+    void* memory = std::malloc(bytes);
+    if (memory == nullptr) {
+        return nullptr;
+    }
+    auto* chunk = ::new (memory) Chunk{blocks, bytes};
+    if (!enter(chunk)) {
+        std::free(memory);
+        return nullptr;
+    }
+    KESTREL_POISON(static_cast<char*>(memory) + m_firstBlock, bytes - m_firstBlock);
+    return chunk;
+}
+
+bool KeptBlocks::isOwn(const void* block) const {
+    const auto* at = static_cast<const char*>(block);
+    Chunk* const* after = std::upper_bound(m_chunks, m_chunks + m_chunkCount, at,
+                                           [](const char* address, const Chunk* chunk) {
+                                               return std::less<>()(address, reinterpret_cast<const char*>(chunk));
+                                           });
+    if (after == m_chunks) {
+        return false;
+    }
+    const Chunk* chunk = *(after - 1);
+    return std::less<>()(at, reinterpret_cast<const char*>(chunk) + chunk->bytes);
+}
+
+void* KeptBlocks::take() {
+    if (AllocFailure::allocationFails()) {
+        return nullptr;
+    }
+    void* block = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_free != nullptr) {
+            block = m_free;
+            KESTREL_UNPOISON(block, m_blockBytes);
+            m_free = *static_cast<void**>(block);
+        } else {
+            if (m_newest == nullptr || m_carved == m_newest->blocks) {
+                if (Chunk* chunk = newChunk()) {
+                    m_newest = chunk;
+                    m_carved = 0;
+                }
+            }
+            if (m_newest != nullptr && m_carved < m_newest->blocks) {
+                block = reinterpret_cast<char*>(m_newest) + m_firstBlock + m_carved * m_blockBytes;
+                KESTREL_UNPOISON(block, m_blockBytes);
+                ++m_carved;
+            }
+        }
+        if (block != nullptr) {
+            ++m_taken;
+        }
+    }
+    if (block == nullptr) {
+        AllocFailure::blockFreed();
+    }
+    return block;
+}
+
+void KeptBlocks::give(void* block) {
+    if (block == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (isOwn(block)) {
+            *static_cast<void**>(block) = m_free;
+            m_free = block;
+            KESTREL_POISON(block, m_blockBytes);
+            --m_taken;
+            AllocFailure::blockFreed();
+            return;
+        }
+    }
+    AllocBase::_free(block);
 }
 
 }  // namespace kestrel

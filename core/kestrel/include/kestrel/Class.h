@@ -121,8 +121,8 @@ private:
 // calls take, its clone takeCopy and its deleteInstance giveBack (all through KESTREL_CLASS, which
 // also befriends the class object, so T's constructors and destructor need not be public).
 //
-// Objects live in blocks of AllocBase, those of a limited pool in blocks of the class's own
-// (kInBlocks below). The pool lock is never held while a hook (onActivate,
+// Objects live in blocks of the class's own: those of a limited pool in ObjectBlocks, those of an
+// unlimited one in KeptBlocks (kInBlocks below). The pool lock is never held while a hook (onActivate,
 // onDeactivate), a copy or a destructor runs, so these may use other pools.
 template <class T, std::int32_t N>
 class PooledClassImp : public ClassImp<T> {
@@ -307,26 +307,25 @@ private:
 
     // A limited pool destroys the objects beyond its limit as they come back and makes them again
     // for the next run: their blocks come from chunks of the class's own (ObjectBlocks), not one
-    // allocation each. An unlimited pool keeps every object it made, so it makes each in a block
-    // of AllocBase.
+    // allocation each. An unlimited pool keeps every object it made: its blocks lie packed one
+    // after another (KeptBlocks), so that the objects of one class that a large tree made, which
+    // its release and the next tree meet in the order they were made, fill as few lines as their
+    // bytes do.
     static constexpr bool kInBlocks = N >= 0;
+    using Blocks = std::conditional_t<kInBlocks, ObjectBlocks, KeptBlocks>;
 
-    void* takeBlock() {
-        static_assert(alignof(T) <= alignof(std::max_align_t), "AllocBase blocks hold T");
+    static Blocks makeBlocks() {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "blocks hold T");
         if constexpr (kInBlocks) {
-            return m_blocks.take();
+            return Blocks(sizeof(T));
         } else {
-            return AllocBase::_alloc(sizeof(T));
+            return Blocks(sizeof(T), alignof(T));
         }
     }
 
-    void giveBlock(void* block) noexcept {
-        if constexpr (kInBlocks) {
-            m_blocks.give(block);
-        } else {
-            AllocBase::_free(block);
-        }
-    }
+    void* takeBlock() { return m_blocks.take(); }
+
+    void giveBlock(void* block) noexcept { m_blocks.give(block); }
 
     template <class... A>
     T* construct(const A&... args) {
@@ -482,7 +481,7 @@ private:
     Stack<T*> m_idle;
     std::atomic<std::int32_t> m_outstanding{0};
     mutable PoolLock m_lock;
-    ObjectBlocks m_blocks{sizeof(T)};
+    Blocks m_blocks = makeBlocks();
     NarrowString m_name;
 };
 
