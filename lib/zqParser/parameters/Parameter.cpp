@@ -169,7 +169,7 @@ CParameter::~CParameter() {
     kestrel::guardedDestructor(kClass, [this] {
         releaseInterned();
         membersReplaced();
-        m_members.resize(0);
+        m_members = nullptr;
         m_rare = nullptr;
     });
 }
@@ -179,21 +179,57 @@ void CParameter::releaseInterned() {
     giveUp(m_type);
     // Only a parameter going away or back to its pool comes here: nothing reads what was found.
     m_legalValuesAreStatic = false;
-    m_staticLegalValues = nullptr;
+    m_legal = nullptr;
+}
+
+CParameter::LegalValues& CParameter::legal() const {
+    if (m_legal == nullptr) {
+        m_legal = std::make_unique<LegalValues>();
+    }
+    return *m_legal;
+}
+
+void CParameter::setStaticLegalValues(std::shared_ptr<const CLegalValueList> list) {
+    if (list != nullptr) {
+        legal().statics = std::move(list);
+    } else if (m_legal != nullptr) {
+        m_legal->statics = nullptr;
+    }
+}
+
+const kestrel::Array<WideString>& CParameter::members() const {
+    static const kestrel::Array<WideString> none;
+    return m_members != nullptr ? *m_members : none;
+}
+
+kestrel::Array<WideString>& CParameter::editMembers() {
+    if (m_members == nullptr) {
+        m_members = std::make_unique<kestrel::Array<WideString>>();
+    }
+    return *m_members;
 }
 
 const kestrel::Array<WideString>& CParameter::legalValuesFound() const {
-    return m_legalValuesAreStatic ? CParameter::getStaticLegalValues() : m_legalValues;
+    static const kestrel::Array<WideString> none;
+    if (m_legalValuesAreStatic) {
+        return CParameter::getStaticLegalValues();
+    }
+    return m_legal != nullptr ? m_legal->found : none;
 }
 
 void CParameter::forgetLegalValuesFound() const {
-    m_legalValues.resize(0);
+    if (m_legal != nullptr) {
+        m_legal->found.resize(0);
+    }
     m_legalValuesAreStatic = false;
 }
 
 void CParameter::keepLegalValuesFound() {
     if (m_legalValuesAreStatic) {
-        m_legalValues = CParameter::getStaticLegalValues();
+        // Without a static list the values found are none, and forgetting them emptied the block.
+        if (staticLegalValues() != nullptr) {
+            m_legal->found = CParameter::getStaticLegalValues();
+        }
         m_legalValuesAreStatic = false;
     }
 }
@@ -205,13 +241,23 @@ void CParameter::copyParameterFields(const CParameter& source) {
     holdCopyOf(m_help, source.m_help);
     holdCopyOf(m_type, source.m_type);
     m_guid = source.m_guid;
+    m_guidEmpty = source.m_guidEmpty;
     m_flags = source.m_flags;
-    m_legalValues = source.m_legalValues;
+    if (source.m_legal != nullptr) {
+        legal().found = source.m_legal->found;
+        m_legal->statics = source.m_legal->statics;
+    } else if (m_legal != nullptr) {
+        m_legal->found.resize(0);
+        m_legal->statics = nullptr;
+    }
     m_legalValuesAreStatic = source.m_legalValuesAreStatic;
-    m_staticLegalValues = source.m_staticLegalValues;
     m_dataParam = source.m_dataParam;
     membersReplaced();
-    m_members = source.m_members;
+    if (source.m_members != nullptr) {
+        editMembers() = *source.m_members;
+    } else if (m_members != nullptr) {
+        m_members->resize(0);
+    }
     m_expanded = source.m_expanded;
     m_userImpl = source.m_userImpl;
     m_definedOnComponent = source.m_definedOnComponent;
@@ -273,6 +319,7 @@ void CParameter::setDefaults() {
     forgetLegalValuesFound();
     releaseInterned();
     m_guid = static_cast<const char16_t*>(nullptr);
+    m_guidEmpty = false;
     // Only a deactivated parameter comes here, and deactivating let the block go.
     m_rare = nullptr;
     m_flags = 0;
@@ -295,7 +342,7 @@ void CParameter::onDeactivate() {
     releaseInterned();
     m_rare = nullptr;
     membersReplaced();
-    m_members.resize(0);
+    m_members = nullptr;
     if (m_caches != nullptr) {
         m_caches->expressionCache.Clear();
         m_caches->replaceScratch.resize(0);
@@ -471,11 +518,16 @@ void CParameter::setType(const char16_t* type) {
     m_dataParam = false;
 }
 
-const char16_t* CParameter::getGuid() const { return m_guid.c_str(); }
+const char16_t* CParameter::getGuid() const { return m_guidEmpty ? u"" : m_guid.c_str(); }
 
 void CParameter::setGuid(const char16_t* guid) {
     m_dataParam = false;
-    m_guid = guid;
+    m_guidEmpty = guid != nullptr && guid[0] == 0;
+    if (m_guidEmpty) {
+        m_guid = static_cast<const char16_t*>(nullptr);
+    } else {
+        m_guid = guid;
+    }
 }
 
 kestrel::UserImplState CParameter::getUserImpl() { return m_userImpl; }
@@ -513,9 +565,13 @@ void CParameter::setLegalValues(const kestrel::Array<WideString>& values) {
     m_dataParam = false;
     // The list is made before the old one goes: values may be the texts of the old one.
     std::shared_ptr<const CLegalValueList> list = CLegalValueList::of(values);
+    // The block the list goes into is made before anything changes.
+    if (list != nullptr) {
+        legal();
+    }
     keepLegalValuesFound();
     static_cast<kestrel::iParameter*>(this)->clearLegalValues();
-    m_staticLegalValues = std::move(list);
+    setStaticLegalValues(std::move(list));
 }
 
 void CParameter::clearLegalValues() {
@@ -524,7 +580,7 @@ void CParameter::clearLegalValues() {
         state->remove(VLT_ValidationLegalValues);
     }
     keepLegalValuesFound();
-    m_staticLegalValues = nullptr;
+    setStaticLegalValues(nullptr);
     m_affectsValidation = -1;
     revalidateCollectionIfAffected();
 }
@@ -532,7 +588,8 @@ void CParameter::clearLegalValues() {
 // The shared list's texts: reading them copies nothing.
 const kestrel::Array<WideString>& CParameter::getStaticLegalValues() const {
     static const kestrel::Array<WideString> none;
-    return m_staticLegalValues != nullptr ? m_staticLegalValues->texts() : none;
+    const CLegalValueList* statics = staticLegalValues();
+    return statics != nullptr ? statics->texts() : none;
 }
 
 // ---- Scripts, their states and results
@@ -620,7 +677,7 @@ bool CParameter::isImplementation(const char16_t* componentGuid) const {
 }
 
 bool CParameter::isBaseImpl(const char16_t* componentGuid) const {
-    return CImplementationOptions::isForeignDefinition(m_guid.c_str(), componentGuid, getParent()) ||
+    return CImplementationOptions::isForeignDefinition(getGuid(), componentGuid, getParent()) ||
            hasImplementationName();
 }
 
@@ -730,7 +787,7 @@ void CParameter::clearRevertInfo() {
 // ---- Groups and members
 
 bool CParameter::isGroupParam() const {
-    return m_members.getSize() > 0 || sameTextExactly(m_type, VLT_GroupType);
+    return members().getSize() > 0 || sameTextExactly(m_type, VLT_GroupType);
 }
 
 void CParameter::getGroups(kestrel::Array<WideString>& groups) const {
@@ -790,8 +847,9 @@ std::uint32_t CParameter::FindMember(const char16_t* name) const {
     // same length with another last unit, tells a different name without the walk. (A stored text
     // may hold a zero before its length, so a longer one is always compared.)
     const std::uint32_t length = static_cast<std::uint32_t>(folded::viewOf(name).size());
-    for (std::uint32_t i = 0; i < m_members.getSize(); ++i) {
-        const WideString& member = m_members[i];
+    const kestrel::Array<WideString>& listed = members();
+    for (std::uint32_t i = 0; i < listed.getSize(); ++i) {
+        const WideString& member = listed[i];
         const std::uint32_t stored = member.getLength();
         if (stored < length ||
             (stored == length && length > 0 && folded::foldAZ(member.c_str()[length - 1]) != folded::foldAZ(name[length - 1]))) {
@@ -805,11 +863,11 @@ std::uint32_t CParameter::FindMember(const char16_t* name) const {
 }
 
 void CParameter::RemoveMember(std::uint32_t index) {
-    if (index < m_members.getSize()) {
+    if (index < members().getSize()) {
         if (CParameterCollection* owner = ownerCollection()) {
-            owner->memberUnlisted(this, m_members[index].c_str());
+            owner->memberUnlisted(this, (*m_members)[index].c_str());
         }
-        m_members.remove(index);
+        m_members->remove(index);
     }
 }
 
@@ -933,9 +991,10 @@ void CParameter::getMembers(kestrel::Array<WideString>& names) const {
     guarded(kClass, u"getMembers", [&] {
         names.resize(0);
         const bool inCollection = getParent() != nullptr;
-        for (std::uint32_t i = 0; i < m_members.getSize(); ++i) {
-            if (!inCollection || memberStanding(m_members[i].c_str()) == MemberStanding::SameImpl) {
-                names.add(m_members[i]);
+        const kestrel::Array<WideString>& stored = members();
+        for (std::uint32_t i = 0; i < stored.getSize(); ++i) {
+            if (!inCollection || memberStanding(stored[i].c_str()) == MemberStanding::SameImpl) {
+                names.add(stored[i]);
             }
         }
     });
@@ -944,7 +1003,7 @@ void CParameter::getMembers(kestrel::Array<WideString>& names) const {
 std::uint32_t CParameter::getMembersSize() const {
     return guarded(kClass, u"getMembersSize", [&] {
         // Most parameters are no groups: nothing to count.
-        if (m_members.getSize() == 0) {
+        if (members().getSize() == 0) {
             return 0u;
         }
         kestrel::Array<WideString> names;
@@ -965,7 +1024,7 @@ void CParameter::addMember(const char16_t* name) {
         if (listedHere(name, listing) || sameNameNoCase(name, getName()) || isAlreadyMember(name, listing)) {
             return;
         }
-        appendText(m_members, name);
+        appendText(editMembers(), name);
         if (listing.owner != nullptr) {
             listing.owner->memberListed(this, listing.hash);
         }
@@ -973,8 +1032,8 @@ void CParameter::addMember(const char16_t* name) {
 }
 
 void CParameter::takeStoredMembers(kestrel::Array<WideString>& into) {
-    into = std::move(m_members);
-    m_members = kestrel::Array<WideString>();
+    into = m_members != nullptr ? std::move(*m_members) : kestrel::Array<WideString>();
+    m_members = nullptr;
 }
 
 void CParameter::renameMember(const char16_t* oldName, const char16_t* newName) {
@@ -982,9 +1041,9 @@ void CParameter::renameMember(const char16_t* oldName, const char16_t* newName) 
         const std::uint32_t index = FindMember(oldName);
         if (index != static_cast<std::uint32_t>(-1)) {
             if (CParameterCollection* owner = ownerCollection()) {
-                owner->memberUnlisted(this, m_members[index].c_str());
+                owner->memberUnlisted(this, (*m_members)[index].c_str());
             }
-            m_members[index] = newName;
+            (*m_members)[index] = newName;
             memberListed(newName);
         }
     });
@@ -996,13 +1055,13 @@ void CParameter::insertMember(const char16_t* name, const char16_t* previousName
             return;
         }
         if (previousName == nullptr) {
-            m_members.insertAt(0, WideString(name));
+            editMembers().insertAt(0, WideString(name));
             memberListed(name);
             return;
         }
         const std::uint32_t index = FindMember(previousName);
         if (index != static_cast<std::uint32_t>(-1)) {
-            m_members.insertAt(index + 1, WideString(name));
+            m_members->insertAt(index + 1, WideString(name));
             memberListed(name);
         }
     });
@@ -1033,8 +1092,8 @@ CParameter::MemberStanding CParameter::memberStanding(const char16_t* name) cons
 
 void CParameter::clearMembers() {
     guarded(kClass, u"clearMembers", [&] {
-        while (m_members.getSize() > 0) {
-            RemoveMember(m_members.getSize() - 1);
+        while (members().getSize() > 0) {
+            RemoveMember(m_members->getSize() - 1);
         }
     });
 }
@@ -1055,9 +1114,9 @@ void CParameter::assignMembers(const kestrel::iGroupParameter* source) {
     guarded(kClass, u"assignMembers", [&] {
         membersReplaced();
         if (source == nullptr) {
-            m_members.resize(0);
+            m_members = nullptr;
         } else {
-            source->getMembers(m_members);
+            source->getMembers(editMembers());
         }
     });
 }
@@ -1203,8 +1262,9 @@ void readTexts(kestrel::iByteInputStream& in, kestrel::Array<WideString>& texts)
 
 void CParameter::readStoredMembers(kestrel::iByteInputStream& in, std::int32_t count) {
     // One byte at least per name: its length code.
-    m_members.reserve(m_members.getSize() + in.allocatableCount(count, 1));
-    readTextsAfterCount(in, count, m_members);
+    kestrel::Array<WideString>& stored = editMembers();
+    stored.reserve(stored.getSize() + in.allocatableCount(count, 1));
+    readTextsAfterCount(in, count, stored);
 }
 
 void CParameter::serialize(kestrel::iByteOutputStream& out) const {
@@ -1213,7 +1273,11 @@ void CParameter::serialize(kestrel::iByteOutputStream& out) const {
         out.writeBool(m_dataParam);
         out.writeString(m_help);
         out.writeString(m_type);
-        out.writeString(m_guid);
+        if (m_guidEmpty) {
+            out.writeString(u"");
+        } else {
+            out.writeString(m_guid);
+        }
         out.writeInt(m_flags);
         // Without the block its fields are written as the fields never set they stand for.
         const RareFields* rareFields = m_rare.get();
@@ -1244,7 +1308,7 @@ void CParameter::serialize(kestrel::iByteOutputStream& out) const {
         writeTexts(out, legalValuesFound());
         const kestrel::Array<const char16_t*> noStatics;
         const kestrel::Array<const char16_t*>& statics =
-            m_staticLegalValues != nullptr ? m_staticLegalValues->interned() : noStatics;
+            staticLegalValues() != nullptr ? staticLegalValues()->interned() : noStatics;
         out.writeInt(static_cast<std::int32_t>(statics.getSize()));
         for (std::uint32_t i = 0; i < statics.getSize(); ++i) {
             out.writeString(statics[i]);
@@ -1306,26 +1370,27 @@ void CParameter::readHelp(kestrel::iByteInputStream& in, parameter_read::Scratch
 // that list without being decoded again.
 void CParameter::readStaticLegalValues(kestrel::iByteInputStream& in, parameter_read::Scratch& scratch, bool lent) {
     if (lent && scratch.lastLegalValues != nullptr && scratch.legalValueBytes.passOver(in)) {
-        m_staticLegalValues = scratch.lastLegalValues;
+        setStaticLegalValues(scratch.lastLegalValues);
         return;
     }
     std::uint32_t available = 0;
     const unsigned char* const from = in.windowAhead(available);
     std::uint32_t reservable = 0;
     const std::int32_t statics = readCount(in, reservable);
-    m_staticLegalValues = nullptr;
+    setStaticLegalValues(nullptr);
     kestrel::Array<WideString>& staticTexts = scratch.texts;
     staticTexts.resize(0);
     staticTexts.reserve(reservable);
     readTextsAfterCount(in, statics, staticTexts);
     if (scratch.lastLegalValues != nullptr && scratch.lastLegalValues->holdsTexts(staticTexts)) {
-        m_staticLegalValues = scratch.lastLegalValues;
+        setStaticLegalValues(scratch.lastLegalValues);
     } else {
-        m_staticLegalValues = CLegalValueList::of(staticTexts, scratch.pointers);
-        if (m_staticLegalValues == nullptr) {
+        std::shared_ptr<const CLegalValueList> list = CLegalValueList::of(staticTexts, scratch.pointers);
+        if (list == nullptr) {
             return;
         }
-        scratch.lastLegalValues = m_staticLegalValues;
+        setStaticLegalValues(list);
+        scratch.lastLegalValues = std::move(list);
     }
     if (lent) {
         scratch.legalValueBytes.remember(in, from);
@@ -1352,6 +1417,10 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         in.readString(text);
         m_type = internRead(text, m_type, scratch.type);
         in.readString(m_guid);
+        m_guidEmpty = !m_guid.isNull() && m_guid.isEmpty();
+        if (m_guidEmpty) {
+            m_guid = static_cast<const char16_t*>(nullptr);
+        }
         in.readInt(m_flags);
         readRareText(in, &RareFields::validationScript);
         readRareText(in, &RareFields::enablingScript);
@@ -1388,13 +1457,20 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
             }
         }
         m_legalValuesAreStatic = false;
-        readTexts(in, m_legalValues);
+        // The block is made only for a record that lists found values.
+        const std::int32_t found = readCount(in, reservable);
+        if (found > 0 || m_legal != nullptr) {
+            kestrel::Array<WideString>& into = legal().found;
+            into.resize(0);
+            into.reserve(reservable);
+            readTextsAfterCount(in, found, into);
+        }
         readStaticLegalValues(in, scratch, lent != nullptr);
         readRareState(in, &RareFields::validationState);
         readRareState(in, &RareFields::enablingState);
         readRareState(in, &RareFields::legalValuesState);
         CProperty::deserialize(in);
-        if (lent != nullptr && m_members.getSize() == 0) {
+        if (lent != nullptr && members().getSize() == 0) {
             ++lent->recordsWithoutMembers;
         }
     });

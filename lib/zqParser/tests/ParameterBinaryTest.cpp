@@ -182,6 +182,9 @@ TEST(ParameterBinary, EachRarelySetFieldAloneRoundTripsAndCopiesByteForByte) {
         {"enabling script", [](CParameter& p) { p.setEnablingScript(u"e"); }},
         {"legal-values script", [](CParameter& p) { p.setLegalValuesScript(u"l"); }},
         {"empty script", [](CParameter& p) { p.setValidationScript(u"  "); }},
+        {"empty GUID", [](CParameter& p) { p.setGuid(u""); }},
+        {"GUID", [](CParameter& p) { p.setGuid(u"g"); }},
+        {"static legal values", [](CParameter& p) { p.setLegalValues(texts({u"a", u"b"})); }},
         {"reference", [](CParameter& p) { p.setReference(u"r"); }},
         {"tag reference", [](CParameter& p) { p.setTagReference(kestrel::ReferencesFlags(32), u"t"); }},
         {"resolved texts", [](CParameter& p) { p.setValueWithReferencesResolved(kestrel::StringValue(u"x")); }},
@@ -217,6 +220,38 @@ TEST(ParameterBinary, EachRarelySetFieldAloneRoundTripsAndCopiesByteForByte) {
         setEveryField(*intoEvery);
         intoEvery->copyFrom(*source, CParameter::COPY_ALL);
         EXPECT_EQ(written(*intoEvery), record);
+    }
+}
+
+// An empty GUID, which every parameter a node declares has, is held without a text of its own:
+// it still reads, copies and is written as the empty text, apart from no GUID.
+TEST(ParameterBinary, AnEmptyGuidStaysApartFromNoGuid) {
+    for (const char16_t* guid : {static_cast<const char16_t*>(nullptr), u"", u"g"}) {
+        SCOPED_TRACE(guid == nullptr ? "none" : narrow(guid));
+        // The GUID's bytes as the stream writes a text holding it.
+        zqMemoryByteOutputStream text;
+        text.writeString(WideString(guid));
+        const Bytes expected(&text.getBytes()[0], &text.getBytes()[0] + text.getBytes().getSize());
+        Ptr<CParameter> source(CParameter::newInstance());
+        source->setGuid(u"before");
+        source->setGuid(guid);
+        const Bytes record = written(*source);
+        // After the version (3 bytes), the data flag, and the help and type (none).
+        ASSERT_GT(record.size(), 6 + expected.size());
+        EXPECT_EQ(Bytes(record.begin() + 6, record.begin() + 6 + static_cast<std::ptrdiff_t>(expected.size())), expected);
+        Ptr<CParameter> read(CParameter::newInstance());
+        ASSERT_EQ(readInto(*read, record), "");
+        Ptr<CParameter> copy(CParameter::newInstance());
+        copy->setGuid(u"other");
+        copy->copyFrom(*source, CParameter::COPY_ALL);
+        for (const CParameter* p : {source.get(), read.get(), copy.get()}) {
+            if (guid == nullptr) {
+                EXPECT_EQ(p->getGuid(), nullptr);
+            } else {
+                ASSERT_NE(p->getGuid(), nullptr);
+                EXPECT_EQ(std::u16string(p->getGuid()), guid);
+            }
+        }
     }
 }
 

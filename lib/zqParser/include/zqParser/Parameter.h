@@ -181,7 +181,7 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     bool isExpanded() const override;
     // The member list as stored, without getMembers's filter: what the collection's group table
     // carries, so that writing and reading a collection loses no member.
-    const kestrel::Array<kestrel::WideString>& getStoredMembers() const { return m_members; }
+    const kestrel::Array<kestrel::WideString>& getStoredMembers() const { return members(); }
     // For the collection's read of its group table, which checks the table's members all at once
     // after it: count names read from in straight into the stored list, after what it holds,
     // without addMember's checks and without telling the member index (a name that fails to
@@ -378,13 +378,27 @@ private:
     mutable const char16_t* m_type = nullptr;
     int m_flags = 0;
     kestrel::UserImplState m_userImpl = kestrel::UserImplState(-1);
+    // An empty GUID, which every parameter a node declares has, is held as m_guidEmpty with no text
+    // of its own, rather than as a buffer of one terminator in each of them.
     kestrel::WideString m_guid;
-    // Null for none.
-    std::shared_ptr<const CLegalValueList> m_staticLegalValues;
-    kestrel::Array<kestrel::WideString> m_members;
-    // The legal values the last check found, unless m_legalValuesAreStatic: then they are the
-    // static list itself, read where it is shared rather than copied into every parameter.
-    mutable kestrel::Array<kestrel::WideString> m_legalValues;
+    // The legal values, static and found. Few parameters have any: the block is made on first need
+    // (legal()), and a parameter without it has none of either.
+    struct LegalValues {
+        // Null for none.
+        std::shared_ptr<const CLegalValueList> statics;
+        // The legal values the last check found, unless m_legalValuesAreStatic: then they are the
+        // static list itself, read where it is shared rather than copied into every parameter.
+        kestrel::Array<kestrel::WideString> found;
+    };
+    mutable std::unique_ptr<LegalValues> m_legal;
+    LegalValues& legal() const;
+    const CLegalValueList* staticLegalValues() const { return m_legal != nullptr ? m_legal->statics.get() : nullptr; }
+    // Replaces the static list; null for none, which makes no block.
+    void setStaticLegalValues(std::shared_ptr<const CLegalValueList> list);
+    // The members, made with the first one: only groups have any.
+    std::unique_ptr<kestrel::Array<kestrel::WideString>> m_members;
+    const kestrel::Array<kestrel::WideString>& members() const;
+    kestrel::Array<kestrel::WideString>& editMembers();
     const char16_t* m_help = nullptr;
     // The generation of the parent collection the results were computed under; 0 outside one.
     mutable std::uint64_t m_validationGeneration = 0;
@@ -397,17 +411,20 @@ private:
     mutable std::atomic<std::uint32_t> m_implementationName{0};
     // The kinds being checked right now: a check reached again through a membership cycle answers
     // the results as they stand instead of recursing without end.
-    mutable int m_checkingKinds = 0;
+    mutable std::uint8_t m_checkingKinds = 0;
+    // The fields a record reads in place are whole bools; the others share one byte, so that the
+    // small fields fill one word and a half.
     bool m_expanded = false;
     bool m_dataParam = true;
     bool m_legalValuesAreEnforced = true;
     bool m_definedOnComponent = false;
     mutable bool m_enabled = true;
     mutable bool m_valid = true;
-    mutable bool m_validationDone = false;
-    mutable bool m_enablingDone = false;
-    mutable bool m_legalValuesDone = false;
-    mutable bool m_legalValuesAreStatic = false;
+    bool m_guidEmpty : 1 = false;
+    mutable bool m_validationDone : 1 = false;
+    mutable bool m_enablingDone : 1 = false;
+    mutable bool m_legalValuesDone : 1 = false;
+    mutable bool m_legalValuesAreStatic : 1 = false;
     // The caches of the evaluation and what the script runs use, never copied. Most parameters
     // read from a record are never evaluated nor checked: the block is made on first use, so that
     // they are not made and torn down with every parameter.
