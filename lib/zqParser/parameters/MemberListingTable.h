@@ -88,7 +88,7 @@ private:
         std::uint64_t hash = 0;
         CParameter* group = nullptr;
     };
-    static constexpr std::size_t kFirstSlots = 16;
+    static constexpr std::size_t kFirstSlots = 8;
 
     std::size_t homeOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash) & (m_slots.size() - 1); }
     std::size_t nextOf(std::size_t i) const { return (i + 1) & (m_slots.size() - 1); }
