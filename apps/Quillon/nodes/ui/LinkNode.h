@@ -508,12 +508,14 @@ private:
     iNodeRunDocument* m_runCountedIn = nullptr;
 
     bool m_refreshed = false;
-    kestrel::WideString m_guid{u""};
-    kestrel::WideString m_iconName{u""};
-    kestrel::WideString m_displayName{u""};
+    // Texts the refresh of the component fills: null until then rather than an empty buffer in each
+    // node (a null text reads as empty everywhere they are read).
+    kestrel::WideString m_guid;
+    kestrel::WideString m_iconName;
+    kestrel::WideString m_displayName;
     kestrel::WideString m_runtimeId{u""};
     kestrel::Array<kestrel::WideString> m_autoRenameNames;
-    kestrel::WideString m_author{u""};
+    kestrel::WideString m_author;
     bool m_parametersValid = true;
     bool m_delayLoading = false;
     int m_disabled = 0;
