@@ -154,6 +154,8 @@ void CGoArea::ShrinkToFit() {
 
 void CGoArea::GeometryChangeChild(CGoObject*, const GoRect&) {}
 
+GoRect CGoArea::KeptPlace() const { return GoRect{}; }
+
 void CGoArea::childGeometryChanged(CGoObject* child, const GoRect& oldBounds) {
     if (m_fitting) {
         return;
@@ -187,6 +189,17 @@ GoRect CGoArea::coveringChildren(GoRect rect) const {
         rect.right = std::max(rect.right, r.right);
         rect.bottom = std::min(rect.bottom, r.bottom);
     }
+    const GoRect kept = KeptPlace();
+    if (kept.width() == 0 && kept.height() == 0) {
+        return rect;
+    }
+    if (empty) {
+        return kept;
+    }
+    rect.left = std::min(rect.left, kept.left);
+    rect.top = std::max(rect.top, kept.top);
+    rect.right = std::max(rect.right, kept.right);
+    rect.bottom = std::min(rect.bottom, kept.bottom);
     return rect;
 }
 

@@ -6,8 +6,10 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -177,8 +179,23 @@ TEST(ComponentNode, ACountOrAMarkerMadeAtItsFirstShowingStandsWhereTheHiddenOneS
 
     const GoRect kept = reader->GetBoundingRect();
     EXPECT_EQ(kept.left, reader->GetIconLocation().x() - 40) << "the hidden marker's place";
+    reader->SetPipeIndex(0);
+    EXPECT_EQ(reader->GetPipeStarter(), nullptr) << "no marker before the node starts a pipe";
+    EXPECT_EQ(reader->GetProcessingOrder(), 0);
+    reader->ShrinkToFit();
+    EXPECT_EQ(reader->GetBoundingRect(), kept) << "the place is kept as a part's would be";
     reader->SetPipeIndex(1);
     CPipeStarter* starter = reader->GetPipeStarter();
+    ASSERT_NE(starter, nullptr);
+    // Drawn above the name label and the counts, below the ports.
+    std::vector<CGoObject*> parts;
+    for (GoPosition pos = reader->GetFirstChildPos(); pos;) {
+        parts.push_back(reader->GetNextChild(pos));
+    }
+    const auto at = [&](const CGoObject* part) { return std::find(parts.begin(), parts.end(), part) - parts.begin(); };
+    EXPECT_EQ(at(starter), at(fail) + 1);
+    EXPECT_EQ(at(fail), at(reader->GetLabel()) + 1);
+    EXPECT_LT(at(starter), at(reader->GetPort(CPort::InputPort)));
     ASSERT_NE(starter->GetImage(), nullptr);
     ASSERT_NE(starter->GetIndexText(), nullptr);
     EXPECT_TRUE(starter->IsVisible() && starter->GetImage()->IsVisible() && starter->GetIndexText()->IsVisible());

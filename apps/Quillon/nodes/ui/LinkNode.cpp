@@ -258,9 +258,10 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
         UpdateDisplayName();
         AddChildAtTail(label);
         // The record counts of the outputs are made when a run first reports records for an
-        // unconnected port (countLabel).
-        m_pipeStarter = new CPipeStarter(this, kPipeIndexHeight, CGoText::DefaultFaceName());
-        AddChildAtTail(m_pipeStarter);
+        // unconnected port (countLabel), and the pipe marker when the node first starts a pipe
+        // (most never do): until then the node keeps the marker's place.
+        m_keepsMarkerPlace = true;
+        CoverKeptPlace();
         RefreshFromComponent();
         UpdateAddOnImages();
         // The node's own notes; a protocol's notes are read when first asked for.
@@ -460,13 +461,49 @@ void CLinkNode::MoveToStoredLocation() {
 
 void CLinkNode::SetPipeIndex(int index) {
     kestrel::guarded(kClass, u"SetPipeIndex", [&] {
-        if (m_pipeStarter != nullptr) {
-            m_pipeStarter->SetPipeIndex(index);
+        if (m_pipeStarter == nullptr) {
+            if (!m_keepsMarkerPlace) {
+                return;
+            }
+            if (index <= 0) {
+                m_pipeIndex = index;
+                return;
+            }
+            makePipeStarter();
         }
+        m_pipeStarter->SetPipeIndex(index);
     });
 }
 
-int CLinkNode::GetProcessingOrder() const { return m_pipeStarter != nullptr ? m_pipeStarter->GetPipeIndex() : -1; }
+int CLinkNode::GetProcessingOrder() const {
+    if (m_pipeStarter != nullptr) {
+        return m_pipeStarter->GetPipeIndex();
+    }
+    return m_keepsMarkerPlace ? m_pipeIndex : -1;
+}
+
+GoRect CLinkNode::KeptPlace() const {
+    if (!m_keepsMarkerPlace || m_pipeStarter != nullptr || m_icon == nullptr) {
+        return GoRect{};
+    }
+    return CPipeStarter::PlaceBeside(m_icon->GetLocation(), kPipeIndexHeight, CGoText::DefaultFaceName());
+}
+
+void CLinkNode::makePipeStarter() {
+    auto starter = std::make_unique<CPipeStarter>(this, kPipeIndexHeight, CGoText::DefaultFaceName());
+    CGoObject* after = m_label;
+    for (GoPosition pos = m_label != nullptr ? GoPosition(m_label) : GoPosition(); pos;) {
+        CGoObject* part = GetNextChild(pos);
+        if (part != m_label && part != m_countLabels[0] && part != m_countLabels[1] && part != m_countLabels[2]) {
+            break;
+        }
+        after = part;
+    }
+    if (!(after != nullptr ? InsertChildAfter(GoPosition(after), starter.get()) : AddChildAtTail(starter.get()))) {
+        kestrel::throwNullDereference();
+    }
+    m_pipeStarter = starter.release();
+}
 
 QPoint CLinkNode::GetIconLocation() const { return m_icon != nullptr ? m_icon->GetLocation() : GetLocation(); }
 

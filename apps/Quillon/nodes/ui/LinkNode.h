@@ -304,6 +304,7 @@ public:
     void SetPipeIndex(int index);
     int GetProcessingOrder() const override;
     bool HasRunState() const { return GetProcessingOrder() > 0; }
+    // The pipe marker, made when the node first starts a pipe; null before.
     CPipeStarter* GetPipeStarter() const { return m_pipeStarter; }
 
     // The port of a type (0 input, 1 pass, 2 fail) or null.
@@ -466,6 +467,9 @@ protected:
     kestrel::Ptr<kestrel::iComponentInfo> m_component;
     // Notes follow the node when it moves, and its document's view when it changes document.
     void GeometryChange(const GoRect& oldBounds) override;
+    // Until the node has a pipe marker, the place one would take beside the icon: the node covers
+    // what it would with the marker hidden.
+    GoRect KeptPlace() const override;
     void SetDocument(CGoDocument* document) override;
     // The view of the node's document, or null.
     CGoView* documentView() const;
@@ -480,6 +484,8 @@ private:
     void placePorts();
     // The count label of an output port, made hidden at its first need.
     CGoText* countLabel(int type);
+    // The pipe marker, made where it stands among the parts: after the name label and its counts.
+    void makePipeStarter();
     void takeSettings(const ComponentNodeSettings& settings);
     // Tells the document that counts the node whether it stops a run now, when that changed since
     // the notice was made (its end: after a change that may throw halfway).
@@ -501,6 +507,10 @@ private:
     CPort* m_ports[3] = {nullptr, nullptr, nullptr};
     CGoText* m_countLabels[3] = {nullptr, nullptr, nullptr};
     CPipeStarter* m_pipeStarter = nullptr;
+    // Whether the node has a marker's place (its parts are made), and its pipe index while it has
+    // no marker.
+    bool m_keepsMarkerPlace = false;
+    int m_pipeIndex = -1;
     CLinkNodeProcessData* m_processData = nullptr;
     CLinkNode* m_parentNode = nullptr;
     // The protocol diagram that counts the node among its nodes that stop a run: the one it is a

@@ -2,6 +2,9 @@
 #include "nodes/ui/PipeStarter.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include <QtWidgets/QMenu>
 
@@ -38,6 +41,17 @@ constexpr int kImageLeft = 30;
 
 void logFailure(const char16_t* method, kestrel::Exception& e) { e.catchClass(kClass, method); }
 
+// The index text, empty, at a point.
+CGoText* newIndexText(QPoint at, int textHeight, const QString& faceName) {
+    return new CGoText(at, QSize(0, textHeight), QString(), faceName, textHeight, 900, false, false, GoSpotTopLeft,
+                       false, false, -1, -1, -1);
+}
+
+GoRect covering(const GoRect& a, const GoRect& b) {
+    return GoRect{std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
+                  std::min(a.bottom, b.bottom)};
+}
+
 }  // namespace
 
 iDiagramView* CPipeStarter::nodeDiagramView() const {
@@ -60,9 +74,8 @@ CPipeStarter::CPipeStarter(CLinkNode* node, int textHeight, const QString& faceN
         SetDraggable(false);
         makeParts();
         SetPipeIndex(-1);
-        // Most nodes start no pipe: their hidden marker keeps the place its parts take (the area
-        // does not shrink when they go), so that its node covers what it always did, and makes
-        // them again when it is first shown.
+        // The parts are made again when the marker is first shown; the area keeps the place they
+        // take (it does not shrink when they go), the place its node kept before it had a marker.
         dropParts();
     });
 }
@@ -80,8 +93,7 @@ void CPipeStarter::makeParts() {
     image->SetDraggable(false);
     m_image = image;
     AddChildAtTail(image);
-    auto* text = new CGoText(at, QSize(0, m_textHeight), QString(), m_faceName, m_textHeight, 900, false, false,
-                             GoSpotTopLeft, false, false, -1, -1, -1);
+    auto* text = newIndexText(at, m_textHeight, m_faceName);
     text->SetBkMode(GoBkTransparent);
     text->SetVisible(false);
     text->SetSelectable(false);
@@ -99,6 +111,24 @@ void CPipeStarter::dropParts() {
     }
     m_image = nullptr;
     m_text = nullptr;
+}
+
+// The parts are made at the image's first place and then stand at their own: the text's size, the
+// same wherever it stands, is measured once for each font.
+GoRect CPipeStarter::PlaceBeside(QPoint icon, int textHeight, const QString& faceName) {
+    static std::map<std::pair<int, QString>, QSize> textSizes;
+    auto found = textSizes.find({textHeight, faceName});
+    if (found == textSizes.end()) {
+        const std::unique_ptr<CGoText> probe(newIndexText(QPoint(0, 0), textHeight, faceName));
+        found = textSizes.emplace(std::make_pair(textHeight, faceName), probe->GetSize()).first;
+    }
+    const QSize image(ImageSize, ImageSize);
+    const QSize text = found->second;
+    const QPoint made(icon.x() - kImageLeft, icon.y());
+    GoRect place = GoRect::fromTopLeft(made, image);
+    place = covering(place, GoRect::fromTopLeft(made, text));
+    place = covering(place, GoRect::fromTopLeft(QPoint(icon.x() - kMarkerLeft, icon.y()), image));
+    return covering(place, GoRect::fromTopLeft(QPoint(icon.x() - kTextLeft, icon.y() - kTextLower), text));
 }
 
 CGoObject* CPipeStarter::CreateEmpty() const { return new CPipeStarter; }

@@ -19,10 +19,11 @@ class CommandTable;
 }
 
 // A node's pipe index is its number among the starts of the protocol's pipes, given by the view's
-// layout (1, 2, ... for the nodes that nothing feeds); 0 or less shows no marker. The marker is an
-// area of two children, the image and the index text, made when it is first shown (a marker never
-// shown has none: GetIndexText and GetImage are null). It is selectable only while a run can start
-// from the node. Used on the UI thread only.
+// layout (1, 2, ... for the nodes that nothing feeds); 0 or less shows no marker. A node makes its
+// marker when it first starts a pipe, and until then keeps the marker's place (PlaceBeside). The
+// marker is an area of two children, the image and the index text, made when it is first shown
+// (a marker hidden again keeps them). It is selectable only while a run can start from the node.
+// Used on the UI thread only.
 class CPipeStarter : public CGoArea {
 public:
     static constexpr int ImageResourceId = 867;
@@ -30,6 +31,9 @@ public:
 
     // The node owns the marker as its child; textHeight and faceName are the index text's font.
     CPipeStarter(CLinkNode* node, int textHeight, const QString& faceName);
+    // The place a marker made beside an icon at that point covers, shown or hidden: its parts where
+    // they are made and where they then stand.
+    static GoRect PlaceBeside(QPoint icon, int textHeight, const QString& faceName);
 
     CLinkNode* GetNode() const { return m_node; }
     int GetPipeIndex() const { return m_pipeIndex; }

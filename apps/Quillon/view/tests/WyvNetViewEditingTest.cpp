@@ -660,9 +660,8 @@ TEST_F(WyvNetViewEditingTest, ALayoutAfterOneEditLeavesEveryNodePipeAndStarterWh
             const bool starts = each == node(doc, u"A") || each == node(doc, u"D");
             EXPECT_EQ(each->GetProcessingOrder() > 0, starts);
             CPipeStarter* starter = each->GetPipeStarter();
-            ASSERT_NE(starter, nullptr);
-            EXPECT_EQ(starter->IsVisible(), starts);
-            if (starter->GetImage() != nullptr) {
+            EXPECT_EQ(starter != nullptr && starter->IsVisible(), starts);
+            if (starter != nullptr && starter->GetImage() != nullptr) {
                 EXPECT_EQ(starter->GetImage()->GetSpotLocation(GoSpotTopLeft), each->GetIconLocation() - QPoint(40, 0))
                     << "the marker beside its icon";
             }

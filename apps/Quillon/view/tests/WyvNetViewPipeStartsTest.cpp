@@ -113,8 +113,7 @@ TEST_F(PipeStartsTest, TheLayoutNumbersTheNodesThatNothingFeedsAndOnlyTheyShowAM
 
     CPipeStarter* starter = read->GetPipeStarter();
     EXPECT_TRUE(starter->IsVisible() && starter->GetImage()->IsVisible() && starter->GetIndexText()->IsVisible());
-    EXPECT_FALSE(filter->GetPipeStarter()->IsVisible());
-    EXPECT_EQ(filter->GetPipeStarter()->GetImage(), nullptr) << "a marker never shown has no parts";
+    EXPECT_EQ(filter->GetPipeStarter(), nullptr) << "a node that never started a pipe has no marker";
     // A hidden marker keeps the place its parts would take: its node still reaches left of its icon.
     EXPECT_EQ(filter->GetBoundingRect().left, filter->GetIconLocation().x() - 40);
     EXPECT_EQ(starter->GetIndexText()->GetString(), QString(" %1").arg(read->GetProcessingOrder()));

@@ -13,7 +13,8 @@
 // visible or not: when a child is added or changes its rectangle, and when the area is given a
 // rectangle too small for them. It never shrinks on its own: a child that moves inside or leaves
 // changes nothing until ShrinkToFit is called. An area of no size (a new one) covers nothing of
-// its own, so its first child gives it that child's rectangle. Setting the rectangle moves the
+// its own, so its first child gives it that child's rectangle. A subclass may name a place it
+// covers besides its children (KeptPlace), which counts as a child's rectangle would. Setting the rectangle moves the
 // children by the distance its top-left corner moves (their own GeometryChange is not called); a
 // new size does not scale them. Because it covers them, it tells the scene that its children lie
 // inside it (Qt's ItemContainsChildrenInShape), which keeps them out of the scene's index; a text
@@ -57,6 +58,11 @@ protected:
     // Called when a child's rectangle changed (oldBounds is the child's before), after the area has
     // grown to cover it; the default does nothing.
     virtual void GeometryChangeChild(CGoObject* child, const GoRect& oldBounds);
+    // A place (document coordinates) the area covers as if a child stood there, for a part made only
+    // when first shown; a rectangle of no size (the default) is none. Asked whenever the area fits
+    // itself to its children; after it changes, CoverKeptPlace grows the area to cover it.
+    virtual GoRect KeptPlace() const;
+    void CoverKeptPlace() { coverChildren(); }
 
 private:
     friend class CGoObject;
