@@ -1406,7 +1406,13 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         if (version != RECORD_VERSION) {
             throw kestrel::Exception(u"Deserialization version mismatch (%ld , %ld)", version, RECORD_VERSION);
         }
-        in.readBool(m_dataParam);
+        // A bool of the record into a one-bit field, which stays as it was when the bool fails.
+        const auto readFlag = [&in](bool now) {
+            bool read = now;
+            in.readBool(read);
+            return read;
+        };
+        m_dataParam = readFlag(m_dataParam);
         // A record read alone makes its own scratch; one of a collection's read makes none, as
         // the scratch's holds are given back one by one when it goes.
         std::optional<parameter_read::Scratch> own;
@@ -1426,19 +1432,19 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         readRareText(in, &RareFields::enablingScript);
         readRareText(in, &RareFields::legalValuesScript);
         revalidate();
-        in.readBool(m_legalValuesAreEnforced);
-        in.readBool(m_enabled);
+        m_legalValuesAreEnforced = readFlag(m_legalValuesAreEnforced);
+        m_enabled = readFlag(m_enabled);
         readRareText(in, &RareFields::disabledDetails);
-        in.readBool(m_valid);
+        m_valid = readFlag(m_valid);
         readRareText(in, &RareFields::invalidDetails);
         std::int32_t number = 0;
         in.readInt(number);
-        m_affectsValidation = number;
-        in.readBool(m_expanded);
+        m_affectsValidation = static_cast<std::int8_t>(number);
+        m_expanded = readFlag(m_expanded);
         in.readInt(number);
         m_userImpl = kestrel::UserImplState(number);
         readRareText(in, &RareFields::reference);
-        in.readBool(m_definedOnComponent);
+        m_definedOnComponent = readFlag(m_definedOnComponent);
 
         std::uint32_t reservable = 0;
         const std::int32_t references = readCount(in, reservable);

@@ -404,23 +404,23 @@ private:
     mutable std::uint64_t m_validationGeneration = 0;
     // Marks the results out of date when the parent collection's generation is another one.
     void followCollectionGeneration() const;
-    mutable int m_affectsValidation = -1;
     // Whether the name is an implementation name (bit 0), remembered at the name's change count
     // plus one (the bits above; 0 while nothing is remembered). One word, read and written whole,
     // so that threads reading one parameter never see half of it.
     mutable std::atomic<std::uint32_t> m_implementationName{0};
+    // -1 while not known, else 0 or 1 (the record's number, which only ever holds these).
+    mutable std::int8_t m_affectsValidation = -1;
     // The kinds being checked right now: a check reached again through a membership cycle answers
     // the results as they stand instead of recursing without end.
     mutable std::uint8_t m_checkingKinds = 0;
-    // The fields a record reads in place are whole bools; the others share one byte, so that the
-    // small fields fill one word and a half.
-    bool m_expanded = false;
-    bool m_dataParam = true;
-    bool m_legalValuesAreEnforced = true;
-    bool m_definedOnComponent = false;
-    mutable bool m_enabled = true;
-    mutable bool m_valid = true;
+    // One bit each, so that the small fields fill one word with the two above.
+    bool m_expanded : 1 = false;
+    bool m_dataParam : 1 = true;
+    bool m_legalValuesAreEnforced : 1 = true;
+    bool m_definedOnComponent : 1 = false;
     bool m_guidEmpty : 1 = false;
+    mutable bool m_enabled : 1 = true;
+    mutable bool m_valid : 1 = true;
     mutable bool m_validationDone : 1 = false;
     mutable bool m_enablingDone : 1 = false;
     mutable bool m_legalValuesDone : 1 = false;
