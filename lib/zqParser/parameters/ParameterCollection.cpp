@@ -202,6 +202,12 @@ bool CParameterCollection::findListingGroups(std::uint64_t hash, std::vector<CPa
     if (storage == nullptr) {
         return false;
     }
+    // A collection of a few parameters (a component's) asks its groups as fast as an index would,
+    // and keeps no index: one is made once the collection is larger.
+    constexpr std::uint32_t kIndexedFrom = 64;
+    if (m_memberIndex == nullptr && storage->GetSlotCount() < kIndexedFrom) {
+        return false;
+    }
     try {
         if (m_memberIndex == nullptr) {
             m_memberIndex = std::make_unique<MemberIndex>();

@@ -41,6 +41,44 @@ kestrel::iPropertyCollection* metaDataOf(CParameter& parameter) { return paramet
 
 }  // namespace
 
+// A component's few parameters ask their groups one by one; a large collection asks its member
+// index, which each edit keeps up to date. Either way the same edits give the same answers.
+TEST(ParameterGroups, AFewParametersAndManyAnswerAlike) {
+    for (const int padding : {0, 100}) {
+        SCOPED_TRACE(padding);
+        Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+        for (int i = 0; i < padding; ++i) {
+            const std::string name = "pad" + std::to_string(i);
+            collection->declare(std::u16string(name.begin(), name.end()).c_str());
+        }
+        for (const char16_t* name : {u"G1", u"G2", u"a", u"b"}) {
+            collection->declare(name);
+        }
+        CParameter* g1 = parameterOf(*collection, u"G1");
+        CParameter* g2 = parameterOf(*collection, u"G2");
+        g1->addMember(u"a");
+        g1->addMember(u"A");   // listed already, letters folded
+        g2->addMember(u"a");   // a member of another group
+        g2->addMember(u"G2");  // its own name
+        g2->addMember(u"b");
+        EXPECT_EQ(storedMembersOf(*g1), u"a");
+        EXPECT_EQ(storedMembersOf(*g2), u"b");
+        kestrel::Array<WideString> groups;
+        parameterOf(*collection, u"a")->getGroups(groups);
+        EXPECT_EQ(joined(groups), u"G1");
+
+        g1->renameMember(u"a", u"b");  // b stands in G2 already: G1 lists it too, as a rename does
+        g1->removeMember(u"b");
+        g2->insertMember(u"a", nullptr);
+        EXPECT_EQ(storedMembersOf(*g1), u"");
+        EXPECT_EQ(storedMembersOf(*g2), u"a,b");
+        parameterOf(*collection, u"a")->getGroups(groups);
+        EXPECT_EQ(joined(groups), u"G2");
+        EXPECT_TRUE(g2->isMember(u"B"));
+        EXPECT_FALSE(g1->isMember(u"a"));
+    }
+}
+
 TEST(ParameterGroups, MembersOfAnotherUserImplementationStatusAreLeftOutInACollection) {
     Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
     collection->declare(u"G");
