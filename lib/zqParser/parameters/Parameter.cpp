@@ -182,6 +182,19 @@ void CParameter::releaseInterned() {
     m_legal = nullptr;
 }
 
+kestrel::Array<WideString>& CParameter::LegalValues::foundList() {
+    if (found == nullptr) {
+        found = std::make_unique<kestrel::Array<WideString>>();
+    }
+    return *found;
+}
+
+void CParameter::LegalValues::forgetFound() {
+    if (found != nullptr) {
+        found->resize(0);
+    }
+}
+
 CParameter::LegalValues& CParameter::legal() const {
     if (m_legal == nullptr) {
         m_legal = std::make_unique<LegalValues>();
@@ -214,12 +227,12 @@ const kestrel::Array<WideString>& CParameter::legalValuesFound() const {
     if (m_legalValuesAreStatic) {
         return CParameter::getStaticLegalValues();
     }
-    return m_legal != nullptr ? m_legal->found : none;
+    return m_legal != nullptr && m_legal->found != nullptr ? *m_legal->found : none;
 }
 
 void CParameter::forgetLegalValuesFound() const {
     if (m_legal != nullptr) {
-        m_legal->found.resize(0);
+        m_legal->forgetFound();
     }
     m_legalValuesAreStatic = false;
 }
@@ -228,7 +241,7 @@ void CParameter::keepLegalValuesFound() {
     if (m_legalValuesAreStatic) {
         // Without a static list the values found are none, and forgetting them emptied the block.
         if (staticLegalValues() != nullptr) {
-            m_legal->found = CParameter::getStaticLegalValues();
+            m_legal->foundList() = CParameter::getStaticLegalValues();
         }
         m_legalValuesAreStatic = false;
     }
@@ -244,10 +257,14 @@ void CParameter::copyParameterFields(const CParameter& source) {
     m_guidEmpty = source.m_guidEmpty;
     m_flags = source.m_flags;
     if (source.m_legal != nullptr) {
-        legal().found = source.m_legal->found;
+        if (source.m_legal->found != nullptr && source.m_legal->found->getSize() > 0) {
+            legal().foundList() = *source.m_legal->found;
+        } else {
+            legal().forgetFound();
+        }
         m_legal->statics = source.m_legal->statics;
     } else if (m_legal != nullptr) {
-        m_legal->found.resize(0);
+        m_legal->forgetFound();
         m_legal->statics = nullptr;
     }
     m_legalValuesAreStatic = source.m_legalValuesAreStatic;
@@ -1465,8 +1482,8 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         m_legalValuesAreStatic = false;
         // The block is made only for a record that lists found values.
         const std::int32_t found = readCount(in, reservable);
-        if (found > 0 || m_legal != nullptr) {
-            kestrel::Array<WideString>& into = legal().found;
+        if (found > 0 || (m_legal != nullptr && m_legal->found != nullptr)) {
+            kestrel::Array<WideString>& into = legal().foundList();
             into.resize(0);
             into.reserve(reservable);
             readTextsAfterCount(in, found, into);

@@ -388,7 +388,11 @@ private:
         std::shared_ptr<const CLegalValueList> statics;
         // The legal values the last check found, unless m_legalValuesAreStatic: then they are the
         // static list itself, read where it is shared rather than copied into every parameter.
-        kestrel::Array<kestrel::WideString> found;
+        // Made when first filled: most lists are static.
+        std::unique_ptr<kestrel::Array<kestrel::WideString>> found;
+        kestrel::Array<kestrel::WideString>& foundList();
+        // Empties the values found, if any were made.
+        void forgetFound();
     };
     mutable std::unique_ptr<LegalValues> m_legal;
     LegalValues& legal() const;
