@@ -85,7 +85,7 @@ void CCheckpointStateHolder::UpdateCheckpointParameter() {
             m_component->setParameter(VLT_ComponentCheckpoint, VLT_StringType, 0, VLT_ComponentCheckpointUI, u"");
         }
         kestrel::Array<kestrel::WideString> list;
-        list.add(m_identifier);
+        list.add(GetIdentifier());
         kestrel::WideString number;
         number.format(u"%d", m_state);
         list.add(number);

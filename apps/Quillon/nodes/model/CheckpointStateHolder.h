@@ -34,8 +34,15 @@ public:
     int SetState(int state);
     int GetRecordCount() const { return m_recordCount; }
     void SetRecordCount(int count) { m_recordCount = count; }
-    const kestrel::WideString& GetIdentifier() const { return m_identifier; }
-    void SetIdentifier(const char16_t* id) { m_identifier = id != nullptr ? id : u""; }
+    // Never null: the empty text when none.
+    const kestrel::WideString& GetIdentifier() const { return m_identifier.isNull() ? emptyText() : m_identifier; }
+    void SetIdentifier(const char16_t* id) {
+        if (id == nullptr || *id == 0) {
+            m_identifier = kestrel::WideString();
+        } else {
+            m_identifier = id;
+        }
+    }
     int GetFlags() const { return m_flags; }
     void SetFlags(int flags) { m_flags = flags; }
     std::int64_t GetDataTimeStamp() const { return m_dataTimeStamp; }
@@ -62,10 +69,15 @@ public:
 
 private:
     void forgetData();
+    static const kestrel::WideString& emptyText() {
+        static const kestrel::WideString empty(u"");
+        return empty;
+    }
 
     int m_state = 0;
     int m_recordCount = -1;
-    kestrel::WideString m_identifier{u""};
+    // Null for the empty identifier most nodes have, rather than an empty buffer in each.
+    kestrel::WideString m_identifier;
     int m_flags = 0;
     kestrel::iComponentInfo* m_component = nullptr;
     std::int64_t m_dataTimeStamp = 0;

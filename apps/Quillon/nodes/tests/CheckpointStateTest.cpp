@@ -46,6 +46,17 @@ TEST(CheckpointStateHolder, AUserCheckpointIsStoredAndRemovedKeepingItsIdentifie
     EXPECT_EQ(text(holder.GetIdentifier()), id);
 }
 
+// Most nodes have no identifier, which is kept without a text of its own: it still reads as the
+// empty text, never as none, for the runs and panes that pass it on.
+TEST(CheckpointStateHolder, NoIdentifierReadsAsTheEmptyText) {
+    CCheckpointStateHolder holder;
+    for (const char16_t* set : {static_cast<const char16_t*>(u"id"), u"", static_cast<const char16_t*>(nullptr)}) {
+        holder.SetIdentifier(set);
+        ASSERT_NE(holder.GetIdentifier().c_str(), nullptr);
+        EXPECT_EQ(text(holder.GetIdentifier()), set != nullptr ? set : u"");
+    }
+}
+
 TEST(CheckpointStateHolder, SetStateClearsTheDataTimeStampAsTheDataBitsSay) {
     struct Row {
         int from;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -807,7 +808,7 @@ void CLinkNode::RefreshComponentInfoInternal(bool validate, bool resetLocalId, b
         } else {
             m_checkpoint.UpdateCheckpointParameter();
         }
-        m_runtimeId = u"";
+        m_runtimeId = kestrel::WideString();
         if (validate) {
             ValidateParameters();
         }
@@ -820,7 +821,6 @@ void CLinkNode::RefreshComponentInfoInternal(bool validate, bool resetLocalId, b
 void CLinkNode::takeSettings(const ComponentNodeSettings& settings) {
     const RunStopNotice notice(*this);
     m_refreshed = true;
-    m_guid = settings.guid;
     m_delayLoading = settings.delayLoading;
     m_iconName = settings.iconName;
     m_displayName = settings.displayName;
@@ -924,17 +924,26 @@ void CLinkNode::ConfigureAutoRename() {
     kestrel::guarded(kClass, u"ConfigureAutoRename", [&] {
         const kestrel::WideString display = GetDisplayName();
         const kestrel::WideString guid = GetGUID();
+        kestrel::Array<kestrel::WideString> names;
         CLinkNodeNameHelper::GetInstance().IsAutoRenameComponent(m_component.get(), display.c_str(), guid.c_str(),
-                                                                 m_autoRenameNames);
+                                                                 names);
+        m_autoRenameNames =
+            names.getSize() > 0 ? std::make_unique<kestrel::Array<kestrel::WideString>>(std::move(names)) : nullptr;
     });
+}
+
+const kestrel::Array<kestrel::WideString>& CLinkNode::GetAutoRenameNames() const {
+    static const kestrel::Array<kestrel::WideString> none;
+    return m_autoRenameNames != nullptr ? *m_autoRenameNames : none;
 }
 
 bool CLinkNode::MatchesPathText(const char16_t* name) const {
     if (name == nullptr || name[0] == 0) {
-        return m_autoRenameNames.getSize() > 0;
+        return GetAutoRenameNames().getSize() > 0;
     }
-    for (std::uint32_t i = 0; i < m_autoRenameNames.getSize(); ++i) {
-        if (NodeText::EqualsAZ(m_autoRenameNames[i].c_str(), name)) {
+    const kestrel::Array<kestrel::WideString>& names = GetAutoRenameNames();
+    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+        if (NodeText::EqualsAZ(names[i].c_str(), name)) {
             return true;
         }
     }
@@ -943,7 +952,7 @@ bool CLinkNode::MatchesPathText(const char16_t* name) const {
 
 void CLinkNode::AutoRename() {
     kestrel::guarded(kClass, u"AutoRename", [&] {
-        if (m_autoRenameNames.getSize() == 0) {
+        if (GetAutoRenameNames().getSize() == 0) {
             return;
         }
         kestrel::WideString name;
@@ -1013,7 +1022,12 @@ kestrel::WideString CLinkNode::GetRuntimeID() {
     if (m_runtimeId.isEmpty()) {
         EnsureRunTimeID();
     }
-    return m_runtimeId;
+    return GetRuntimeIDText();
+}
+
+const kestrel::WideString& CLinkNode::GetRuntimeIDText() const {
+    static const kestrel::WideString empty(u"");
+    return m_runtimeId.isNull() ? empty : m_runtimeId;
 }
 
 void CLinkNode::EnsureRunTimeID() {
@@ -1028,7 +1042,7 @@ void CLinkNode::ClearLocalAndRuntimeIDs() {
     if (m_component.get() != nullptr) {
         m_component->setLocalID(-1);
     }
-    m_runtimeId = u"";
+    m_runtimeId = kestrel::WideString();
 }
 
 // ---- Copies and byte form.
@@ -1053,7 +1067,9 @@ CLinkNode* CLinkNode::Copy(int flags) const {
         copy->ClearLocalAndRuntimeIDs();
         copy->m_parametersValid = m_parametersValid;
         copy->m_displayName = m_displayName;
-        copy->m_autoRenameNames = m_autoRenameNames;
+        if (m_autoRenameNames != nullptr) {
+            copy->m_autoRenameNames = std::make_unique<kestrel::Array<kestrel::WideString>>(*m_autoRenameNames);
+        }
         copy->m_disabled = m_disabled;
         for (int i = 0; i < 4; ++i) {
             copy->m_requested[i] = m_requested[i];
@@ -1243,12 +1259,17 @@ void CLinkNode::SetOnGeneralErrorState(int on) { m_requested[2] = on; UpdateAddO
 void CLinkNode::SetOnDataTypeErrorState(int on) { m_requested[3] = on; UpdateAddOnImages(); }
 
 CAddOnObject* CLinkNode::GetAddOn(int kind) const {
-    const auto found = m_addOns.find(kind);
-    return found != m_addOns.end() ? found->second : nullptr;
+    for (const auto& [shownKind, addOn] : m_addOns) {
+        if (shownKind == kind) {
+            return addOn;
+        }
+    }
+    return nullptr;
 }
 
 void CLinkNode::removeAddOn(int kind) {
-    const auto found = m_addOns.find(kind);
+    const auto found =
+        std::find_if(m_addOns.begin(), m_addOns.end(), [kind](const auto& shown) { return shown.first == kind; });
     if (found == m_addOns.end()) {
         return;
     }
@@ -1275,7 +1296,7 @@ void CLinkNode::showAddOn(int kind, bool show, int parameter, int xOffset) {
     auto addOn = std::make_unique<CAddOnObject>(kind, this, parameter);
     addOn->SetObjectAttrs(xOffset);
     addOn->SetVisible(true);
-    m_addOns[kind] = addOn.get();
+    m_addOns.emplace_back(kind, addOn.get());
     AddChildAtTail(addOn.release());
 }
 
@@ -1435,7 +1456,8 @@ void CLinkNode::GetKeepProperties(kestrel::Array<kestrel::WideString>& names) {
             LoadDataFromFile(names);
             return;
         }
-        CKeepPropertiesPreview::GetKeepProperties(m_connection.get(), m_component.get(), enclosingProtocol(), m_guid.c_str(),
+        const kestrel::WideString guid = NodeText::TextOf(GetParameters(), VLT_ComponentGUID);
+        CKeepPropertiesPreview::GetKeepProperties(m_connection.get(), m_component.get(), enclosingProtocol(), guid.c_str(),
                                                   nullptr, names);
     });
 }
@@ -1445,6 +1467,8 @@ bool CLinkNode::LoadDataFromFile(kestrel::Array<kestrel::WideString>& names) {
         WaitCursor wait;
         auto* app = dynamic_cast<appframe::Application*>(QCoreApplication::instance());
         kestrel::iProtocolInfo* protocol = enclosingProtocol();
+        // Read here: the worker reads no parameter of the component.
+        const kestrel::WideString guid = NodeText::TextOf(GetParameters(), VLT_ComponentGUID);
         bool answered = false;
         std::exception_ptr failure;
         QEventLoop loop;
@@ -1453,7 +1477,7 @@ bool CLinkNode::LoadDataFromFile(kestrel::Array<kestrel::WideString>& names) {
             try {
                 AskingFiles files(app, stop);
                 answered = CKeepPropertiesPreview::LoadDataFromFile(m_connection.get(), m_component.get(),
-                                                                    protocol, m_guid.c_str(), &files, names);
+                                                                    protocol, guid.c_str(), &files, names);
             } catch (...) {
                 failure = std::current_exception();
             }

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "nodes/model/CheckpointStateHolder.h"
 #include "nodes/model/DesignModeTargets.h"
@@ -91,8 +93,9 @@ public:
     kestrel::WideString GetRuntimeID();
     void EnsureRunTimeID();
     void ClearLocalAndRuntimeIDs();
-    void ClearRuntimeID() { m_runtimeId = u""; }
-    const kestrel::WideString& GetRuntimeIDText() const { return m_runtimeId; }
+    void ClearRuntimeID() { m_runtimeId = kestrel::WideString(); }
+    // Never null: the empty text before the id is worked out.
+    const kestrel::WideString& GetRuntimeIDText() const;
     void SetDisplayName(const char16_t* text, bool toComponent);
     // Starts the in-place rename of the name label in the view, the node joining its selection.
     void EditDisplayName(CGoView* view);
@@ -113,8 +116,8 @@ public:
     // style group, a service description), filled when the node is made; a name the user types
     // empties them for good.
     void ConfigureAutoRename();
-    const kestrel::Array<kestrel::WideString>& GetAutoRenameNames() const { return m_autoRenameNames; }
-    void ClearAutoRenameNames() { m_autoRenameNames.resize(0); }
+    const kestrel::Array<kestrel::WideString>& GetAutoRenameNames() const;
+    void ClearAutoRenameNames() { m_autoRenameNames = nullptr; }
     // With a name, whether it is one of the auto-rename parameters; without, whether there are any.
     bool MatchesPathText(const char16_t* name) const;
     // The automatic name made again from the parameters; the diagram is laid out again when it changed.
@@ -345,7 +348,7 @@ public:
     // A runtime id worked out before (under another parent) is worked out again when next asked.
     void SetParentNode(CLinkNode* parent) {
         m_parentNode = parent;
-        m_runtimeId = u"";
+        m_runtimeId = kestrel::WideString();
     }
 
     // The protocol document whose diagram holds the node, or null: as the other windows see it, and
@@ -519,12 +522,14 @@ private:
 
     bool m_refreshed = false;
     // Texts the refresh of the component fills: null until then rather than an empty buffer in each
-    // node (a null text reads as empty everywhere they are read).
-    kestrel::WideString m_guid;
+    // node (a null text reads as empty everywhere they are read). The component's GUID is read from
+    // its parameter where it is needed.
     kestrel::WideString m_iconName;
     kestrel::WideString m_displayName;
-    kestrel::WideString m_runtimeId{u""};
-    kestrel::Array<kestrel::WideString> m_autoRenameNames;
+    // Null until worked out (GetRuntimeID).
+    kestrel::WideString m_runtimeId;
+    // Null for none, as most nodes have.
+    std::unique_ptr<kestrel::Array<kestrel::WideString>> m_autoRenameNames;
     kestrel::WideString m_author;
     bool m_parametersValid = true;
     bool m_delayLoading = false;
@@ -536,7 +541,8 @@ private:
     int m_requested[4] = {0, 0, 0, 0};
     int m_shown[4] = {0, 0, 0, 0};
     CCheckpointStateHolder m_checkpoint;
-    std::map<int, CAddOnObject*> m_addOns;
+    // The add-on images shown, by kind (a few at most, none on most nodes).
+    std::vector<std::pair<int, CAddOnObject*>> m_addOns;
     // What few nodes of a diagram ever hold: the cache display, the editors' states, the SQL
     // designer's places and the comparison state, made at the first need (their defaults until then).
     struct RareState;
