@@ -825,10 +825,10 @@ void CLinkNode::takeSettings(const ComponentNodeSettings& settings) {
     m_iconName = settings.iconName;
     m_displayName = settings.displayName;
     m_disabled = settings.disabled;
-    m_requested[0] = settings.runToCompletion;
-    m_requested[1] = settings.runParallel;
-    m_requested[2] = settings.generalError;
-    m_requested[3] = settings.dataTypeError;
+    m_requested[0] = settings.runToCompletion != 0;
+    m_requested[1] = settings.runParallel != 0;
+    m_requested[2] = settings.generalError != 0;
+    m_requested[3] = settings.dataTypeError != 0;
     if (m_label != nullptr) {
         m_label->SetString(appframe::toQString(m_displayName));
     }
@@ -1253,10 +1253,10 @@ void CLinkNode::SetHighlight(bool on, bool current) {
 
 // ---- Option states and add-on images.
 
-void CLinkNode::SetRunToCompletionState(int mode) { m_requested[0] = mode; UpdateAddOnImages(); }
-void CLinkNode::SetRunParallelState(int on) { m_requested[1] = on; UpdateAddOnImages(); }
-void CLinkNode::SetOnGeneralErrorState(int on) { m_requested[2] = on; UpdateAddOnImages(); }
-void CLinkNode::SetOnDataTypeErrorState(int on) { m_requested[3] = on; UpdateAddOnImages(); }
+void CLinkNode::SetRunToCompletionState(int mode) { m_requested[0] = mode != 0; UpdateAddOnImages(); }
+void CLinkNode::SetRunParallelState(int on) { m_requested[1] = on != 0; UpdateAddOnImages(); }
+void CLinkNode::SetOnGeneralErrorState(int on) { m_requested[2] = on != 0; UpdateAddOnImages(); }
+void CLinkNode::SetOnDataTypeErrorState(int on) { m_requested[3] = on != 0; UpdateAddOnImages(); }
 
 CAddOnObject* CLinkNode::GetAddOn(int kind) const {
     for (const auto& [shownKind, addOn] : m_addOns) {

@@ -510,17 +510,12 @@ private:
     CPort* m_ports[3] = {nullptr, nullptr, nullptr};
     CGoText* m_countLabels[3] = {nullptr, nullptr, nullptr};
     CPipeStarter* m_pipeStarter = nullptr;
-    // Whether the node has a marker's place (its parts are made), and its pipe index while it has
-    // no marker.
-    bool m_keepsMarkerPlace = false;
-    int m_pipeIndex = -1;
     CLinkNodeProcessData* m_processData = nullptr;
     CLinkNode* m_parentNode = nullptr;
     // The protocol diagram that counts the node among its nodes that stop a run: the one it is a
     // top-level node of, or null.
     iNodeRunDocument* m_runCountedIn = nullptr;
 
-    bool m_refreshed = false;
     // Texts the refresh of the component fills: null until then rather than an empty buffer in each
     // node (a null text reads as empty everywhere they are read). The component's GUID is read from
     // its parameter where it is needed.
@@ -531,15 +526,23 @@ private:
     // Null for none, as most nodes have.
     std::unique_ptr<kestrel::Array<kestrel::WideString>> m_autoRenameNames;
     kestrel::WideString m_author;
+    // The small fields together, so that no word is left half empty between larger ones.
+    bool m_refreshed = false;
     bool m_parametersValid = true;
     bool m_delayLoading = false;
+    bool m_clearingComments = false;
+    // Whether the node has a marker's place (its parts are made), and its pipe index while it has
+    // no marker.
+    bool m_keepsMarkerPlace = false;
+    int m_pipeIndex = -1;
     int m_disabled = 0;
     int m_highlight = 0;
     int m_watchNumber = -1;
     int m_affected = 0;
     // Requested and shown option states: run to completion, run parallel, general and data-type errors.
-    int m_requested[4] = {0, 0, 0, 0};
-    int m_shown[4] = {0, 0, 0, 0};
+    // Only whether each is on shows (the add-on images), so only that is kept.
+    bool m_requested[4] = {false, false, false, false};
+    bool m_shown[4] = {false, false, false, false};
     CCheckpointStateHolder m_checkpoint;
     // The add-on images shown, by kind (a few at most, none on most nodes).
     std::vector<std::pair<int, CAddOnObject*>> m_addOns;
@@ -549,7 +552,6 @@ private:
     RareState& rare();
     std::unique_ptr<RareState> m_rare;
     kestrel::Array<CCommentNode*> m_comments;
-    bool m_clearingComments = false;
     kestrel::Ptr<CValidationResults> m_validationResults;
 };
 
