@@ -169,7 +169,7 @@ CParameter::~CParameter() {
     kestrel::guardedDestructor(kClass, [this] {
         releaseInterned();
         membersReplaced();
-        m_members = nullptr;
+        m_lists = nullptr;
         m_rare = nullptr;
     });
 }
@@ -179,47 +179,19 @@ void CParameter::releaseInterned() {
     giveUp(m_type);
     // Only a parameter going away or back to its pool comes here: nothing reads what was found.
     m_legalValuesAreStatic = false;
-    m_legal = nullptr;
+    m_staticLegalValues = nullptr;
 }
 
-kestrel::Array<WideString>& CParameter::LegalValues::foundList() {
-    if (found == nullptr) {
-        found = std::make_unique<kestrel::Array<WideString>>();
+CParameter::Lists& CParameter::lists() const {
+    if (m_lists == nullptr) {
+        m_lists = std::make_unique<Lists>();
     }
-    return *found;
-}
-
-void CParameter::LegalValues::forgetFound() {
-    if (found != nullptr) {
-        found->resize(0);
-    }
-}
-
-CParameter::LegalValues& CParameter::legal() const {
-    if (m_legal == nullptr) {
-        m_legal = std::make_unique<LegalValues>();
-    }
-    return *m_legal;
-}
-
-void CParameter::setStaticLegalValues(std::shared_ptr<const CLegalValueList> list) {
-    if (list != nullptr) {
-        legal().statics = std::move(list);
-    } else if (m_legal != nullptr) {
-        m_legal->statics = nullptr;
-    }
+    return *m_lists;
 }
 
 const kestrel::Array<WideString>& CParameter::members() const {
     static const kestrel::Array<WideString> none;
-    return m_members != nullptr ? *m_members : none;
-}
-
-kestrel::Array<WideString>& CParameter::editMembers() {
-    if (m_members == nullptr) {
-        m_members = std::make_unique<kestrel::Array<WideString>>();
-    }
-    return *m_members;
+    return m_lists != nullptr ? m_lists->members : none;
 }
 
 const kestrel::Array<WideString>& CParameter::legalValuesFound() const {
@@ -227,12 +199,12 @@ const kestrel::Array<WideString>& CParameter::legalValuesFound() const {
     if (m_legalValuesAreStatic) {
         return CParameter::getStaticLegalValues();
     }
-    return m_legal != nullptr && m_legal->found != nullptr ? *m_legal->found : none;
+    return m_lists != nullptr ? m_lists->found : none;
 }
 
 void CParameter::forgetLegalValuesFound() const {
-    if (m_legal != nullptr) {
-        m_legal->forgetFound();
+    if (m_lists != nullptr) {
+        m_lists->found.resize(0);
     }
     m_legalValuesAreStatic = false;
 }
@@ -241,7 +213,7 @@ void CParameter::keepLegalValuesFound() {
     if (m_legalValuesAreStatic) {
         // Without a static list the values found are none, and forgetting them emptied the block.
         if (staticLegalValues() != nullptr) {
-            m_legal->foundList() = CParameter::getStaticLegalValues();
+            lists().found = CParameter::getStaticLegalValues();
         }
         m_legalValuesAreStatic = false;
     }
@@ -253,27 +225,22 @@ void CParameter::copyParameterFields(const CParameter& source) {
     }
     holdCopyOf(m_help, source.m_help);
     holdCopyOf(m_type, source.m_type);
-    m_guid = source.m_guid;
+    m_guid = source.m_guid != nullptr ? std::make_unique<WideString>(*source.m_guid) : nullptr;
     m_guidEmpty = source.m_guidEmpty;
     m_flags = source.m_flags;
-    if (source.m_legal != nullptr) {
-        if (source.m_legal->found != nullptr && source.m_legal->found->getSize() > 0) {
-            legal().foundList() = *source.m_legal->found;
-        } else {
-            legal().forgetFound();
-        }
-        m_legal->statics = source.m_legal->statics;
-    } else if (m_legal != nullptr) {
-        m_legal->forgetFound();
-        m_legal->statics = nullptr;
+    if (source.m_lists != nullptr) {
+        lists().found = source.m_lists->found;
+    } else if (m_lists != nullptr) {
+        m_lists->found.resize(0);
     }
+    m_staticLegalValues = source.m_staticLegalValues;
     m_legalValuesAreStatic = source.m_legalValuesAreStatic;
     m_dataParam = source.m_dataParam;
     membersReplaced();
-    if (source.m_members != nullptr) {
-        editMembers() = *source.m_members;
-    } else if (m_members != nullptr) {
-        m_members->resize(0);
+    if (source.m_lists != nullptr) {
+        lists().members = source.m_lists->members;
+    } else if (m_lists != nullptr) {
+        m_lists->members.resize(0);
     }
     m_expanded = source.m_expanded;
     m_userImpl = source.m_userImpl;
@@ -335,7 +302,7 @@ void CParameter::setDefaults() {
     m_dataParam = true;
     forgetLegalValuesFound();
     releaseInterned();
-    m_guid = static_cast<const char16_t*>(nullptr);
+    m_guid = nullptr;
     m_guidEmpty = false;
     // Only a deactivated parameter comes here, and deactivating let the block go.
     m_rare = nullptr;
@@ -359,7 +326,11 @@ void CParameter::onDeactivate() {
     releaseInterned();
     m_rare = nullptr;
     membersReplaced();
-    m_members = nullptr;
+    // An idle parameter keeps its lists' room, as the next record read into it mostly needs it.
+    if (m_lists != nullptr) {
+        m_lists->members.resize(0);
+        m_lists->found.resize(0);
+    }
     if (m_caches != nullptr) {
         m_caches->expressionCache.Clear();
         m_caches->replaceScratch.resize(0);
@@ -535,15 +506,33 @@ void CParameter::setType(const char16_t* type) {
     m_dataParam = false;
 }
 
-const char16_t* CParameter::getGuid() const { return m_guidEmpty ? u"" : m_guid.c_str(); }
+const char16_t* CParameter::getGuid() const {
+    if (m_guidEmpty) {
+        return u"";
+    }
+    return m_guid != nullptr ? m_guid->c_str() : nullptr;
+}
 
 void CParameter::setGuid(const char16_t* guid) {
     m_dataParam = false;
     m_guidEmpty = guid != nullptr && guid[0] == 0;
-    if (m_guidEmpty) {
-        m_guid = static_cast<const char16_t*>(nullptr);
+    if (guid == nullptr || m_guidEmpty) {
+        m_guid = nullptr;
+    } else if (m_guid != nullptr) {
+        *m_guid = guid;
     } else {
-        m_guid = guid;
+        m_guid = std::make_unique<WideString>(guid);
+    }
+}
+
+void CParameter::keepGuid(const WideString& guid) {
+    m_guidEmpty = !guid.isNull() && guid.getLength() == 0;
+    if (guid.isNull() || m_guidEmpty) {
+        m_guid = nullptr;
+    } else if (m_guid != nullptr) {
+        *m_guid = guid;
+    } else {
+        m_guid = std::make_unique<WideString>(guid);
     }
 }
 
@@ -582,10 +571,6 @@ void CParameter::setLegalValues(const kestrel::Array<WideString>& values) {
     m_dataParam = false;
     // The list is made before the old one goes: values may be the texts of the old one.
     std::shared_ptr<const CLegalValueList> list = CLegalValueList::of(values);
-    // The block the list goes into is made before anything changes.
-    if (list != nullptr) {
-        legal();
-    }
     keepLegalValuesFound();
     static_cast<kestrel::iParameter*>(this)->clearLegalValues();
     setStaticLegalValues(std::move(list));
@@ -882,9 +867,9 @@ std::uint32_t CParameter::FindMember(const char16_t* name) const {
 void CParameter::RemoveMember(std::uint32_t index) {
     if (index < members().getSize()) {
         if (CParameterCollection* owner = ownerCollection()) {
-            owner->memberUnlisted(this, (*m_members)[index].c_str());
+            owner->memberUnlisted(this, m_lists->members[index].c_str());
         }
-        m_members->remove(index);
+        m_lists->members.remove(index);
     }
 }
 
@@ -1049,8 +1034,10 @@ void CParameter::addMember(const char16_t* name) {
 }
 
 void CParameter::takeStoredMembers(kestrel::Array<WideString>& into) {
-    into = m_members != nullptr ? std::move(*m_members) : kestrel::Array<WideString>();
-    m_members = nullptr;
+    into = m_lists != nullptr ? std::move(m_lists->members) : kestrel::Array<WideString>();
+    if (m_lists != nullptr) {
+        m_lists->members = kestrel::Array<WideString>();
+    }
 }
 
 void CParameter::renameMember(const char16_t* oldName, const char16_t* newName) {
@@ -1058,9 +1045,9 @@ void CParameter::renameMember(const char16_t* oldName, const char16_t* newName) 
         const std::uint32_t index = FindMember(oldName);
         if (index != static_cast<std::uint32_t>(-1)) {
             if (CParameterCollection* owner = ownerCollection()) {
-                owner->memberUnlisted(this, (*m_members)[index].c_str());
+                owner->memberUnlisted(this, m_lists->members[index].c_str());
             }
-            (*m_members)[index] = newName;
+            m_lists->members[index] = newName;
             memberListed(newName);
         }
     });
@@ -1078,7 +1065,7 @@ void CParameter::insertMember(const char16_t* name, const char16_t* previousName
         }
         const std::uint32_t index = FindMember(previousName);
         if (index != static_cast<std::uint32_t>(-1)) {
-            m_members->insertAt(index + 1, WideString(name));
+            m_lists->members.insertAt(index + 1, WideString(name));
             memberListed(name);
         }
     });
@@ -1110,7 +1097,7 @@ CParameter::MemberStanding CParameter::memberStanding(const char16_t* name) cons
 void CParameter::clearMembers() {
     guarded(kClass, u"clearMembers", [&] {
         while (members().getSize() > 0) {
-            RemoveMember(m_members->getSize() - 1);
+            RemoveMember(members().getSize() - 1);
         }
     });
 }
@@ -1131,7 +1118,9 @@ void CParameter::assignMembers(const kestrel::iGroupParameter* source) {
     guarded(kClass, u"assignMembers", [&] {
         membersReplaced();
         if (source == nullptr) {
-            m_members = nullptr;
+            if (m_lists != nullptr) {
+                m_lists->members.resize(0);
+            }
         } else {
             source->getMembers(editMembers());
         }
@@ -1290,10 +1279,11 @@ void CParameter::serialize(kestrel::iByteOutputStream& out) const {
         out.writeBool(m_dataParam);
         out.writeString(m_help);
         out.writeString(m_type);
+        static const WideString noGuid;
         if (m_guidEmpty) {
             out.writeString(u"");
         } else {
-            out.writeString(m_guid);
+            out.writeString(m_guid != nullptr ? *m_guid : noGuid);
         }
         out.writeInt(m_flags);
         // Without the block its fields are written as the fields never set they stand for.
@@ -1439,11 +1429,8 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         readHelp(in, scratch, lent != nullptr);
         in.readString(text);
         m_type = internRead(text, m_type, scratch.type);
-        in.readString(m_guid);
-        m_guidEmpty = !m_guid.isNull() && m_guid.isEmpty();
-        if (m_guidEmpty) {
-            m_guid = static_cast<const char16_t*>(nullptr);
-        }
+        in.readString(scratch.guid);
+        keepGuid(scratch.guid);
         in.readInt(m_flags);
         readRareText(in, &RareFields::validationScript);
         readRareText(in, &RareFields::enablingScript);
@@ -1482,8 +1469,8 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         m_legalValuesAreStatic = false;
         // The block is made only for a record that lists found values.
         const std::int32_t found = readCount(in, reservable);
-        if (found > 0 || (m_legal != nullptr && m_legal->found != nullptr)) {
-            kestrel::Array<WideString>& into = legal().foundList();
+        if (found > 0 || m_lists != nullptr) {
+            kestrel::Array<WideString>& into = lists().found;
             into.resize(0);
             into.reserve(reservable);
             readTextsAfterCount(in, found, into);

@@ -408,7 +408,7 @@ void CParameter::SetLegalValuesResults(kestrel::iPropertyCollection* results) co
             m_legalValuesAreStatic = true;
         } else if (results != nullptr) {
             if (const kestrel::iProperty* values = results->find(VLT_ValidationLegalValues)) {
-                values->getValue().getArray(legal().foundList());
+                values->getValue().getArray(lists().found);
             }
         }
     });

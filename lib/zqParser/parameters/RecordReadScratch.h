@@ -86,6 +86,8 @@ private:
 // same buffers after it.
 struct Scratch {
     kestrel::WideString text;
+    // The GUID, mostly none: apart from text, whose buffer a null text read into it would let go.
+    kestrel::WideString guid;
     // Only the first entries of a use count; the rest keep their buffers for the next record.
     kestrel::Array<kestrel::WideString> texts;
     kestrel::Array<const char16_t*> pointers;

@@ -378,31 +378,27 @@ private:
     mutable const char16_t* m_type = nullptr;
     int m_flags = 0;
     kestrel::UserImplState m_userImpl = kestrel::UserImplState(-1);
-    // An empty GUID, which every parameter a node declares has, is held as m_guidEmpty with no text
-    // of its own, rather than as a buffer of one terminator in each of them.
-    kestrel::WideString m_guid;
-    // The legal values, static and found. Few parameters have any: the block is made on first need
-    // (legal()), and a parameter without it has none of either.
-    struct LegalValues {
-        // Null for none.
-        std::shared_ptr<const CLegalValueList> statics;
+    // An empty GUID, which every parameter a node declares has, is held as m_guidEmpty; any other in
+    // a text of its own, which few parameters carry (null for none).
+    std::unique_ptr<kestrel::WideString> m_guid;
+    // Takes the GUID as these fields hold it, nothing else changing.
+    void keepGuid(const kestrel::WideString& guid);
+    // Null for none.
+    std::shared_ptr<const CLegalValueList> m_staticLegalValues;
+    const CLegalValueList* staticLegalValues() const { return m_staticLegalValues.get(); }
+    void setStaticLegalValues(std::shared_ptr<const CLegalValueList> list) { m_staticLegalValues = std::move(list); }
+    // The group members and the legal values a check found. Few parameters hold either: both live
+    // in a block made on first need (lists()), and a parameter without it has none of either.
+    struct Lists {
+        kestrel::Array<kestrel::WideString> members;
         // The legal values the last check found, unless m_legalValuesAreStatic: then they are the
         // static list itself, read where it is shared rather than copied into every parameter.
-        // Made when first filled: most lists are static.
-        std::unique_ptr<kestrel::Array<kestrel::WideString>> found;
-        kestrel::Array<kestrel::WideString>& foundList();
-        // Empties the values found, if any were made.
-        void forgetFound();
+        kestrel::Array<kestrel::WideString> found;
     };
-    mutable std::unique_ptr<LegalValues> m_legal;
-    LegalValues& legal() const;
-    const CLegalValueList* staticLegalValues() const { return m_legal != nullptr ? m_legal->statics.get() : nullptr; }
-    // Replaces the static list; null for none, which makes no block.
-    void setStaticLegalValues(std::shared_ptr<const CLegalValueList> list);
-    // The members, made with the first one: only groups have any.
-    std::unique_ptr<kestrel::Array<kestrel::WideString>> m_members;
+    mutable std::unique_ptr<Lists> m_lists;
+    Lists& lists() const;
     const kestrel::Array<kestrel::WideString>& members() const;
-    kestrel::Array<kestrel::WideString>& editMembers();
+    kestrel::Array<kestrel::WideString>& editMembers() { return lists().members; }
     const char16_t* m_help = nullptr;
     // The generation of the parent collection the results were computed under; 0 outside one.
     mutable std::uint64_t m_validationGeneration = 0;
