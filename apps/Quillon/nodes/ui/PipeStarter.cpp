@@ -2,9 +2,7 @@
 #include "nodes/ui/PipeStarter.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
-#include <utility>
 
 #include <QtWidgets/QMenu>
 
@@ -113,22 +111,27 @@ void CPipeStarter::dropParts() {
     m_text = nullptr;
 }
 
-// The parts are made at the image's first place and then stand at their own: the text's size, the
-// same wherever it stands, is measured once for each font.
+// The parts are made at the image's first place and then stand at their own. The place is the
+// same beside every icon: it is worked out once for a font (the text's size measured then), and
+// asked for whenever a node without a marker fits itself to its parts, as a layout does for each.
 GoRect CPipeStarter::PlaceBeside(QPoint icon, int textHeight, const QString& faceName) {
-    static std::map<std::pair<int, QString>, QSize> textSizes;
-    auto found = textSizes.find({textHeight, faceName});
-    if (found == textSizes.end()) {
+    static int knownHeight = 0;
+    static QString knownFace;
+    static GoRect besideOrigin;
+    if (textHeight != knownHeight || faceName != knownFace || besideOrigin.width() == 0) {
         const std::unique_ptr<CGoText> probe(newIndexText(QPoint(0, 0), textHeight, faceName));
-        found = textSizes.emplace(std::make_pair(textHeight, faceName), probe->GetSize()).first;
+        const QSize image(ImageSize, ImageSize);
+        const QSize text = probe->GetSize();
+        const QPoint made(-kImageLeft, 0);
+        GoRect place = GoRect::fromTopLeft(made, image);
+        place = covering(place, GoRect::fromTopLeft(made, text));
+        place = covering(place, GoRect::fromTopLeft(QPoint(-kMarkerLeft, 0), image));
+        besideOrigin = covering(place, GoRect::fromTopLeft(QPoint(-kTextLeft, -kTextLower), text));
+        knownHeight = textHeight;
+        knownFace = faceName;
     }
-    const QSize image(ImageSize, ImageSize);
-    const QSize text = found->second;
-    const QPoint made(icon.x() - kImageLeft, icon.y());
-    GoRect place = GoRect::fromTopLeft(made, image);
-    place = covering(place, GoRect::fromTopLeft(made, text));
-    place = covering(place, GoRect::fromTopLeft(QPoint(icon.x() - kMarkerLeft, icon.y()), image));
-    return covering(place, GoRect::fromTopLeft(QPoint(icon.x() - kTextLeft, icon.y() - kTextLower), text));
+    return GoRect{besideOrigin.left + icon.x(), besideOrigin.top + icon.y(), besideOrigin.right + icon.x(),
+                  besideOrigin.bottom + icon.y()};
 }
 
 CGoObject* CPipeStarter::CreateEmpty() const { return new CPipeStarter; }
