@@ -227,8 +227,6 @@ TEST(Parameter, ALegalValueListInUseIsTakenWithoutAllocating) {
     Ptr<CParameter> first(CParameter::newInstance());
     first->setLegalValues(texts({u"taken", u"again"}));
     Ptr<CParameter> second(CParameter::newInstance());
-    // A parameter that held legal values before has the block that holds its list.
-    second->setLegalValues(texts({u"before"}));
     const kestrel::Array<WideString> same = texts({u"taken", u"again"});
     kestrel::AllocFailure::start();
     second->setLegalValues(same);
