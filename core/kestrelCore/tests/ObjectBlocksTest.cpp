@@ -80,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ObjectBlocksOfSize, ::testing::Values(1, 8, 40, 
 
 // Each block is one allocation of the switch: an armed failure makes take answer null, and the
 // blocks taken are counted out and back as blocks of AllocBase are.
-TEST(ObjectBlocks, EachBlockIsOneAllocationOfTheFailureSwitch) {
+template <class Blocks>
+void expectEachBlockIsOneAllocationOfTheFailureSwitch(Blocks& blocks) {
     using kestrel::AllocFailure;
-    ObjectBlocks blocks(64);
     AllocFailure::start();
     AllocFailure::failNth(2);
     void* first = blocks.take();
@@ -100,6 +100,11 @@ TEST(ObjectBlocks, EachBlockIsOneAllocationOfTheFailureSwitch) {
     EXPECT_EQ(outstanding, 2);
     EXPECT_EQ(afterGiving, 0);
     EXPECT_EQ(seen, 3u);
+}
+
+TEST(ObjectBlocks, EachBlockIsOneAllocationOfTheFailureSwitch) {
+    ObjectBlocks blocks(64);
+    expectEachBlockIsOneAllocationOfTheFailureSwitch(blocks);
 }
 
 // Threads take blocks of that many bytes, write them, and give them back, some of them to another thread's
@@ -210,28 +215,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, KeptBlocksOfSize,
                          ::testing::Values(KeptCase{8, 8}, KeptCase{24, 8}, KeptCase{88, 8},
                                            KeptCase{40, alignof(std::max_align_t)}, KeptCase{3000, 8}));
 
-// As for object blocks: an armed failure makes take answer null, and the blocks taken are counted
-// out and back as blocks of AllocBase are.
+// As for object blocks.
 TEST(KeptBlocks, EachBlockIsOneAllocationOfTheFailureSwitch) {
-    using kestrel::AllocFailure;
     KeptBlocks blocks(64, 8);
-    AllocFailure::start();
-    AllocFailure::failNth(2);
-    void* first = blocks.take();
-    void* failed = blocks.take();
-    void* third = blocks.take();
-    const std::int64_t outstanding = AllocFailure::outstanding();
-    blocks.give(first);
-    blocks.give(third);
-    const std::int64_t afterGiving = AllocFailure::outstanding();
-    const std::uint64_t seen = AllocFailure::allocations();
-    AllocFailure::stop();
-    EXPECT_NE(first, nullptr);
-    EXPECT_EQ(failed, nullptr);
-    EXPECT_NE(third, nullptr);
-    EXPECT_EQ(outstanding, 2);
-    EXPECT_EQ(afterGiving, 0);
-    EXPECT_EQ(seen, 3u);
+    expectEachBlockIsOneAllocationOfTheFailureSwitch(blocks);
 }
 
 // An object made by new outside its pool and handed to the pool to be destroyed gives kept blocks

@@ -35,6 +35,37 @@ kestrel::iProtocolInfo* requiredProtocol(kestrel::iComponentInfo* component) {
     return protocol;
 }
 
+// Walks the nodes' pipes as a rebuild lists them: by node, output port and each port's pipes,
+// handing each to onPipe(index of its node, port type, node it goes to). False as soon as onPipe
+// answers false, or when a port has not as many pipes as its component has downstream neighbours of
+// that type.
+template <class OnPipe>
+bool eachPipe(const kestrel::Array<CLinkNode*>& nodes, OnPipe&& onPipe) {
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
+            const CPort* port = nodes[i]->GetPort(type);
+            std::uint32_t pipes = 0;
+            if (port != nullptr) {
+                for (const CGoLink* link : port->GetLinks()) {
+                    const auto* toPort = dynamic_cast<const CPort*>(link->GetToPort());
+                    const CLinkNode* target = toPort != nullptr ? toPort->GetNode() : nullptr;
+                    if (target == nullptr) {
+                        continue;
+                    }
+                    if (!onPipe(i, type, *target)) {
+                        return false;
+                    }
+                    ++pipes;
+                }
+            }
+            if (nodes[i]->GetComponentInfo()->getAdjacentDownstreamComponentCount(type) != pipes) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Whether the protocol already holds what BuildProtocol would make of the nodes: their components
 // in this order, each with its id, and one connection per pipe, in the order of the nodes, their
 // output ports and each port's pipes, each also on its source's own downstream list. After an edit
@@ -49,6 +80,10 @@ bool protocolHolds(kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkN
         if (nodes[i]->GetComponentInfo() == nullptr || members[i].get() != nodes[i]->GetComponentInfo()) {
             return false;
         }
+        // A member without an id would be given one by the rebuild, as it is added again.
+        if (nodes[i]->GetLocalID() == -1) {
+            return false;
+        }
     }
     const kestrel::iConnectionList* connections = protocol.getConnectionList();
     if (connections == nullptr) {
@@ -56,42 +91,18 @@ bool protocolHolds(kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkN
     }
     const std::uint32_t count = connections->getConnectionCount();
     std::uint32_t next = 0;
-    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        const int from = nodes[i]->GetLocalID();
-        // A member without an id would be given one by the rebuild, as it is added again.
-        if (from == -1) {
+    const bool same = eachPipe(nodes, [&](std::uint32_t i, int type, const CLinkNode& target) {
+        if (next == count) {
             return false;
         }
-        for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
-            const CPort* port = nodes[i]->GetPort(type);
-            std::uint32_t pipes = 0;
-            if (port != nullptr) {
-                for (const CGoLink* link : port->GetLinks()) {
-                    const auto* toPort = dynamic_cast<const CPort*>(link->GetToPort());
-                    const CLinkNode* target = toPort != nullptr ? toPort->GetNode() : nullptr;
-                    if (target == nullptr) {
-                        continue;
-                    }
-                    int source = 0;
-                    int destination = 0;
-                    std::uint32_t held = 0;
-                    if (next == count) {
-                        return false;
-                    }
-                    connections->getConnection(next++, source, destination, held);
-                    if (source != from || destination != target->GetLocalID() ||
-                        held != static_cast<std::uint32_t>(type)) {
-                        return false;
-                    }
-                    ++pipes;
-                }
-            }
-            if (nodes[i]->GetComponentInfo()->getAdjacentDownstreamComponentCount(type) != pipes) {
-                return false;
-            }
-        }
-    }
-    return next == count;
+        int source = 0;
+        int destination = 0;
+        std::uint32_t held = 0;
+        connections->getConnection(next++, source, destination, held);
+        return source == nodes[i]->GetLocalID() && destination == target.GetLocalID() &&
+               held == static_cast<std::uint32_t>(type);
+    });
+    return same && next == count;
 }
 
 // One pipe as the protocol lists it: source and destination local ids, and the port type.
@@ -172,31 +183,17 @@ bool reorderHeldProtocol(kestrel::iProtocolInfo& protocol, const kestrel::Array<
     // The pipes as a rebuild lists them: by node, output port and each port's pipes.
     std::vector<Pipe> fresh;
     fresh.reserve(connections->getConnectionCount());
-    for (std::size_t i = 0; i < count; ++i) {
-        const CLinkNode* node = nodes[static_cast<std::uint32_t>(i)];
-        for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
-            const CPort* port = node->GetPort(type);
-            std::uint32_t pipes = 0;
-            if (port != nullptr) {
-                for (const CGoLink* link : port->GetLinks()) {
-                    const auto* toPort = dynamic_cast<const CPort*>(link->GetToPort());
-                    const CLinkNode* target = toPort != nullptr ? toPort->GetNode() : nullptr;
-                    if (target == nullptr) {
-                        continue;
-                    }
-                    const int to = target->GetLocalID();
-                    if (to < 0 || static_cast<std::size_t>(to) >= idRange ||
-                        byId[static_cast<std::size_t>(to)] != target->GetComponentInfo()) {
-                        return false;
-                    }
-                    fresh.push_back(Pipe{ids[i], to, static_cast<std::uint32_t>(type)});
-                    ++pipes;
-                }
-            }
-            if (node->GetComponentInfo()->getAdjacentDownstreamComponentCount(type) != pipes) {
-                return false;
-            }
+    const bool walked = eachPipe(nodes, [&](std::uint32_t i, int type, const CLinkNode& target) {
+        const int to = target.GetLocalID();
+        if (to < 0 || static_cast<std::size_t>(to) >= idRange ||
+            byId[static_cast<std::size_t>(to)] != target.GetComponentInfo()) {
+            return false;
         }
+        fresh.push_back(Pipe{ids[i], to, static_cast<std::uint32_t>(type)});
+        return true;
+    });
+    if (!walked) {
+        return false;
     }
     if (connections->getConnectionCount() != fresh.size()) {
         return false;
