@@ -934,11 +934,11 @@ std::uint32_t CQNCefByteReplacement::NextOpening(CQNBodyPiece& piece, std::uint3
     // With few first bytes (as the program's rules have) 64, 32 or 16 starts are filtered at once,
     // as the processor allows; the last bytes of the piece one by one.
     if (table.firstBytes.size() <= kVectorFirstBytes && hasNibbleScan()) {
-        const std::uint32_t widest = hasWidestScan() ? nibbleScan64(table, piece, p) : count;
-        if (widest != count) {
-            return widest;
+        if (hasWidestScan()) {
+            // The widest scan goes to the piece's end by itself.
+            return nibbleScan64(table, piece, p);
         }
-        // What is left after the widest blocks goes 32 at a time as far as it can.
+        // Without it, 32 at a time as far as they go.
         const std::uint32_t opening = hasWideScan() ? nibbleScan32(table, piece, p) : count;
         if (opening != count) {
             return opening;
@@ -994,6 +994,16 @@ void CQNCefByteReplacement::OpenDeferred(CQNBodyPiece& look, std::uint32_t from,
     m_position = m_deferredPosition;
     std::size_t next = 0;
     for (std::uint32_t q = from; q < to; ++q) {
+        if (m_nodes.empty()) {
+            // With no node open the bytes before the next deferred start change nothing (most
+            // often every deferred start dies in the bytes at hand).
+            const std::uint32_t skipTo = next < m_deferred.size() ? from + m_deferred[next] : to;
+            m_position += skipTo - q;
+            q = skipTo;
+            if (q == to) {
+                break;
+            }
+        }
         const char byte = look.data[q];
         if (!m_nodes.empty()) {
             PassToNodes(byte);

@@ -44,11 +44,12 @@ struct CQNByteRuleSteps {
 // holds. Most starts in a page end on the head.
 struct CQNByteRuleHead {
     static constexpr std::uint32_t kSize = 32;
+    // Aligned, so that loading them never straddles two cache lines.
+    alignas(kSize) char bytes[kSize] = {};
     std::uint32_t rule = 0;
     std::uint32_t length = 0;
     // The bytes of the head that count, bit i for byte i: the first `length`.
     std::uint32_t counted = 0;
-    char bytes[kSize] = {};
 };
 
 // The rules of the process, loaded once and never changed afterwards, so that a matcher takes the
