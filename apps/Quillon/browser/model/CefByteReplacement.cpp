@@ -300,7 +300,12 @@ bool CQNCefByteReplacement::MatchByteAt(char byte, CQNBodyPiece* piece, std::uin
                 return true;
             }
         }
-        AddNewMatches(byte, piece, at);
+        const std::int64_t completed = AddNewMatches(byte, piece, at);
+        if (completed >= 0) {
+            FillMatch(m_nodes[static_cast<std::size_t>(completed)], match);
+            m_nodes.clear();
+            return true;
+        }
         ++m_position;
         return false;
     });
@@ -959,21 +964,28 @@ std::uint32_t CQNCefByteReplacement::NextOpening(CQNBodyPiece& piece, std::uint3
     return count;
 }
 
-void CQNCefByteReplacement::AddNewMatches(char byte, CQNBodyPiece* piece, std::uint32_t at) {
+std::int64_t CQNCefByteReplacement::AddNewMatches(char byte, CQNBodyPiece* piece, std::uint32_t at) {
     if (!m_rules) {
-        return;
+        return -1;
     }
     for (const CQNByteRuleHead& head : m_rules->byFirstByte[static_cast<unsigned char>(byte)]) {
+        const CQNByteRuleSteps& steps = m_rules->steps[head.rule];
         // A match that the bytes already at hand kill is never opened: most starts in a page are
         // near misses, and running them ahead is far cheaper than carrying them byte by byte.
-        if (piece != nullptr && !survivesLookAhead(m_rules->steps[head.rule], head, *piece, at)) {
+        if (piece != nullptr && !survivesLookAhead(steps, head, *piece, at)) {
             continue;
         }
         Node node;
         node.start = m_position;
         node.rule = head.rule;
         m_nodes.push_back(std::move(node));
+        if (steps.runs.front().end == 0 && steps.runs.front().delimiter == CQNByteRuleSteps::kPatternEnd) {
+            // A pattern of one byte (line ends aside) completes on it: no later rule of the list can,
+            // and no byte after it is compared.
+            return static_cast<std::int64_t>(m_nodes.size() - 1);
+        }
     }
+    return -1;
 }
 
 bool CQNCefByteReplacement::DefersAt(CQNBodyPiece& piece, std::uint32_t at) const {
@@ -1009,6 +1021,7 @@ void CQNCefByteReplacement::OpenDeferred(CQNBodyPiece& look, std::uint32_t from,
             PassToNodes(byte);
         }
         if (next < m_deferred.size() && m_deferred[next] == q - from) {
+            // No rule of one byte stands at a deferred start: it settles there at once.
             AddNewMatches(byte, &look, q);
             ++next;
         }

@@ -170,7 +170,9 @@ private:
     // The first position from `from` on where a partial match opens, or the piece's end: the bytes
     // before it pass unchanged.
     std::uint32_t NextOpening(CQNBodyPiece& piece, std::uint32_t from) const;
-    void AddNewMatches(char byte, CQNBodyPiece* piece, std::uint32_t at);
+    // Opens the partial matches that start at the byte; the index of one that the byte already
+    // completes (a pattern of one byte), or -1.
+    std::int64_t AddNewMatches(char byte, CQNBodyPiece* piece, std::uint32_t at);
     // Drops the open partial matches that the bytes at hand kill before they complete.
     void DropNodesThatDie(const char* data, std::uint32_t count);
     // Whether the partial matches that open at data[at] are kept open only by the end of the

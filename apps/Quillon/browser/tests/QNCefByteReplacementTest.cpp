@@ -162,6 +162,38 @@ TEST_F(ByteReplacement, AnEarlierStartWinsOverALaterOneCompletingOnTheSameByte) 
     EXPECT_EQ(std::string(&output[0], 3), "x1y");
 }
 
+// A rule of one byte (line ends aside) completes on that byte, before any longer match that the
+// byte is in the middle of, and is never read past its end.
+TEST(ByteReplacementOneByte, ARuleOfOneByteCompletesOnIt) {
+    std::vector<CQNByteRule> rules;
+    for (const auto& [pattern, replacement] : std::initializer_list<std::pair<std::string, std::string>>{
+             {"bx", "3"}, {"b", "2"}, {"abcd", "1"}, {"q\r\n", "Q"}}) {
+        CQNByteRule rule;
+        rule.pattern.assign(pattern.data(), static_cast<std::uint32_t>(pattern.size()));
+        rule.replacement.assign(replacement.data(), static_cast<std::uint32_t>(replacement.size()));
+        rules.push_back(rule);
+    }
+    const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
+    struct Case {
+        const char* body;
+        const char* expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"b", "2", "the whole body"},
+        {"bbb", "222", "one after another"},
+        {"xbx", "x2x", "before a longer rule of its first byte, which comes first"},
+        {"abcd", "a2cd", "in the middle of a longer match, which it ends"},
+        {"q\nzq", "Q\nzQ", "line ends of the pattern left aside"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rewriteByteByByte(table, c.body), c.expected) << c.why << " (byte by byte)";
+        for (std::uint32_t piece = 1; piece <= 6; ++piece) {
+            EXPECT_EQ(rewriteInPieces(table, c.body, piece), c.expected) << c.why << " (pieces of " << piece << ")";
+        }
+    }
+}
+
 // A body long enough to be scanned 16 and 32 bytes at a time, with matches, near misses and line
 // ends standing across those blocks and across pieces, gives what the byte-by-byte matcher gives,
 // with the fixture rules (few first bytes: the vector scan, a bucket for each first byte), with six
@@ -228,13 +260,14 @@ TEST(ByteReplacementRandomBodies, DenseBodiesComeOutAsByteByByteInEveryPieceSize
     add("div.a {\r\n  top: 0;\r\n}", "div.a{}", false);
     add("a*b", "[*]", true);
     add("ddd!", "D", false);
+    add("!", "?", false);
     add("x\r\nyz", "X", false);
     const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
     const char* fragments[] = {"<tr id=\"7rec-3\" style=\"display:block\">", "<tr id=\"7rec-3\" style=\"display:none\">",
                                "<td style=\"font-size:65%\">", "<td style=\"font-size:70%\">", "document.all.NextPage",
                                "document.all.Next", "document.get", "div.a {\n  top: 0;\n}", "div.a {\r\n  top: 1;\r\n}",
                                "do\ncument.all", "<t\r\nd style=\"font-size:65%\">", "dd\r\nd!", "<td>", "\r\n", "a", "b",
-                               "<", "d", "x", "     ", "xyz", "x\r\nyz", "x\ny"};
+                               "<", "d", "x", "     ", "xyz", "x\r\nyz", "x\ny", "!"};
     std::uint32_t state = 180;
     const auto next = [&] {
         state = state * 1103515245u + 12345u;
