@@ -40,10 +40,6 @@ constexpr std::uint32_t kFirstFilteredBlocks = 2;
 // next before it is scanned: most are near misses that die in them, and the scan then goes on at
 // full speed rather than byte by byte.
 constexpr std::uint32_t kNodeLookAhead = 64;
-// A start this near the end of a piece whose partial matches only the piece's end keeps open is
-// looked at again with the next piece's first bytes (most then die) rather than opened and carried
-// byte by byte; its bytes from there on are kept till then.
-constexpr std::uint32_t kDeferredBytes = 64;
 
 struct TableState {
     kestrel::AutoCriticalSection lock;
@@ -583,6 +579,35 @@ std::uint32_t goingRules(const CQNByteRuleTable& table, const char* data, std::u
     return going;
 }
 
+// Whether a partial match that the piece settles opens at data[at], among the piece's last bytes:
+// a start that only the piece's end keeps open is deferred instead (noted in piece.deferred), all
+// in the one look at each rule.
+bool opensAtTail(const CQNByteRuleTable& table, CQNBodyPiece& piece, std::uint32_t at) {
+    const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[static_cast<unsigned char>(piece.data[at])];
+    const std::size_t size = heads.size();
+    bool runsOff = false;
+    for (std::uint32_t bits = goingRules(table, piece.data, at, piece.count); bits != 0; bits &= bits - 1) {
+        const std::size_t i = static_cast<std::size_t>(std::countr_zero(bits));
+        // The last bit stands for the rest of the list.
+        const std::size_t end = i == 31 ? size : std::min(i + 1, size);
+        for (std::size_t k = i; k < end; ++k) {
+            switch (lookAhead(table.steps[heads[k].rule], heads[k], piece, at)) {
+            case Ahead::Settles:
+                return true;
+            case Ahead::RunsOff:
+                runsOff = true;
+                break;
+            case Ahead::Dies:
+                break;
+            }
+        }
+    }
+    if (runsOff) {
+        piece.deferred |= 1ULL << (at - piece.TailStart());
+    }
+    return false;
+}
+
 // Whether a partial match opens at data[at], whose byte starts a rule, of the rules going.
 bool opensAt(const CQNByteRuleTable& table, CQNBodyPiece& piece, std::uint32_t at, std::uint32_t going) {
     const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[static_cast<unsigned char>(piece.data[at])];
@@ -606,6 +631,9 @@ inline bool opensAt(const CQNByteRuleTable& table, CQNBodyPiece& piece, std::uin
     const char* const data = piece.data;
     const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
     const unsigned first = bytes[at];
+    if (piece.count - at <= CQNBodyPiece::kTail) {
+        return opensAtTail(table, piece, at);
+    }
     const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[first];
     if (piece.count - at <= CQNByteRuleHead::kSize || heads.size() >= 32 || isLineEnd(data[at + 1]) ||
         isLineEnd(data[at + 2])) {
@@ -654,6 +682,9 @@ __attribute__((target("avx2"))) bool opensAtWide(const CQNByteRuleTable& table, 
                                                  std::uint32_t at) {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(piece.data);
     const unsigned first = bytes[at];
+    if (piece.count - at <= CQNBodyPiece::kTail) {
+        return opensAtTail(table, piece, at);
+    }
     const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[first];
     if (piece.count - at <= CQNByteRuleHead::kSize || heads.size() >= 32) {
         return opensAt(table, piece, at);
@@ -988,18 +1019,6 @@ std::int64_t CQNCefByteReplacement::AddNewMatches(char byte, CQNBodyPiece* piece
     return -1;
 }
 
-bool CQNCefByteReplacement::DefersAt(CQNBodyPiece& piece, std::uint32_t at) const {
-    if (piece.count - at > kDeferredBytes) {
-        return false;
-    }
-    for (const CQNByteRuleHead& head : m_rules->byFirstByte[static_cast<unsigned char>(piece.data[at])]) {
-        if (lookAhead(m_rules->steps[head.rule], head, piece, at) == Ahead::Settles) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void CQNCefByteReplacement::OpenDeferred(CQNBodyPiece& look, std::uint32_t from, std::uint32_t to) {
     // The nodes of the deferred starts can neither die nor complete before the end of the piece
     // they stood in, so none does here.
@@ -1091,6 +1110,15 @@ std::uint32_t CQNCefByteReplacement::AppendRewritten(const char* data, std::uint
                 // No match is open: the bytes before the next start that opens one go over as a
                 // whole.
                 const std::uint32_t opening = NextOpening(piece, i);
+                // The starts before it that the scan deferred.
+                for (; piece.deferred != 0; piece.deferred &= piece.deferred - 1) {
+                    const std::uint32_t start = piece.TailStart() + static_cast<std::uint32_t>(std::countr_zero(piece.deferred));
+                    if (m_deferred.empty()) {
+                        deferredFrom = start;
+                        m_deferredPosition = m_position + (start - i);
+                    }
+                    m_deferred.push_back(start - deferredFrom);
+                }
                 if (opening > i) {
                     output.append(data + i, opening - i);
                     m_position += opening - i;
@@ -1098,16 +1126,6 @@ std::uint32_t CQNCefByteReplacement::AppendRewritten(const char* data, std::uint
                     if (i == count) {
                         break;
                     }
-                }
-                if (DefersAt(piece, i)) {
-                    if (m_deferred.empty()) {
-                        deferredFrom = i;
-                        m_deferredPosition = m_position;
-                    }
-                    m_deferred.push_back(i - deferredFrom);
-                    output.add(data[i]);
-                    ++m_position;
-                    continue;
                 }
                 // A start that settles within the piece: the deferred ones before it open first,
                 // as though the bytes since had come one at a time.

@@ -90,8 +90,17 @@ struct CQNBodyPiece {
     // The first position from `at` on that holds the byte, or count when none does.
     std::uint32_t Find(unsigned char byte, std::uint32_t at);
 
+    // The last bytes of a piece, where a start whose partial matches only the piece's end keeps
+    // open is deferred: looked at again with the next piece's first bytes (most then die) rather
+    // than opened and carried byte by byte.
+    static constexpr std::uint32_t kTail = 64;
+    std::uint32_t TailStart() const { return count > kTail ? count - kTail : 0; }
+
     const char* data;
     std::uint32_t count;
+    // The starts that the scan deferred, bit i for the start TailStart() + i, till the matcher
+    // takes them.
+    std::uint64_t deferred = 0;
 
 private:
     // Per byte: whether from and found hold what is known of it: no such byte stands in
@@ -175,9 +184,6 @@ private:
     std::int64_t AddNewMatches(char byte, CQNBodyPiece* piece, std::uint32_t at);
     // Drops the open partial matches that the bytes at hand kill before they complete.
     void DropNodesThatDie(const char* data, std::uint32_t count);
-    // Whether the partial matches that open at data[at] are kept open only by the end of the
-    // piece, near enough to it for their bytes to be carried to the next.
-    bool DefersAt(CQNBodyPiece& piece, std::uint32_t at) const;
     // Opens the partial matches of the deferred starts as though the bytes look.data[from, to) had
     // come one at a time through MatchByte, from the first deferred start on.
     void OpenDeferred(CQNBodyPiece& look, std::uint32_t from, std::uint32_t to);
