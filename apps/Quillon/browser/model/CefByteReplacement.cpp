@@ -910,6 +910,7 @@ __attribute__((target("avx512bw"))) std::uint32_t nibbleScan64(const CQNByteRule
     std::uint32_t p = from;
     for (std::uint32_t filtered = kFirstFilteredBlocks; piece.count - p >= 67; filtered = kFilteredBlocks) {
         std::uint32_t blocks = 0;
+        std::uint64_t any = 0;
         for (; blocks < filtered && piece.count - (p + 64 * blocks) >= 67; ++blocks) {
             const unsigned char* const block = bytes + p + 64 * blocks;
             const __mmask64 secondEnds = lineEndsAt64(block + 1);
@@ -919,6 +920,12 @@ __attribute__((target("avx512bw"))) std::uint32_t nibbleScan64(const CQNByteRule
             const __m512i third = _mm512_mask_mov_epi8(bucketsAt64(block + 2, low[2], high[2]), secondEnds, all);
             const __m512i fourth = _mm512_mask_mov_epi8(bucketsAt64(block + 3, low[3], high[3]), thirdEnds, all);
             starts[blocks] = _mm512_test_epi8_mask(_mm512_and_si512(firstTwo, third), fourth);
+            any |= starts[blocks];
+        }
+        if (any == 0) {
+            // Most rounds of a page have no start to look at.
+            p += 64 * blocks;
+            continue;
         }
         const std::uint32_t opening = firstOpeningWide(table, piece, p, starts, blocks, 64);
         if (opening != piece.count) {
