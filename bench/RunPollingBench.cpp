@@ -2,9 +2,12 @@
 // stand-in (in a process of its own) that takes 1 ms over every answer, for a few seconds of the
 // real poll schedule: the client's CPU time per poll (one window's status and statistics, against
 // the goal of 0.2 ms a poll), over the whole follow and over its settled part alone, and the UI
-// thread's time for the posts the workers send. Then one window of 1,000 pipes whose record-count
-// labels are brought up to date from the statistics and repainted, while another thread writes new
-// statistics every 10 ms, fifty times as often as the polls do (goal: under 50 ms a repaint).
+// thread's time for the posts the workers send. Beside the settled part, as its reference, twenty
+// threads that call the bare generated stub for the same jobs at the same pace: what the message
+// library and the loopback alone cost a poll on this machine, in the same run. Then one window of
+// 1,000 pipes whose record-count labels are brought up to date from the statistics and repainted,
+// while another thread writes new statistics every 10 ms, fifty times as often as the polls do
+// (goal: under 50 ms a repaint).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,9 +18,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,6 +56,9 @@
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/Condition.h"
+#include "kestrelCore/Unicode.h"
+#include "Farwire2/MessageContext.h"
+#include "soapH.h"
 
 namespace {
 
@@ -58,6 +67,8 @@ constexpr auto kPolling = std::chrono::seconds(6);
 // From then on every window has launched and polls at its settled pace of one poll a half second:
 // what a long follow costs a poll, without the launches and the first quick polls.
 constexpr auto kSettled = std::chrono::seconds(3);
+// A settled window's time from one poll to the next.
+constexpr auto kSettledPace = std::chrono::milliseconds(500);
 constexpr double kPollGoalMs = 0.2;
 constexpr auto kAnswerCost = std::chrono::milliseconds(1);
 constexpr int kLabels = 1000;
@@ -142,6 +153,65 @@ struct Window {
     std::unique_ptr<CProtocolRunner> runner;
 };
 
+// The reference of a settled poll: one thread for each job, each with a context of its own kept
+// alive as a program calling the stub itself would keep it, asking for the job's statistics and
+// waiting the settled half second, the threads' first polls spread over that half second as the
+// windows' are. Nothing is read of the answers. The process's CPU time a poll over a stretch as long
+// as the settled part, once every thread has polled.
+double bareStubCpuPerPoll(int port, const std::string& session, const std::vector<std::string>& jobs) {
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(port) + "/vlt/runner";
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stop = false;
+    std::atomic<long> polls{0};
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        threads.emplace_back([&, i] {
+            soap context;
+            Farwire2::prepareMessageContext(&context);
+            soap_set_imode(&context, SOAP_IO_KEEPALIVE);
+            soap_set_omode(&context, SOAP_IO_KEEPALIVE);
+            std::unique_lock<std::mutex> held(lock);
+            const auto firstPoll = kSettledPace * static_cast<long>(i) / static_cast<long>(jobs.size());
+            wake.wait_for(held, firstPoll, [&] { return stop; });
+            while (!stop) {
+                held.unlock();
+                xsd__base64Binary document;
+                if (soap_call_vlt__GetJobStatistics2(&context, endpoint.c_str(), "", const_cast<char*>(session.c_str()),
+                                                     const_cast<char*>(jobs[i].c_str()),
+                                                     const_cast<char*>(jobs[i].c_str()), 0, &document) == SOAP_OK) {
+                    ++polls;
+                }
+                soap_destroy(&context);
+                soap_end(&context);
+                held.lock();
+                wake.wait_for(held, kSettledPace, [&] { return stop; });
+            }
+            held.unlock();
+            soap_done(&context);
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const long pollsBefore = polls.load();
+    std::this_thread::sleep_for(kPolling - kSettled);
+    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    const long counted = polls.load() - pollsBefore;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        stop = true;
+    }
+    wake.notify_all();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::printf("the bare generated stub, %zu threads at the same pace for %lld s: %ld polls, client CPU %.3f s, "
+                "%.3f ms a poll\n",
+                jobs.size(), static_cast<long long>((kPolling - kSettled).count()), counted, cpu,
+                counted > 0 ? cpu * 1000 / static_cast<double>(counted) : 0.0);
+    return counted > 0 ? cpu * 1000 / static_cast<double>(counted) : 0.0;
+}
+
 void pollTwentyWindows(int port) {
     kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
     kestrel::Ptr<CQNServerConnection> connection(static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
@@ -214,7 +284,19 @@ void pollTwentyWindows(int port) {
                 "%.3f ms a poll\n",
                 static_cast<long long>(kSettled.count()), static_cast<long long>(kPolling.count()), steadyPolls,
                 steadyCpu, steadyPolls > 0 ? steadyCpu * 1000 / static_cast<double>(steadyPolls) : 0.0);
+    std::vector<std::string> jobs;
+    for (const auto& window : windows) {
+        kestrel::NarrowString job;
+        kestrel::util::ConvertStringtoUTF8(window->row.GetJobId(), job);
+        jobs.emplace_back(job.c_str());
+    }
     windows.clear();
+    kestrel::WideString sessionId;
+    kestrel::NarrowString session;
+    kestrel::util::ConvertStringtoUTF8(connection->GetSessionID(sessionId), session, -1, false);
+    const double bare = bareStubCpuPerPoll(port, session.c_str(), jobs);
+    bench::tableRow("client CPU a settled poll / the bare generated stub at the same pace",
+                    steadyPolls > 0 ? steadyCpu * 1000 / static_cast<double>(steadyPolls) : 0.0, bare, "ms", "");
     dispatcher.shutDown();
 }
 
