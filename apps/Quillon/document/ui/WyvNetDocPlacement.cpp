@@ -106,10 +106,15 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes) {
     if (order.size() > doc.GetNumObjects()) {
         return false;
     }
-    GoPosition at = doc.GetLastObjectPos();
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        doc.GetPrevObjectAtTop(at);
+    // The walk starts at the first node in reading order rather than as many objects before the end
+    // as the order holds, which would step back through every node and link. When the document
+    // ends with the order's objects, in whatever order, both starts give the same list: whatever
+    // of the order stands before the first node is moved into place as its turn comes. Any other
+    // object behind the first node is left over at the end, as it is from the other start.
+    if (!order.empty() && (order.front()->GetDocument() != &doc || order.front()->GetParent() != nullptr)) {
+        return false;
     }
+    GoPosition at = order.empty() ? doc.GetLastObjectPos() : GoPosition(order.front());
     GoPosition before = at;
     doc.GetPrevObjectAtTop(before);
     for (CGoObject* object : order) {
