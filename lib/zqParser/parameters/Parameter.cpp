@@ -279,6 +279,7 @@ void CParameter::copyRareFields(const CParameter& source) {
 }
 
 void CParameter::copyFrom(const CProperty& source, int mask) {
+    const ChangeNoted noted(*this);
     guarded(kClass, u"copyFrom", [&] {
         if ((mask & 0xFFF8) != 0) {
             const auto* parameter = static_cast<const CParameter*>(source.findAs(CParameter::Tag()));
@@ -432,9 +433,45 @@ const kestrel::Value& CParameter::getValue() const {
 
 const kestrel::Value& CParameter::getRawValue() const { return CProperty::getValue(); }
 
-kestrel::Value& CParameter::getEditableRawValue() { return CProperty::getEditableValue(); }
+// A value handed out to be changed is taken as changed.
+kestrel::Value& CParameter::getEditableRawValue() {
+    noteChange();
+    return CProperty::getEditableValue();
+}
+
+kestrel::Value& CParameter::getEditableValue() {
+    noteChange();
+    return CProperty::getEditableValue();
+}
+
+void CParameter::attachValueFrom(kestrel::iProperty* source) {
+    const ChangeNoted noted(*this);
+    if (source != nullptr) {
+        if (const auto* parameter = static_cast<const CParameter*>(source->findAs(CParameter::Tag()))) {
+            parameter->noteChange();
+        }
+    }
+    CProperty::attachValueFrom(source);
+}
+
+kestrel::Value* CParameter::DetachValue() {
+    const ChangeNoted noted(*this);
+    return CProperty::DetachValue();
+}
+
+void CParameter::AttachValue(kestrel::Value* value) {
+    const ChangeNoted noted(*this);
+    CProperty::AttachValue(value);
+}
+
+void CParameter::noteChange() const {
+    if (CParameterCollection* owner = ownerCollection()) {
+        owner->noteChange();
+    }
+}
 
 void CParameter::setValue(double value) {
+    const ChangeNoted noted(*this);
     guarded(kClass, u"setValue (double)", [&] {
         revalidateCollectionIfAffected();
         CProperty::setValue(value);
@@ -442,6 +479,7 @@ void CParameter::setValue(double value) {
 }
 
 void CParameter::setValue(const char16_t* value) {
+    const ChangeNoted noted(*this);
     guarded(kClass, u"setValue (string)", [&] {
         revalidateCollectionIfAffected();
         CProperty::setValue(value);
@@ -449,6 +487,7 @@ void CParameter::setValue(const char16_t* value) {
 }
 
 void CParameter::ShareValue(const kestrel::Value& lasting) {
+    const ChangeNoted noted(*this);
     guarded(kClass, u"ShareValue", [&] {
         revalidateCollectionIfAffected();
         CProperty::ShareValue(lasting);
@@ -456,6 +495,7 @@ void CParameter::ShareValue(const kestrel::Value& lasting) {
 }
 
 void CParameter::setValue(const kestrel::Value& value) {
+    const ChangeNoted noted(*this);
     guarded(kClass, u"setValue (value)", [&] {
         revalidateCollectionIfAffected();
         CProperty::setValue(value);
@@ -463,6 +503,7 @@ void CParameter::setValue(const kestrel::Value& value) {
 }
 
 void CParameter::appendValue(const char16_t* value) {
+    const ChangeNoted noted(*this);
     guarded(kClass, u"appendValue (string)", [&] {
         revalidateCollectionIfAffected();
         CProperty::appendValue(value);
@@ -470,6 +511,7 @@ void CParameter::appendValue(const char16_t* value) {
 }
 
 void CParameter::appendValue(const kestrel::Value& value) {
+    const ChangeNoted noted(*this);
     guarded(kClass, u"appendValue (value)", [&] {
         revalidateCollectionIfAffected();
         CProperty::appendValue(value);
@@ -477,13 +519,17 @@ void CParameter::appendValue(const kestrel::Value& value) {
 }
 
 void CParameter::SetName(const char16_t* name) {
+    const ChangeNoted noted(*this);
     guarded(kClass, u"SetName", [&] {
         m_affectsValidation = -1;
         CProperty::SetName(name);
     });
 }
 
-void CParameter::RenamedByStorage() { m_affectsValidation = -1; }
+void CParameter::RenamedByStorage() {
+    m_affectsValidation = -1;
+    noteChange();
+}
 
 // ---- Definition attributes
 
@@ -1407,6 +1453,7 @@ void CParameter::readStaticLegalValues(kestrel::iByteInputStream& in, parameter_
 }
 
 void CParameter::deserialize(kestrel::iByteInputStream& in) {
+    const ChangeNoted noted(*this);
     guarded(kClass, u"deserialize", [&] {
         std::int32_t version = 0;
         in.readInt(version);

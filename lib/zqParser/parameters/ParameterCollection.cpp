@@ -99,7 +99,8 @@ KESTREL_DEFINE_CLASS(CParameterCollection, kestrel::kParameterCollectionClassTag
 
 // ---- Construction and life cycle
 
-CParameterCollection::CParameterCollection() : m_validationGeneration(newGeneration()) {
+CParameterCollection::CParameterCollection()
+    : m_validationGeneration(newGeneration()), m_changeStamp(newChangeStamp()) {
     // Binds the parameter class, so that the storage can make parameters by its tag.
     CParameter::m_class();
     SetPropertyClass(CParameter::Tag());
@@ -111,14 +112,72 @@ CParameterCollection::CParameterCollection(const CParameterCollection& other)
       kestrel::iParameterCollection(other),
       m_context(other.m_context),
       m_runnerSoap(other.m_runnerSoap),
-      m_validationGeneration(newGeneration()) {}
+      m_validationGeneration(newGeneration()),
+      m_changeStamp(newChangeStamp()) {}
 
 std::uint64_t CParameterCollection::newGeneration() {
     static std::atomic<std::uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+namespace {
+
+// Change stamps are taken from the process's counter a block at a time by each thread, so that a
+// read that sets parameter after parameter pays no locked step for each.
+constexpr std::uint64_t kChangeStampsTakenTogether = 1024;
+
+struct ChangeStampBlock {
+    std::uint64_t next = 0;
+    std::uint64_t end = 0;
+};
+
+std::atomic<std::uint64_t> g_lastChangeStamp{0};
+constinit thread_local ChangeStampBlock t_changeStamps{};
+
+}  // namespace
+
+std::uint64_t CParameterCollection::newChangeStamp() {
+    ChangeStampBlock& block = t_changeStamps;
+    if (block.next == block.end) {
+        block.next = g_lastChangeStamp.fetch_add(kChangeStampsTakenTogether, std::memory_order_relaxed) + 1;
+        block.end = block.next + kChangeStampsTakenTogether;
+    }
+    return block.next++;
+}
+
+void CParameterCollection::noteChange() const { m_changeStamp = newChangeStamp(); }
+
+std::uint64_t CParameterCollection::getChangeStamp() const {
+    const CPropertyCollectionData* storage = getStorage();
+    if (storage == nullptr) {
+        return 0;
+    }
+    // A parameter gained, lost or moved by the storage, or the storage given another collection.
+    if (storage->GetArrangementStamp() != m_stampedArrangement || storage->GetSlotCount() != m_stampedSlots) {
+        m_stampedArrangement = storage->GetArrangementStamp();
+        m_stampedSlots = storage->GetSlotCount();
+        noteChange();
+    }
+    return m_changeStamp;
+}
+
+void CParameterCollection::assignFrom(const kestrel::iPropertyCollection* source, bool replace) {
+    const ChangeStampWhenDone stamp(*this);
+    CPropertyCollection::assignFrom(source, replace);
+}
+
+void CParameterCollection::attachFrom(const kestrel::iPropertyCollection* source, bool replace) {
+    const ChangeStampWhenDone stamp(*this);
+    CPropertyCollection::attachFrom(source, replace);
+}
+
+void CParameterCollection::appendFrom(const kestrel::iPropertyCollection* source) {
+    const ChangeStampWhenDone stamp(*this);
+    CPropertyCollection::appendFrom(source);
+}
+
 CParameterCollection& CParameterCollection::operator=(const CParameterCollection& other) {
+    const ChangeStampWhenDone stamp(*this);
     return guarded(kClass, u"operator=", [&]() -> CParameterCollection& {
         CPropertyCollection::operator=(other);
         m_context = other.m_context;
@@ -131,6 +190,7 @@ CParameterCollection::~CParameterCollection() = default;
 
 void CParameterCollection::onActivate() {
     m_validationGeneration = newGeneration();
+    m_changeStamp = newChangeStamp();
     CPropertyCollection::onActivate();
     SetPropertyClass(CParameter::Tag());
 }
@@ -259,6 +319,7 @@ bool CParameterCollection::findListingGroups(std::uint64_t hash, std::vector<CPa
 // twice, which the answers' check makes harmless. An index that cannot take the report is dropped,
 // to be built again when next asked.
 void CParameterCollection::memberListed(CParameter* group, std::uint64_t hash) {
+    noteChange();
     if (m_memberIndex == nullptr || !m_memberIndex->built) {
         return;
     }
@@ -270,6 +331,7 @@ void CParameterCollection::memberListed(CParameter* group, std::uint64_t hash) {
 }
 
 void CParameterCollection::memberUnlisted(CParameter* group, const char16_t* member) {
+    noteChange();
     if (m_memberIndex == nullptr || !m_memberIndex->built) {
         return;
     }
@@ -302,7 +364,10 @@ bool CParameterCollection::startMemberIndexAfterRead(std::uint32_t recordsWithou
     return true;
 }
 
-void CParameterCollection::memberListsChanged() { dropMemberIndex(); }
+void CParameterCollection::memberListsChanged() {
+    noteChange();
+    dropMemberIndex();
+}
 
 void CParameterCollection::dropMemberIndex() const {
     if (m_memberIndex != nullptr) {
@@ -342,6 +407,7 @@ void CParameterCollection::removePropertyFromGroups(const char16_t* name) {
 }
 
 bool CParameterCollection::remove(const char16_t* name) {
+    const ChangeStampWhenDone stamp(*this);
     return guarded(kClass, u"remove", [&] {
         // The name may be the property's own, which goes with it.
         const WideString removed(name);
@@ -354,6 +420,7 @@ bool CParameterCollection::remove(const char16_t* name) {
 }
 
 void CParameterCollection::remove(std::uint32_t index) {
+    const ChangeStampWhenDone stamp(*this);
     guarded(kClass, u"remove", [&] {
         const WideString name(get(index)->getName());
         CPropertyCollection::remove(index);
@@ -362,6 +429,7 @@ void CParameterCollection::remove(std::uint32_t index) {
 }
 
 void CParameterCollection::rename(const char16_t* oldName, const char16_t* newName) {
+    const ChangeStampWhenDone stamp(*this);
     guarded(kClass, u"rename", [&] {
         if (oldName == nullptr || (newName != nullptr && std::u16string_view(oldName) == std::u16string_view(newName))) {
             return;
@@ -389,6 +457,7 @@ void CParameterCollection::rename(const char16_t* oldName, const char16_t* newNa
 // ---- Copying
 
 void CParameterCollection::copyParameter(const kestrel::iParameterCollection* source, const char16_t* name) {
+    const ChangeStampWhenDone stamp(*this);
     guarded(kClass, u"copyParameter", [&] {
         kestrel::Array<WideString> path;
         copyParameterAlong(source, name, path);
@@ -503,6 +572,7 @@ void CParameterCollection::serializeGroups(kestrel::iByteOutputStream& out,
 }
 
 void CParameterCollection::deserialize(kestrel::iByteInputStream& in) {
+    const ChangeStampWhenDone stamp(*this);
     guarded(kClass, u"deserialize", [&] {
         std::int32_t version = 0;
         in.readInt(version);

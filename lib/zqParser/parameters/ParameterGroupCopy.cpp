@@ -227,6 +227,7 @@ void CParameterCollection::copyParameterGroupPrepare(kestrel::iParameterCollecti
 // ---- Execute
 
 bool CParameterCollection::copyParameterGroupExecute(kestrel::Ptr<kestrel::iCopyParamScratch>& scratch) {
+    const ChangeStampWhenDone stamp(*this);
     return guarded(kClass, u"copyParameterGroupExecute", [&] {
         kestrel::iCopyParamScratch& s = scratchOf(scratch);
         const std::uint32_t flags = s.m_copyFlags;

@@ -1,5 +1,5 @@
 // Tests of CParameterCollection: declaring, renaming and removing with the groups in step, copying
-// parameters and groups, the descendants of a group and membership cycles.
+// parameters and groups, the descendants of a group and membership cycles, and the change stamp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,8 @@
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Ptr.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/StringValue.h"
 #include "kestrel/iSoap.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
@@ -22,6 +24,7 @@
 #include "zqParserTestSupport/JobHostDouble.h"
 #include "zqParserTestSupport/ParameterText.h"
 #include "zqbaseclientTestSupport/ParameterDoubles.h"
+#include "zqcore/MemoryByteStream.h"
 #include "../parameters/MemberListingTable.h"
 
 using kestrel::Ptr;
@@ -517,4 +520,93 @@ TEST(MemberListingTable, EntriesSharingRunsAreFoundAfterEveryAdditionAndRemoval)
     table.find(hashes[0], none);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(table.size(), 0u);
+}
+
+// The designer writes a node's place and notes back to its component only when what it last wrote
+// may have changed: every change of the parameters must move the collection's change stamp, and a
+// read must leave it.
+TEST(ParameterCollection, EveryChangeOfTheParametersMovesTheChangeStampAndAReadLeavesIt) {
+    using Edit = std::function<void(CParameterCollection&)>;
+    const auto property = [](CParameterCollection& c, const char16_t* name) { return c.get(name); };
+    const std::vector<std::pair<const char*, Edit>> edits = {
+        {"a text set", [&](CParameterCollection& c) { property(c, u"p")->setValue(u"new"); }},
+        {"a number set", [&](CParameterCollection& c) { property(c, u"p")->setValue(2.0); }},
+        {"a value set", [&](CParameterCollection& c) { property(c, u"p")->setValue(kestrel::StringArrayValue()); }},
+        {"a text appended", [&](CParameterCollection& c) { property(c, u"p")->appendValue(u"more"); }},
+        {"a value edited in place",
+         [&](CParameterCollection& c) {
+             static_cast<kestrel::StringValue&>(property(c, u"p")->getEditableValue()) = u"edited";
+         }},
+        {"a raw value edited in place",
+         [&](CParameterCollection& c) {
+             static_cast<kestrel::StringValue&>(property(c, u"p")->getEditableRawValue()) = u"edited";
+         }},
+        {"a value taken away", [&](CParameterCollection& c) { property(c, u"p")->DetachValue()->deleteInstance(); }},
+        {"a value given",
+         [&](CParameterCollection& c) { property(c, u"p")->AttachValue(kestrel::StringValue::newInstance()); }},
+        {"a parameter copied over",
+         [&](CParameterCollection& c) { property(c, u"p")->assignFrom(property(c, u"q"), CProperty::COPY_VALUE); }},
+        {"a parameter renamed by itself", [&](CParameterCollection& c) { parameterOf(c, u"p")->SetName(u"r"); }},
+        {"a parameter renamed by the collection", [&](CParameterCollection& c) { c.rename(u"p", u"r"); }},
+        {"a parameter defined", [&](CParameterCollection& c) { c.define(u"new", u"v", 0); }},
+        {"a present parameter defined again", [&](CParameterCollection& c) { c.define(u"p", u"v", 0); }},
+        {"a parameter declared", [&](CParameterCollection& c) { c.declare(u"new"); }},
+        {"a parameter removed by name", [&](CParameterCollection& c) { c.remove(u"p"); }},
+        {"a parameter removed by place", [&](CParameterCollection& c) { c.remove(std::uint32_t{0}); }},
+        {"every parameter removed", [&](CParameterCollection& c) { c.removeAll(); }},
+        {"a parameter moved", [&](CParameterCollection& c) { c.reorderProperty(0, 2); }},
+        {"the parameters reordered",
+         [&](CParameterCollection& c) {
+             kestrel::Array<WideString> names;
+             names.add(WideString(u"q"));
+             c.reorder(names, false);
+         }},
+        {"a member added to a group", [&](CParameterCollection& c) { parameterOf(c, u"G")->addMember(u"p"); }},
+        {"a member taken from a group", [&](CParameterCollection& c) { parameterOf(c, u"G")->removeMember(u"q"); }},
+        {"the whole collection assigned",
+         [&](CParameterCollection& c) { c.assignFrom(collectionOf({u"p", u"q"}, {}).get(), true); }},
+        {"a parameter copied in",
+         [&](CParameterCollection& c) { c.copyParameter(collectionOf({u"x"}, {}).get(), u"x"); }},
+        {"the whole collection read",
+         [&](CParameterCollection& c) {
+             Ptr<CParameterCollection> other = collectionOf({u"p", u"q"}, {});
+             other->get(u"p")->setValue(u"stored");
+             zqMemoryByteOutputStream out;
+             other->serialize(out);
+             const kestrel::Array<unsigned char>& bytes = out.getBytes();
+             zqMemoryByteInputStream in(&bytes[0], bytes.getSize());
+             c.removeAll();
+             const std::uint64_t emptied = c.getChangeStamp();
+             c.deserialize(in);
+             EXPECT_NE(c.getChangeStamp(), emptied);
+         }},
+    };
+    for (const auto& [what, edit] : edits) {
+        Ptr<CParameterCollection> collection = collectionOf({u"p", u"q", u"G"}, {{u"G", u"q"}});
+        collection->get(u"p")->setValue(u"old");
+        const std::uint64_t before = collection->getChangeStamp();
+        // Reads of every kind leave it.
+        (void)collection->get(u"p")->getValue();
+        (void)collection->get(u"q")->getRawValue();
+        (void)collection->find(u"G");
+        (void)collection->getSize();
+        ASSERT_EQ(collection->getChangeStamp(), before) << what;
+        try {
+            edit(*collection);
+        } catch (const kestrel::Exception& e) {
+            ADD_FAILURE() << what << ": " << kestrel::test::narrow(e.what());
+        }
+        EXPECT_NE(collection->getChangeStamp(), before) << what;
+        EXPECT_NE(collection->getChangeStamp(), 0u) << what;
+    }
+    // A value moved from a parameter of another collection changes both.
+    Ptr<CParameterCollection> from = collectionOf({u"p"}, {});
+    Ptr<CParameterCollection> to = collectionOf({u"p"}, {});
+    const std::uint64_t fromBefore = from->getChangeStamp();
+    const std::uint64_t toBefore = to->getChangeStamp();
+    to->get(u"p")->attachValueFrom(from->get(u"p"));
+    EXPECT_NE(from->getChangeStamp(), fromBefore);
+    EXPECT_NE(to->getChangeStamp(), toBefore);
+    // No two collections share a stamp, so one kept for another collection never matches.
+    EXPECT_NE(collectionOf({u"p"}, {})->getChangeStamp(), collectionOf({u"p"}, {})->getChangeStamp());
 }

@@ -18,8 +18,10 @@
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ComponentReferenceSet.h"
 #include "Xylem/XMLWriterFunctions.h"
+#include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
+#include "nodes/model/NodeText.h"
 
 namespace DocumentTest {
 namespace {
@@ -173,6 +175,56 @@ TEST_F(WyvNetDoc, UpdateProtocolLeavesTheModelHoldingEveryPipeOfTheDiagramAfterE
         EXPECT_EQ(next, from.getSize()) << "a connection with no pipe";
         for (std::uint32_t m = 0; m < members->getSize(); ++m) {
             EXPECT_EQ((*members)[m]->getAdjacentUpstreamComponentCount(), inputs[(*members)[m].get()]);
+        }
+    }
+}
+
+// A node's write-back goes to its component only when the parameters may no longer say what it last
+// wrote: after any other writer changed them, however, the next update writes the node's place and
+// notes again.
+TEST_F(WyvNetDoc, UpdateProtocolWritesANodesPlaceAndNotesAgainAfterAnyOtherWriterChangedThem) {
+    struct Writer {
+        const char* what;
+        std::function<void(CWyvNetDoc*, kestrel::iPropertyCollection&)> apply;
+    };
+    const Writer writers[] = {
+        {"the point set",
+         [](CWyvNetDoc*, kestrel::iPropertyCollection& p) { p.find(VLT_ComponentPoint)->setValue(u"1 2"); }},
+        {"the point edited in place",
+         [](CWyvNetDoc*, kestrel::iPropertyCollection& p) {
+             static_cast<kestrel::StringValue&>(p.find(VLT_ComponentPoint)->getEditableValue()) = u"1 2";
+         }},
+        {"the point taken away", [](CWyvNetDoc*, kestrel::iPropertyCollection& p) { p.remove(VLT_ComponentPoint); }},
+        {"the notes set",
+         [](CWyvNetDoc*, kestrel::iPropertyCollection& p) { p.find(VLT_ComponentStickyNotes)->setValue(u"stray"); }},
+        {"the notes appended to",
+         [](CWyvNetDoc*, kestrel::iPropertyCollection& p) { p.find(VLT_ComponentStickyNotes)->appendValue(u"stray"); }},
+        {"every parameter assigned from another component's",
+         [](CWyvNetDoc* doc, kestrel::iPropertyCollection& p) {
+             kestrel::iPropertyCollection* read = node(doc, u"Read")->GetParameters();
+             read->find(VLT_ComponentStickyNotes)->setValue(u"stray");
+             p.assignFrom(read, true);
+         }},
+    };
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.what);
+        CWyvNetDoc* doc = openFile("Demo.qnxml");
+        ASSERT_NE(doc, nullptr);
+        for (const char16_t* name : {u"Read", u"Filter"}) {
+            node(doc, name)->GetComponentInfo()->setParameter(VLT_ComponentStickyNotes, VLT_StringType, 0, u"", u"");
+        }
+        CLinkNode* filter = node(doc, u"Filter");
+        filter->SetLocation(filter->GetLocation() + QPoint(30, 0));
+        doc->UpdateProtocol();
+        ASSERT_EQ(filter->GetStoredLocation(), filter->GetIconLocation());
+        writer.apply(doc, *filter->GetParameters());
+        doc->UpdateProtocol();
+
+        EXPECT_EQ(filter->GetStoredLocation(), filter->GetIconLocation());
+        kestrel::Array<kestrel::WideString> notes;
+        NodeText::ListOf(filter->GetParameters(), VLT_ComponentStickyNotes, notes);
+        for (std::uint32_t i = 0; i < notes.getSize(); ++i) {
+            EXPECT_TRUE(notes[i].isEmpty()) << "a node without notes writes none";
         }
     }
 }

@@ -411,7 +411,38 @@ QPoint CLinkNode::SaveLocation() {
     return location;
 }
 
+std::uint64_t CLinkNode::parameterStamp() const {
+    const kestrel::iParameterCollection* parameters =
+        m_component.get() != nullptr ? m_component->getParameterValuesAsParameterCollection() : nullptr;
+    return parameters != nullptr ? parameters->getChangeStamp() : 0;
+}
+
+void CLinkNode::checkWrittenBack() {
+    const std::uint64_t now = parameterStamp();
+    if (now == 0 || now != m_writtenBack.stamp || m_writtenBack.component != m_component.get()) {
+        m_writtenBack.locationKnown = false;
+        m_writtenBack.notesKnown = false;
+        m_writtenBack.notes.deallocate();
+        m_writtenBack.component = m_component.get();
+        m_writtenBack.stamp = now;
+    }
+}
+
 void CLinkNode::SaveLocation(QPoint location) {
+    kestrel::guarded(kClass, u"SaveLocation", [&] {
+        checkWrittenBack();
+        if (m_writtenBack.locationKnown && m_writtenBack.location == location) {
+            return;
+        }
+        m_writtenBack.locationKnown = false;
+        saveLocation(location);
+        m_writtenBack.locationKnown = m_writtenBack.stamp != 0;
+        m_writtenBack.location = location;
+        stampWrittenBack();
+    });
+}
+
+void CLinkNode::saveLocation(QPoint location) {
     kestrel::guarded(kClass, u"SaveLocation", [&] {
         if (m_component.get() != nullptr) {
             char16_t text[kPointTextUnits];

@@ -479,10 +479,33 @@ protected:
     // A node of the same class, without children: Copy builds them anew.
     virtual CLinkNode* NewEmptyNode(CQNServerConnection* connection, kestrel::iComponentInfo* component) const;
 
+    // ---- What the node last wrote to its component's parameters (its point, its notes), or found
+    // there already, with the parameters' change stamp just after. While the stamp stays, the
+    // parameters still say it: after one edit every other node's write-back ends without looking
+    // into its component's parameters. Any change of them (another writer, an undo, a refresh)
+    // moves the stamp, and the next write-back looks again.
+    struct WrittenBack {
+        const kestrel::iComponentInfo* component = nullptr;
+        std::uint64_t stamp = 0;
+        bool locationKnown = false;
+        QPoint location;
+        bool notesKnown = false;
+        kestrel::Array<kestrel::WideString> notes;
+    };
+    // The stamp of the component's parameters now; 0 when there is none to go by.
+    std::uint64_t parameterStamp() const;
+    // Forgets what was kept when the parameters changed since (or the component is another).
+    void checkWrittenBack();
+    // After the node's own write (only that): what else was kept still holds at the new stamp.
+    void stampWrittenBack() { m_writtenBack.stamp = parameterStamp(); }
+    WrittenBack m_writtenBack;
+
 private:
     // A node that goes while the main frame's panes show it leaves them empty, so that no pane
     // keeps a node that is gone (a redraw after an undo makes new nodes). Never throws.
     void LeaveMainFrame() noexcept;
+    // SaveLocation's write, or its finding that the point already says it.
+    void saveLocation(QPoint location);
     void updatePorts();
     void placePorts();
     // The count label of an output port, made hidden at its first need.

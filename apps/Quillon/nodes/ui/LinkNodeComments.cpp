@@ -55,13 +55,21 @@ void CLinkNode::ClearComments() {
     m_clearingComments = false;
 }
 
+namespace {
+
+bool sameItems(const kestrel::Array<kestrel::WideString>& a, const kestrel::Array<kestrel::WideString>& b) {
+    bool same = a.getSize() == b.getSize();
+    for (std::uint32_t i = 0; same && i < a.getSize(); ++i) {
+        same = a[i] == b[i];
+    }
+    return same;
+}
+
+}  // namespace
+
 void CLinkNode::SaveComments() {
     kestrel::guarded(kClass, u"SaveComments", [&] {
-        kestrel::iPropertyCollection* parameters = GetParameters();
-        kestrel::iProperty* property = parameters != nullptr ? parameters->find(VLT_ComponentStickyNotes) : nullptr;
-        if (property == nullptr) {
-            return;
-        }
+        checkWrittenBack();
         // The list is written whole at the end, so a failure part-way leaves the stored notes.
         kestrel::Array<kestrel::WideString> items;
         if (m_comments.getSize() > 0) {
@@ -70,7 +78,18 @@ void CLinkNode::SaveComments() {
         for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
             m_comments[i]->SaveComment(items);
         }
-        NodeText::SetList(*property, items);
+        if (m_writtenBack.notesKnown && sameItems(m_writtenBack.notes, items)) {
+            return;
+        }
+        m_writtenBack.notesKnown = false;
+        kestrel::iPropertyCollection* parameters = GetParameters();
+        if (kestrel::iProperty* property =
+                parameters != nullptr ? parameters->find(VLT_ComponentStickyNotes) : nullptr) {
+            NodeText::SetList(*property, items);
+        }
+        m_writtenBack.notesKnown = m_writtenBack.stamp != 0;
+        m_writtenBack.notes = items;
+        stampWrittenBack();
     });
 }
 

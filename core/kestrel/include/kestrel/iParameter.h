@@ -144,6 +144,11 @@ struct iParameterCollection : public virtual CountedObject {
     // declare, the parameter then holding the value given, which it takes (value is left null): a
     // reader builds each value once in its final form instead of an empty text it then replaces.
     virtual iParameter* declareTaking(const char16_t* name, ObjPtr<Value>& value) = 0;
+    // A number that changes with every change of the collection's parameters (a value set, a
+    // parameter added, removed, renamed or moved, a group's members, a read or copy of the whole):
+    // what was seen of them holds while the number stays the one it was seen at. No number is
+    // given twice in a process, to this collection or another. 0: a collection that keeps none.
+    virtual std::uint64_t getChangeStamp() const { return 0; }
 };
 
 }  // namespace kestrel

@@ -65,7 +65,13 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     const kestrel::Value& getValue() const override;
     // The stored value, never the one getValue gives.
     const kestrel::Value& getRawValue() const override;
+    // Both take the value handed out as changed (the collection's change stamp moves).
     kestrel::Value& getEditableRawValue() override;
+    kestrel::Value& getEditableValue() override;
+    // Each of these, and every other change of the parameter, moves its collection's change stamp.
+    void attachValueFrom(kestrel::iProperty* source) override;
+    kestrel::Value* DetachValue() override;
+    void AttachValue(kestrel::Value* value) override;
     // As setValue(lasting): the collection revalidates when the parameter affects it.
     void ShareValue(const kestrel::Value& lasting) override;
     // Each of these first makes the parent collection revalidate when the parameter affects
@@ -332,6 +338,19 @@ private:
     // The parent's revalidateParameters when the parameter affects validation.
     void revalidateCollectionIfAffected() const;
     kestrel::iParameterCollection* parentCollection() const;
+    // Tells the parent collection, when it is one of this library, that the parameter changed.
+    void noteChange() const;
+    // Tells it when a change ends, however it ends.
+    class ChangeNoted {
+    public:
+        explicit ChangeNoted(const CParameter& parameter) : m_parameter(parameter) {}
+        ChangeNoted(const ChangeNoted&) = delete;
+        ChangeNoted& operator=(const ChangeNoted&) = delete;
+        ~ChangeNoted() { m_parameter.noteChange(); }
+
+    private:
+        const CParameter& m_parameter;
+    };
     std::uint32_t FindMember(const char16_t* name) const;
     // What the parent's member index says of a name.
     struct MemberListing;

@@ -51,6 +51,10 @@ class CParameterCollection : public CPropertyCollection, public kestrel::iParame
     kestrel::iParameter* declare(const char16_t* name) override;
     // The same with the value taken as the parameter's, or, for an existing one, set as its value.
     kestrel::iParameter* declareTaking(const char16_t* name, kestrel::ObjPtr<kestrel::Value>& value) override;
+    // Moves with every change of a parameter (each CParameter tells its collection), with every
+    // parameter the storage gains, loses or moves, and with every read, copy or assignment of the
+    // collection as a whole.
+    std::uint64_t getChangeStamp() const override;
     void revalidateParameters() const override;
     // Declares the name here as a full copy of the source's parameter; a group brings its members,
     // in the source's order. Fails naming the group when a group is, through others, its own member.
@@ -76,6 +80,11 @@ class CParameterCollection : public CPropertyCollection, public kestrel::iParame
     void rename(const char16_t* oldName, const char16_t* newName) override;
     void remove(std::uint32_t index) override;
     bool remove(const char16_t* name) override;
+    // ---- kestrel::iPropertyCollection, as the base does, with the change stamp moved: they may
+    // change values of parameters held without a call on the parameter.
+    void assignFrom(const kestrel::iPropertyCollection* source, bool replace) override;
+    void attachFrom(const kestrel::iPropertyCollection* source, bool replace) override;
+    void appendFrom(const kestrel::iPropertyCollection* source) override;
 
     // ---- kestrel::Object: the version, the base collection's body, then the groups with their
     // members.
@@ -128,6 +137,9 @@ class CParameterCollection : public CPropertyCollection, public kestrel::iParame
     // and a CParameter whose results were computed under another one computes them again when
     // next asked. So marking all results out of date costs the same for any number of parameters.
     std::uint64_t getValidationGeneration() const { return m_validationGeneration; }
+
+    // ---- The change stamp (getChangeStamp): a parameter of the collection changed.
+    void noteChange() const;
 
 protected:
     CParameterCollection();
@@ -187,6 +199,25 @@ private:
     bool startMemberIndexAfterRead(std::uint32_t recordsWithoutMembers);
     mutable std::unique_ptr<MemberIndex> m_memberIndex;
     mutable std::uint64_t m_validationGeneration = 0;
+    // The change stamp, and the storage's arrangement and slot count it was last given for: the
+    // storage arranges and appends without the collection being asked.
+    mutable std::uint64_t m_changeStamp = 0;
+    mutable std::uint64_t m_stampedArrangement = 0;
+    mutable std::uint32_t m_stampedSlots = 0;
+    // A change stamp no collection had before.
+    static std::uint64_t newChangeStamp();
+    // Moves the change stamp when a step that changes the collection ends, however it ends: a step
+    // that fails part-way may have changed some of the parameters.
+    class ChangeStampWhenDone {
+    public:
+        explicit ChangeStampWhenDone(const CParameterCollection& collection) : m_collection(collection) {}
+        ChangeStampWhenDone(const ChangeStampWhenDone&) = delete;
+        ChangeStampWhenDone& operator=(const ChangeStampWhenDone&) = delete;
+        ~ChangeStampWhenDone() { m_collection.noteChange(); }
+
+    private:
+        const CParameterCollection& m_collection;
+    };
     // A generation no collection had before.
     static std::uint64_t newGeneration();
 };
