@@ -77,7 +77,9 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes) {
             }
             const std::vector<CGoLink*>& held = port->GetLinks();
             if (held.size() < 2) {
-                links.insert(links.end(), held.begin(), held.end());
+                if (!held.empty()) {
+                    links.push_back(held.front());
+                }
                 continue;
             }
             if (!placeOf) {
@@ -328,7 +330,8 @@ PlacedNodes CWyvNetDoc::ReorderNodeObjects() {
 }
 
 PlacedNodes CWyvNetDoc::ReorderNodeObjects(PlacedNodes placed) {
-    return kestrel::guarded(kClass, u"ReorderNodeObjects", [&] {
+    // The nodes and their places are handed back without a copy.
+    kestrel::guarded(kClass, u"ReorderNodeObjects", [&] {
         kestrel::Array<CLinkNode*> nodes;
         nodes.reserve(static_cast<std::uint32_t>(placed.size()));
         for (const auto& entry : placed) {
@@ -337,7 +340,7 @@ PlacedNodes CWyvNetDoc::ReorderNodeObjects(PlacedNodes placed) {
         growToCover(placed);
         sortInReadingOrder(placed, nodes);
         if (reorderInPlace(*this, nodes)) {
-            return placed;
+            return;
         }
         const ReadingPlaces placeOf = ReadingPlacesOf(nodes);
         // Moved to the tail in turn without leaving the document, which would take their links.
@@ -351,8 +354,8 @@ PlacedNodes CWyvNetDoc::ReorderNodeObjects(PlacedNodes placed) {
                 }
             }
         }
-        return placed;
     });
+    return placed;
 }
 
 void CWyvNetDoc::ReorderObjects(CLinkNode* node) {

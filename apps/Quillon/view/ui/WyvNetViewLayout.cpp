@@ -125,7 +125,7 @@ int CWyvNetView::AutoLayoutObjects() {
         const int scrollY = canvas().verticalScrollBar()->value();
         kestrel::Array<CLinkNode*> nodes;
         // The nodes in reading order, as the document now lists them, with their icon places.
-        const std::vector<std::pair<QPoint, CLinkNode*>> sorted = doc->ReorderNodeObjects();
+        std::vector<std::pair<QPoint, CLinkNode*>> sorted = doc->ReorderNodeObjects();
         // The same after the engine's layout, when it is known without reading every node again.
         std::optional<std::vector<std::pair<QPoint, CLinkNode*>>> placedAfter;
         const CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
@@ -150,7 +150,8 @@ int CWyvNetView::AutoLayoutObjects() {
             // then unless the layout moved it.
             const std::unordered_map<const CLinkNode*, QPoint> moved = protocolLayout(*doc, choice, sorted);
             nodes.reserve(static_cast<std::uint32_t>(sorted.size()));
-            placedAfter.emplace(sorted);
+            // The list before the layout is not needed again.
+            placedAfter.emplace(std::move(sorted));
             for (auto& [at, node] : *placedAfter) {
                 nodes.add(node);
                 if (const auto found = moved.find(node); found != moved.end()) {
