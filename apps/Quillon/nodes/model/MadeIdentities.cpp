@@ -1,12 +1,14 @@
 // madeidentities: the identities made up while reading, kept for the process.
 #include "nodes/model/MadeIdentities.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kestrel/Array.h"
 #include "kestrelCore/ByteCodecs.h"
@@ -56,10 +58,25 @@ bool bytesOf(const kestrel::WideString& identity, GuidBytes& bytes) {
     return true;
 }
 
+// The identities of the registry form are kept in one block, in the order noted, and sorted when
+// next asked about. A tree of them, one small block of the heap each and kept for the process, lay
+// among the objects of every protocol read: once that protocol was closed, the next one opened went
+// into the gaps between them, its objects scattered, and each open and layout after the first few
+// hundred took up to twice as long.
 struct Made {
     std::mutex lock;
-    std::set<GuidBytes> guids;
+    std::vector<GuidBytes> guids;
+    std::size_t sorted = 0;
     std::set<std::u16string> identities;
+
+    bool hasGuid(const GuidBytes& bytes) {
+        if (sorted != guids.size()) {
+            std::sort(guids.begin(), guids.end());
+            guids.erase(std::unique(guids.begin(), guids.end()), guids.end());
+            sorted = guids.size();
+        }
+        return std::binary_search(guids.begin(), guids.end(), bytes);
+    }
 };
 
 // Never freed: a node read while the process ends may still ask.
@@ -79,7 +96,7 @@ void Note(const kestrel::WideString& identity) {
     const bool guid = bytesOf(identity, bytes);
     const std::lock_guard<std::mutex> guard(all.lock);
     if (guid) {
-        all.guids.insert(bytes);
+        all.guids.push_back(bytes);
     } else {
         all.identities.insert(folded(identity));
     }
@@ -93,7 +110,7 @@ bool WasMade(const kestrel::WideString& identity) {
     GuidBytes bytes{};
     const bool guid = bytesOf(identity, bytes);
     const std::lock_guard<std::mutex> guard(all.lock);
-    return guid ? all.guids.count(bytes) != 0 : all.identities.count(folded(identity)) != 0;
+    return guid ? all.hasGuid(bytes) : all.identities.count(folded(identity)) != 0;
 }
 
 }  // namespace madeidentities

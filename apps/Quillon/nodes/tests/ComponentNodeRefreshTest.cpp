@@ -1,9 +1,13 @@
 // The refresh of a node's component parameters, the clean-up of a written copy and run-time ids.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "nodes/model/ComponentNodeRefresh.h"
 #include "nodes/model/MadeIdentities.h"
 #include "nodes/tests/NodeTestSupport.h"
+#include "kestrel/Guid.h"
 #include "kestrel/IntegerArrayValue.h"
 
 using nodetest::has;
@@ -256,4 +260,33 @@ TEST(ComponentNodeRefresh, TheIdentityARefreshMadeUpIsKnownAsMadeInEitherCase) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(madeidentities::WasMade(kestrel::WideString(row.identity.c_str())), row.found);
     }
+}
+
+// The made identities are kept in the order made and put in order when asked about: those made
+// after an ask, and one noted twice, are known as made as well as those made before it.
+TEST(ComponentNodeRefresh, IdentitiesMadeBeforeAndAfterAnAskAreAllKnownAsMade) {
+    std::vector<std::u16string> made;
+    const auto makeOne = [&made] {
+        auto c = nodetest::component(u"Bare");
+        refresh(c.get());
+        made.push_back(valueOf(c.get(), VLT_ComponentGUID));
+    };
+    const auto known = [](const std::u16string& identity) {
+        return madeidentities::WasMade(kestrel::WideString(identity.c_str()));
+    };
+    for (int i = 0; i < 3; ++i) {
+        makeOne();
+    }
+    EXPECT_TRUE(known(made[1]));
+    for (int i = 0; i < 40; ++i) {
+        makeOne();
+    }
+    madeidentities::Note(kestrel::WideString(made[0].c_str()));
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(known(made[i]));
+    }
+    kestrel::WideString never;
+    kestrel::util::newGuidText(never);
+    EXPECT_FALSE(madeidentities::WasMade(never));
 }
