@@ -13,6 +13,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/ListParsing.h"
+#include "kestrelCore/NumberText.h"
 #include "zqbaseclient/MetaData.h"
 
 namespace kestrel {
@@ -329,7 +330,10 @@ void CComponentInfo::setComponentPoint(int first, int second, iProperty* point) 
         // The text is made in a string of its own rather than in the component's buffers, which
         // a layout of a large protocol finds cold in every member.
         WideString text;
-        text.format(u"%d %d", first, second);
+        text.reserve(24);
+        util::appendInteger(text, first);
+        text += u' ';
+        util::appendInteger(text, second);
         // A define of a present property with no options sets its value, as this does.
         if (point != nullptr) {
             point->setValue(text.c_str());
