@@ -2,6 +2,9 @@
 #include "Xylem/ComponentInfo.h"
 #include "LocalIdChanges.h"
 
+#include <cstddef>
+#include <string>
+
 #include "kestrel/CText.h"
 #include "kestrel/ContextParamsPushPop.h"
 #include "kestrel/IntegerValue.h"
@@ -327,18 +330,19 @@ void CComponentInfo::setComponentPoint(int first, int second, iProperty* point) 
         if (m_parameterProperties == nullptr) {
             throwNullDereference();
         }
-        // The text is made in a string of its own rather than in the component's buffers, which
-        // a layout of a large protocol finds cold in every member.
-        WideString text;
-        text.reserve(24);
-        util::appendInteger(text, first);
-        text += u' ';
-        util::appendInteger(text, second);
+        // The text is made on the stack rather than in the component's buffers, which a layout of
+        // a large protocol finds cold in every member: 11 units a number at most, a space and the
+        // terminator.
+        char16_t text[24];
+        util::Int64ToStr(first, text, 12);
+        const std::size_t used = std::char_traits<char16_t>::length(text);
+        text[used] = u' ';
+        util::Int64ToStr(second, text + used + 1, 12);
         // A define of a present property with no options sets its value, as this does.
         if (point != nullptr) {
-            point->setValue(text.c_str());
+            point->setValue(text);
         } else {
-            m_parameterProperties->define(u"ComponentPoint", text.c_str(), 0);
+            m_parameterProperties->define(u"ComponentPoint", text, 0);
         }
         m_locationMetric = metricOfPoint(first, second);
     });
