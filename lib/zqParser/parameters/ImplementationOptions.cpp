@@ -92,32 +92,33 @@ void addNames(NameTable& table, const char16_t* const (&names)[N], int bit) {
     }
 }
 
-// The reserved names with a sieve in front of them: every change of a parameter's flags asks
-// whether its name is one of them, and most names are not. A name passes the sieve when some
-// reserved name of its length (modulo 64) starts with its first unit and some ends with its last
-// (A-Z folded, as the table compares; modulo 32); one that does not pass is no reserved name,
-// found so without hashing it.
+// The reserved names with a sieve in front of them: every first write of a parameter's value and
+// every change of its flags asks whether its name is one of them, and most names are not. A name
+// passes the sieve when some reserved name of its length (modulo 64) starts with its first unit and
+// ends with its last, both taken together (A-Z folded, as the table compares; the pair modulo 64);
+// one that does not pass is no reserved name, found so without hashing it. The pair, not each unit
+// alone: a name such as "ComponentPoint" has the length and first unit of one reserved name and the
+// last unit of another.
 struct OptionNames {
     NameTable table{31};
-    std::uint32_t firstUnitsByLength[64] = {};
-    std::uint32_t lastUnitsByLength[64] = {};
+    std::uint64_t endsByLength[64] = {};
 
-    static std::uint32_t unitBit(char16_t unit) { return 1u << (kestrel::foldAscii(unit) & 31u); }
+    static std::uint64_t endsBit(char16_t first, char16_t last) {
+        return std::uint64_t{1} << ((kestrel::foldAscii(first) * 7u + kestrel::foldAscii(last)) & 63u);
+    }
 
     template <std::size_t N>
     void add(const char16_t* const (&names)[N], int bit) {
         addNames(table, names, bit);
         for (const char16_t* name : names) {
             const std::size_t length = std::char_traits<char16_t>::length(name);
-            firstUnitsByLength[length & 63] |= unitBit(name[0]);
-            lastUnitsByLength[length & 63] |= unitBit(name[length - 1]);
+            endsByLength[length & 63] |= endsBit(name[0], name[length - 1]);
         }
     }
 
     bool mayHold(const char16_t* name) const {
         const std::size_t length = std::char_traits<char16_t>::length(name);
-        return length > 0 && (firstUnitsByLength[length & 63] & unitBit(name[0])) != 0 &&
-               (lastUnitsByLength[length & 63] & unitBit(name[length - 1])) != 0;
+        return length > 0 && (endsByLength[length & 63] & endsBit(name[0], name[length - 1])) != 0;
     }
 };
 

@@ -165,6 +165,9 @@ TEST(ImplementationOptions, OptionLookupMasksAndFoldsOnlyAsciiLetters) {
         {u"ComponentGUIX", 31, 0},
         {u"ComponentXUID", 31, 0},
         {u"componentIcoN", 31, 1},
+        // The length and first letter of one reserved name, the last letter of another.
+        {u"ComponentPoint", 31, 0},
+        {u"runs on clienT", 31, 4},
         // Only A-Z fold: a fullwidth letter is another name.
         {u"Dat\uFF45", 31, 0},
     };
