@@ -324,19 +324,26 @@ void tidyShortScientific(char* buffer, std::size_t length, bool json) {
 
 // The decimal text of a magnitude with an optional minus sign; returns its length (at most 20).
 std::size_t integerText(std::uint64_t magnitude, bool negative, char (&text)[21]) {
-    char digits[20];
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    std::size_t length = 0;
+    // Written from the end backwards two digits a step (a coordinate or a count takes one or two
+    // steps, not a division a digit), then moved to the front.
+    char digits[21];
+    char* first = digits + sizeof digits;
+    while (magnitude >= 100) {
+        first -= 2;
+        writePair(first, static_cast<std::uint32_t>(magnitude % 100));
+        magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+        first -= 2;
+        writePair(first, static_cast<std::uint32_t>(magnitude));
+    } else {
+        *--first = static_cast<char>('0' + magnitude);
+    }
     if (negative) {
-        text[length++] = '-';
+        *--first = '-';
     }
-    while (count > 0) {
-        text[length++] = digits[--count];
-    }
+    const auto length = static_cast<std::size_t>(digits + sizeof digits - first);
+    std::memcpy(text, first, length);
     return length;
 }
 

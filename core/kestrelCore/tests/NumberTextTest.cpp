@@ -471,6 +471,32 @@ TEST(IntegerText, Int64ToStrCutsToSizeMinusOne) {
     EXPECT_EQ(UInt64ToStr(1, static_cast<char16_t*>(nullptr), 5), nullptr);
 }
 
+// The digits are written two at a time: every count of digits, each side of a power of ten, and
+// the ends of the int and 64-bit ranges give the plain decimal text, narrow and wide.
+TEST(IntegerText, EveryLengthOfDigitsGivesThePlainDecimalText) {
+    std::vector<std::int64_t> values = {0, 1, -1, 9, -9, 10, -10, 99, 100, 101, -100, 1234, -56789,
+                                        INT_MIN, INT_MAX, INT64_MIN, INT64_MAX, INT64_MIN + 1};
+    std::int64_t power = 1;
+    for (int exponent = 1; exponent <= 18; ++exponent) {
+        power *= 10;
+        values.insert(values.end(), {power - 1, power, power + 1, -(power - 1), -power});
+    }
+    for (const std::int64_t value : values) {
+        const std::string expected = std::to_string(value);
+        char narrowText[24];
+        char16_t wideText[24];
+        EXPECT_EQ(std::string(Int64ToStr(value, narrowText, sizeof narrowText)), expected);
+        EXPECT_EQ(narrow(Int64ToStr(value, wideText, 24)), expected);
+        kestrel::BaseString<char16_t> appended;
+        if (value >= INT_MIN && value <= INT_MAX) {
+            appendInteger(appended, static_cast<int>(value));
+            EXPECT_TRUE(appended.equals(widen(expected.c_str()).c_str())) << expected;
+        }
+    }
+    char narrowText[24];
+    EXPECT_STREQ(UInt64ToStr(10000000000000000000u, narrowText, sizeof narrowText), "10000000000000000000");
+}
+
 TEST(IntegerText, AppendIntegerWritesTheMostNegativeInt) {
     kestrel::BaseString<char16_t> text;
     appendInteger(text, INT_MIN);
