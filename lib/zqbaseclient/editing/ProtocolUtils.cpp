@@ -11,6 +11,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
+#include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -161,15 +162,8 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     const std::uint32_t n = members.getSize();
     struct Entry {
         iComponentInfo* component;
-        kestrel::iProperty* pointProperty;
-        int pointPlace;
-        Point point;
-        Point offset;
         int localID;
-        int ports;
-        bool hasNotes;
-        bool hasMovedFrom;
-        Point movedFrom;
+        MemberReads::Read read;
     };
     // The entries stay in the protocol's order and only their metrics and places are sorted: a
     // sort of the entries themselves would carry each one through the cache a dozen times.
@@ -186,27 +180,38 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
-        Entry entry{component, nullptr, -1, {}, {}, component->getLocalID(false), 0, false, false, {}};
+        Entry entry{component, component->getLocalID(false), {}};
         // A component without a position sorts first, as the protocol model sorts it.
         Keyed keyed{-1, i};
         const kestrel::iPropertyCollection* values = component->getParameterValues();
-        // The point is found by its place, kept for the layout's write.
-        entry.pointPlace = values->findIndex(VLT_ComponentPoint);
-        if (entry.pointPlace >= 0) {
-            entry.pointProperty = values->get(static_cast<std::uint32_t>(entry.pointPlace));
+        const kestrel::iParameterCollection* parameters = component->getParameterValuesAsParameterCollection();
+        const std::uint64_t stamp = parameters != nullptr ? parameters->getChangeStamp() : 0;
+        const MemberReads::Read* kept =
+            m_memberReads != nullptr ? m_memberReads->Find(i, component, parameters, values, stamp) : nullptr;
+        MemberReads::Read& read = entry.read;
+        if (kept != nullptr) {
+            read = *kept;
+        } else {
+            read.component = component;
+            read.parameters = parameters;
+            read.values = values;
+            read.stamp = stamp;
+            // The point is found by its place, kept for the layout's write.
+            read.pointPlace = values->findIndex(VLT_ComponentPoint);
+            if (read.pointPlace >= 0) {
+                read.pointProperty = values->get(static_cast<std::uint32_t>(read.pointPlace));
+            }
+            guarded(kClass, u"GetComponentPoint", [&] {
+                ReadPoint(read.pointProperty != nullptr ? &read.pointProperty->getRawValue() : nullptr, read.point.x,
+                          read.point.y);
+            });
+            GetComponentOffset(component, read.offset.x, read.offset.y);
+            GetComponentPorts(component, read.ports);
+            read.hasMovedFrom = GetComponentMovedFrom(component, read.movedFrom.x, read.movedFrom.y);
+            read.hasNotes = values->find(VLT_ComponentStickyNotes) != nullptr;
         }
-        guarded(kClass, u"GetComponentPoint", [&] {
-            ReadPoint(entry.pointProperty != nullptr ? &entry.pointProperty->getRawValue() : nullptr, entry.point.x,
-                      entry.point.y);
-        });
-        GetComponentOffset(component, entry.offset.x, entry.offset.y);
-        GetComponentPorts(component, entry.ports);
-        entry.hasMovedFrom = GetComponentMovedFrom(component, entry.movedFrom.x, entry.movedFrom.y);
-        entry.hasNotes = values->find(VLT_ComponentStickyNotes) != nullptr;
-        if (entry.pointProperty != nullptr || entry.offset.x != 0 || entry.offset.y != 0) {
-            entry.point.x -= entry.offset.x;
-            entry.point.y -= entry.offset.y;
-            keyed.metric = getLocationMetric(entry.point);
+        if (read.pointProperty != nullptr || read.offset.x != 0 || read.offset.y != 0) {
+            keyed.metric = getLocationMetric({read.point.x - read.offset.x, read.point.y - read.offset.y});
         }
         entries.push_back(entry);
         order.push_back(keyed);
@@ -238,27 +243,71 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_numberByLocalID.reset(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         const Entry& entry = entries[order[i].place];
+        const MemberReads::Read& read = entry.read;
         m_components[i] = entry.component;
         m_protocolOrder[order[i].place] = i;
         m_localIDs[i] = entry.localID;
         // Of two components with one local id, the later number wins.
         m_numberByLocalID.put(entry.localID, i);
-        m_ports[i] = entry.ports;
-        m_points[i] = entry.point;
-        m_loadedPoints[i] = entry.point;
-        m_pointProperties[i] = entry.pointProperty;
-        m_pointPlaces[i] = entry.pointPlace;
-        m_offsets[i] = entry.offset;
-        m_movedFrom[i] = entry.movedFrom;
-        if (entry.hasMovedFrom) {
+        m_ports[i] = read.ports;
+        // The snapshot keeps the point with the offset taken out.
+        const Point point{read.point.x - read.offset.x, read.point.y - read.offset.y};
+        m_points[i] = point;
+        m_loadedPoints[i] = point;
+        m_pointProperties[i] = read.pointProperty;
+        m_pointPlaces[i] = read.pointPlace;
+        m_offsets[i] = read.offset;
+        m_movedFrom[i] = read.movedFrom;
+        if (read.hasMovedFrom) {
             m_hasMovedFrom.setOn(i);
         }
-        if (entry.hasNotes) {
+        if (read.hasNotes) {
             GetStickyNotes(entry.component->getParameterValues(), static_cast<int>(i));
         } else {
             m_componentNotes[i].items.resize(0);
         }
     }
+    if (m_memberReads != nullptr) {
+        m_memberReads->Clear();
+        m_memberReads->m_reads.reserve(n);
+        for (const Entry& entry : entries) {
+            m_memberReads->m_reads.push_back(entry.read);
+        }
+    }
+}
+
+void CProtocolUtils::MemberReads::Clear() {
+    m_reads.clear();
+    m_placeOf.clear();
+    m_placesMade = false;
+}
+
+const CProtocolUtils::MemberReads::Read* CProtocolUtils::MemberReads::Find(
+    std::uint32_t place, const iComponentInfo* component, const kestrel::iParameterCollection* parameters,
+    const kestrel::iPropertyCollection* values, std::uint64_t stamp) {
+    if (stamp == 0) {
+        return nullptr;
+    }
+    const Read* read = nullptr;
+    if (place < m_reads.size() && m_reads[place].component == component) {
+        read = &m_reads[place];
+    } else {
+        // A member added or taken away moves the rest.
+        if (!m_placesMade) {
+            m_placeOf.reserve(m_reads.size());
+            for (std::uint32_t p = 0; p < m_reads.size(); ++p) {
+                m_placeOf[m_reads[p].component] = p;
+            }
+            m_placesMade = true;
+        }
+        const auto found = m_placeOf.find(component);
+        if (found == m_placeOf.end()) {
+            return nullptr;
+        }
+        read = &m_reads[found->second];
+    }
+    const bool same = read->parameters == parameters && read->values == values && read->stamp == stamp;
+    return same ? read : nullptr;
 }
 
 // ---- Lookups

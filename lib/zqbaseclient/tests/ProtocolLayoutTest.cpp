@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ProtocolUtilsFixture.h"
+#include "Xylem/ComponentInfo.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
@@ -723,6 +724,109 @@ TEST(ProtocolLayout, FailedLayoutLeavesTheProtocolAsItWas) {
             EXPECT_EQ(everything(*net, names), before) << "failing allocation " << run.n();
         }
     });
+}
+
+// Every stored place of the protocol's members, in the protocol's order, with their notes.
+std::string storedPlaces(const Net& net) {
+    std::string text;
+    const auto& members = net.protocol()->getComponents();
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        const iComponentInfo* member = members[i].get();
+        text += kestrel::test::narrow(member->getName()) + ":";
+        for (const char16_t* parameter :
+             {VLT_ComponentPoint, VLT_ComponentOffset, VLT_ComponentMovedFrom, VLT_ComponentStickyNotes}) {
+            text += " " + stored(member, parameter);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// A layout that keeps what it read of the members for the next one places them as a layout that
+// reads them all: after each edit between two layouts, both protocols are stored alike.
+TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
+    using Edit = std::function<void(Net&)>;
+    const auto added = [](Net& net, const std::string& name, const char16_t* point) {
+        kestrel::Ptr<iComponentInfo> component = protocol_test::newComponent(name);
+        component->getParameterValues()->define(VLT_ComponentPoint, kestrel::StringValue(point), 0);
+        net.protocol()->addComponent(component.get(), true);
+        return component->getLocalID(false);
+    };
+    // A copy of b as it stands, for the edits that put one back.
+    const auto copyOfB = [](Net& net) {
+        kestrel::Ptr<kestrel::CComponentInfo> copy(kestrel::CComponentInfo::newInstance());
+        *copy = *dynamic_cast<kestrel::CComponentInfo*>(net["b"]);
+        return copy;
+    };
+    const struct {
+        const char* name;
+        Edit edit;
+    } cases[] = {
+        {"a point moved through its parameter",
+         [](Net& net) { net["b"]->getParameterValues()->find(VLT_ComponentPoint)->setValue(u"900 -400"); }},
+        {"an offset given",
+         [](Net& net) { net["d"]->getParameterValues()->define(VLT_ComponentOffset, kestrel::StringValue(u"0 60"), 0); }},
+        {"a note added",
+         [](Net& net) { giveNotes(net["c"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"0 -1200 50 50", u"x", u"on c"}); }},
+        {"the ports changed", [](Net& net) { givePorts(net["d"], {VLT_ComponentTakesInput}); }},
+        {"a component added and piped",
+         [&](Net& net) { net.protocol()->connectComponents(net.id("c"), added(net, "e", u"10 -10"), 1); }},
+        {"a component removed",
+         [](Net& net) {
+             net.protocol()->disconnectComponents(net.id("a"), net.id("b"));
+             net.protocol()->disconnectComponents(net.id("b"), net.id("c"));
+             net.protocol()->getComponentList()->deleteComponent(net.id("b"));
+         }},
+        {"a component added and another removed",
+         [&](Net& net) {
+             added(net, "e", u"2000 -2000");
+             net.protocol()->disconnectComponents(net.id("a"), net.id("d"));
+             net.protocol()->getComponentList()->deleteComponent(net.id("d"));
+         }},
+        {"a pipe added", [](Net& net) { net.protocol()->connectComponents(net.id("d"), net.id("c"), 1); }},
+        {"an undo that puts back the parameters of before",
+         [&](Net& net) {
+             const auto before = copyOfB(net);
+             net["b"]->getParameterValues()->find(VLT_ComponentPoint)->setValue(u"900 -400");
+             net["b"]->getParameterValues()->define(VLT_ComponentOffset, kestrel::StringValue(u"5 5"), 0);
+             *dynamic_cast<kestrel::CComponentInfo*>(net["b"]) = *before;
+             net["b"]->getParameterValues()->find(VLT_ComponentPoint)->setValue(u"900 -400");
+         }},
+        {"a member replaced by another object",
+         [&](Net& net) {
+             const auto copy = copyOfB(net);
+             copy->getParameterValues()->find(VLT_ComponentPoint)->setValue(u"1200 -800");
+             net.protocol()->getComponentList()->replaceComponentInfoByLocalID(net.id("b"), copy.get());
+         }},
+    };
+    for (const auto& [name, edit] : cases) {
+        const auto build = [] {
+            auto net = std::make_unique<Net>("a@0,0 b@300,0 c@600,0 d@0,500", "a>b b>c a!d");
+            giveNotes((*net)["a"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"0 -1200 50 50", u"x", u"on a"});
+            (*net)["c"]->getParameterValues()->define(VLT_ComponentOffset, kestrel::StringValue(u"0 40"), 0);
+            return net;
+        };
+        std::unique_ptr<Net> keeping = build();
+        std::unique_ptr<Net> reading = build();
+        CProtocolUtils::MemberReads reads;
+        // Two layouts before the edit: the one after it finds the members it did not change as the
+        // second left them, where the second found those the first wrote changed.
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass == 2) {
+                edit(*keeping);
+                edit(*reading);
+            }
+            Layout kept;
+            kept.KeepMemberReadsIn(&reads);
+            std::string keptChanged;
+            kept.run(keeping->protocol(), &keptChanged);
+            Layout fresh;
+            std::string freshChanged;
+            fresh.run(reading->protocol(), &freshChanged);
+            EXPECT_EQ(keptChanged, freshChanged) << name << ", layout " << pass;
+            EXPECT_EQ(storedPlaces(*keeping), storedPlaces(*reading)) << name << ", layout " << pass;
+        }
+    }
 }
 
 }  // namespace

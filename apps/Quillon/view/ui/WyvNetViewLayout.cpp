@@ -201,6 +201,7 @@ std::unordered_map<const CLinkNode*, QPoint> CWyvNetView::protocolLayout(
     }
     const CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
     CProtocolLayoutUtils engine;
+    engine.KeepMemberReadsIn(&d->m_layoutReads);
     engine.SetLinesOfDisplayText(
         CLayoutRules::LinesOfLinkText(preferences.displayAllLinkText ? 1 : 0, preferences.numLinesOfLinkText));
     if (choice.setsRule) {

@@ -5,6 +5,7 @@
 
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
+#include "zqbaseclient/ProtocolUtils.h"
 
 struct CWyvNetView::Private {
     CLinkNode* m_hookedNode = nullptr;
@@ -27,6 +28,8 @@ struct CWyvNetView::Private {
     // neither.
     int m_layoutRule = 1;
     bool m_layoutAlternate = true;
+    // What the layout engine read of each component at the last layout, for the next one.
+    CProtocolUtils::MemberReads m_layoutReads;
     DropFeedbackShown m_dropFeedback;
     // The pointer's document point at the last drag event.
     QPoint m_lastDragPoint;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 namespace kestrel {
 struct iComponentInfo;
 struct iComponentList;
+struct iParameterCollection;
 struct iConnectionList;
 struct iContext;
 struct iProperty;
@@ -129,9 +131,49 @@ public:
     CProtocolUtils& operator=(const CProtocolUtils&) = delete;
     virtual ~CProtocolUtils();
 
+    // What the loads read of each member's parameters (point, offset, ports, moved-from, whether it
+    // has notes), kept by an editor that lays out one protocol again and again, so that a load
+    // reads again only the members whose parameters changed: a member's read holds while it is the
+    // same object with the same parameter collection, whose change stamp has not moved. A collection
+    // that keeps no stamp is read every time, and so is every member's notes. The connections and
+    // the member list are always read as they are now.
+    class MemberReads {
+    public:
+        void Clear();
+
+    private:
+        friend class CProtocolUtils;
+        struct Read {
+            const kestrel::iComponentInfo* component = nullptr;
+            const kestrel::iParameterCollection* parameters = nullptr;
+            const kestrel::iPropertyCollection* values = nullptr;
+            std::uint64_t stamp = 0;
+            kestrel::iProperty* pointProperty = nullptr;
+            int pointPlace = -1;
+            Point point;
+            Point offset;
+            int ports = 0;
+            bool hasNotes = false;
+            bool hasMovedFrom = false;
+            Point movedFrom;
+        };
+        // The last load's reads, in the protocol's order then, and each member's place among them
+        // (made when a member is not found at its own place).
+        std::vector<Read> m_reads;
+        std::unordered_map<const kestrel::iComponentInfo*, std::uint32_t> m_placeOf;
+        bool m_placesMade = false;
+        // The read of component as it is now, or null.
+        const Read* Find(std::uint32_t place, const kestrel::iComponentInfo* component,
+                         const kestrel::iParameterCollection* parameters, const kestrel::iPropertyCollection* values,
+                         std::uint64_t stamp);
+    };
+
     // ---- Snapshot
     // Builds the snapshot. A failure leaves it as far as it got; the caller loads again.
     void LoadProtocolComponents(kestrel::iProtocolInfo* protocol);
+    // The loads after this take what reads holds of members unchanged since, and leave theirs in it;
+    // reads outlives the snapshot (null: every member is read).
+    void KeepMemberReadsIn(MemberReads* reads) { m_memberReads = reads; }
     void SetContext(kestrel::iContext* context) { m_context = context; }
     void SetXPositionAlgorithm(XPositionRule rule, bool wantFurthest);
     void GetXPositionAlgorithm(XPositionRule& rule, bool& wantFurthest) const;
@@ -311,6 +353,7 @@ protected:
     const char16_t* protocolDisplayName() const;
 
     kestrel::Ptr<kestrel::iProtocolInfo> m_protocol;
+    MemberReads* m_memberReads = nullptr;
     std::uint32_t m_numComponents = 0;
     kestrel::Array<kestrel::iComponentInfo*> m_components;
     // The numbers in the protocol's own order, the order the members lie in memory: writes back to
