@@ -160,11 +160,8 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     }
     const Array<kestrel::Ptr<iComponentInfo>>& members = m_protocol->getComponents();
     const std::uint32_t n = members.getSize();
-    struct Entry {
-        iComponentInfo* component;
-        int localID;
-        MemberReads::Read read;
-    };
+    // Each member's read, as MemberReads keeps it.
+    using Entry = MemberReads::Read;
     // The entries stay in the protocol's order and only their metrics and places are sorted: a
     // sort of the entries themselves would carry each one through the cache a dozen times.
     struct Keyed {
@@ -172,29 +169,34 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         std::uint32_t place;
     };
     std::vector<Entry> entries;
+    std::vector<int> localIDs;
     std::vector<Keyed> order;
     entries.reserve(n);
+    localIDs.reserve(n);
     order.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         iComponentInfo* component = members[i].get();
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
-        Entry entry{component, component->getLocalID(false), {}};
+        Entry read;
         // A component without a position sorts first, as the protocol model sorts it.
         Keyed keyed{-1, i};
         const kestrel::iPropertyCollection* values = component->getParameterValues();
-        const kestrel::iParameterCollection* parameters = component->getParameterValuesAsParameterCollection();
-        const std::uint64_t stamp = parameters != nullptr ? parameters->getChangeStamp() : 0;
-        const MemberReads::Read* kept =
-            m_memberReads != nullptr ? m_memberReads->Find(i, component, parameters, values, stamp) : nullptr;
-        MemberReads::Read& read = entry.read;
+        // Without reads kept the stamp is not asked for.
+        const kestrel::iParameterCollection* parameters = nullptr;
+        std::uint64_t stamp = 0;
+        const MemberReads::Read* kept = nullptr;
+        if (m_memberReads != nullptr) {
+            parameters = component->getParameterValuesAsParameterCollection();
+            stamp = parameters != nullptr ? parameters->getChangeStamp() : 0;
+            kept = m_memberReads->Find(i, component, parameters, stamp);
+        }
         if (kept != nullptr) {
             read = *kept;
         } else {
             read.component = component;
             read.parameters = parameters;
-            read.values = values;
             read.stamp = stamp;
             // The point is found by its place, kept for the layout's write.
             read.pointPlace = values->findIndex(VLT_ComponentPoint);
@@ -206,14 +208,18 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
                           read.point.y);
             });
             GetComponentOffset(component, read.offset.x, read.offset.y);
-            GetComponentPorts(component, read.ports);
+            int ports = 0;
+            GetComponentPorts(component, ports);
+            read.ports = static_cast<std::uint8_t>(ports);
             read.hasMovedFrom = GetComponentMovedFrom(component, read.movedFrom.x, read.movedFrom.y);
             read.hasNotes = values->find(VLT_ComponentStickyNotes) != nullptr;
         }
+        // The component keeps its local id; it is read again at every load.
+        localIDs.push_back(component->getLocalID(false));
         if (read.pointProperty != nullptr || read.offset.x != 0 || read.offset.y != 0) {
             keyed.metric = getLocationMetric({read.point.x - read.offset.x, read.point.y - read.offset.y});
         }
-        entries.push_back(entry);
+        entries.push_back(read);
         order.push_back(keyed);
     }
     // A protocol laid out before is in this order already.
@@ -242,13 +248,13 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_mustBeAbove.reset(n);
     m_numberByLocalID.reset(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-        const Entry& entry = entries[order[i].place];
-        const MemberReads::Read& read = entry.read;
-        m_components[i] = entry.component;
+        const Entry& read = entries[order[i].place];
+        m_components[i] = read.component;
         m_protocolOrder[order[i].place] = i;
-        m_localIDs[i] = entry.localID;
+        const int localID = localIDs[order[i].place];
+        m_localIDs[i] = localID;
         // Of two components with one local id, the later number wins.
-        m_numberByLocalID.put(entry.localID, i);
+        m_numberByLocalID.put(localID, i);
         m_ports[i] = read.ports;
         // The snapshot keeps the point with the offset taken out.
         const Point point{read.point.x - read.offset.x, read.point.y - read.offset.y};
@@ -262,17 +268,14 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
             m_hasMovedFrom.setOn(i);
         }
         if (read.hasNotes) {
-            GetStickyNotes(entry.component->getParameterValues(), static_cast<int>(i));
+            GetStickyNotes(read.component->getParameterValues(), static_cast<int>(i));
         } else {
             m_componentNotes[i].items.resize(0);
         }
     }
     if (m_memberReads != nullptr) {
         m_memberReads->Clear();
-        m_memberReads->m_reads.reserve(n);
-        for (const Entry& entry : entries) {
-            m_memberReads->m_reads.push_back(entry.read);
-        }
+        m_memberReads->m_reads = std::move(entries);
     }
 }
 
@@ -284,7 +287,7 @@ void CProtocolUtils::MemberReads::Clear() {
 
 const CProtocolUtils::MemberReads::Read* CProtocolUtils::MemberReads::Find(
     std::uint32_t place, const iComponentInfo* component, const kestrel::iParameterCollection* parameters,
-    const kestrel::iPropertyCollection* values, std::uint64_t stamp) {
+    std::uint64_t stamp) {
     if (stamp == 0) {
         return nullptr;
     }
@@ -306,7 +309,7 @@ const CProtocolUtils::MemberReads::Read* CProtocolUtils::MemberReads::Find(
         }
         read = &m_reads[found->second];
     }
-    const bool same = read->parameters == parameters && read->values == values && read->stamp == stamp;
+    const bool same = read->parameters == parameters && read->stamp == stamp;
     return same ? read : nullptr;
 }
 

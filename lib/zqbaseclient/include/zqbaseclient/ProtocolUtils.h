@@ -143,18 +143,18 @@ public:
 
     private:
         friend class CProtocolUtils;
+        // 64 bytes, so that a load's reads of a large protocol take no more cache than they must.
         struct Read {
-            const kestrel::iComponentInfo* component = nullptr;
+            kestrel::iComponentInfo* component = nullptr;
             const kestrel::iParameterCollection* parameters = nullptr;
-            const kestrel::iPropertyCollection* values = nullptr;
             std::uint64_t stamp = 0;
             kestrel::iProperty* pointProperty = nullptr;
             int pointPlace = -1;
-            Point point;
-            Point offset;
-            int ports = 0;
+            std::uint8_t ports = 0;
             bool hasNotes = false;
             bool hasMovedFrom = false;
+            Point point;
+            Point offset;
             Point movedFrom;
         };
         // The last load's reads, in the protocol's order then, and each member's place among them
@@ -164,8 +164,7 @@ public:
         bool m_placesMade = false;
         // The read of component as it is now, or null.
         const Read* Find(std::uint32_t place, const kestrel::iComponentInfo* component,
-                         const kestrel::iParameterCollection* parameters, const kestrel::iPropertyCollection* values,
-                         std::uint64_t stamp);
+                         const kestrel::iParameterCollection* parameters, std::uint64_t stamp);
     };
 
     // ---- Snapshot
