@@ -100,7 +100,7 @@ KESTREL_DEFINE_CLASS(CParameterCollection, kestrel::kParameterCollectionClassTag
 // ---- Construction and life cycle
 
 CParameterCollection::CParameterCollection()
-    : m_validationGeneration(newGeneration()), m_changeStamp(newChangeStamp()) {
+    : m_validationGeneration(newGeneration()), m_changeStamp(CPropertyCollectionData::NewStamp()) {
     // Binds the parameter class, so that the storage can make parameters by its tag.
     CParameter::m_class();
     SetPropertyClass(CParameter::Tag());
@@ -113,39 +113,14 @@ CParameterCollection::CParameterCollection(const CParameterCollection& other)
       m_context(other.m_context),
       m_runnerSoap(other.m_runnerSoap),
       m_validationGeneration(newGeneration()),
-      m_changeStamp(newChangeStamp()) {}
+      m_changeStamp(CPropertyCollectionData::NewStamp()) {}
 
 std::uint64_t CParameterCollection::newGeneration() {
     static std::atomic<std::uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-namespace {
-
-// Change stamps are taken from the process's counter a block at a time by each thread, so that a
-// read that sets parameter after parameter pays no locked step for each.
-constexpr std::uint64_t kChangeStampsTakenTogether = 1024;
-
-struct ChangeStampBlock {
-    std::uint64_t next = 0;
-    std::uint64_t end = 0;
-};
-
-std::atomic<std::uint64_t> g_lastChangeStamp{0};
-constinit thread_local ChangeStampBlock t_changeStamps{};
-
-}  // namespace
-
-std::uint64_t CParameterCollection::newChangeStamp() {
-    ChangeStampBlock& block = t_changeStamps;
-    if (block.next == block.end) {
-        block.next = g_lastChangeStamp.fetch_add(kChangeStampsTakenTogether, std::memory_order_relaxed) + 1;
-        block.end = block.next + kChangeStampsTakenTogether;
-    }
-    return block.next++;
-}
-
-void CParameterCollection::noteChange() const { m_changeStamp = newChangeStamp(); }
+void CParameterCollection::noteChange() const { m_changeStamp = CPropertyCollectionData::NewStamp(); }
 
 std::uint64_t CParameterCollection::getChangeStamp() const {
     const CPropertyCollectionData* storage = getStorage();
@@ -190,7 +165,7 @@ CParameterCollection::~CParameterCollection() = default;
 
 void CParameterCollection::onActivate() {
     m_validationGeneration = newGeneration();
-    m_changeStamp = newChangeStamp();
+    m_changeStamp = CPropertyCollectionData::NewStamp();
     CPropertyCollection::onActivate();
     SetPropertyClass(CParameter::Tag());
 }

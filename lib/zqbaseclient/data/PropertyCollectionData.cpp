@@ -530,9 +530,9 @@ void CPropertyCollectionData::SetPropertyCollection(kestrel::iPropertyCollection
 
 namespace {
 
-// Arrangement numbers are taken from the process's counter a block at a time by each thread, so
-// that a storage taken from its pool, filled and let go pays one locked step of a word every thread
-// shares for a block of numbers rather than three (taken, given a collection, cleared).
+// Stamps are taken from the process's counter a block at a time by each thread, so that a storage
+// taken from its pool, filled and let go, or a read that sets parameter after parameter, pays one
+// locked step of a word every thread shares for a block of numbers rather than one a stamp.
 constexpr std::uint64_t kStampsTakenTogether = 1024;
 
 struct StampBlock {
@@ -545,13 +545,13 @@ constinit thread_local StampBlock t_stamps{};
 
 }  // namespace
 
-void CPropertyCollectionData::Rearranged() const {
+std::uint64_t CPropertyCollectionData::NewStamp() {
     StampBlock& block = t_stamps;
     if (block.next == block.end) {
         block.next = g_lastStamp.fetch_add(kStampsTakenTogether, std::memory_order_relaxed) + 1;
         block.end = block.next + kStampsTakenTogether;
     }
-    m_arrangementStamp = block.next++;
+    return block.next++;
 }
 
 CPropertyCollectionData& CPropertyCollectionData::operator=(const CPropertyCollectionData& other) {

@@ -443,32 +443,31 @@ void CLinkNode::SaveLocation(QPoint location) {
 }
 
 void CLinkNode::saveLocation(QPoint location) {
-    kestrel::guarded(kClass, u"SaveLocation", [&] {
-        if (m_component.get() != nullptr) {
-            char16_t text[kPointTextUnits];
-            writePointText(location, text);
-            kestrel::iPropertyCollection* parameters = GetParameters();
-            if (kestrel::iProperty* point = parameters != nullptr ? parameters->find(VLT_ComponentPoint) : nullptr) {
-                // A point that already says where the icon is stays as it is, and so does the place
-                // its component's order was worked out from, unless that was worked out from another
-                // text: after one edit every other node is written back unchanged, and a text set
-                // again, with every place forgotten, would have each one read back for the next sort.
-                if (holdsText(*point, text)) {
-                    if (m_component->getLocationMetric() != storedLocationMetric(location)) {
-                        m_component->reCalcLocationMetric();
-                    }
-                    return;
+    // Runs within SaveLocation's guard.
+    if (m_component.get() != nullptr) {
+        char16_t text[kPointTextUnits];
+        writePointText(location, text);
+        kestrel::iPropertyCollection* parameters = GetParameters();
+        if (kestrel::iProperty* point = parameters != nullptr ? parameters->find(VLT_ComponentPoint) : nullptr) {
+            // A point that already says where the icon is stays as it is, and so does the place
+            // its component's order was worked out from, unless that was worked out from another
+            // text: after one edit every other node is written back unchanged, and a text set
+            // again, with every place forgotten, would have each one read back for the next sort.
+            if (holdsText(*point, text)) {
+                if (m_component->getLocationMetric() != storedLocationMetric(location)) {
+                    m_component->reCalcLocationMetric();
                 }
-                point->setValue(text);
-            } else {
-                m_component->setParameter(VLT_ComponentPoint, u"StringType", 0, u"", u"");
-                if (kestrel::iProperty* made = parameters != nullptr ? parameters->find(VLT_ComponentPoint) : nullptr) {
-                    made->setValue(text);
-                }
+                return;
             }
-            m_component->reCalcLocationMetric();
+            point->setValue(text);
+        } else {
+            m_component->setParameter(VLT_ComponentPoint, u"StringType", 0, u"", u"");
+            if (kestrel::iProperty* made = parameters != nullptr ? parameters->find(VLT_ComponentPoint) : nullptr) {
+                made->setValue(text);
+            }
         }
-    });
+        m_component->reCalcLocationMetric();
+    }
 }
 
 QPoint CLinkNode::GetStoredLocation() const {

@@ -204,8 +204,6 @@ private:
     mutable std::uint64_t m_changeStamp = 0;
     mutable std::uint64_t m_stampedArrangement = 0;
     mutable std::uint32_t m_stampedSlots = 0;
-    // A change stamp no collection had before.
-    static std::uint64_t newChangeStamp();
     // Moves the change stamp when a step that changes the collection ends, however it ends: a step
     // that fails part-way may have changed some of the parameters.
     class ChangeStampWhenDone {

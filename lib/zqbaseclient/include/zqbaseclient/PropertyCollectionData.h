@@ -140,6 +140,9 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     // stays the same, the slots below an earlier GetSlotCount hold what they held then. No number
     // is given twice in a process, to this storage or another.
     std::uint64_t GetArrangementStamp() const { return m_arrangementStamp; }
+    // A number no stamp of this process was given before, from one counter shared by every kind of
+    // stamp (the storages' arrangements, the parameter collections' changes) and by every thread.
+    static std::uint64_t NewStamp();
     // Slots, empty ones included (GetPropertyUsingInternalIndex reads them).
     std::uint32_t GetSlotCount() const { return m_properties.getSize(); }
     // Whether every property held is of the class the storage makes (plain CProperty while
@@ -283,7 +286,7 @@ private:
     void ReleaseProperty(CProperty* property, ReleasedTogether* together = nullptr);
     void internalSerialize(kestrel::iByteOutputStream& out, const kestrel::Array<kestrel::WideString>* names) const;
     // Gives m_arrangementStamp a new number.
-    void Rearranged() const;
+    void Rearranged() const { m_arrangementStamp = NewStamp(); }
     // Whether the property is of the class the storage makes.
     bool IsOwnClass(const CProperty* property) const;
 
