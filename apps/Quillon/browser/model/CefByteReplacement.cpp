@@ -531,6 +531,7 @@ CQNByteRuleSteps makeSteps(const kestrel::Array<char>& pattern) {
 void addToBucket(CQNByteRuleTable& table, int place, unsigned char byte, std::uint8_t bucket) {
     table.nibbleLow[place][byte & 0x0F] |= bucket;
     table.nibbleHigh[place][byte >> 4] |= bucket;
+    table.byteBuckets[place][byte] |= bucket;
 }
 
 CQNByteRuleHead makeHead(std::uint32_t rule, const CQNByteRuleSteps& steps) {
@@ -837,32 +838,35 @@ __attribute__((target("avx2"))) std::uint32_t nibbleScan32(const CQNByteRuleTabl
 }
 
 // The same, 64 starts at a time, where the processor has the widest vectors: the line ends come as
-// bit masks, which let every bucket go on at their places.
-__attribute__((target("avx512bw"))) __m512i placeTable64(const std::uint8_t* halves) {
-    std::uint8_t lanes[64];
-    for (int lane = 0; lane < 4; ++lane) {
-        std::memcpy(lanes + 16 * lane, halves, 16);
+// bit masks, which let every bucket go on at their places, and each byte's buckets are read whole
+// from the place's table of 256, held in four vectors (no halves to split and AND).
+struct PlaceTable64 {
+    __m512i quarters[4];
+};
+
+__attribute__((target("avx512bw,avx512vbmi"))) PlaceTable64 placeTable64(const std::uint8_t* buckets) {
+    PlaceTable64 made;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        made.quarters[quarter] = _mm512_loadu_si512(buckets + 64 * quarter);
     }
-    return _mm512_loadu_si512(lanes);
+    return made;
 }
 
-__attribute__((target("avx512bw"))) __m512i bucketsOf64(__m512i block, __m512i low, __m512i high) {
-    const __m512i halves = _mm512_set1_epi8(0x0F);
-    return _mm512_and_si512(_mm512_shuffle_epi8(low, _mm512_and_si512(block, halves)),
-                            _mm512_shuffle_epi8(high, _mm512_and_si512(_mm512_srli_epi16(block, 4), halves)));
+// Two lookups of 128 entries each, the second taken where a byte has its high bit set.
+__attribute__((target("avx512bw,avx512vbmi"))) __m512i bucketsOf64(__m512i block, const PlaceTable64& table) {
+    const __m512i low = _mm512_permutex2var_epi8(table.quarters[0], block, table.quarters[1]);
+    const __m512i high = _mm512_permutex2var_epi8(table.quarters[2], block, table.quarters[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(block), low, high);
 }
 
-__attribute__((target("avx512bw"))) __m512i bucketsAt64(const unsigned char* at, __m512i low, __m512i high) {
-    return bucketsOf64(_mm512_loadu_si512(at), low, high);
+// The same for bytes that all lie below 128.
+__attribute__((target("avx512bw,avx512vbmi"))) __m512i asciiBucketsOf64(__m512i block, const PlaceTable64& table) {
+    return _mm512_permutex2var_epi8(table.quarters[0], block, table.quarters[1]);
 }
 
-__attribute__((target("avx512bw"))) __mmask64 lineEndsOf64(__m512i block) {
+__attribute__((target("avx512bw,avx512vbmi"))) __mmask64 lineEndsOf64(__m512i block) {
     return _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\r')) |
            _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n'));
-}
-
-__attribute__((target("avx512bw"))) __mmask64 lineEndsAt64(const unsigned char* at) {
-    return lineEndsOf64(_mm512_loadu_si512(at));
 }
 
 // The lanes of a block whose byte at the place lies within the `left` bytes of the piece.
@@ -876,8 +880,9 @@ std::uint64_t lanesWithin(std::uint32_t left, std::uint32_t place) {
 // The filter over the last starts of a piece, fewer than a block and the three bytes after it:
 // the bytes loaded only as far as the piece goes, a place whose byte lies past the end letting
 // every bucket go on (opensAt settles such a start with what the piece holds).
-__attribute__((target("avx512bw"))) std::uint64_t lastStarts64(const unsigned char* block, std::uint32_t left,
-                                                               const __m512i* low, const __m512i* high) {
+__attribute__((target("avx512bw,avx512vbmi"))) std::uint64_t lastStarts64(const unsigned char* block,
+                                                                           std::uint32_t left,
+                                                                           const PlaceTable64* tables) {
     const __m512i all = _mm512_set1_epi8(-1);
     __m512i buckets = all;
     // The line ends at the places before, which let every bucket go on after them.
@@ -887,7 +892,7 @@ __attribute__((target("avx512bw"))) std::uint64_t lastStarts64(const unsigned ch
         const __m512i bytes = _mm512_maskz_loadu_epi8(within, block + place);
         const __mmask64 open = place == 0 ? 0 : ~within | ends;
         buckets = _mm512_and_si512(buckets,
-                                   _mm512_mask_mov_epi8(bucketsOf64(bytes, low[place], high[place]), open, all));
+                                   _mm512_mask_mov_epi8(bucketsOf64(bytes, tables[place]), open, all));
         if (place == 1 || place == 2) {
             ends |= lineEndsOf64(bytes);
         }
@@ -895,15 +900,13 @@ __attribute__((target("avx512bw"))) std::uint64_t lastStarts64(const unsigned ch
     return _mm512_test_epi8_mask(buckets, buckets) & lanesWithin(left, 0);
 }
 
-__attribute__((target("avx512bw"))) std::uint32_t nibbleScan64(const CQNByteRuleTable& table, CQNBodyPiece& piece,
+__attribute__((target("avx512bw,avx512vbmi"))) std::uint32_t nibbleScan64(const CQNByteRuleTable& table, CQNBodyPiece& piece,
                                                               std::uint32_t& from) {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(piece.data);
-    // The tables, each in all four lanes, held for the whole piece.
-    __m512i low[kFilterPlaces];
-    __m512i high[kFilterPlaces];
+    // The tables, held for the whole piece.
+    PlaceTable64 tables[kFilterPlaces];
     for (int place = 0; place < kFilterPlaces; ++place) {
-        low[place] = placeTable64(table.nibbleLow[place]);
-        high[place] = placeTable64(table.nibbleHigh[place]);
+        tables[place] = placeTable64(table.byteBuckets[place]);
     }
     const __m512i all = _mm512_set1_epi8(-1);
     std::uint64_t starts[kFilteredBlocks];
@@ -913,12 +916,24 @@ __attribute__((target("avx512bw"))) std::uint32_t nibbleScan64(const CQNByteRule
         std::uint64_t any = 0;
         for (; blocks < filtered && piece.count - (p + 64 * blocks) >= 67; ++blocks) {
             const unsigned char* const block = bytes + p + 64 * blocks;
-            const __mmask64 secondEnds = lineEndsAt64(block + 1);
-            const __mmask64 thirdEnds = secondEnds | lineEndsAt64(block + 2);
-            const __m512i firstTwo =
-                _mm512_and_si512(bucketsAt64(block, low[0], high[0]), bucketsAt64(block + 1, low[1], high[1]));
-            const __m512i third = _mm512_mask_mov_epi8(bucketsAt64(block + 2, low[2], high[2]), secondEnds, all);
-            const __m512i fourth = _mm512_mask_mov_epi8(bucketsAt64(block + 3, low[3], high[3]), thirdEnds, all);
+            const __m512i b0 = _mm512_loadu_si512(block);
+            const __m512i b1 = _mm512_loadu_si512(block + 1);
+            const __m512i b2 = _mm512_loadu_si512(block + 2);
+            const __m512i b3 = _mm512_loadu_si512(block + 3);
+            const __mmask64 secondEnds = lineEndsOf64(b1);
+            const __mmask64 thirdEnds = secondEnds | lineEndsOf64(b2);
+            __m512i firstTwo;
+            __m512i third;
+            __m512i fourth;
+            if ((_mm512_movepi8_mask(b0) | _mm512_movepi8_mask(b3)) == 0) {
+                firstTwo = _mm512_and_si512(asciiBucketsOf64(b0, tables[0]), asciiBucketsOf64(b1, tables[1]));
+                third = _mm512_mask_mov_epi8(asciiBucketsOf64(b2, tables[2]), secondEnds, all);
+                fourth = _mm512_mask_mov_epi8(asciiBucketsOf64(b3, tables[3]), thirdEnds, all);
+            } else {
+                firstTwo = _mm512_and_si512(bucketsOf64(b0, tables[0]), bucketsOf64(b1, tables[1]));
+                third = _mm512_mask_mov_epi8(bucketsOf64(b2, tables[2]), secondEnds, all);
+                fourth = _mm512_mask_mov_epi8(bucketsOf64(b3, tables[3]), thirdEnds, all);
+            }
             starts[blocks] = _mm512_test_epi8_mask(_mm512_and_si512(firstTwo, third), fourth);
             any |= starts[blocks];
         }
@@ -936,7 +951,7 @@ __attribute__((target("avx512bw"))) std::uint32_t nibbleScan64(const CQNByteRule
     // The last starts, in a block or two loaded as far as the piece goes, rather than through the
     // narrower scans and one by one.
     for (; p < piece.count; p += 64) {
-        const std::uint64_t last = lastStarts64(bytes + p, piece.count - p, low, high);
+        const std::uint64_t last = lastStarts64(bytes + p, piece.count - p, tables);
         std::uint32_t at = p;
         const std::uint32_t opening = firstOpeningWide(table, piece, at, &last, 1, 64);
         if (opening != piece.count) {
@@ -949,7 +964,7 @@ __attribute__((target("avx512bw"))) std::uint32_t nibbleScan64(const CQNByteRule
 }
 
 bool hasWidestScan() {
-    static const bool has = __builtin_cpu_supports("avx512bw");
+    static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
     return has;
 }
 
@@ -1233,9 +1248,8 @@ std::shared_ptr<const CQNByteRuleTable> CQNCefByteReplacement::MakeTable(std::ve
                     addToBucket(*table, place, static_cast<unsigned char>(steps.plain[place - 1]), bucket);
                 } else {
                     // A wildcard or the pattern's end: any byte.
-                    for (int half = 0; half < 16; ++half) {
-                        table->nibbleLow[place][half] |= bucket;
-                        table->nibbleHigh[place][half] |= bucket;
+                    for (int byte = 0; byte < 256; ++byte) {
+                        addToBucket(*table, place, static_cast<unsigned char>(byte), bucket);
                     }
                 }
                 // A line end in the body is skipped.

@@ -80,6 +80,10 @@ struct CQNByteRuleTable {
     // in the pair tables.
     std::uint8_t nibbleLow[4][16] = {};
     std::uint8_t nibbleHigh[4][16] = {};
+    // The same filter byte by byte, for the widest scan, which reads a byte's buckets whole: for
+    // each place and byte, the buckets holding a rule that has the byte there (a subset of what
+    // its two halves give).
+    std::uint8_t byteBuckets[4][256] = {};
 };
 
 // One piece of a body as the matcher scans it: its bytes, and where the next byte of a kind stands,

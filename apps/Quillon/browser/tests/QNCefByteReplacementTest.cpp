@@ -287,6 +287,46 @@ TEST(ByteReplacementRandomBodies, DenseBodiesComeOutAsByteByByteInEveryPieceSize
     }
 }
 
+// Bytes with the high bit set (text in UTF-8, stray bytes of binary bodies) pass the scans' filters
+// as the byte-by-byte matcher takes them: rules that start with such bytes or hold them among the
+// first four compared, in bodies where they stand beside ASCII near misses and line ends.
+TEST(ByteReplacementRandomBodies, BytesWithTheHighBitSetComeOutAsByteByByte) {
+    std::vector<CQNByteRule> rules;
+    for (const auto& [pattern, replacement] : std::initializer_list<std::pair<std::string, std::string>>{
+             {"\xC3\xA9t\xC3\xA9 2016", "summer"},
+             {"caf\xC3\xA9!", "coffee"},
+             {"\xFF\x80\r\nx", "[binary]"},
+             {"a\xE2\x82\xAC*;", "[*]"},
+             {"\x80\x81", "."}}) {
+        CQNByteRule rule;
+        rule.name = u"R";
+        rule.pattern.assign(pattern.data(), static_cast<std::uint32_t>(pattern.size()));
+        rule.replacement.assign(replacement.data(), static_cast<std::uint32_t>(replacement.size()));
+        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.pattern, u"R");
+        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.replacement, u"R");
+        rules.push_back(rule);
+    }
+    const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
+    const char* fragments[] = {"\xC3\xA9t\xC3\xA9 2016", "\xC3\xA9t\xC3\xA9 2017", "\xC3\xA9t\xC3\xA8",
+                               "caf\xC3\xA9!", "caf\xC3\xA8!", "caf\xC3\r\n\xA9!", "\xFF\x80x", "\xFF\x81x",
+                               "a\xE2\x82\xAC 12;", "a\xE2\x82\xAD;", "\x80\x81", "\x80\x82", "\xC3", "\xFF",
+                               "\r\n", "plain ", "c", "a"};
+    std::uint32_t state = 128;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        std::string body;
+        while (body.size() < 5000) {
+            state = state * 1103515245u + 12345u;
+            body += fragments[(state >> 16) % std::size(fragments)];
+        }
+        const std::string expected = rewriteByteByByte(table, body);
+        ASSERT_NE(expected, body);
+        for (const std::uint32_t piece : {1u, 7u, 16u, 19u, 35u, 63u, 64u, 67u, 130u, 4096u}) {
+            EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "pieces of " << piece;
+        }
+    }
+}
+
 // The wide scans filter several blocks before they look at any start in them, and look at a start
 // with the bytes after it compared with every head at once: matches and near misses at every
 // offset of those blocks, heads that meet a line end past their first bytes (the match goes on
