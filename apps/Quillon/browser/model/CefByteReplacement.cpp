@@ -9,6 +9,7 @@
 #include "zqcore/FastReadFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -40,6 +41,8 @@ constexpr std::uint32_t kFirstFilteredBlocks = 2;
 // next before it is scanned: most are near misses that die in them, and the scan then goes on at
 // full speed rather than byte by byte.
 constexpr std::uint32_t kNodeLookAhead = 64;
+// The widest scan NextOpening may use, in starts filtered at once (LimitScanWidth).
+std::atomic<std::uint32_t> scanWidthLimit{64};
 
 struct TableState {
     kestrel::AutoCriticalSection lock;
@@ -991,13 +994,14 @@ std::uint32_t CQNCefByteReplacement::NextOpening(CQNBodyPiece& piece, std::uint3
 #if defined(QN_BYTE_RULES_NIBBLE_SCAN)
     // With few first bytes (as the program's rules have) 64, 32 or 16 starts are filtered at once,
     // as the processor allows; the last bytes of the piece one by one.
-    if (table.firstBytes.size() <= kVectorFirstBytes && hasNibbleScan()) {
-        if (hasWidestScan()) {
+    const std::uint32_t limit = scanWidthLimit.load(std::memory_order_relaxed);
+    if (limit >= 16 && table.firstBytes.size() <= kVectorFirstBytes && hasNibbleScan()) {
+        if (limit >= 64 && hasWidestScan()) {
             // The widest scan goes to the piece's end by itself.
             return nibbleScan64(table, piece, p);
         }
         // Without it, 32 at a time as far as they go.
-        const std::uint32_t opening = hasWideScan() ? nibbleScan32(table, piece, p) : count;
+        const std::uint32_t opening = limit >= 32 && hasWideScan() ? nibbleScan32(table, piece, p) : count;
         if (opening != count) {
             return opening;
         }
@@ -1015,6 +1019,10 @@ std::uint32_t CQNCefByteReplacement::NextOpening(CQNBodyPiece& piece, std::uint3
         }
     }
     return count;
+}
+
+void CQNCefByteReplacement::LimitScanWidth(std::uint32_t starts) {
+    scanWidthLimit.store(starts, std::memory_order_relaxed);
 }
 
 std::int64_t CQNCefByteReplacement::AddNewMatches(char byte, CQNBodyPiece* piece, std::uint32_t at) {

@@ -169,6 +169,10 @@ public:
     static void ReplaceWildcardIndicators(kestrel::Array<char>& bytes, const char16_t* ruleName);
     // A table of the rules, indexed.
     static std::shared_ptr<const CQNByteRuleTable> MakeTable(std::vector<CQNByteRule> rules);
+    // The widest scan of a body's bytes that the matchers may use, in starts filtered at once: 64,
+    // 32 or 16 where the processor has the vectors for it, below 16 the plain loop that every
+    // processor runs. The widest the processor has unless set; tests run each scan with it.
+    static void LimitScanWidth(std::uint32_t starts);
 
 private:
     struct Node;

@@ -83,6 +83,17 @@ std::string rewriteByteByByte(std::shared_ptr<const CQNByteRuleTable> table, con
     return rewriteByteByByte(matcher, body);
 }
 
+// Each scan of a body's bytes: the widest this processor has, the narrower ones, the plain loop.
+const std::uint32_t kScanWidths[] = {64, 32, 16, 1};
+
+// The scans limited to a width while it lives.
+struct ScanWidth {
+    explicit ScanWidth(std::uint32_t starts) { CQNCefByteReplacement::LimitScanWidth(starts); }
+    ~ScanWidth() { CQNCefByteReplacement::LimitScanWidth(64); }
+    ScanWidth(const ScanWidth&) = delete;
+    ScanWidth& operator=(const ScanWidth&) = delete;
+};
+
 class ByteReplacement : public ::testing::Test {
 protected:
     void SetUp() override { CQNCefByteReplacement::SetRuleFolder(kRules.c_str()); }
@@ -235,8 +246,8 @@ TEST_F(ByteReplacement, LongBodiesComeOutAsByteByByteInAllScans) {
 }
 
 // Random bodies dense in matches, overlapping starts, near misses and line ends come out as the
-// byte-by-byte matcher gives them, whatever the pieces: sizes around each width of the vector scan
-// (16, 32 and 64 starts, with the three bytes after them) and whole pages.
+// byte-by-byte matcher gives them, whatever the pieces (sizes around each width of the vector scan,
+// 16, 32 and 64 starts with the three bytes after them, and whole pages) and whichever scan runs.
 TEST(ByteReplacementRandomBodies, DenseBodiesComeOutAsByteByByteInEveryPieceSize) {
     std::vector<CQNByteRule> rules;
     const auto add = [&](const std::string& pattern, const std::string& replacement, bool wildcard) {
@@ -281,8 +292,12 @@ TEST(ByteReplacementRandomBodies, DenseBodiesComeOutAsByteByByteInEveryPieceSize
         }
         const std::string expected = rewriteByteByByte(table, body);
         ASSERT_NE(expected, body);
-        for (const std::uint32_t piece : {1u, 5u, 16u, 19u, 20u, 32u, 35u, 36u, 63u, 64u, 66u, 67u, 68u, 130u, 4096u}) {
-            EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "pieces of " << piece;
+        for (const std::uint32_t width : kScanWidths) {
+            const ScanWidth scan(width);
+            for (const std::uint32_t piece :
+                 {1u, 5u, 16u, 19u, 20u, 32u, 35u, 36u, 63u, 64u, 66u, 67u, 68u, 130u, 4096u}) {
+                EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "scan " << width << ", pieces of " << piece;
+            }
         }
     }
 }
@@ -321,8 +336,11 @@ TEST(ByteReplacementRandomBodies, BytesWithTheHighBitSetComeOutAsByteByByte) {
         }
         const std::string expected = rewriteByteByByte(table, body);
         ASSERT_NE(expected, body);
-        for (const std::uint32_t piece : {1u, 7u, 16u, 19u, 35u, 63u, 64u, 67u, 130u, 4096u}) {
-            EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "pieces of " << piece;
+        for (const std::uint32_t width : kScanWidths) {
+            const ScanWidth scan(width);
+            for (const std::uint32_t piece : {1u, 7u, 16u, 19u, 35u, 63u, 64u, 67u, 130u, 4096u}) {
+                EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "scan " << width << ", pieces of " << piece;
+            }
         }
     }
 }
@@ -363,8 +381,11 @@ TEST(ByteReplacementRandomBodies, StartsAtEveryPlaceOfTheFilteredBlocksComeOutAs
     }
     const std::string expected = rewriteByteByByte(table, body);
     ASSERT_NE(expected, body);
-    for (const std::uint32_t piece : {1u, 33u, 64u, 100u, 257u, 513u, 4096u, 100000u}) {
-        EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "pieces of " << piece;
+    for (const std::uint32_t width : kScanWidths) {
+        const ScanWidth scan(width);
+        for (const std::uint32_t piece : {1u, 33u, 64u, 100u, 257u, 513u, 4096u, 100000u}) {
+            EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "scan " << width << ", pieces of " << piece;
+        }
     }
 }
 
