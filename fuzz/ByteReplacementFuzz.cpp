@@ -6,8 +6,9 @@
 // and 4 the size of the pieces the body is fed in (whole, 7, 40 or 1 bytes); bit 3 fifteen more
 // rules with first bytes of their own, so that the body is scanned byte by byte rather than in
 // vector blocks; bit 5 (without bit 3) six more, so that first bytes share the vector scan's
-// buckets. Whatever the pieces, the output is the one of feeding the bytes one at a time through
-// MatchByte.
+// buckets; bits 6 and 7 the widest scan of the body's bytes (the widest the processor has, 32 or 16
+// starts at once, or the plain loop). Whatever the pieces and the scan, the output is the one of
+// feeding the bytes one at a time through MatchByte.
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rules.push_back(rule(pattern, replacement, (mode & 2) != 0));
         }
         const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
+        const std::uint32_t widths[4] = {64, 32, 16, 1};
+        CQNCefByteReplacement::LimitScanWidth(widths[mode >> 6]);
         CQNCefByteReplacement matcher(table);
         const char* body = reinterpret_cast<const char*>(input.rest());
         const std::uint32_t length = static_cast<std::uint32_t>(input.restSize());
