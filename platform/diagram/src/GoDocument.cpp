@@ -11,6 +11,7 @@
 #include <QtWidgets/QGraphicsScene>
 
 #include "diagram/GoArea.h"
+#include "diagram/GoLink.h"
 #include "diagram/GoObject.h"
 #include "diagram/GoView.h"
 
@@ -46,10 +47,10 @@ CGoDocument::CGoDocument() {
     m_scene.setSceneRect(QRectF(0, 0, 0, 0));  // not Qt's default, which grows with the items
 }
 
-// The objects go before the scene, which would otherwise delete their items behind their backs; the
-// views that still show the document are left showing nothing.
+// The objects leave the document before the scene deletes their items; the views that still show
+// the document are left showing nothing.
 CGoDocument::~CGoDocument() {
-    deleteAll();
+    TearDown();
     while (!m_views.empty()) {
         m_views.back()->SetDocument(nullptr);
     }
@@ -195,6 +196,45 @@ void CGoDocument::deleteAll() {
     while (CGoObject* object = m_objects.first()) {
         DeleteObject(object);
     }
+}
+
+// The scene goes with the document, so every item on it goes too, and the scene lets them go all
+// at once: it forgets its index in one step and deletes its top-level items first to last. Taken
+// out one by one in this document's order instead, each would be looked for in the scene's list of
+// top-level items, which holds them in the order they were added (or by stacking once painted): a
+// search and a shift of that list for each, the cost of the close growing with the square of the
+// diagram. Each object first leaves this document as RemoveObject has it leave (its views forget
+// it, its hooks run), the links before the rest, so that a node leaving deletes no link of its
+// ports out of the middle of that list: their ports let go of them as they go.
+void CGoDocument::TearDown() {
+    if (m_objects.first() != nullptr) {
+        // The scene looks each item it deletes up in its list of items not yet polished (a window
+        // closed before the event loop ran): polished first, as the event loop would have done.
+        QMetaObject::invokeMethod(&m_scene, "_q_polishItems", Qt::DirectConnection);
+    }
+    std::vector<CGoObject*> links;
+    for (CGoObject* object = m_objects.first(); object != nullptr; object = object->m_next) {
+        if (dynamic_cast<CGoLink*>(object) != nullptr) {
+            links.push_back(object);
+        }
+    }
+    for (CGoObject* link : links) {
+        if (owns(link) && link->m_parent == nullptr) {
+            leave(link);
+        }
+    }
+    while (CGoObject* object = m_objects.first()) {
+        leave(object);
+    }
+    m_extentsKnown = true;
+    m_anyShown = false;
+    m_scene.clear();
+}
+
+// A top-level object leaves the document but stays on the scene, for the scene to delete.
+void CGoDocument::leave(CGoObject* object) {
+    m_objects.remove(object);
+    object->setOwner(nullptr, nullptr);
 }
 
 GoObjectList& CGoDocument::listOf(CGoObject* object) {

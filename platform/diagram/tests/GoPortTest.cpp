@@ -3,6 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QPointer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsTextItem>
+
 #include <gtest/gtest.h>
 
 #include "diagram/GoArea.h"
@@ -21,6 +26,31 @@ public:
 
     CountedLink(CGoPort* from, CGoPort* to) : CGoLink(from, to) { ++alive; }
     ~CountedLink() override { --alive; }
+};
+
+// A node that counts the living nodes of its class and those told, before they went, that they left
+// their document.
+class CountedNode : public CGoArea {
+public:
+    static inline int alive = 0;
+    static inline int leftFirst = 0;
+
+    CountedNode() { ++alive; }
+    ~CountedNode() override {
+        --alive;
+        if (m_heardLeaving) {
+            ++leftFirst;
+        }
+    }
+
+protected:
+    void SetDocument(CGoDocument* document) override {
+        CGoArea::SetDocument(document);
+        m_heardLeaving = document == nullptr;
+    }
+
+private:
+    bool m_heardLeaving = false;
 };
 
 // Two areas with a port each, joined by a counted link; all three in one document.
@@ -244,6 +274,77 @@ TEST_F(GoPortLinks, TheDocumentGoesWithItsLinksInAnyOrder) {
     document->AddObjectAtTail(new CountedLink(a, b));
     document.reset();
     EXPECT_EQ(CountedLink::alive, 0);
+}
+
+// A document that goes takes every item of its scene with it, each once: the nodes with their ports
+// and the links between them, whether the links stand before or after their nodes and whether the
+// scene was painted (which puts its items in stacking order), an item that is no object of the
+// document, and the selection of a view that still shows it. Each node hears that it left the
+// document before it goes, and the view is left showing nothing.
+TEST(GoDocumentGoing, TakesEveryItemOfItsSceneOnce) {
+    struct Case {
+        const char* what;
+        bool linksFirst;
+        bool painted;
+    };
+    const Case cases[] = {
+        {"links after their nodes, never painted", false, false},
+        {"links before their nodes, never painted", true, false},
+        {"links after their nodes, painted", false, true},
+        {"links before their nodes, painted", true, true},
+    };
+    constexpr int kNodes = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountedNode::alive = 0;
+        CountedNode::leftFirst = 0;
+        CountedLink::alive = 0;
+        auto doc = std::make_unique<CGoDocument>();
+        doc->SetDocumentSize(QSize(700, 200));
+        CGoView view;
+        view.SetDocument(doc.get());
+        std::vector<CGoPort*> ports;
+        std::vector<CGoObject*> nodes;
+        for (int i = 0; i < kNodes; ++i) {
+            auto* node = new CountedNode();
+            node->AddChildAtTail(new CGoObject(GoRect{100 * i, 100, 100 * i + 50, 50}));
+            ports.push_back(new CGoPort(QPoint(100 * i + 50, 80), 10, 10));
+            node->AddChildAtTail(ports.back());
+            doc->AddObjectAtTail(node);
+            nodes.push_back(node);
+        }
+        std::vector<CGoObject*> links;
+        for (int i = 0; i + 1 < kNodes; ++i) {
+            links.push_back(new CountedLink(ports[i], ports[i + 1]));
+            if (c.linksFirst) {
+                doc->AddObjectAtHead(links.back());
+            } else {
+                doc->AddObjectAtTail(links.back());
+            }
+        }
+        links.push_back(new CountedLink(ports[0], ports[kNodes - 1]));
+        doc->InsertObjectAfter(GoPosition(nodes[2]), links.back());
+        QPointer<QGraphicsTextItem> stranger = new QGraphicsTextItem(QStringLiteral("no object"));
+        doc->scene().addItem(stranger);
+        CGoSelection& selection = *view.GetSelection();
+        selection.SelectObject(nodes[0]);
+        selection.ExtendSelection(links[1]);
+        selection.ExtendSelection(nodes[kNodes - 1]);
+        if (c.painted) {
+            QImage image(700, 200, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&image);
+            doc->scene().render(&painter);
+        }
+        ASSERT_EQ(CountedLink::alive, kNodes);
+
+        doc.reset();
+        EXPECT_EQ(CountedNode::alive, 0);
+        EXPECT_EQ(CountedLink::alive, 0);
+        EXPECT_EQ(CountedNode::leftFirst, kNodes);
+        EXPECT_TRUE(stranger.isNull());
+        EXPECT_EQ(view.GetDocument(), nullptr);
+        EXPECT_TRUE(selection.IsEmpty());
+    }
 }
 
 TEST_F(GoPortLinks, DeletingASelectedNodeWithItsSelectedLinkDeletesEachOnce) {

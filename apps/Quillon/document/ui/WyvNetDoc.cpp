@@ -54,7 +54,7 @@ CWyvNetDoc::~CWyvNetDoc() {
         deleteRoot();
     });
     // The diagram's objects go before the node map and the connection they point into.
-    CGoDocument::DeleteContents();
+    TearDown();
     d->m_nodeMap.clear();
 }
 

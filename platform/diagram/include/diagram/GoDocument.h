@@ -122,6 +122,12 @@ public:
     QGraphicsScene& scene() { return m_scene; }
     const QGraphicsScene& scene() const { return m_scene; }
 
+protected:
+    // Deletes every object and every other item of the scene at once, for a document about to go
+    // (its destructor calls it; a derived document's destructor may call it sooner). The document
+    // stays usable, empty.
+    void TearDown();
+
 private:
     friend class CGoArea;
     friend class CGoObject;
@@ -140,6 +146,7 @@ private:
     GoObjectList& listOf(CGoObject* object);
     GoPosition adopt(CGoObject* after, CGoObject* object);
     void deleteAll();
+    void leave(CGoObject* object);
 
     GoObjectList m_objects;
     std::vector<CGoView*> m_views;
