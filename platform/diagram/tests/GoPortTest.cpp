@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -15,6 +16,7 @@
 #include "diagram/GoLink.h"
 #include "diagram/GoPort.h"
 #include "diagram/GoSelection.h"
+#include "diagram/GoText.h"
 #include "diagram/GoView.h"
 
 namespace {
@@ -279,8 +281,8 @@ TEST_F(GoPortLinks, TheDocumentGoesWithItsLinksInAnyOrder) {
 // A document that goes takes every item of its scene with it, each once: the nodes with their ports
 // and the links between them, whether the links stand before or after their nodes and whether the
 // scene was painted (which puts its items in stacking order), an item that is no object of the
-// document, and the selection of a view that still shows it. Each node hears that it left the
-// document before it goes, and the view is left showing nothing.
+// document, a text being edited, and the selection of a view that still shows it. Each node hears
+// that it left the document before it goes, and the view is left showing nothing.
 TEST(GoDocumentGoing, TakesEveryItemOfItsSceneOnce) {
     struct Case {
         const char* what;
@@ -324,6 +326,11 @@ TEST(GoDocumentGoing, TakesEveryItemOfItsSceneOnce) {
         }
         links.push_back(new CountedLink(ports[0], ports[kNodes - 1]));
         doc->InsertObjectAfter(GoPosition(nodes[2]), links.back());
+        auto* label = new CGoText(QPoint(100, 40), QSize(0, 0), QStringLiteral("label"), CGoText::DefaultFaceName(),
+                                  12, 400, false, false, GoSpotTopLeft, false, true);
+        static_cast<CGoArea*>(nodes[1])->AddChildAtTail(label);
+        label->DoStartEdit(nullptr, QPoint(-1000, -1000));
+        ASSERT_TRUE(label->IsEditing());
         QPointer<QGraphicsTextItem> stranger = new QGraphicsTextItem(QStringLiteral("no object"));
         doc->scene().addItem(stranger);
         CGoSelection& selection = *view.GetSelection();
@@ -338,6 +345,7 @@ TEST(GoDocumentGoing, TakesEveryItemOfItsSceneOnce) {
         ASSERT_EQ(CountedLink::alive, kNodes);
 
         doc.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the text's editor
         EXPECT_EQ(CountedNode::alive, 0);
         EXPECT_EQ(CountedLink::alive, 0);
         EXPECT_EQ(CountedNode::leftFirst, kNodes);
