@@ -62,6 +62,14 @@ kestrel::Ptr<kestrel::iComponentInfo> makeProtocol(int members) {
 BenchDocumentServices* g_services = nullptr;
 appframe::MdiArea* g_area = nullptr;
 
+// One step of the row, a function of its own so that a profiler can count the step alone
+// (callgrind --toggle-collect='*moveOneAndLayOut*') without the set-up.
+[[gnu::noinline]] int moveOneAndLayOut(CWyvNetView& view, CLinkNode* moved) {
+    const QPoint at = moved->GetSpotLocation(GoSpotTopLeft);
+    moved->SetSpotLocation(GoSpotTopLeft, at.x() + 24, at.y() - 25);
+    return view.AutoLayoutObjects();
+}
+
 void viewLayout(benchmark::State& state) {
     CWyvNetDocTemplateFactory factory(*g_area);
     auto* doc = dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile({}, true));
@@ -79,10 +87,8 @@ void viewLayout(benchmark::State& state) {
     }
     int step = 0;
     for (auto _ : state) {
-        CLinkNode* moved = nodes[static_cast<std::uint32_t>(step++ % static_cast<int>(nodes.getSize()))];
-        const QPoint at = moved->GetSpotLocation(GoSpotTopLeft);
-        moved->SetSpotLocation(GoSpotTopLeft, at.x() + 24, at.y() - 25);
-        benchmark::DoNotOptimize(view->AutoLayoutObjects());
+        benchmark::DoNotOptimize(
+            moveOneAndLayOut(*view, nodes[static_cast<std::uint32_t>(step++ % static_cast<int>(nodes.getSize()))]));
     }
 }
 constexpr int kSizes[] = {200, 1000, 2000, 4000, 8000, 10000};
