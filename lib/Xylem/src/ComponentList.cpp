@@ -294,6 +294,42 @@ void CComponentList::sortComponents(std::uint32_t flags) {
     });
 }
 
+bool CComponentList::reorderComponents(const Array<std::uint32_t>& from) {
+    return guarded(kClass, u"reorderComponents", [&] {
+        const std::uint32_t count = m_components.getSize();
+        if (from.getSize() != count) {
+            return false;
+        }
+        std::vector<bool> taken(count, false);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            if (from[k] >= count || taken[from[k]]) {
+                return false;
+            }
+            taken[from[k]] = true;
+        }
+        // The references move over, as in a sort.
+        Array<Ptr<iComponentInfo>> reordered;
+        reordered.resize(count);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            reordered[k] = std::move(m_components[from[k]]);
+        }
+        m_components = std::move(reordered);
+        // An entry that gave a moved member's old place gives its new one. Entries of members that
+        // stayed are right as they are; one left pointing elsewhere fails its check at a lookup.
+        for (std::uint32_t k = 0; k < count; ++k) {
+            if (from[k] == k) {
+                continue;
+            }
+            const int id = dereference(m_components[k]).getLocalID(false);
+            const auto found = m_localIdIndex.find(id);
+            if (found != m_localIdIndex.end() && found->getValue() == from[k]) {
+                found->getValue() = k;
+            }
+        }
+        return true;
+    });
+}
+
 void CComponentList::onActivate() {
     MarkComponentIDMappingClean(true);
     m_highestLocalId = -1;

@@ -211,6 +211,62 @@ TEST(ComponentList, AppendsAfterConfirmingStillSeeEveryIdChange) {
     expectLookupsAgree(*list);
 }
 
+// A reorder mends the id map only where members moved: every lookup after it, and after the
+// changes that may follow one, finds each member at its new place; what is no reorder of the list
+// changes nothing.
+TEST(ComponentList, ReorderLeavesEveryLookupRightAndRefusesWhatIsNoReorder) {
+    kestrel::Array<std::uint32_t> from;
+    const auto order = [&](const std::vector<std::uint32_t>& places) -> const kestrel::Array<std::uint32_t>& {
+        from.resize(0);
+        for (const std::uint32_t place : places) {
+            from.add(place);
+        }
+        return from;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> from;
+        bool result;
+        std::vector<int> ids;
+        // After the reorder, before the lookups: nothing, a member given another id, a member
+        // added, a member deleted, or a sort.
+        std::function<void(CComponentList&)> then;
+    };
+    const auto nothing = [](CComponentList&) {};
+    const Case cases[] = {
+        {"the same order", {0, 1, 2, 3, 4}, true, {4, 9, 2, 6, 11}, nothing},
+        {"two swapped", {1, 0, 2, 3, 4}, true, {9, 4, 2, 6, 11}, nothing},
+        {"one moved to the end", {0, 2, 3, 4, 1}, true, {4, 2, 6, 11, 9}, nothing},
+        {"one moved to the front", {3, 0, 1, 2, 4}, true, {6, 4, 9, 2, 11}, nothing},
+        {"reversed", {4, 3, 2, 1, 0}, true, {11, 6, 2, 9, 4}, nothing},
+        {"then a moved member gets another id", {1, 0, 2, 3, 4}, true, {30, 4, 2, 6, 11},
+         [](CComponentList& list) { list.getComponentByIndex(0)->setLocalID(30); }},
+        {"then one is added", {4, 0, 1, 2, 3}, true, {11, 4, 9, 2, 6, 12},
+         [](CComponentList& list) { list.addComponent(newComponent(u"late").get(), false); }},
+        {"then one is deleted", {2, 0, 1, 3, 4}, true, {2, 9, 6, 11},
+         [](CComponentList& list) { EXPECT_TRUE(list.deleteComponent(4)); }},
+        {"then sorted", {4, 3, 0, 1, 2}, true, {11, 6, 4, 9, 2},
+         [](CComponentList& list) { list.sortComponents(CComponentList::kSortByLocation); }},
+        {"too short", {0, 1, 2, 3}, false, {4, 9, 2, 6, 11}, nothing},
+        {"a place twice", {0, 1, 1, 3, 4}, false, {4, 9, 2, 6, 11}, nothing},
+        {"a place beyond the list", {0, 1, 2, 3, 5}, false, {4, 9, 2, 6, 11}, nothing},
+    };
+    for (const bool lookedUpBefore : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (lookedUpBefore ? ", map made before" : ", map never made"));
+            const Ptr<CComponentList> list = listWithIds({4, 9, 2, 6, 11});
+            if (lookedUpBefore) {
+                expectLookupsAgree(*list);
+            }
+            EXPECT_EQ(list->reorderComponents(order(c.from)), c.result);
+            c.then(*list);
+            EXPECT_EQ(idsOf(*list), c.ids);
+            expectLookupsAgree(*list);
+            EXPECT_EQ(list->findComponentIndexByLocalID(77), -1);
+        }
+    }
+}
+
 TEST(ComponentList, DuplicateIdSurfacesAtTheNextRebuild) {
     const Ptr<CComponentList> list = listWithIds({4, 6, 4});
     EXPECT_EQ(list->findComponentIndexByLocalID(6), 1) << "other ids keep working before a rebuild";

@@ -170,15 +170,17 @@ bool reorderHeldProtocol(kestrel::iProtocolInfo& protocol, const kestrel::Array<
         }
         slot = nodes[static_cast<std::uint32_t>(i)]->GetComponentInfo();
     }
-    std::vector<bool> seen(idRange, false);
+    // Where each id's member stands in the list now.
+    constexpr std::uint32_t kUnseen = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> placeOfId(idRange, kUnseen);
     for (std::uint32_t m = 0; m < members.getSize(); ++m) {
         const kestrel::iComponentInfo* member = members[m].get();
         const int id = member != nullptr ? member->getLocalID(false) : -1;
         if (id < 0 || static_cast<std::size_t>(id) >= idRange || byId[static_cast<std::size_t>(id)] != member ||
-            seen[static_cast<std::size_t>(id)]) {
+            placeOfId[static_cast<std::size_t>(id)] != kUnseen) {
             return false;
         }
-        seen[static_cast<std::size_t>(id)] = true;
+        placeOfId[static_cast<std::size_t>(id)] = m;
     }
     // The pipes as a rebuild lists them: by node, output port and each port's pipes.
     std::vector<Pipe> fresh;
@@ -250,13 +252,17 @@ bool reorderHeldProtocol(kestrel::iProtocolInfo& protocol, const kestrel::Array<
     if (sourcesByDestination(held, idRange) != sourcesByDestination(fresh, idRange)) {
         return false;
     }
-    // The same steps as a rebuild's, less the neighbours' lists, which are already what it would make.
-    list->clearComponents();
-    connections->clear();
+    // What a rebuild would leave, less the neighbours' lists, which are already what it would make:
+    // the same members, each with its id, in the nodes' order, and the pipes listed again.
+    kestrel::Array<std::uint32_t> from;
+    from.resize(static_cast<std::uint32_t>(count));
     for (std::size_t i = 0; i < count; ++i) {
-        list->addComponent(nodes[static_cast<std::uint32_t>(i)]->GetComponentInfo(), false);
+        from[static_cast<std::uint32_t>(i)] = placeOfId[static_cast<std::size_t>(ids[i])];
     }
-    protocol.confirmComponentIDs(false, nullptr);
+    if (!list->reorderComponents(from)) {
+        return false;
+    }
+    connections->clear();
     for (Pipe pipe : fresh) {
         connections->addConnection(pipe.source, pipe.destination, pipe.type);
     }

@@ -163,6 +163,9 @@ struct iComponentList : public virtual CountedObject {
     virtual const Array<Ptr<iComponentInfo>>& getComponents() const = 0;
     virtual bool confirmLocalIDs() = 0;
     virtual void sortComponents(std::uint32_t flags) = 0;
+    // The same members in another order: the one at k is the one that stood at from[k]. False, with
+    // nothing changed, unless from names every index once.
+    virtual bool reorderComponents(const Array<std::uint32_t>& from) = 0;
 };
 
 // The pipes between components.

@@ -56,6 +56,9 @@ class CComponentList : public virtual iComponentList, public virtual PooledObjec
     // With kSortByLocation, orders the members by location metric, ascending or, with
     // kSortDescending as well, descending; other flags are ignored. Equal locations keep no order.
     void sortComponents(std::uint32_t flags) override;
+    // Each member keeps its local id; the map is mended at the members that moved, and no other
+    // member is looked at.
+    bool reorderComponents(const Array<std::uint32_t>& from) override;
 
     static constexpr std::uint32_t kSortDescending = 0x1;
     static constexpr std::uint32_t kSortByLocation = 0x40;
