@@ -1,5 +1,6 @@
 // Tests of CWyvNetDoc: the model and the diagram in step, titles, opening, placing and ordering
 // nodes, and the structure workers, offscreen.
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include "nodes/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
+#include "document/model/DocumentRules.h"
 #include "connection/model/WyvNetUtils.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "Xylem/ComponentInfo.h"
@@ -606,6 +608,78 @@ TEST_F(WyvNetDoc, ReorderingEndsAsMovingEveryNodeAndPipeWould) {
     doc->ReorderNodeObjects();
     EXPECT_EQ(documentOrder(doc), expected) << "an object after the pipes goes before the nodes";
     EXPECT_EQ(documentOrder(doc)[1], after);
+}
+
+// The reorder answers the nodes in reading order, and leaves the document's nodes in it, whether a
+// few nodes moved out of an order the document kept (each put back into the rest) or many did, and
+// when two nodes stand at one place.
+TEST_F(WyvNetDoc, ReorderNodeObjectsAnswersTheReadingOrderAfterFewOrManyMoves) {
+    constexpr int kRows = 20;
+    constexpr int kColumns = 6;
+    const auto place = [](int row, int column) { return QPoint(50 + column * 250, -50 - row * 400); };
+    const auto moveTo = [](CLinkNode* node, QPoint at) {
+        node->SetLocation(node->GetLocation() + at - node->GetIconLocation());
+    };
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<CLinkNode*>&)> move;
+    };
+    const Case cases[] = {
+        {"nothing moved", [](std::vector<CLinkNode*>&) {}},
+        {"one moved up a little, before its row", [&](std::vector<CLinkNode*>& nodes) {
+             moveTo(nodes[15], place(2, 3) + QPoint(24, 25));
+         }},
+        {"one moved down a little, after its row", [&](std::vector<CLinkNode*>& nodes) {
+             moveTo(nodes[15], place(2, 3) + QPoint(24, -25));
+         }},
+        {"the first moved to the end and the last to the front", [&](std::vector<CLinkNode*>& nodes) {
+             moveTo(nodes.front(), place(kRows, 0));
+             moveTo(nodes.back(), place(-1, 0));
+         }},
+        {"a few moved about", [&](std::vector<CLinkNode*>& nodes) {
+             for (int i = 0; i < 8; ++i) {
+                 moveTo(nodes[static_cast<std::size_t>(i * 13 % (kRows * kColumns))], place(i * 7 % kRows, 5) + QPoint(100, 0));
+             }
+         }},
+        {"every node moved: the rows turned upside down", [&](std::vector<CLinkNode*>& nodes) {
+             for (std::size_t i = 0; i < nodes.size(); ++i) {
+                 moveTo(nodes[i], place(kRows - 1 - static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns));
+             }
+         }},
+        {"two at one place", [&](std::vector<CLinkNode*>& nodes) { moveTo(nodes[40], place(1, 1)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWyvNetDoc* doc = newDocument();
+        std::vector<CLinkNode*> nodes;
+        for (int i = 0; i < kRows * kColumns; ++i) {
+            nodes.push_back(doc->NewItem(newComponent(u"N").get(), place(i / kColumns, i % kColumns), false));
+        }
+        doc->ReorderNodeObjects();
+        c.move(nodes);
+        const std::vector<std::pair<QPoint, CLinkNode*>> placed = doc->ReorderNodeObjects();
+        ASSERT_EQ(placed.size(), nodes.size());
+        std::vector<CLinkNode*> answered;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(placed[i].first, placed[i].second->GetIconLocation());
+            if (i > 0) {
+                const QPoint a = placed[i - 1].first;
+                const QPoint b = placed[i].first;
+                EXPECT_FALSE(CWyvNetDocRules::ReadsBefore(b.x(), b.y(), a.x(), a.y())) << "at " << i;
+            }
+            answered.push_back(placed[i].second);
+        }
+        std::vector<CLinkNode*> inDocument;
+        for (CGoObject* object : documentOrder(doc)) {
+            if (auto* node = dynamic_cast<CLinkNode*>(object)) {
+                inDocument.push_back(node);
+            }
+        }
+        EXPECT_EQ(inDocument, answered);
+        std::sort(answered.begin(), answered.end());
+        std::sort(nodes.begin(), nodes.end());
+        EXPECT_EQ(answered, nodes) << "every node once";
+    }
 }
 
 TEST_F(WyvNetDoc, ReorderObjectsMovesOnlyDownstreamNodesToTheRight) {

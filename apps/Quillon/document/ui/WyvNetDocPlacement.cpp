@@ -1,8 +1,9 @@
 // CWyvNetDoc: placing nodes in the diagram, picking what lies under a point, and keeping the
 // kit's object order equal to the diagram's reading order.
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -37,10 +38,48 @@ PlacedNodes iconPlaces(const kestrel::Array<CLinkNode*>& nodes) {
     return placed;
 }
 
+bool readsBefore(const PlacedNodes::value_type& a, const PlacedNodes::value_type& b) {
+    return CWyvNetDocRules::ReadsBefore(a.first.x(), a.first.y(), b.first.x(), b.first.y());
+}
+
+// The few nodes an edit moved out of an order otherwise kept, each put back into the rest. The
+// places come in the order the last reorder gave the document, so after one edit all but a few
+// stand in reading order already, and a whole sort would compare every node again and again. Only
+// when no two places are the same: then there is one reading order, and this gives what the sort
+// gives. False, with the places left as they are, when two places are the same or many nodes stand
+// out of order.
+bool putBackTheFewOutOfOrder(PlacedNodes& placed) {
+    constexpr std::size_t kFewest = 64;
+    const std::size_t most = std::max(kFewest, placed.size() / 16);
+    PlacedNodes inOrder;
+    PlacedNodes out;
+    inOrder.reserve(placed.size());
+    for (const auto& entry : placed) {
+        if (inOrder.empty() || readsBefore(inOrder.back(), entry)) {
+            inOrder.push_back(entry);
+        } else if (out.size() < most) {
+            out.push_back(entry);
+        } else {
+            return false;
+        }
+    }
+    std::sort(out.begin(), out.end(), readsBefore);
+    PlacedNodes merged;
+    merged.reserve(placed.size());
+    std::merge(inOrder.begin(), inOrder.end(), out.begin(), out.end(), std::back_inserter(merged), readsBefore);
+    for (std::size_t i = 1; i < merged.size(); ++i) {
+        if (!readsBefore(merged[i - 1], merged[i])) {
+            return false;
+        }
+    }
+    placed = std::move(merged);
+    return true;
+}
+
 void sortInReadingOrder(PlacedNodes& placed, kestrel::Array<CLinkNode*>& nodes) {
-    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
-        return CWyvNetDocRules::ReadsBefore(a.first.x(), a.first.y(), b.first.x(), b.first.y());
-    });
+    if (!putBackTheFewOutOfOrder(placed)) {
+        std::sort(placed.begin(), placed.end(), readsBefore);
+    }
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         nodes[i] = placed[i].second;
     }
@@ -50,6 +89,35 @@ void sortInReadingOrder(kestrel::Array<CLinkNode*>& nodes) {
     PlacedNodes placed = iconPlaces(nodes);
     sortInReadingOrder(placed, nodes);
 }
+
+// The links met so far in one walk, in one block with room for twice as many as may come, so that
+// a reorder of a large diagram does not allocate a cell per link.
+class SeenLinks {
+public:
+    explicit SeenLinks(std::size_t most) {
+        std::size_t size = 16;
+        while (size < 2 * most) {
+            size *= 2;
+        }
+        m_slots.assign(size, nullptr);
+    }
+    // True when the link was not met before.
+    bool insert(const CGoLink* link) {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t slot = (reinterpret_cast<std::uintptr_t>(link) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+        while (m_slots[slot] != nullptr) {
+            if (m_slots[slot] == link) {
+                return false;
+            }
+            slot = (slot + 1) & mask;
+        }
+        m_slots[slot] = link;
+        return true;
+    }
+
+private:
+    std::vector<const CGoLink*> m_slots;
+};
 
 // The order ReorderNodeObjects gives the document, reached by moving only what stands out of it.
 // That order is every other object as it lies, then the nodes in reading order, then their links,
@@ -92,15 +160,14 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes) {
             }
         }
     }
-    std::unordered_set<const CGoLink*> seen;
-    seen.reserve(links.size());
+    SeenLinks seen(links.size());
     const std::size_t firstLink = order.size();
     for (std::size_t i = links.size(); i > 0; --i) {
         CGoLink* link = links[i - 1];
         if (link->GetDocument() != &doc || link->GetParent() != nullptr) {
             return false;
         }
-        if (seen.insert(link).second) {
+        if (seen.insert(link)) {
             order.push_back(link);
         }
     }
