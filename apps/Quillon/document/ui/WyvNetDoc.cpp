@@ -228,21 +228,27 @@ bool CWyvNetDoc::HasLinkNodes() const {
 
 void CWyvNetDoc::RefreshNodeMap(bool repair) {
     kestrel::guarded(kClass, u"RefreshNodeMap", [&] {
-        d->m_nodeMap.clear();
         kestrel::Array<CLinkNode*> nodes;
         GetLinkNodes(nodes);
-        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            int key = -1;
-            const bool proper = CWyvNetDocRules::NodeMapKey(nodes[i]->GetComponentInfo() != nullptr,
-                                                            nodes[i]->GetLocalID(), key);
-            if (!proper && repair) {
-                // The update gives the components their ids and maps them.
-                UpdateProtocol();
-                return;
-            }
-            d->m_nodeMap.put(key, nodes[i]);
+        if (!refreshNodeMap(nodes, repair)) {
+            // The update gives the components their ids and maps them.
+            UpdateProtocol();
         }
     });
+}
+
+bool CWyvNetDoc::refreshNodeMap(const kestrel::Array<CLinkNode*>& nodes, bool stopAtImproper) {
+    d->m_nodeMap.clear();
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        int key = -1;
+        const bool proper =
+            CWyvNetDocRules::NodeMapKey(nodes[i]->GetComponentInfo() != nullptr, nodes[i]->GetLocalID(), key);
+        if (!proper && stopAtImproper) {
+            return false;
+        }
+        d->m_nodeMap.put(key, nodes[i]);
+    }
+    return true;
 }
 
 iDiagramView* CWyvNetDoc::GetDiagramView() const {
@@ -275,11 +281,15 @@ void CWyvNetDoc::UpdateProtocol() {
         std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
             return CWyvNetDocRules::ReadsBefore(a.first.x(), a.first.y(), b.first.x(), b.first.y());
         });
-        UpdateProtocol(placed);
+        updateProtocol(placed, false);
     });
 }
 
 void CWyvNetDoc::UpdateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>& sorted) {
+    kestrel::guarded(kClass, u"UpdateProtocol", [&] { updateProtocol(sorted, true); });
+}
+
+void CWyvNetDoc::updateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>& sorted, bool inDocumentOrder) {
     kestrel::guarded(kClass, u"UpdateProtocol", [&] {
         if (d->m_root == nullptr) {
             return;
@@ -287,16 +297,27 @@ void CWyvNetDoc::UpdateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>
         d->m_root->SaveComments();
         kestrel::Array<CLinkNode*> nodes;
         nodes.reserve(static_cast<std::uint32_t>(sorted.size()));
+        // The subprotocol nodes are picked out while each node is at hand for its write-back: a
+        // large diagram's nodes are out of the cache again by the end.
+        std::vector<CProtocolNode*> subprotocols;
         for (const auto& [location, node] : sorted) {
             node->SaveComments();
             node->SaveLocation(location);
             nodes.add(node);
+            if (auto* sub = dynamic_cast<CProtocolNode*>(node)) {
+                subprotocols.push_back(sub);
+            }
         }
         d->m_root->BuildProtocol(nodes);
-        RefreshNodeMap(false);
-        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
-            CWyvNetDoc* open = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+        // Nodes in the document's order are those the map is made from: the document is not walked
+        // again for them.
+        if (inDocumentOrder) {
+            refreshNodeMap(nodes, false);
+        } else {
+            RefreshNodeMap(false);
+        }
+        for (CProtocolNode* sub : subprotocols) {
+            CWyvNetDoc* open = sub->GetOpenSubprotocolDocument();
             if (open != nullptr && open != this) {
                 open->UpdateProtocol();
             }

@@ -126,7 +126,8 @@ public:
     // the node map, then the open documents of its subprotocol nodes.
     void UpdateProtocol() override;
     // The same on the diagram's nodes as ReorderNodeObjects just answered them, in reading order
-    // with their icon places, so that they are neither listed, nor placed, nor sorted again.
+    // with their icon places, so that they are neither listed, nor placed, nor sorted again. The
+    // reorder left them in the document in that order, so the node map is made from them too.
     void UpdateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>& sorted);
     // Rebuilds the diagram from the root's model (the text form of a protocol is not read here:
     // a text given is refused). The subprotocol windows open below follow the new nodes of their
@@ -506,6 +507,12 @@ private:
     // Hides the governing document's errors window and lets it go; the document forgets it at once.
     void retireErrorsWindow();
     void noticeNewNode(CLinkNode* node);
+    // UpdateProtocol on nodes in reading order; inDocumentOrder when the document lists its nodes
+    // in that order too (the map is then made from them, not from a walk of the document).
+    void updateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>& sorted, bool inDocumentOrder);
+    // The node map made from the nodes, in their order; with stopAtImproper, false at the first
+    // node without a component or id, the map left part-made.
+    bool refreshNodeMap(const kestrel::Array<CLinkNode*>& nodes, bool stopAtImproper);
     // GrowToCoverNodes on icon places already read.
     void growToCover(const std::vector<std::pair<QPoint, CLinkNode*>>& placed);
     void openFromDatabase(const kestrel::WideString& path);
