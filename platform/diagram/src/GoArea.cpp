@@ -121,9 +121,16 @@ void CGoArea::SetBoundingRect(const GoRect& bounds) {
         return;
     }
     setBoundsQuietly(bounds);  // the children, being Qt children, move with its top-left corner
-    const GoRect covering = coveringChildren(bounds);
-    if (covering != bounds) {
-        placeAround(covering);
+    // An area covers its children and its kept place (which stands beside a child), and a move
+    // carries them all along: what it covered it covers still, and its children are not looked at
+    // again, which a layout moving every node of a large diagram pays for child by child.
+    const bool moveOnly = bounds.width() == old.width() && bounds.height() == old.height() &&
+                          (old.width() != 0 || old.height() != 0);
+    if (!moveOnly) {
+        const GoRect covering = coveringChildren(bounds);
+        if (covering != bounds) {
+            placeAround(covering);
+        }
     }
     if (bounds.topLeft() != old.topLeft()) {
         tellChildrenMoved();

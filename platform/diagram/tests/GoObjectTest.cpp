@@ -205,6 +205,39 @@ TEST(GoAreaGeometry, CoversItsChildrenAndShrinksOnlyWhenAsked) {
     delete a;
 }
 
+// An area that keeps a place to the right of its first child, as a node keeps one for a part it
+// makes only when first shown.
+class KeepingArea : public CGoArea {
+public:
+    void KeepBeside() { CoverKeptPlace(); }
+
+protected:
+    GoRect KeptPlace() const override {
+        const QPoint at = GetFirstChildPos().object()->GetTopLeft();
+        return GoRect{at.x() + 20, at.y(), at.x() + 40, at.y() - 10};
+    }
+};
+
+TEST(GoAreaGeometry, AMovedAreaStillCoversItsChildrenAndItsKeptPlace) {
+    CGoDocument doc;
+    auto* area = new KeepingArea();
+    auto* child = new CGoObject(GoRect{0, 0, 10, -10});
+    area->AddChildAtTail(child);
+    doc.AddObjectAtTail(area);
+    area->KeepBeside();
+    ASSERT_EQ(area->GetBoundingRect(), (GoRect{0, 0, 40, -10}));
+
+    // Moved, the area, its child and the place beside it go together, more than once.
+    area->SetLocation(100, -50);
+    area->SetLocation(-30, 70);
+    EXPECT_EQ(area->GetBoundingRect(), (GoRect{-30, 70, 10, 60}));
+    EXPECT_EQ(child->GetBoundingRect(), (GoRect{-30, 70, -20, 60}));
+    // A size too small for them, at a new place, grows back around the child and the kept place.
+    area->SetBoundingRect(GoRect{0, 0, 5, -5});
+    EXPECT_EQ(area->GetBoundingRect(), (GoRect{0, 0, 40, -10}));
+    EXPECT_EQ(child->GetBoundingRect(), (GoRect{0, 0, 10, -10}));
+}
+
 TEST(GoAreaGeometry, NestedAreasGrowFromTheInnermostOut) {
     CGoDocument doc;
     auto* outer = new CGoArea();
