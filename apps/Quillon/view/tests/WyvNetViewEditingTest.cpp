@@ -2,6 +2,7 @@
 // pipe, the move markers, the arrow keys, the rubber band, the double click, the wiring of
 // dropped nodes, the layout's clear-offsets question and drops of explorer items by their token.
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -35,6 +36,7 @@
 #include "diagram/GoSelection.h"
 #include "kestrel/StringArrayValue.h"
 #include "zqbaseclient/ProtocolUtils.h"
+#include "Xylem/XMLWriterFunctions.h"
 
 namespace DocumentTest {
 namespace {
@@ -347,6 +349,95 @@ TEST_F(WyvNetViewEditingTest, AMoveUnderAutomaticLayoutIsOneUndoStepAndMarksTheP
         EXPECT_FALSE(doc->title().endsWith(u'*')) << "back at the saved state: " << row.ontoThePipe;
         commands.update(CViewCommandRules::SaveCommand);
         EXPECT_FALSE(commands.action(CViewCommandRules::SaveCommand)->isEnabled()) << row.ontoThePipe;
+    }
+}
+
+// An undone drag leaves nothing behind for what comes after: the protocol's own layout (Auto Layout
+// turned off and on again) places every node as it places them in the protocol as opened, and what
+// Save writes then is what it writes of that protocol, byte for byte (no move marker, offset or
+// point of the drag). The protocol as stored is not in the layout's places, so that layout moves
+// its nodes either way; a short drag of "Keep Open Orders" ends where that layout puts it anyway.
+TEST_F(WyvNetViewEditingTest, AnUndoneDragLeavesNothingForTheNextLayoutOrTheSave) {
+    // Every node's icon place, by name: "Name x y; ...".
+    using Places = std::string;
+    const auto places = [](CWyvNetDoc* doc) {
+        std::map<std::string, QPoint> at;
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            at[narrow(nodes[i]->GetName())] = nodes[i]->GetIconLocation();
+        }
+        Places text;
+        for (const auto& [name, icon] : at) {
+            text += name + " " + std::to_string(icon.x()) + " " + std::to_string(icon.y()) + "; ";
+        }
+        return text;
+    };
+    // What Save writes of the protocol.
+    const auto saved = [](CWyvNetDoc* doc) {
+        doc->UpdateProtocol();
+        kestrel::Array<unsigned char> xml;
+        kestrel::CXMLWriterFunctions().WriteToBuffer(xml, doc->GetRootNode()->GetComponentInfo(), false, nullptr);
+        return std::string(reinterpret_cast<const char*>(&xml[0]), xml.getSize());
+    };
+    const auto open = [&] {
+        CWyvNetDoc* doc = openFile("Orders.qnxml");
+        doc->GetRootNode()->SetAutoLayout(true);
+        doc->SetModifiedFlag(false);
+        return doc;
+    };
+    const auto layoutAgain = [](CWyvNetDoc* doc) {
+        doc->GetView()->OnAutoLayout();
+        EXPECT_FALSE(doc->GetRootNode()->GetAutoLayout());
+        doc->GetView()->OnAutoLayout();
+        EXPECT_TRUE(doc->GetRootNode()->GetAutoLayout());
+    };
+    CWyvNetDoc* reference = open();
+    const std::string openedBytes = saved(reference);
+    layoutAgain(reference);
+    const Places laidOut = places(reference);
+    const std::string bytes = saved(reference);
+    reference->OnCloseDocument();
+
+    // Document points: y grows upwards.
+    const QPoint down(0, -160);
+    const struct Row {
+        const char* edit;
+        const char16_t* moved;
+        QPoint by;
+        bool redone;
+        // The layout after the drag places the nodes otherwise than the protocol's layout.
+        bool layoutMoved;
+    } rows[] = {
+        {"a drag", u"Keep Open Orders", down, false, false},
+        // Above the other pipeline's start, which the layout then puts below it.
+        {"a drag past another node", u"Read Returns", QPoint(0, 800), false, true},
+        {"a drag, redone and undone again", u"Keep Open Orders", down, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.edit);
+        CWyvNetDoc* doc = open();
+        const Places opened = places(doc);
+        ASSERT_NE(opened, laidOut) << "the stored places are not the layout's";
+        CLinkNode* moved = node(doc, row.moved);
+        drag(doc->GetView(), iconCentre(moved), iconCentre(moved) + row.by);
+        ASSERT_EQ(topStep(doc), u"Move");
+        const Places dragged = places(doc);
+        EXPECT_EQ(dragged != laidOut, row.layoutMoved);
+        doc->OnEditUndo(false);
+        if (row.redone) {
+            doc->OnEditUndo(true);
+            EXPECT_EQ(places(doc), dragged);
+            doc->OnEditUndo(false);
+        }
+        EXPECT_EQ(places(doc), opened);
+        EXPECT_FALSE(doc->title().endsWith(u'*'));
+        EXPECT_EQ(saved(doc), openedBytes);
+
+        layoutAgain(doc);
+        EXPECT_EQ(places(doc), laidOut);
+        EXPECT_EQ(saved(doc), bytes);
+        doc->OnCloseDocument();
     }
 }
 
