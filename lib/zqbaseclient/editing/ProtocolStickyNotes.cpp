@@ -1,5 +1,7 @@
 // CProtocolUtils: the sticky notes of a protocol and its components, read into the snapshot and
 // counted, read and deleted one by one.
+#include <vector>
+
 #include "kestrel/CText.h"
 #include "EditingCommon.h"
 #include "kestrel/Constants.h"
@@ -83,6 +85,40 @@ bool deleteNote(iComponentInfo* component, const char16_t* name, std::uint32_t k
 
 }  // namespace
 
+namespace {
+
+// The notes of stored elements of the version understood, each box placed from origin; owner is
+// left to the caller.
+void readNotes(const Array<WideString>& elements, const CProtocolUtils::Point& origin,
+               std::vector<CProtocolUtils::StickyNote>& notes) {
+    Array<WideString> pieces;
+    for (std::uint32_t k = 1; 3 * k < elements.getSize(); ++k) {
+        CProtocolUtils::StickyNote note;
+        note.geometry = elements[3 * k - 2];
+        note.attributes = elements[3 * k - 1];
+        note.text = elements[3 * k];
+        kestrel::util::singleStringToMultipleStrings(note.geometry.c_str(), u" ", pieces, false);
+        if (pieces.getSize() < 4) {
+            kestrel::throwInvalidIndex(static_cast<int>(pieces.getSize()), static_cast<int>(pieces.getSize()) - 1);
+        }
+        int p[4];
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            p[i] = kestrel::util::stringToInteger(pieces[i].c_str(), nullptr, false);
+        }
+        note.left = p[0] - origin.x;
+        note.right = note.left + p[2];
+        note.top = -(p[1] + origin.y);
+        note.bottom = note.top + p[3];
+        notes.push_back(note);
+    }
+}
+
+bool otherVersion(const Array<WideString>& elements) {
+    return kestrel::compareNoCase(elements[0].c_str(), kStickyNotesVersion) != 0;
+}
+
+}  // namespace
+
 void CProtocolUtils::GetStickyNotes(const kestrel::iPropertyCollection* collection, int owner) {
     guarded(kClass, u"GetStickyNotes", [&] {
         Array<std::uint32_t>& target =
@@ -99,7 +135,7 @@ void CProtocolUtils::GetStickyNotes(const kestrel::iPropertyCollection* collecti
             return;
         }
         // Notes of another version stay stored as they are; the snapshot goes without them.
-        if (kestrel::compareNoCase(elements[0].c_str(), kStickyNotesVersion) != 0) {
+        if (otherVersion(elements)) {
             const char16_t* ownerName =
                 owner < 0 ? protocolDisplayName() : DisplayNameOf(static_cast<std::uint32_t>(owner)).c_str();
             kestrel::Exception::warn(u"Cannot handle older-version sticky notes yet :( '%ls' of '%ls' is kept as "
@@ -107,31 +143,33 @@ void CProtocolUtils::GetStickyNotes(const kestrel::iPropertyCollection* collecti
                                      name, ownerName, elements[0].c_str());
             return;
         }
-        const Point origin = owner < 0 ? Point{} : m_points[static_cast<std::uint32_t>(owner)];
-        Array<WideString> pieces;
-        for (std::uint32_t k = 1; 3 * k < elements.getSize(); ++k) {
-            StickyNote note;
-            note.geometry = elements[3 * k - 2];
-            note.attributes = elements[3 * k - 1];
-            note.text = elements[3 * k];
-            kestrel::util::singleStringToMultipleStrings(note.geometry.c_str(), u" ", pieces, false);
-            if (pieces.getSize() < 4) {
-                kestrel::throwInvalidIndex(static_cast<int>(pieces.getSize()), static_cast<int>(pieces.getSize()) - 1);
-            }
-            int p[4];
-            for (std::uint32_t i = 0; i < 4; ++i) {
-                p[i] = kestrel::util::stringToInteger(pieces[i].c_str(), nullptr, false);
-            }
-            note.left = p[0] - origin.x;
-            note.right = note.left + p[2];
-            note.top = -(p[1] + origin.y);
-            note.bottom = note.top + p[3];
+        std::vector<StickyNote> notes;
+        readNotes(elements, owner < 0 ? Point{} : m_points[static_cast<std::uint32_t>(owner)], notes);
+        for (StickyNote& note : notes) {
             note.owner = owner;
             note.isProtocolNote = owner < 0;
-            note.changed = false;
             target.add(m_stickyNotes.getSize());
             m_stickyNotes.add(note);
         }
+    });
+}
+
+CProtocolUtils::MemberNotes CProtocolUtils::ReadMemberNotes(const kestrel::iProperty* property, const Point& origin,
+                                                            std::vector<StickyNote>& notes) {
+    return guarded(kClass, u"GetStickyNotes", [&] {
+        if (property == nullptr) {
+            return MemberNotes::None;
+        }
+        Array<WideString> elements;
+        property->getRawValue().getArray(elements);
+        if (noNotes(elements)) {
+            return MemberNotes::None;
+        }
+        if (otherVersion(elements)) {
+            return MemberNotes::OtherVersion;
+        }
+        readNotes(elements, origin, notes);
+        return MemberNotes::Read;
     });
 }
 

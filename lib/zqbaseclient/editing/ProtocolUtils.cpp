@@ -171,6 +171,8 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     std::vector<Entry> entries;
     std::vector<int> localIDs;
     std::vector<Keyed> order;
+    // The notes of the entries whose notes are read, by the entries' places, ascending.
+    std::vector<MemberReads::Notes> notesRead;
     entries.reserve(n);
     localIDs.reserve(n);
     order.reserve(n);
@@ -194,6 +196,10 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         }
         if (kept != nullptr) {
             read = *kept;
+            if (read.notes == MemberNotes::Read) {
+                const auto keptPlace = static_cast<std::uint32_t>(kept - m_memberReads->m_reads.data());
+                notesRead.push_back({i, NotesAt(m_memberReads->m_notes, keptPlace)});
+            }
         } else {
             read.component = component;
             read.parameters = parameters;
@@ -212,7 +218,14 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
             GetComponentPorts(component, ports);
             read.ports = static_cast<std::uint8_t>(ports);
             read.hasMovedFrom = GetComponentMovedFrom(component, read.movedFrom.x, read.movedFrom.y);
-            read.hasNotes = values->find(VLT_ComponentStickyNotes) != nullptr;
+            if (const kestrel::iProperty* notesProperty = values->find(VLT_ComponentStickyNotes)) {
+                MemberReads::Notes notes{i, {}};
+                read.notes = ReadMemberNotes(notesProperty, {read.point.x - read.offset.x, read.point.y - read.offset.y},
+                                             notes.notes);
+                if (read.notes == MemberNotes::Read) {
+                    notesRead.push_back(std::move(notes));
+                }
+            }
         }
         // The component keeps its local id; it is read again at every load.
         localIDs.push_back(component->getLocalID(false));
@@ -267,22 +280,43 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         if (read.hasMovedFrom) {
             m_hasMovedFrom.setOn(i);
         }
-        if (read.hasNotes) {
+        m_componentNotes[i].items.resize(0);
+        if (read.notes == MemberNotes::Read) {
+            AddMemberNotes(NotesAt(notesRead, order[i].place), i);
+        } else if (read.notes == MemberNotes::OtherVersion) {
             GetStickyNotes(read.component->getParameterValues(), static_cast<int>(i));
-        } else {
-            m_componentNotes[i].items.resize(0);
         }
     }
     if (m_memberReads != nullptr) {
         m_memberReads->Clear();
         m_memberReads->m_reads = std::move(entries);
+        m_memberReads->m_notes = std::move(notesRead);
+    }
+}
+
+void CProtocolUtils::AddMemberNotes(const std::vector<StickyNote>& notes, std::uint32_t number) {
+    for (StickyNote note : notes) {
+        note.owner = static_cast<int>(number);
+        m_componentNotes[number].items.add(m_stickyNotes.getSize());
+        m_stickyNotes.add(note);
     }
 }
 
 void CProtocolUtils::MemberReads::Clear() {
     m_reads.clear();
+    m_notes.clear();
     m_placeOf.clear();
     m_placesMade = false;
+}
+
+const std::vector<CProtocolUtils::StickyNote>& CProtocolUtils::NotesAt(const std::vector<MemberReads::Notes>& notes,
+                                                                      std::uint32_t place) {
+    const auto found = std::lower_bound(notes.begin(), notes.end(), place,
+                                        [](const MemberReads::Notes& n, std::uint32_t p) { return n.place < p; });
+    if (found == notes.end() || found->place != place) {
+        kestrel::throwNullDereference();
+    }
+    return found->notes;
 }
 
 const CProtocolUtils::MemberReads::Read* CProtocolUtils::MemberReads::Find(

@@ -42,11 +42,13 @@ class Layout : public CProtocolLayoutUtils {
 public:
     using CProtocolLayoutUtils::LoadProtocolComponents;
     using CProtocolLayoutUtils::m_cascadeStep;
+    using CProtocolLayoutUtils::m_componentNotes;
     using CProtocolLayoutUtils::m_downstreamClosure;
     using CProtocolLayoutUtils::m_upstreamClosure;
     using CProtocolLayoutUtils::m_points;
     using CProtocolLayoutUtils::m_rowHeight;
     using CProtocolLayoutUtils::m_startNodeDrop;
+    using CProtocolLayoutUtils::m_stickyNotes;
     using CProtocolLayoutUtils::WrapLongPipelinesAfterLayout;
 
     // Lays the protocol out; changed gets the names of the components written.
@@ -742,8 +744,28 @@ std::string storedPlaces(const Net& net) {
     return text;
 }
 
+// The notes of each member in the layout's snapshot, as the layout left them: box, texts, owner.
+std::string snapshotNotes(const Layout& layout) {
+    std::string text;
+    for (std::uint32_t c = 0; c < layout.m_componentNotes.getSize(); ++c) {
+        text += kestrel::test::narrow(layout.GetDisplayName(c).c_str()) + ":";
+        const Array<std::uint32_t>& notes = layout.m_componentNotes[c].items;
+        for (std::uint32_t k = 0; k < notes.getSize(); ++k) {
+            const CProtocolUtils::StickyNote& note = layout.m_stickyNotes[notes[k]];
+            text += " [" + std::to_string(note.left) + " " + std::to_string(note.top) + " " +
+                    std::to_string(note.right) + " " + std::to_string(note.bottom) + " " +
+                    kestrel::test::narrow(note.geometry.c_str()) + "|" +
+                    kestrel::test::narrow(note.attributes.c_str()) + "|" + kestrel::test::narrow(note.text.c_str()) +
+                    " of " + std::to_string(note.owner) + "]";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
 // A layout that keeps what it read of the members for the next one places them as a layout that
-// reads them all: after each edit between two layouts, both protocols are stored alike.
+// reads them all: after each edit between two layouts, both protocols are stored alike and both
+// layouts hold the same notes.
 TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
     using Edit = std::function<void(Net&)>;
     const auto added = [](Net& net, const std::string& name, const char16_t* point) {
@@ -792,6 +814,36 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
              *dynamic_cast<kestrel::CComponentInfo*>(net["b"]) = *before;
              net["b"]->getParameterValues()->find(VLT_ComponentPoint)->setValue(u"900 -400");
          }},
+        {"a note moved and its text changed, the list set whole as the designer writes it back",
+         [](Net& net) {
+             net["a"]->getParameterValues()->find(VLT_ComponentStickyNotes)->setValue(StringArrayValue(
+                 kestrel::test::wideTexts({u"%VERSION 3%", u"40 -900 60 50", u"y", u"moved on a"})));
+         }},
+        {"the notes emptied as the designer writes none",
+         [](Net& net) { net["a"]->getParameterValues()->find(VLT_ComponentStickyNotes)->setValue(StringArrayValue()); }},
+        {"the notes emptied to one empty text",
+         [](Net& net) { giveNotes(net["a"], VLT_ComponentStickyNotes, {u""}); }},
+        {"the notes taken away", [](Net& net) { net["a"]->getParameterValues()->remove(VLT_ComponentStickyNotes); }},
+        {"a note appended to the notes",
+         [](Net& net) {
+             kestrel::iProperty* notes = net["a"]->getParameterValues()->find(VLT_ComponentStickyNotes);
+             for (const char16_t* element : {u"30 -700 80 40", u"z", u"second on a"}) {
+                 notes->appendValue(element);
+             }
+         }},
+        {"a note deleted", [](Net& net) { CProtocolUtils::DeleteIthStickyNote(net["a"], 1); }},
+        {"a note's text edited where it is stored",
+         [](Net& net) {
+             kestrel::Value& notes = net["a"]->getParameterValues()->find(VLT_ComponentStickyNotes)->getEditableRawValue();
+             static_cast<StringArrayValue&>(notes).getArray()[3] = u"edited on a";
+         }},
+        {"a note given to a member whose notes were empty",
+         [](Net& net) {
+             net["d"]->getParameterValues()->find(VLT_ComponentStickyNotes)->setValue(
+                 StringArrayValue(kestrel::test::wideTexts({u"%VERSION 3%", u"0 -600 50 50", u"x", u"on d"})));
+         }},
+        {"notes of another version given",
+         [](Net& net) { giveNotes(net["b"], VLT_ComponentStickyNotes, {u"%VERSION 2%", u"0 -300", u"x", u"older"}); }},
         {"a member replaced by another object",
          [&](Net& net) {
              const auto copy = copyOfB(net);
@@ -803,6 +855,8 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
         const auto build = [] {
             auto net = std::make_unique<Net>("a@0,0 b@300,0 c@600,0 d@0,500", "a>b b>c a!d");
             giveNotes((*net)["a"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"0 -1200 50 50", u"x", u"on a"});
+            // As the designer leaves the notes of a member that has none.
+            giveNotes((*net)["d"], VLT_ComponentStickyNotes, {u""});
             (*net)["c"]->getParameterValues()->define(VLT_ComponentOffset, kestrel::StringValue(u"0 40"), 0);
             return net;
         };
@@ -825,6 +879,7 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
             fresh.run(reading->protocol(), &freshChanged);
             EXPECT_EQ(keptChanged, freshChanged) << name << ", layout " << pass;
             EXPECT_EQ(storedPlaces(*keeping), storedPlaces(*reading)) << name << ", layout " << pass;
+            EXPECT_EQ(snapshotNotes(kept), snapshotNotes(fresh)) << name << ", layout " << pass;
         }
     }
 }

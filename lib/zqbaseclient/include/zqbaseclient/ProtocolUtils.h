@@ -131,12 +131,16 @@ public:
     CProtocolUtils& operator=(const CProtocolUtils&) = delete;
     virtual ~CProtocolUtils();
 
-    // What the loads read of each member's parameters (point, offset, ports, moved-from, whether it
-    // has notes), kept by an editor that lays out one protocol again and again, so that a load
-    // reads again only the members whose parameters changed: a member's read holds while it is the
-    // same object with the same parameter collection, whose change stamp has not moved. A collection
-    // that keeps no stamp is read every time, and so is every member's notes. The connections and
-    // the member list are always read as they are now.
+    // A member's notes as a load finds them: none (no notes parameter, no element or one empty
+    // one), read, or stored in another version, which a load reads (and warns of) every time.
+    enum class MemberNotes : std::uint8_t { None, Read, OtherVersion };
+
+    // What the loads read of each member's parameters (point, offset, ports, moved-from, notes),
+    // kept by an editor that lays out one protocol again and again, so that a load reads again
+    // only the members whose parameters changed: a member's read holds while it is the same object
+    // with the same parameter collection, whose change stamp has not moved. A collection that keeps
+    // no stamp is read every time. The local ids, the connections and the member list are always
+    // read as they are now.
     class MemberReads {
     public:
         void Clear();
@@ -151,15 +155,22 @@ public:
             kestrel::iProperty* pointProperty = nullptr;
             int pointPlace = -1;
             std::uint8_t ports = 0;
-            bool hasNotes = false;
+            MemberNotes notes = MemberNotes::None;
             bool hasMovedFrom = false;
             Point point;
             Point offset;
             Point movedFrom;
         };
+        // The notes of the reads whose notes are read, each box placed from the member's point with
+        // its offset taken out (as the snapshot keeps it), by the read's place, ascending.
+        struct Notes {
+            std::uint32_t place = 0;
+            std::vector<StickyNote> notes;
+        };
         // The last load's reads, in the protocol's order then, and each member's place among them
         // (made when a member is not found at its own place).
         std::vector<Read> m_reads;
+        std::vector<Notes> m_notes;
         std::unordered_map<const kestrel::iComponentInfo*, std::uint32_t> m_placeOf;
         bool m_placesMade = false;
         // The read of component as it is now, or null.
@@ -291,6 +302,10 @@ public:
     // ---- Sticky notes
     // Reads the owner's notes (component number, -1 for the protocol) into the snapshot.
     void GetStickyNotes(const kestrel::iPropertyCollection* collection, int owner);
+    // Reads a member's stored notes (property null: none), their boxes placed from origin, the
+    // member's point with its offset taken out; notes are left as they were unless it gives Read.
+    static MemberNotes ReadMemberNotes(const kestrel::iProperty* property, const Point& origin,
+                                       std::vector<StickyNote>& notes);
     bool ProtocolStickyNotesChanged() const;
     // Direct access to a component's or protocol's notes, numbered from 1.
     static std::uint32_t GetNumStickyNotes(const kestrel::iComponentInfo* component);
@@ -321,6 +336,10 @@ protected:
     // ---- Load steps
     void ClearProtocolState();
     void PerceiveComponentsAndPoints();
+    // The snapshot's notes of a member, from what its read holds.
+    void AddMemberNotes(const std::vector<StickyNote>& notes, std::uint32_t number);
+    // The notes held for the read at place (one must be).
+    static const std::vector<StickyNote>& NotesAt(const std::vector<MemberReads::Notes>& notes, std::uint32_t place);
     void PerceiveAdjacency();
     void PerceiveStartNodes();
     void PerceiveRings();
