@@ -73,6 +73,12 @@ void CGoStroke::SetPoints(const std::vector<QPoint>& points) {
     pointsChanged();
 }
 
+// The list keeps its room: a link stroked again on every move of its ends allocates nothing.
+void CGoStroke::SetPoints(const QPoint* points, std::size_t count) {
+    m_points.assign(points, points + count);
+    pointsChanged();
+}
+
 void CGoStroke::RemoveAllPoints() {
     m_points.clear();
     pointsChanged();

@@ -2,6 +2,7 @@
 #include "nodes/ui/DiagramLinks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "nodes/ui/LinkNode.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr const char16_t* kLinkClass = u"CLink";
+// A routed stroke: both ends, a piece straight out of each port and two more around a detour.
+constexpr std::size_t kMostStrokePoints = 6;
 
 NodeRect rectOf(const GoRect& r) { return NodeRect{r.left, r.top, r.right, r.bottom}; }
 NodePoint pointOf(QPoint p) { return NodePoint{p.x(), p.y()}; }
@@ -117,9 +120,16 @@ void CLink::GetLinkInfo(const CGoLink* link, CLinkNode*& from, bool& fromPass, C
     }
 }
 
+// Every stroke sets the normal colours again: a pipe that has them already is not repainted for it.
 void CLink::setColors(std::uint32_t pen, std::uint32_t highlight) {
-    SetPenColor(appframe::FromColorRef(pen));
-    SetHighlightColor(appframe::FromColorRef(highlight));
+    const QColor penColor = appframe::FromColorRef(pen);
+    if (GetPenColor() != penColor) {
+        SetPenColor(penColor);
+    }
+    const QColor highlightColor = appframe::FromColorRef(highlight);
+    if (GetHighlightColor() != highlightColor) {
+        SetHighlightColor(highlightColor);
+    }
 }
 
 void CLink::AutoStroke() {
@@ -142,24 +152,30 @@ void CLink::AutoStroke() {
         ends.calcLinkSegment = CGoLink::CalcLinkSegment;
         ends.minLinkSegment = CGoLink::MinLinkSegment;
         ends.maxLinkSegment = CGoLink::MaxLinkSegment;
-        const auto* typed = dynamic_cast<const CPort*>(fromPort);
-        const CLinkNode* fromNode = typed != nullptr ? typed->GetNode() : nullptr;
-        const auto* toTyped = dynamic_cast<const CPort*>(toPort);
-        const bool hasToNode = toTyped != nullptr && toTyped->GetNode() != nullptr;
         int detourY = 0;
         bool detour = false;
-        if (fromNode != nullptr) {
-            StrokeNode node(fromNode);
-            detour = CLinkRouting::DecideDetour(&node, hasToNode, autoLayoutOrNoDocument(this),
-                                                typed->GetPortType(), ends.from, ends.to, detourY);
+        // Only a pipe that runs backwards may go around its from-node: a forward one (most of them)
+        // needs neither node nor document.
+        if (ends.to.x < ends.from.x) {
+            const auto* typed = dynamic_cast<const CPort*>(fromPort);
+            const CLinkNode* fromNode = typed != nullptr ? typed->GetNode() : nullptr;
+            if (fromNode != nullptr) {
+                const auto* toTyped = dynamic_cast<const CPort*>(toPort);
+                const bool hasToNode = toTyped != nullptr && toTyped->GetNode() != nullptr;
+                StrokeNode node(fromNode);
+                detour = CLinkRouting::DecideDetour(&node, hasToNode, autoLayoutOrNoDocument(this),
+                                                    typed->GetPortType(), ends.from, ends.to, detourY);
+            }
         }
         kestrel::Array<NodePoint> points;
+        points.reserve(kMostStrokePoints);
         CLinkRouting::AutoStroke(ends, detour, detourY, points);
-        std::vector<QPoint> stroke;
-        for (std::uint32_t i = 0; i < points.getSize(); ++i) {
-            stroke.emplace_back(points[i].x, points[i].y);
+        std::array<QPoint, kMostStrokePoints> stroke;
+        const std::size_t count = std::min<std::size_t>(points.getSize(), stroke.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            stroke[i] = QPoint(points[static_cast<std::uint32_t>(i)].x, points[static_cast<std::uint32_t>(i)].y);
         }
-        SetPoints(stroke);
+        SetPoints(stroke.data(), count);
         if (!IsBright() && m_diffKind != 8 && m_diffKind != 9) {
             setColors(NormalPen, NormalHighlight);
         }

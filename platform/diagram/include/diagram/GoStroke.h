@@ -1,6 +1,7 @@
 // CGoStroke: a line through points (straight or poly-Bezier) with its pen, highlight and arrowheads.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include <QtCore/QPoint>
@@ -39,8 +40,10 @@ public:
     // Another index than an existing point's throws std::out_of_range.
     void SetPoint(int index, QPoint point);
     // Replaces every point at once: a new stroke is told to the class (StrokeChanged) once, where
-    // adding the points one by one tells it at every point.
+    // adding the points one by one tells it at every point. The points given by pointer and count
+    // must not be the stroke's own.
     void SetPoints(const std::vector<QPoint>& points);
+    void SetPoints(const QPoint* points, std::size_t count);
     void RemoveAllPoints();
 
     // The pen: black, 1 unit wide and solid in a new stroke. SetStockPen gives the pen of a stock
