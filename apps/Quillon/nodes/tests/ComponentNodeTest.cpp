@@ -16,6 +16,7 @@
 #include "nodes/model/AddOnKinds.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "nodes/ui/DiagramLinks.h"
+#include "appframe/ColorRef.h"
 #include "frame/tests/ExplorerPaneDouble.h"
 #include "grids/ui/LinkGridNode.h"
 #include "nodes/ui/LinkNode.h"
@@ -125,6 +126,48 @@ TEST(ComponentNode, PipesLeaveTheOutputsSideWhateverTheNamesWidth) {
         EXPECT_GT(points[1].x(), points[0].x()) << "out to the right";
         EXPECT_EQ(points.back(), to->GetSpotLocation(GoSpotLeftMiddle));
         EXPECT_LT(points[points.size() - 2].x(), points.back().x()) << "in from the left";
+    }
+}
+
+// A pipe goes around its from-node only when it runs backwards to a target level with that node
+// (outside a protocol document the layout counts as automatic); a stroke again after either end
+// moves takes the route of the new places, and keeps the pipe's colours.
+TEST(ComponentNode, APipeGoesAroundItsFromNodeOnlyBackwardsToATargetLevelWithIt) {
+    struct Row {
+        const char* what;
+        QPoint target;
+        bool detour;
+    };
+    const Row rows[] = {
+        {"forward", QPoint(450, -50), false},
+        {"forward, lower", QPoint(450, -400), false},
+        {"backward, level", QPoint(50, -50), true},
+        {"backward, far below the node", QPoint(50, -400), false},
+    };
+    for (const Row& row : rows) {
+        for (const bool moved : {false, true}) {
+            CGoDocument doc;
+            CComponentNode* filter = newNode(u"Filter", QPoint(250, -50));
+            // A moved pipe is first drawn forward to its target, then stroked again as the target moves.
+            CComponentNode* target = newNode(u"Target", moved ? QPoint(650, -250) : row.target);
+            doc.AddObjectAtTail(filter);
+            doc.AddObjectAtTail(target);
+            CLink* pipe = join(doc, filter, CPort::PassPort, target);
+            pipe->SetDiffPenColor(8);
+            pipe->SetDiffLabel(u"1", 8);
+            if (moved) {
+                ASSERT_EQ(pipe->GetNumPoints(), 4) << row.what;
+                target->SetLocation(target->GetLocation() + (row.target - QPoint(650, -250)));
+            }
+            const std::vector<QPoint>& points = pipe->GetPoints();
+            ASSERT_EQ(points.size(), row.detour ? 6u : 4u) << row.what << (moved ? ", moved" : "");
+            EXPECT_EQ(points.front(), filter->GetPort(CPort::PassPort)->GetFromLinkPoint()) << row.what;
+            EXPECT_EQ(points.back(), target->GetPort(CPort::InputPort)->GetToLinkPoint()) << row.what;
+            if (row.detour) {
+                EXPECT_EQ(points[2].y(), filter->GetBoundingRect().top + 15) << row.what << ": over the from-node";
+            }
+            EXPECT_EQ(pipe->GetPenColor(), appframe::FromColorRef(CLink::NewPen)) << row.what;
+        }
     }
 }
 
