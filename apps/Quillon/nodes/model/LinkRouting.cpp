@@ -135,8 +135,8 @@ bool CLinkRouting::DecideDetour(const iStrokeNode* fromNode, bool hasToNode, boo
     return true;
 }
 
-void CLinkRouting::AutoStroke(const StrokeEnds& ends, bool detour, int detourY, kestrel::Array<NodePoint>& points) {
-    points.resize(0);
+void CLinkRouting::AutoStroke(const StrokeEnds& ends, bool detour, int detourY, StrokePoints& points) {
+    points.count = 0;
     points.add(ends.from);
     const int segX = clamp(std::abs(ends.from.x - ends.to.x) / ends.calcLinkSegment, ends.minLinkSegment,
                            ends.maxLinkSegment);

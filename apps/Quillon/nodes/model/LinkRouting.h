@@ -65,6 +65,15 @@ struct StrokeEnds {
     int maxLinkSegment = 40;
 };
 
+// A routed pipe's points, in order: both ends, a piece straight out of each port and two more
+// around a detour. Held in place: a pipe is routed again on every move of its ends.
+struct StrokePoints {
+    static constexpr std::uint32_t Most = 6;
+    NodePoint points[Most];
+    std::uint32_t count = 0;
+    void add(NodePoint point) { points[count++] = point; }
+};
+
 // Where a label goes, and what becomes of its line height (-1 unchanged).
 struct LabelPlacement {
     NodePoint location;
@@ -79,7 +88,7 @@ public:
     static bool DecideDetour(const iStrokeNode* fromNode, bool hasToNode, bool autoLayoutOrNoDocument, int fromKind,
                              NodePoint from, NodePoint to, int& detourY);
     // The stroke's points.
-    static void AutoStroke(const StrokeEnds& ends, bool detour, int detourY, kestrel::Array<NodePoint>& points);
+    static void AutoStroke(const StrokeEnds& ends, bool detour, int detourY, StrokePoints& points);
     // The label of a pipe: on the second segment (the first when there are only two points).
     static LabelPlacement PositionLabel(const kestrel::Array<NodePoint>& points, int labelWidth, int labelHeight,
                                         int lineHeight, int defaultLineHeight, bool special, int fromKind);

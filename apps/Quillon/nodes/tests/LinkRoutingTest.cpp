@@ -8,10 +8,10 @@
 
 namespace {
 
-std::string pointsOf(const kestrel::Array<NodePoint>& points) {
+std::string pointsOf(const StrokePoints& points) {
     std::string text;
-    for (std::uint32_t i = 0; i < points.getSize(); ++i) {
-        text += (i == 0 ? "" : " ") + std::to_string(points[i].x) + "," + std::to_string(points[i].y);
+    for (std::uint32_t i = 0; i < points.count; ++i) {
+        text += (i == 0 ? "" : " ") + std::to_string(points.points[i].x) + "," + std::to_string(points.points[i].y);
     }
     return text;
 }
@@ -42,7 +42,7 @@ StrokeEnds ends(NodePoint from, NodePoint to) {
 std::string route(const Node* fromNode, bool autoLayout, int kind, NodePoint from, NodePoint to) {
     int y = 0;
     const bool detour = CLinkRouting::DecideDetour(fromNode, true, autoLayout, kind, from, to, y);
-    kestrel::Array<NodePoint> points;
+    StrokePoints points;
     CLinkRouting::AutoStroke(ends(from, to), detour, y, points);
     return pointsOf(points);
 }
@@ -86,7 +86,7 @@ TEST(LinkRouting, PortsWithoutARightAngleGiveAStraightLine) {
     StrokeEnds e = ends(NodePoint{0, 0}, NodePoint{50, 50});
     e.fromDir = 45;
     e.toDir = -1;
-    kestrel::Array<NodePoint> points;
+    StrokePoints points;
     CLinkRouting::AutoStroke(e, false, 0, points);
     EXPECT_EQ(pointsOf(points), "0,0 50,50");
 }

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr const char16_t* kLinkClass = u"CLink";
-// A routed stroke: both ends, a piece straight out of each port and two more around a detour.
-constexpr std::size_t kMostStrokePoints = 6;
 
 NodeRect rectOf(const GoRect& r) { return NodeRect{r.left, r.top, r.right, r.bottom}; }
 NodePoint pointOf(QPoint p) { return NodePoint{p.x(), p.y()}; }
@@ -167,15 +165,13 @@ void CLink::AutoStroke() {
                                                     typed->GetPortType(), ends.from, ends.to, detourY);
             }
         }
-        kestrel::Array<NodePoint> points;
-        points.reserve(kMostStrokePoints);
+        StrokePoints points;
         CLinkRouting::AutoStroke(ends, detour, detourY, points);
-        std::array<QPoint, kMostStrokePoints> stroke;
-        const std::size_t count = std::min<std::size_t>(points.getSize(), stroke.size());
-        for (std::size_t i = 0; i < count; ++i) {
-            stroke[i] = QPoint(points[static_cast<std::uint32_t>(i)].x, points[static_cast<std::uint32_t>(i)].y);
+        std::array<QPoint, StrokePoints::Most> stroke;
+        for (std::uint32_t i = 0; i < points.count; ++i) {
+            stroke[i] = QPoint(points.points[i].x, points.points[i].y);
         }
-        SetPoints(stroke.data(), count);
+        SetPoints(stroke.data(), points.count);
         if (!IsBright() && m_diffKind != 8 && m_diffKind != 9) {
             setColors(NormalPen, NormalHighlight);
         }
