@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrelCoreTestSupport/TestSupport.h"
@@ -93,6 +94,40 @@ struct ScanWidth {
     ScanWidth(const ScanWidth&) = delete;
     ScanWidth& operator=(const ScanWidth&) = delete;
 };
+
+// A rule as a folder's files would give it, its wildcard indicators replaced where it has them.
+CQNByteRule byteRule(const std::string& pattern, const std::string& replacement, bool wildcard) {
+    CQNByteRule rule;
+    rule.name = u"R";
+    rule.pattern.assign(pattern.data(), static_cast<std::uint32_t>(pattern.size()));
+    rule.replacement.assign(replacement.data(), static_cast<std::uint32_t>(replacement.size()));
+    if (wildcard) {
+        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.pattern, u"R");
+        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.replacement, u"R");
+    }
+    return rule;
+}
+
+// The table of wildcard rules given as pattern and replacement.
+std::shared_ptr<const CQNByteRuleTable> wildcardTable(
+    std::initializer_list<std::pair<std::string, std::string>> patterns) {
+    std::vector<CQNByteRule> rules;
+    for (const auto& [pattern, replacement] : patterns) {
+        rules.push_back(byteRule(pattern, replacement, true));
+    }
+    return CQNCefByteReplacement::MakeTable(std::move(rules));
+}
+
+// Every scan, fed the body in pieces of each size, rewrites it as the byte-by-byte matcher does.
+void expectEveryScanAsByteByByte(const std::shared_ptr<const CQNByteRuleTable>& table, const std::string& body,
+                                 const std::string& expected, std::initializer_list<std::uint32_t> pieces) {
+    for (const std::uint32_t width : kScanWidths) {
+        const ScanWidth scan(width);
+        for (const std::uint32_t piece : pieces) {
+            EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "scan " << width << ", pieces of " << piece;
+        }
+    }
+}
 
 class ByteReplacement : public ::testing::Test {
 protected:
@@ -251,15 +286,7 @@ TEST_F(ByteReplacement, LongBodiesComeOutAsByteByByteInAllScans) {
 TEST(ByteReplacementRandomBodies, DenseBodiesComeOutAsByteByByteInEveryPieceSize) {
     std::vector<CQNByteRule> rules;
     const auto add = [&](const std::string& pattern, const std::string& replacement, bool wildcard) {
-        CQNByteRule rule;
-        rule.name = u"R";
-        rule.pattern.assign(pattern.data(), static_cast<std::uint32_t>(pattern.size()));
-        rule.replacement.assign(replacement.data(), static_cast<std::uint32_t>(replacement.size()));
-        if (wildcard) {
-            CQNCefByteReplacement::ReplaceWildcardIndicators(rule.pattern, u"R");
-            CQNCefByteReplacement::ReplaceWildcardIndicators(rule.replacement, u"R");
-        }
-        rules.push_back(rule);
+        rules.push_back(byteRule(pattern, replacement, wildcard));
     };
     // Rules that share first bytes and prefixes, overlap one another and carry line ends (one right
     // after the first byte) and wildcards, with a head longer than one vector compare.
@@ -292,13 +319,8 @@ TEST(ByteReplacementRandomBodies, DenseBodiesComeOutAsByteByByteInEveryPieceSize
         }
         const std::string expected = rewriteByteByByte(table, body);
         ASSERT_NE(expected, body);
-        for (const std::uint32_t width : kScanWidths) {
-            const ScanWidth scan(width);
-            for (const std::uint32_t piece :
-                 {1u, 5u, 16u, 19u, 20u, 32u, 35u, 36u, 63u, 64u, 66u, 67u, 68u, 130u, 4096u}) {
-                EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "scan " << width << ", pieces of " << piece;
-            }
-        }
+        expectEveryScanAsByteByByte(table, body, expected,
+                                    {1u, 5u, 16u, 19u, 20u, 32u, 35u, 36u, 63u, 64u, 66u, 67u, 68u, 130u, 4096u});
     }
 }
 
@@ -306,22 +328,12 @@ TEST(ByteReplacementRandomBodies, DenseBodiesComeOutAsByteByByteInEveryPieceSize
 // as the byte-by-byte matcher takes them: rules that start with such bytes or hold them among the
 // first four compared, in bodies where they stand beside ASCII near misses and line ends.
 TEST(ByteReplacementRandomBodies, BytesWithTheHighBitSetComeOutAsByteByByte) {
-    std::vector<CQNByteRule> rules;
-    for (const auto& [pattern, replacement] : std::initializer_list<std::pair<std::string, std::string>>{
-             {"\xC3\xA9t\xC3\xA9 2016", "summer"},
-             {"caf\xC3\xA9!", "coffee"},
-             {"\xFF\x80\r\nx", "[binary]"},
-             {"a\xE2\x82\xAC*;", "[*]"},
-             {"\x80\x81", "."}}) {
-        CQNByteRule rule;
-        rule.name = u"R";
-        rule.pattern.assign(pattern.data(), static_cast<std::uint32_t>(pattern.size()));
-        rule.replacement.assign(replacement.data(), static_cast<std::uint32_t>(replacement.size()));
-        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.pattern, u"R");
-        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.replacement, u"R");
-        rules.push_back(rule);
-    }
-    const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
+    const auto table = wildcardTable({
+        {"\xC3\xA9t\xC3\xA9 2016", "summer"},
+        {"caf\xC3\xA9!", "coffee"},
+        {"\xFF\x80\r\nx", "[binary]"},
+        {"a\xE2\x82\xAC*;", "[*]"},
+        {"\x80\x81", "."}});
     const char* fragments[] = {"\xC3\xA9t\xC3\xA9 2016", "\xC3\xA9t\xC3\xA9 2017", "\xC3\xA9t\xC3\xA8",
                                "caf\xC3\xA9!", "caf\xC3\xA8!", "caf\xC3\r\n\xA9!", "\xFF\x80x", "\xFF\x81x",
                                "a\xE2\x82\xAC 12;", "a\xE2\x82\xAD;", "\x80\x81", "\x80\x82", "\xC3", "\xFF",
@@ -336,12 +348,7 @@ TEST(ByteReplacementRandomBodies, BytesWithTheHighBitSetComeOutAsByteByByte) {
         }
         const std::string expected = rewriteByteByByte(table, body);
         ASSERT_NE(expected, body);
-        for (const std::uint32_t width : kScanWidths) {
-            const ScanWidth scan(width);
-            for (const std::uint32_t piece : {1u, 7u, 16u, 19u, 35u, 63u, 64u, 67u, 130u, 4096u}) {
-                EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "scan " << width << ", pieces of " << piece;
-            }
-        }
+        expectEveryScanAsByteByByte(table, body, expected, {1u, 7u, 16u, 19u, 35u, 63u, 64u, 67u, 130u, 4096u});
     }
 }
 
@@ -351,23 +358,13 @@ TEST(ByteReplacementRandomBodies, BytesWithTheHighBitSetComeOutAsByteByByte) {
 // over it), heads shorter than one compare and a wildcard right after the first byte come out as
 // byte by byte, in pieces that cut the blocks anywhere.
 TEST(ByteReplacementRandomBodies, StartsAtEveryPlaceOfTheFilteredBlocksComeOutAsByteByByte) {
-    std::vector<CQNByteRule> rules;
-    for (const auto& [pattern, replacement] : std::initializer_list<std::pair<std::string, std::string>>{
-             {"document.all.NextPage", "next"},
-             {"document.allow", "ok"},
-             {"<td style=\"font-size:65%\">", "<td>"},
-             {"<tr id=\"*\" class=\"idx-*\" style=\"display:block\">", "<tr id=\"*\" class=\"idx-*\">"},
-             {"f*;", "[*]"},
-             {"ab", "AB"}}) {
-        CQNByteRule rule;
-        rule.name = u"R";
-        rule.pattern.assign(pattern.data(), static_cast<std::uint32_t>(pattern.size()));
-        rule.replacement.assign(replacement.data(), static_cast<std::uint32_t>(replacement.size()));
-        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.pattern, u"R");
-        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.replacement, u"R");
-        rules.push_back(rule);
-    }
-    const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
+    const auto table = wildcardTable({
+        {"document.all.NextPage", "next"},
+        {"document.allow", "ok"},
+        {"<td style=\"font-size:65%\">", "<td>"},
+        {"<tr id=\"*\" class=\"idx-*\" style=\"display:block\">", "<tr id=\"*\" class=\"idx-*\">"},
+        {"f*;", "[*]"},
+        {"ab", "AB"}});
     const char* fragments[] = {"document.all.NextPage", "document.all\r\n.NextPage", "document.al\nlow",
                                "document.allo", "document.get", "<td style=\"font-\nsize:65%\">",
                                "<td style=\"font-size:70%\">", "<tr id=\"7\" class=\"idx-3\" style=\"display:block\">",
@@ -381,12 +378,7 @@ TEST(ByteReplacementRandomBodies, StartsAtEveryPlaceOfTheFilteredBlocksComeOutAs
     }
     const std::string expected = rewriteByteByByte(table, body);
     ASSERT_NE(expected, body);
-    for (const std::uint32_t width : kScanWidths) {
-        const ScanWidth scan(width);
-        for (const std::uint32_t piece : {1u, 33u, 64u, 100u, 257u, 513u, 4096u, 100000u}) {
-            EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "scan " << width << ", pieces of " << piece;
-        }
-    }
+    expectEveryScanAsByteByByte(table, body, expected, {1u, 33u, 64u, 100u, 257u, 513u, 4096u, 100000u});
 }
 
 // A start inside another start's wildcard capture catches up with it; the earliest start still
@@ -427,18 +419,8 @@ TEST(ByteReplacementWildcards, StartsInsideACaptureLeaveTheEarliestToWin) {
 // byte at a time through MatchByte: wherever the piece ends, the output is the byte-by-byte one
 // (the starts near the end are opened, with what they captured, before the next byte).
 TEST(ByteReplacementPieces, MatchByteAfterAPieceGoesOnWithTheStartsNearItsEnd) {
-    std::vector<CQNByteRule> rules;
-    for (const auto& [pattern, replacement] : std::initializer_list<std::pair<std::string, std::string>>{
-             {"document.all.NextPage", "next"}, {"<tr id=\"*\" class=\"x\">", "<tr id=\"*\">"}, {"ab", "AB"}}) {
-        CQNByteRule rule;
-        rule.name = u"R";
-        rule.pattern.assign(pattern.data(), static_cast<std::uint32_t>(pattern.size()));
-        rule.replacement.assign(replacement.data(), static_cast<std::uint32_t>(replacement.size()));
-        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.pattern, u"R");
-        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.replacement, u"R");
-        rules.push_back(rule);
-    }
-    const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
+    const auto table = wildcardTable({
+        {"document.all.NextPage", "next"}, {"<tr id=\"*\" class=\"x\">", "<tr id=\"*\">"}, {"ab", "AB"}});
     const std::string body = "xx document.all.NextPage yy <tr id=\"7\" class=\"x\"> zz document.all.Next a\r\nb <tr id";
     const std::string expected = rewriteByteByByte(table, body);
     ASSERT_NE(expected, body);

@@ -286,7 +286,7 @@ void CWyvNetDoc::UpdateProtocol() {
 }
 
 void CWyvNetDoc::UpdateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>& sorted) {
-    kestrel::guarded(kClass, u"UpdateProtocol", [&] { updateProtocol(sorted, true); });
+    updateProtocol(sorted, true);
 }
 
 void CWyvNetDoc::updateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>& sorted, bool inDocumentOrder) {
