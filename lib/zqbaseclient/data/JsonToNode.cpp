@@ -383,6 +383,28 @@ bool CJsonConverter::storeSharedMember(const MemberName& name, const Value& last
     });
 }
 
+bool CJsonConverter::storeNumberInRoom(const MemberName& name, double number) {
+    if (!name.held || !name.absent) {
+        return false;
+    }
+    return kestrel::guarded(kClass, u"EndValue", [&] {
+        return kestrel::guarded(kClass, u"StoreMemberValue", [&] {
+            CPropertyCollectionData* const data = currentPlainData();
+            if (data == nullptr) {
+                return false;
+            }
+            ObjPtr<Value> none;
+            CProperty* const made = data->MakeNewPropertyWithHeldName(name.text, none);
+            if (zqb::json::isIntegral(number)) {
+                made->AttachIntegerInRoom(static_cast<int>(number));
+            } else {
+                made->AttachDoubleInRoom(number);
+            }
+            return true;
+        });
+    });
+}
+
 void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const kestrel::WideString& name, ObjPtr<Value>& value) {
     StoreMemberValue(node, name.c_str(), value);
 }
@@ -578,6 +600,9 @@ void CJsonConverter::storeScalarMember(const MemberName& name, Value* made) {
 }
 
 void CJsonConverter::StoreNumberMember(const MemberName& name, double number) {
+    if (storeNumberInRoom(name, number)) {
+        return;
+    }
     Value* made = kestrel::guarded(kClass, u"ProcessElement", [&]() -> Value* {
         if (zqb::json::isIntegral(number)) {
             return kestrel::guarded(kClass, u"ProcessIntegerElement", [&]() -> Value* {

@@ -7,6 +7,7 @@
 #include "kestrel/ByteStream.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/HashCode.h"
+#include "kestrel/IntegerValue.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/OnFailure.h"
@@ -72,9 +73,11 @@ const CProperty& asProperty(const kestrel::iProperty* source) {
 
 }  // namespace
 
-// A tree of records holds hundreds of thousands of properties: at 88 bytes or less the allocator
-// serves each from a 96-byte chunk, above it from a 112-byte one.
-static_assert(sizeof(CProperty) <= 88, "a property no longer fits a 96-byte allocator chunk");
+// A tree of records holds hundreds of thousands of properties, packed in their class's blocks: the
+// fields take 88 bytes, the room for a number value 24 more.
+static_assert(sizeof(CProperty) <= 112, "a property grew beyond its fields and its room");
+static_assert(sizeof(kestrel::IntegerValue) <= 24 && sizeof(kestrel::DoubleValue) <= 24,
+              "a number value no longer fits the property's room");
 
 const char16_t* const CProperty::ReadOnlyViolationMsg = u"Read-only property %ls cannot be updated";
 
@@ -265,6 +268,18 @@ kestrel::Value& CProperty::valueOrNull() const {
 }
 
 kestrel::Value*& CProperty::ownValue() {
+    ownValueInPlace();
+    if (m_valueInRoom) {
+        // Whatever takes the slot may delete or replace the value: it gets an object of its own,
+        // made before the room's value goes, so that a failure keeps it.
+        auto* own = static_cast<kestrel::Value*>(m_value->cloneValue());
+        destroyRoomValue();
+        m_value = own;
+    }
+    return m_value;
+}
+
+kestrel::Value* CProperty::ownValueInPlace() {
     if (m_valueShared) {
         // The copy is made before the shared value is let go, so that a failure keeps it.
         m_value = static_cast<kestrel::Value*>(m_value->cloneValue());
@@ -273,13 +288,47 @@ kestrel::Value*& CProperty::ownValue() {
     return m_value;
 }
 
+template <class V>
+V& CProperty::makeInRoom() {
+    static_assert(sizeof(V) <= kRoomBytes && alignof(V) <= alignof(std::max_align_t));
+    dropValue();
+    V* made = ::new (static_cast<void*>(m_room)) V();
+    m_value = made;
+    m_valueInRoom = true;
+    return *made;
+}
+
+void CProperty::destroyRoomValue() {
+    kestrel::Value* const value = m_value;
+    m_value = nullptr;
+    m_valueInRoom = false;
+    // The room holds one of the two classes made there, and an object never changes its class.
+    if (isExactly<kestrel::IntegerValue>(*value)) {
+        static_cast<kestrel::IntegerValue*>(value)->~IntegerValue();
+    } else {
+        static_cast<kestrel::DoubleValue*>(value)->~DoubleValue();
+    }
+}
+
 void CProperty::dropValue() {
     if (m_valueShared) {
         m_value = nullptr;
         m_valueShared = false;
         return;
     }
+    if (m_valueInRoom) {
+        destroyRoomValue();
+        return;
+    }
     deleteValue(m_value);
+}
+
+void CProperty::AttachIntegerInRoom(int value) {
+    kestrel::guarded(kClass, u"AttachValue", [&] { makeInRoom<kestrel::IntegerValue>() = value; });
+}
+
+void CProperty::AttachDoubleInRoom(double value) {
+    kestrel::guarded(kClass, u"AttachValue", [&] { makeInRoom<kestrel::DoubleValue>() = value; });
 }
 
 void CProperty::dropMetaData() {
@@ -335,7 +384,7 @@ kestrel::Value& CProperty::getEditableValue() {
         if (isReadOnly()) {
             throw kestrel::Exception(ReadOnlyViolationMsg, m_name);
         }
-        ownValue();
+        ownValueInPlace();
         return valueOrNull();
     });
 }
@@ -351,14 +400,13 @@ void CProperty::setValue(double value) {
             refuseReadOnly();
         }
         if (!isDouble) {
-            // The new value is made before the old one goes, so that a failure keeps the old one.
-            kestrel::Value* made = kestrel::DoubleValue::newInstance();
-            dropValue();
-            m_value = made;
+            // Made in the room, which cannot fail, after the old value went.
+            makeInRoom<kestrel::DoubleValue>() = value;
+            return;
         }
         // Every class answers its own tag and the number's class is final, so a value of its tag
         // is a number: it needs no second question to find its number.
-        *static_cast<kestrel::DoubleValue*>(ownValue()) = value;
+        *static_cast<kestrel::DoubleValue*>(ownValueInPlace()) = value;
     });
 }
 
@@ -381,13 +429,21 @@ void CProperty::setValue(const char16_t* value) {
             return;
         }
         // As for a number above: a value of the text class's tag is a text.
-        *static_cast<kestrel::StringValue*>(ownValue()) = value;
+        *static_cast<kestrel::StringValue*>(ownValueInPlace()) = value;
     });
 }
 
 void CProperty::setValue(const kestrel::Value& value) {
-    kestrel::guarded(kClass, u"setValue(value)",
-                     [&] { kestrel::util::SetValue(ownValue(), value, isReadOnly(), m_name); });
+    kestrel::guarded(kClass, u"setValue(value)", [&] {
+        if (m_valueInRoom && (isReadOnly() || m_value->getClassTag() == value.getClassTag())) {
+            // The slot rules assign a value of the same class in place and only compare against a
+            // read-only one: the value stays in the room.
+            kestrel::Value* inRoom = m_value;
+            kestrel::util::SetValue(inRoom, value, isReadOnly(), m_name);
+            return;
+        }
+        kestrel::util::SetValue(ownValue(), value, isReadOnly(), m_name);
+    });
 }
 
 bool CProperty::hasNullValue() const {
@@ -654,7 +710,7 @@ void CProperty::deserialize(kestrel::iByteInputStream& in) {
             dropValue();
             m_value = fresh;
         }
-        ownValue()->deserialize(in);
+        ownValueInPlace()->deserialize(in);
         MetaDataFlags flags(m_flags);
         // The stored list replaces the one there is (a shared one is never read into).
         kestrel::Ptr<kestrel::iPropertyCollection> list(m_metaDataShared ? nullptr : m_metaData);
@@ -672,7 +728,7 @@ void CProperty::deserialize(kestrel::iByteInputStream& in) {
 void CProperty::Reset() {
     kestrel::guarded(kClass, u"Reset", [&] {
         if (m_value != nullptr) {
-            ownValue()->clear();
+            ownValueInPlace()->clear();
         }
         DropName();
         m_flags.setWord(0);

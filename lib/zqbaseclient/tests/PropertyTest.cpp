@@ -417,6 +417,107 @@ TEST(PropertyValue, ASharedValueIsHandedOverAsACopyAndCopiedPropertiesShareIt) {
     EXPECT_EQ(textsOf(readOnly->getValue()), u"kept");
 }
 
+// Whether the property's value lies inside the property itself.
+bool valueInside(const CProperty& property) {
+    const auto* value = reinterpret_cast<const unsigned char*>(&property.getValue());
+    const auto* begin = reinterpret_cast<const unsigned char*>(&property);
+    return value >= begin && value < begin + sizeof(CProperty);
+}
+
+TEST(PropertyValue, ANumberInThePropertysRoomReadsChangesCopiesAndGoesBackAsAValueOfItsOwn) {
+    struct Case {
+        const char* change;
+        std::function<void(CProperty&)> make;
+        // Whether the integer's and the number's value stay in the room after the change.
+        bool integerStays;
+        bool numberStays;
+    };
+    const std::vector<Case> cases = {
+        {"read", [](CProperty& p) { (void)p.getValue().getDouble(); }, true, true},
+        {"number", [](CProperty& p) { p.setValue(4.0); }, true, true},
+        {"text", [](CProperty& p) { p.setValue(u"x"); }, false, false},
+        {"integer value", [](CProperty& p) { p.setValue(kestrel::IntegerValue(9)); }, true, false},
+        {"text value", [](CProperty& p) { p.setValue(kestrel::StringValue(u"y")); }, false, false},
+        {"appended text", [](CProperty& p) { p.appendValue(u"c"); }, false, false},
+        {"appended value", [](CProperty& p) { p.appendValue(kestrel::IntegerValue(3)); }, false, false},
+        {"edited in place", [](CProperty& p) { p.getEditableValue().clear(); }, true, true},
+        {"in place", [](CProperty& p) { CProperty::AssignPlainInPlace<kestrel::DoubleValue>(p, 6.5); }, true, true},
+        {"coerced", [](CProperty& p) { p.CoerceToType(kestrel::StringValue::Tag()); }, false, false},
+        {"reset", [](CProperty& p) { p.Reset(); }, true, true},
+        {"attached",
+         [](CProperty& p) {
+             kestrel::StringValue* held = kestrel::StringValue::newInstance();
+             *held = u"w";
+             p.AttachValue(held);
+         },
+         false, false},
+        {"detached", [](CProperty& p) { p.DetachValue()->deleteInstance(); }, false, false},
+        {"shared", [](CProperty& p) { p.ShareValue(lastingPair()); }, false, false},
+        {"read as integer", [](CProperty& p) { readRecordInto(p, kestrel::IntegerValue(12)); }, true, false},
+        {"read as number", [](CProperty& p) { readRecordInto(p, kestrel::DoubleValue(1.25)); }, false, true},
+        {"read as text", [](CProperty& p) { readRecordInto(p, kestrel::StringValue(u"r")); }, false, false},
+        {"copied from",
+         [](CProperty& p) {
+             Ptr<CProperty> source = newProperty(u"Source");
+             source->setValue(u"s");
+             p.copyFrom(*source, CProperty::COPY_VALUE);
+         },
+         false, false},
+    };
+    struct Start {
+        const char* what;
+        std::function<void(CProperty&)> inRoom;
+        std::function<kestrel::Value*()> ofItsOwn;
+    };
+    const std::vector<Start> starts = {
+        {"integer", [](CProperty& p) { p.AttachIntegerInRoom(-7); },
+         [] {
+             kestrel::IntegerValue* made = kestrel::IntegerValue::newInstance();
+             *made = -7;
+             return made;
+         }},
+        {"number", [](CProperty& p) { p.AttachDoubleInRoom(2.5); },
+         [] {
+             kestrel::DoubleValue* made = kestrel::DoubleValue::newInstance();
+             *made = 2.5;
+             return made;
+         }},
+    };
+    for (std::size_t at = 0; at < starts.size(); ++at) {
+        const Start& start = starts[at];
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(start.what) + ", " + c.change);
+            // The same change to a property whose value is an object of its own is the yardstick.
+            Ptr<CProperty> owning = newProperty(u"Width");
+            owning->AttachValue(start.ofItsOwn());
+            Ptr<CProperty> inRoom = newProperty(u"Width");
+            inRoom->setValue(u"before");
+            start.inRoom(*inRoom);
+            ASSERT_TRUE(inRoom->HoldsValueInRoom());
+            EXPECT_TRUE(valueInside(*inRoom));
+            EXPECT_EQ(serialized(*inRoom), serialized(*owning));
+            c.make(*owning);
+            c.make(*inRoom);
+            EXPECT_EQ(inRoom->HoldsValueInRoom(), at == 0 ? c.integerStays : c.numberStays);
+            EXPECT_EQ(valueInside(*inRoom), inRoom->HoldsValueInRoom());
+            EXPECT_TRUE(inRoom->getValue().getClassTag() == owning->getValue().getClassTag());
+            EXPECT_EQ(textOf(inRoom->getValue()), textOf(owning->getValue()));
+            EXPECT_EQ(serialized(*inRoom), serialized(*owning));
+            Ptr<CProperty> copy(static_cast<CProperty*>(inRoom->clone()->getAs(CProperty::Tag())));
+            EXPECT_FALSE(copy->HoldsValueInRoom());
+            EXPECT_EQ(serialized(*copy), serialized(*owning));
+            EXPECT_EQ(textsOf(lastingPair()), u"a,b");
+            // Handed back to the pool and taken again, the property comes back without a value.
+            CProperty* const raw = inRoom.get();
+            inRoom = nullptr;
+            Ptr<CProperty> again(CProperty::newInstance());
+            ASSERT_EQ(again.get(), raw);
+            EXPECT_FALSE(again->HoldsValueInRoom());
+            EXPECT_TRUE(again->hasNullValue());
+        }
+    }
+}
+
 // ---- Names
 
 TEST(PropertyName, EqualNamesShareOneInternedText) {

@@ -114,6 +114,9 @@ private:
     // the property its copy); false, with nothing stored, unless the name is held and known absent
     // from the current node's plain collection.
     bool storeSharedMember(const MemberName& name, const kestrel::Value& lasting);
+    // EndValue's store of a number member as a new property holding its integer or number in its
+    // own room (CProperty::AttachIntegerInRoom), under the same condition as storeSharedMember.
+    bool storeNumberInRoom(const MemberName& name, double number);
     // The current node's plain collection, looked up once per object; null for another kind.
     CPropertyCollectionData* currentPlainData();
     // The value slot on top of the stack, now owned by the caller.

@@ -106,6 +106,15 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
     virtual void ShareMetaData(const kestrel::iPropertyCollection& lasting);
     // Whether the metadata list is one shared through ShareMetaData and not yet copied.
     bool SharesMetaData() const { return m_metaDataShared; }
+    // The value becomes an integer or a number made in the property's own room, as AttachValue of a
+    // new IntegerValue or DoubleValue would make it, without an object taken from and given back to
+    // the value's pool: a tree of records holds a number value in most of its records. The value
+    // reads and changes in place as any other; whatever may replace it or hands it over (a value of
+    // another class, a conversion, DetachValue) first moves it into an object of its own.
+    void AttachIntegerInRoom(int value);
+    void AttachDoubleInRoom(double value);
+    // Whether the value lies in the property's room.
+    bool HoldsValueInRoom() const { return m_valueInRoom; }
     // Renames the property, through its parent when it has one: the parent's name index follows,
     // and a name another property of the parent holds is refused.
     virtual void SetName(const char16_t* name);
@@ -242,8 +251,17 @@ private:
     CPropertyCollectionData* HoldingStorage() const { return m_held ? m_storage : nullptr; }
     // The value, given the null value first when there is none.
     kestrel::Value& valueOrNull() const;
-    // The value slot for a change: a shared value is replaced by a copy of its own first.
+    // The value slot for a change that may replace the value: a shared value is replaced by a copy
+    // of its own first, and a value in the room moves into an object of its own.
     kestrel::Value*& ownValue();
+    // The value for a change in place (its class stays): a shared value is replaced by a copy of
+    // its own first; a value in the room stays there.
+    kestrel::Value* ownValueInPlace();
+    // A value of class V made in the room, replacing the value.
+    template <class V>
+    V& makeInRoom();
+    // The value in the room is destroyed; the property is left without one.
+    void destroyRoomValue();
     // The property is left without a value: its own is deleted, a shared one only let go.
     void dropValue();
     // The property is left without a metadata list: its own is released, a shared one let go.
@@ -269,8 +287,8 @@ private:
     // pointer, the name (which a lookup at a known position compares) and the flags word (the
     // read-only bit). A script touches a few dozen properties of each record once.
     //
-    // The fields are packed so that a property takes 88 bytes, which the allocator serves from its
-    // 96-byte chunks: a tree of records holds hundreds of thousands of them.
+    // The fields are packed into 88 bytes, with the room for a number value after them: a tree of
+    // records holds hundreds of thousands of properties.
     mutable kestrel::Value* m_value = nullptr;
     const char16_t* m_name = nullptr;
     kestrel::MetaDataFlags m_flags;
@@ -294,4 +312,10 @@ private:
     bool m_valueShared : 1 = false;
     // m_metaData is a lasting list shared through ShareMetaData: never changed or released here.
     bool m_metaDataShared : 1 = false;
+    // m_value points into m_room: destroyed there, never given back to a pool.
+    bool m_valueInRoom : 1 = false;
+    // Room for an integer or number value (two interface pointers and the datum), last: only a
+    // property holding one touches it.
+    static constexpr std::size_t kRoomBytes = 24;
+    alignas(8) unsigned char m_room[kRoomBytes];
 };
