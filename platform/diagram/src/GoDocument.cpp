@@ -245,6 +245,7 @@ void CGoDocument::BringObjectToFront(CGoObject* object) {
     if (owns(object) && listOf(object).last() != object) {
         listOf(object).remove(object);
         listOf(object).addAtTail(object);
+        countChange();
     }
 }
 
@@ -252,6 +253,7 @@ void CGoDocument::SendObjectToBack(CGoObject* object) {
     if (owns(object) && listOf(object).first() != object) {
         listOf(object).remove(object);
         listOf(object).addAtHead(object);
+        countChange();
     }
 }
 
@@ -262,6 +264,7 @@ bool CGoDocument::MoveObjectAfter(GoPosition pos, CGoObject* object) {
     }
     m_objects.remove(object);
     m_objects.insertAfter(pos.object(), object);
+    countChange();
     return true;
 }
 

@@ -174,6 +174,13 @@ QVariant CGoObject::itemChange(GraphicsItemChange change, const QVariant& value)
 void CGoObject::GeometryChange(const GoRect&) {}
 
 void CGoObject::setOwner(CGoDocument* document, CGoArea* parent) {
+    // Joining or leaving a document or an area changes what the documents hold.
+    if (m_document != nullptr) {
+        m_document->countChange();
+    }
+    if (document != nullptr && document != m_document) {
+        document->countChange();
+    }
     m_parent = parent;
     if (document != m_document) {
         SetDocument(document);

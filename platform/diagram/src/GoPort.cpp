@@ -44,11 +44,22 @@ bool CGoPort::AddLink(CGoLink* link) {
     }
     if (!holds(m_links, link)) {
         m_links.push_back(link);
+        countChange();
     }
     return true;
 }
 
-void CGoPort::RemoveLink(CGoLink* link) { std::erase(m_links, link); }
+void CGoPort::RemoveLink(CGoLink* link) {
+    if (std::erase(m_links, link) > 0) {
+        countChange();
+    }
+}
+
+void CGoPort::countChange() const {
+    if (CGoDocument* document = GetDocument()) {
+        document->countChange();
+    }
+}
 
 void CGoPort::attach(CGoLink* link) {
     if (!holds(m_ends, link)) {
@@ -59,7 +70,9 @@ void CGoPort::attach(CGoLink* link) {
 
 void CGoPort::detach(const CGoLink* link) {
     std::erase(m_ends, link);
-    std::erase(m_links, link);
+    if (std::erase(m_links, link) > 0) {
+        countChange();
+    }
 }
 
 void CGoPort::SetLinkDir(int degrees) {

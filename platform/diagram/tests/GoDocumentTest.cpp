@@ -11,7 +11,9 @@
 
 #include "diagram/GoArea.h"
 #include "diagram/GoDocument.h"
+#include "diagram/GoLink.h"
 #include "diagram/GoObject.h"
+#include "diagram/GoPort.h"
 
 namespace {
 
@@ -390,5 +392,86 @@ TEST(GoDocumentIndex, FitsItsDepthToTheItemsItHoldsAndStillFindsThem) {
         EXPECT_TRUE(foundAt(placed.back())) << "moved after the fit";
         doc.FitSceneIndex();
         EXPECT_EQ(doc.scene().bspTreeDepth(), c.depth) << "a second fit changes nothing";
+    }
+}
+
+// A caller that put the objects in an order of its own trusts them to stand in it while the change
+// count stands: every change of what the document holds or of its order must move it, and a change
+// of place alone must not.
+TEST(GoDocumentChanges, EveryChangeOfWhatItHoldsOrInWhichOrderMovesTheCountAndAPlaceLeavesIt) {
+    struct Diagram {
+        CGoDocument doc;
+        CGoArea* left = new CGoArea();
+        CGoArea* right = new CGoArea();
+        CGoPort* out = new CGoPort(QPoint(100, 50), 10, 10);
+        CGoPort* in = new CGoPort(QPoint(300, 50), 10, 10);
+        CGoLink* first = nullptr;
+        CGoLink* second = nullptr;
+        CGoObject* loose = new CGoObject(GoRect{0, 10, 10, 0});
+        Diagram() {
+            left->AddChildAtTail(out);
+            right->AddChildAtTail(in);
+            first = new CGoLink(out, in);
+            second = new CGoLink(out, in);
+            doc.AddObjectAtTail(left);
+            doc.AddObjectAtTail(right);
+            doc.AddObjectAtTail(first);
+            doc.AddObjectAtTail(second);
+        }
+        ~Diagram() {
+            if (loose->GetDocument() == nullptr) {
+                delete loose;
+            }
+        }
+    };
+    struct Case {
+        const char* what;
+        void (*change)(Diagram&);
+        bool moves;
+    };
+    const Case cases[] = {
+        {"an object added at the tail", [](Diagram& d) { d.doc.AddObjectAtTail(d.loose); }, true},
+        {"an object added at the head", [](Diagram& d) { d.doc.AddObjectAtHead(d.loose); }, true},
+        {"an object inserted", [](Diagram& d) { d.doc.InsertObjectAfter(GoPosition(d.left), d.loose); }, true},
+        {"a child added to an area", [](Diagram& d) { d.left->AddChildAtTail(d.loose); }, true},
+        {"a child taken out of an area",
+         [](Diagram& d) {
+             d.doc.RemoveObject(d.out);
+             delete d.out;
+         },
+         true},
+        {"an object removed",
+         [](Diagram& d) {
+             d.doc.RemoveObject(d.right);
+             delete d.right;
+         },
+         true},
+        {"an object deleted", [](Diagram& d) { d.doc.DeleteObject(d.second); }, true},
+        {"every object deleted (an undo drawing the diagram again)", [](Diagram& d) { d.doc.DeleteContents(); }, true},
+        {"an object moved after another", [](Diagram& d) { d.doc.MoveObjectAfter(GoPosition(d.second), d.left); },
+         true},
+        {"an object brought to the front", [](Diagram& d) { d.doc.BringObjectToFront(d.left); }, true},
+        {"an object sent to the back", [](Diagram& d) { d.doc.SendObjectToBack(d.second); }, true},
+        {"a link relinked", [](Diagram& d) { d.first->SetToPort(d.out); }, true},
+        {"a link let go of its port", [](Diagram& d) { d.first->SetFromPort(nullptr); }, true},
+        {"a link connected", [](Diagram& d) { d.doc.AddObjectAtTail(new CGoLink(d.in, d.out)); }, true},
+        {"a port's links reordered",
+         [](Diagram& d) {
+             d.out->RemoveLink(d.first);
+             d.out->AddLink(d.first);
+         },
+         true},
+        {"a node moved", [](Diagram& d) { d.left->SetLocation(QPoint(500, -500)); }, false},
+        {"a node resized", [](Diagram& d) { d.right->SetBoundingRect(GoRect{300, 80, 420, 0}); }, false},
+        {"the topmost brought to the front", [](Diagram& d) { d.doc.BringObjectToFront(d.second); }, false},
+        {"a link listed again", [](Diagram& d) { d.out->AddLink(d.first); }, false},
+        {"an object of no document removed", [](Diagram& d) { d.doc.RemoveObject(d.loose); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Diagram diagram;
+        const std::uint64_t before = diagram.doc.GetChangeCount();
+        c.change(diagram);
+        EXPECT_EQ(diagram.doc.GetChangeCount() != before, c.moves);
     }
 }

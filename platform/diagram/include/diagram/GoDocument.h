@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <QtCore/QSize>
@@ -44,6 +45,12 @@ public:
     // The object at the position, moving the position back to its previous sibling.
     CGoObject* GetPrevObjectAtTop(GoPosition& pos) const;
     std::size_t GetNumObjects() const { return m_objects.count(); }
+    // A number that moves on with every change of what the document holds and in which order: an
+    // object added to it or to one of its areas, taken out or moved within its list, and a link
+    // connected, let go or moved within a port's list of links. Places and sizes do not move it. A
+    // caller that put the objects in an order of its own knows, while the number stands, that they
+    // are still in it.
+    std::uint64_t GetChangeCount() const { return m_changes; }
 
     // Adds an object that has no owner yet as a top-level object and answers its position. An
     // object that already belongs to a document or an area is refused (null position, nothing
@@ -131,7 +138,10 @@ protected:
 private:
     friend class CGoArea;
     friend class CGoObject;
+    friend class CGoPort;
     friend class CGoView;
+
+    void countChange() { ++m_changes; }
 
     void attachView(CGoView* view);
     void detachView(CGoView* view);
@@ -149,6 +159,7 @@ private:
     void leave(CGoObject* object);
 
     GoObjectList m_objects;
+    std::uint64_t m_changes = 0;
     std::vector<CGoView*> m_views;
     QGraphicsScene m_scene;
     QColor m_paperColor = Qt::white;

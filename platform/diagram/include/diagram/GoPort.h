@@ -89,6 +89,8 @@ private:
     // A link's end comes here or goes: on the list and among the ends, or off both.
     void attach(CGoLink* link);
     void detach(const CGoLink* link);
+    // The list of links changed: the document's change count moves on.
+    void countChange() const;
     void strokeLinks();
     void movedWithArea() override;
     friend class CGoLinkStrokeBatch;
