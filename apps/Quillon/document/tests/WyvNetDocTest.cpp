@@ -682,6 +682,149 @@ TEST_F(WyvNetDoc, ReorderNodeObjectsAnswersTheReadingOrderAfterFewOrManyMoves) {
     }
 }
 
+// The reorder after an edit that moved few nodes moves only those and the pipes of the nodes they
+// link with, from the order the last reorder left: the document must come out as a whole reorder
+// leaves an identical one, every object and every port's pipes in the same order, after the edit
+// and again after it is undone. The whole reorder runs on the twin, whose document an object joins
+// and leaves before each reorder, so that none trusts the order the last one left.
+TEST_F(WyvNetDoc, AReorderAfterAFewMovesLeavesWhatAWholeReorderLeaves) {
+    constexpr int kRows = 6;
+    constexpr int kColumns = 5;
+    const auto place = [](int row, int column) { return QPoint(50 + column * 250, -50 - row * 400); };
+    struct Diagram {
+        CWyvNetDoc* doc = nullptr;
+        std::vector<CLinkNode*> nodes;
+    };
+    const auto moveTo = [](CLinkNode* node, QPoint at) {
+        node->SetLocation(node->GetLocation() + at - node->GetIconLocation());
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Diagram&)> edit;
+        // Two pipes into one input: every reorder sorts that port's tied pipes again.
+        bool join = false;
+        // An object that is no node or pipe added among the nodes.
+        bool foreign = false;
+    };
+    const Case cases[] = {
+        {"one moved past the next in its row", [&](Diagram& d) { moveTo(d.nodes[7], place(1, 3) + QPoint(24, 0)); }},
+        {"one moved far on, into a later row", [&](Diagram& d) { moveTo(d.nodes[2], place(4, 2) + QPoint(10, 0)); }},
+        {"one moved far back, to the front", [&](Diagram& d) { moveTo(d.nodes[27], place(0, 0) + QPoint(-30, 0)); }},
+        {"one moved onto another's place", [&](Diagram& d) { moveTo(d.nodes[7], place(3, 3)); }},
+        {"one moved past the others on the port it shares",
+         [&](Diagram& d) { moveTo(d.nodes[6], place(0, 0) + QPoint(100, 0)); }},
+        {"a source moved past the targets of its port",
+         [&](Diagram& d) { moveTo(d.nodes[0], place(1, 2) + QPoint(100, 0)); }},
+        {"two moved, each past the other", [&](Diagram& d) {
+             moveTo(d.nodes[11], place(2, 3) + QPoint(10, 0));
+             moveTo(d.nodes[13], place(2, 0) + QPoint(-10, 0));
+         }},
+        {"many moved: the rows turned upside down", [&](Diagram& d) {
+             for (std::size_t i = 0; i < d.nodes.size(); ++i) {
+                 moveTo(d.nodes[i], place(kRows - 1 - static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns));
+             }
+         }},
+        {"one moved, with a join", [&](Diagram& d) { moveTo(d.nodes[8], place(1, 0) + QPoint(-10, 0)); }, true},
+        {"one moved, with a foreign object among the nodes",
+         [&](Diagram& d) { moveTo(d.nodes[16], place(0, 1) + QPoint(10, 0)); }, false, true},
+    };
+    const auto build = [&](const Case& c) {
+        Diagram d;
+        d.doc = newDocument();
+        CWyvNetView* view = d.doc->GetView();
+        for (int i = 0; i < kRows * kColumns; ++i) {
+            d.nodes.push_back(d.doc->NewItem(newComponent(u"N").get(), place(i / kColumns, i % kColumns), false));
+            if (c.foreign && i == kColumns) {
+                d.doc->AddObjectAtTail(new CGoObject());
+            }
+        }
+        const auto link = [&](int from, int type, int to) {
+            EXPECT_NE(view->MakeLink(d.nodes[static_cast<std::size_t>(from)]->GetPort(type),
+                                     d.nodes[static_cast<std::size_t>(to)]->GetPort(CPort::InputPort)),
+                      nullptr);
+        };
+        for (int i = 0; i < kRows * kColumns; ++i) {
+            if (i % kColumns < kColumns - 1) {
+                link(i, CPort::PassPort, i + 1);
+            }
+        }
+        // The first node's pass port feeds three nodes; a fail pipe runs back up a row.
+        link(0, CPort::PassPort, 6);
+        link(0, CPort::PassPort, 7);
+        link(17, CPort::FailPort, 3);
+        if (c.join) {
+            link(12, CPort::FailPort, 9);
+        }
+        return d;
+    };
+    // The document's objects, then each node's ports' pipes, by node number and port.
+    const auto describe = [](const Diagram& d) {
+        const auto name = [&](const CGoObject* object) -> std::string {
+            const auto number = [&](const CGoPort* port) {
+                const auto* on = dynamic_cast<const CPort*>(port);
+                const auto found = std::find(d.nodes.begin(), d.nodes.end(), on != nullptr ? on->GetNode() : nullptr);
+                return std::to_string(found - d.nodes.begin()) + "." + std::to_string(on != nullptr ? on->GetPortType() : -1);
+            };
+            if (const auto found = std::find(d.nodes.begin(), d.nodes.end(), object); found != d.nodes.end()) {
+                return "node " + std::to_string(found - d.nodes.begin());
+            }
+            if (const auto* pipe = dynamic_cast<const CGoLink*>(object)) {
+                return "pipe " + number(pipe->GetFromPort()) + ">" + number(pipe->GetToPort());
+            }
+            return "other";
+        };
+        std::vector<std::string> seen;
+        for (const CGoObject* object : documentOrder(d.doc)) {
+            seen.push_back(name(object));
+        }
+        for (const CLinkNode* node : d.nodes) {
+            for (int type = 0; type < 3; ++type) {
+                if (const CPort* port = node->GetPort(type)) {
+                    seen.push_back(name(node) + " port " + std::to_string(type) + ":");
+                    for (const CGoLink* pipe : port->GetLinks()) {
+                        seen.push_back(name(pipe));
+                    }
+                }
+            }
+        }
+        return seen;
+    };
+    const auto reorderWhole = [](CWyvNetDoc* doc) {
+        auto* passing = new CGoObject();
+        doc->AddObjectAtTail(passing);
+        doc->RemoveObject(passing);
+        delete passing;
+        doc->ReorderNodeObjects();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Diagram few = build(c);
+        Diagram whole = build(c);
+        // Twice: the first reorder of a document with a foreign object among its nodes moves every node.
+        for (int i = 0; i < 2; ++i) {
+            few.doc->ReorderNodeObjects();
+            reorderWhole(whole.doc);
+        }
+        ASSERT_EQ(describe(few), describe(whole));
+        std::vector<QPoint> before;
+        for (const CLinkNode* node : few.nodes) {
+            before.push_back(node->GetLocation());
+        }
+        c.edit(few);
+        c.edit(whole);
+        few.doc->ReorderNodeObjects();
+        reorderWhole(whole.doc);
+        EXPECT_EQ(describe(few), describe(whole)) << "after the edit";
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            few.nodes[i]->SetLocation(before[i]);
+            whole.nodes[i]->SetLocation(before[i]);
+        }
+        few.doc->ReorderNodeObjects();
+        reorderWhole(whole.doc);
+        EXPECT_EQ(describe(few), describe(whole)) << "after the edit was undone";
+    }
+}
+
 TEST_F(WyvNetDoc, ReorderObjectsMovesOnlyDownstreamNodesToTheRight) {
     CWyvNetDoc* doc = newDocument();
     CLinkNode* right = doc->NewItem(newComponent(u"Right").get(), QPoint(600, -100), false);

@@ -513,6 +513,9 @@ private:
     // The node map made from the nodes, in their order; with stopAtImproper, false at the first
     // node without a component or id, the map left part-made.
     bool refreshNodeMap(const kestrel::Array<CLinkNode*>& nodes, bool stopAtImproper);
+    // ReorderNodeObjects on nodes known to be every node of the document or not.
+    std::vector<std::pair<QPoint, CLinkNode*>> reorderNodeObjects(std::vector<std::pair<QPoint, CLinkNode*>> placed,
+                                                                  bool whole);
     // GrowToCoverNodes on icon places already read.
     void growToCover(const std::vector<std::pair<QPoint, CLinkNode*>>& placed);
     void openFromDatabase(const kestrel::WideString& path);

@@ -47,8 +47,11 @@ bool readsBefore(const PlacedNodes::value_type& a, const PlacedNodes::value_type
 // stand in reading order already, and a whole sort would compare every node again and again. Only
 // when no two places are the same: then there is one reading order, and this gives what the sort
 // gives. False, with the places left as they are, when two places are the same or many nodes stand
-// out of order.
-bool putBackTheFewOutOfOrder(PlacedNodes& placed) {
+// out of order. moved receives the nodes put back, the rest keeping their order among themselves.
+// A node that reads before the last one kept but after the one before that takes its turn, and
+// the last one kept is put back instead: a node moved far on in reading order is the one put back,
+// rather than every node between its old place and its new one.
+bool putBackTheFewOutOfOrder(PlacedNodes& placed, std::vector<CLinkNode*>& moved) {
     constexpr std::size_t kFewest = 64;
     const std::size_t most = std::max(kFewest, placed.size() / 16);
     PlacedNodes inOrder;
@@ -57,10 +60,16 @@ bool putBackTheFewOutOfOrder(PlacedNodes& placed) {
     for (const auto& entry : placed) {
         if (inOrder.empty() || readsBefore(inOrder.back(), entry)) {
             inOrder.push_back(entry);
-        } else if (out.size() < most) {
-            out.push_back(entry);
-        } else {
+            continue;
+        }
+        if (out.size() == most) {
             return false;
+        }
+        if (inOrder.size() == 1 || readsBefore(inOrder[inOrder.size() - 2], entry)) {
+            out.push_back(inOrder.back());
+            inOrder.back() = entry;
+        } else {
+            out.push_back(entry);
         }
     }
     std::sort(out.begin(), out.end(), readsBefore);
@@ -73,51 +82,114 @@ bool putBackTheFewOutOfOrder(PlacedNodes& placed) {
         }
     }
     placed = std::move(merged);
+    moved.clear();
+    for (const auto& entry : out) {
+        moved.push_back(entry.second);
+    }
     return true;
 }
 
-void sortInReadingOrder(PlacedNodes& placed, kestrel::Array<CLinkNode*>& nodes) {
-    if (!putBackTheFewOutOfOrder(placed)) {
+// The nodes in reading order. True when they were found as a few put back into an order otherwise
+// kept (moved: those few); false when they were sorted whole.
+bool sortInReadingOrder(PlacedNodes& placed, kestrel::Array<CLinkNode*>& nodes, std::vector<CLinkNode*>& moved) {
+    const bool few = putBackTheFewOutOfOrder(placed, moved);
+    if (!few) {
         std::sort(placed.begin(), placed.end(), readsBefore);
     }
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         nodes[i] = placed[i].second;
     }
+    return few;
 }
 
 void sortInReadingOrder(kestrel::Array<CLinkNode*>& nodes) {
     PlacedNodes placed = iconPlaces(nodes);
-    sortInReadingOrder(placed, nodes);
+    std::vector<CLinkNode*> moved;
+    sortInReadingOrder(placed, nodes, moved);
 }
 
-// The links met so far in one walk, in one block with room for twice as many as may come, so that
-// a reorder of a large diagram does not allocate a cell per link.
-class SeenLinks {
+// Objects met in one walk, each with a number, in one block with room for twice as many as may
+// come, so that a reorder of a large diagram does not allocate a cell per entry.
+class ObjectTable {
 public:
-    explicit SeenLinks(std::size_t most) {
+    explicit ObjectTable(std::size_t most) {
         std::size_t size = 16;
         while (size < 2 * most) {
             size *= 2;
         }
-        m_slots.assign(size, nullptr);
+        m_slots.assign(size, Slot{});
     }
-    // True when the link was not met before.
-    bool insert(const CGoLink* link) {
-        const std::size_t mask = m_slots.size() - 1;
-        std::size_t slot = (reinterpret_cast<std::uintptr_t>(link) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
-        while (m_slots[slot] != nullptr) {
-            if (m_slots[slot] == link) {
-                return false;
-            }
-            slot = (slot + 1) & mask;
+    // True when the object was not met before; an object met before keeps its first number.
+    bool insert(const void* object, int number) {
+        Slot& slot = slotOf(object);
+        if (slot.object == object) {
+            return false;
         }
-        m_slots[slot] = link;
+        slot = Slot{object, number};
         return true;
+    }
+    // The object's number; -1 when it was not met.
+    int find(const void* object) const {
+        const Slot& slot = const_cast<ObjectTable*>(this)->slotOf(object);
+        return slot.object == object ? slot.number : -1;
     }
 
 private:
-    std::vector<const CGoLink*> m_slots;
+    struct Slot {
+        const void* object = nullptr;
+        int number = -1;
+    };
+    // The object's slot, or the empty one where it would go.
+    Slot& slotOf(const void* object) {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t slot = (reinterpret_cast<std::uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+        while (m_slots[slot].object != nullptr && m_slots[slot].object != object) {
+            slot = (slot + 1) & mask;
+        }
+        return m_slots[slot];
+    }
+
+    std::vector<Slot> m_slots;
 };
+
+// The port's links listed again in the order given.
+void relist(CPort* port, const std::vector<CGoLink*>& links) {
+    for (CGoLink* link : links) {
+        port->RemoveLink(link);
+    }
+    for (CGoLink* link : links) {
+        port->AddLink(link);
+    }
+}
+
+// The node of the port at the link's target end, as OrderedLinks takes it.
+const CLinkNode* targetOf(const CGoLink* link) {
+    const auto* toPort = dynamic_cast<const CPort*>(link->GetToPort());
+    return toPort != nullptr ? toPort->GetNode() : nullptr;
+}
+
+// Whether a later reorder, which sorts the port's links again from the order they now have, is
+// sure to leave them so while the reading order of their target nodes among themselves stays:
+// every target is a listed node (one not listed counts as the first, whichever node that is then),
+// and when two links tie, sorting them again gives the order they have (a sort that meets the same
+// comparisons does the same).
+bool staysOrdered(const CPort& port, const CWyvNetDoc::ReadingPlaces& placeOf) {
+    int last = -1;
+    bool ties = false;
+    for (const CGoLink* link : port.GetLinks()) {
+        const auto found = placeOf.find(targetOf(link));
+        if (found == placeOf.end()) {
+            return false;
+        }
+        ties = ties || found->second == last;
+        last = found->second;
+    }
+    return !ties || CWyvNetDoc::OrderedLinks(port, placeOf) == port.GetLinks();
+}
+
+bool isTopLevelIn(const CWyvNetDoc& doc, const CGoObject* object) {
+    return object->GetDocument() == &doc && object->GetParent() == nullptr;
+}
 
 // The order ReorderNodeObjects gives the document, reached by moving only what stands out of it.
 // That order is every other object as it lies, then the nodes in reading order, then their links,
@@ -127,17 +199,24 @@ private:
 // reorder touches every node and link twice). False, with the ports' lists left alone, when an
 // object that is no node or link of theirs stands among them: the caller moves everything.
 // The reading places of the nodes are worked out only when a port holds two pipes or more: a port
-// with one pipe or none is in order as it is, and is neither copied nor compared.
-bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes) {
+// with one pipe or none is in order as it is, and is neither copied nor compared. kept receives the
+// order reached, unless a port's links may come out in another order from a later sort.
+bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, std::optional<KeptReadingOrder>& kept) {
+    kept.reset();
     std::vector<CGoObject*> order(nodes.getSize());
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         order[i] = nodes[i];
     }
     std::vector<CGoLink*> links;
     links.reserve(2 * static_cast<std::size_t>(nodes.getSize()));
+    // Where each node's links begin among those walked.
+    std::vector<std::uint32_t> walkedFrom;
+    walkedFrom.reserve(static_cast<std::size_t>(nodes.getSize()) + 1);
     std::vector<std::pair<CPort*, std::vector<CGoLink*>>> reordered;
+    std::vector<CPort*> sorted;
     std::optional<CWyvNetDoc::ReadingPlaces> placeOf;
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        walkedFrom.push_back(static_cast<std::uint32_t>(links.size()));
         for (int type = 0; type < 3; ++type) {
             CPort* port = nodes[i]->GetPort(type);
             if (port == nullptr) {
@@ -155,20 +234,29 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes) {
             }
             std::vector<CGoLink*> ordered = CWyvNetDoc::OrderedLinks(*port, *placeOf);
             links.insert(links.end(), ordered.begin(), ordered.end());
+            sorted.push_back(port);
             if (ordered != port->GetLinks()) {
                 reordered.emplace_back(port, std::move(ordered));
             }
         }
     }
-    SeenLinks seen(links.size());
+    walkedFrom.push_back(static_cast<std::uint32_t>(links.size()));
+    ObjectTable seen(links.size());
     const std::size_t firstLink = order.size();
+    // How many links each node's walk leaves last, counted from the end.
+    std::vector<std::uint32_t> leftAt(nodes.getSize(), 0);
+    std::uint32_t node = nodes.getSize();
     for (std::size_t i = links.size(); i > 0; --i) {
         CGoLink* link = links[i - 1];
-        if (link->GetDocument() != &doc || link->GetParent() != nullptr) {
+        if (!isTopLevelIn(doc, link)) {
             return false;
         }
-        if (seen.insert(link)) {
+        while (walkedFrom[node - 1] >= i) {
+            --node;
+        }
+        if (seen.insert(link, 0)) {
             order.push_back(link);
+            ++leftAt[node - 1];
         }
     }
     std::reverse(order.begin() + static_cast<std::ptrdiff_t>(firstLink), order.end());
@@ -180,7 +268,7 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes) {
     // ends with the order's objects, in whatever order, both starts give the same list: whatever
     // of the order stands before the first node is moved into place as its turn comes. Any other
     // object behind the first node is left over at the end, as it is from the other start.
-    if (!order.empty() && (order.front()->GetDocument() != &doc || order.front()->GetParent() != nullptr)) {
+    if (!order.empty() && !isTopLevelIn(doc, order.front())) {
         return false;
     }
     GoPosition at = order.empty() ? doc.GetLastObjectPos() : GoPosition(order.front());
@@ -199,13 +287,252 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes) {
         return false;
     }
     for (auto& [port, ordered] : reordered) {
-        for (CGoLink* link : ordered) {
-            port->RemoveLink(link);
-        }
-        for (CGoLink* link : ordered) {
-            port->AddLink(link);
+        relist(port, ordered);
+    }
+    for (const CPort* port : sorted) {
+        if (!staysOrdered(*port, *placeOf)) {
+            return true;
         }
     }
+    KeptReadingOrder& left = kept.emplace();
+    left.nodes.reserve(nodes.getSize());
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        left.nodes.push_back(nodes[i]);
+    }
+    left.links.reserve(order.size() - firstLink);
+    for (std::size_t i = firstLink; i < order.size(); ++i) {
+        left.links.push_back(static_cast<CGoLink*>(order[i]));
+    }
+    left.linksFrom.reserve(leftAt.size() + 1);
+    std::uint32_t from = 0;
+    for (const std::uint32_t count : leftAt) {
+        left.linksFrom.push_back(from);
+        from += count;
+    }
+    left.linksFrom.push_back(from);
+    left.at = doc.GetChangeCount();
+    return true;
+}
+
+// The reading places of the targets of a port's links, looked up in the numbers of every node.
+CWyvNetDoc::ReadingPlaces targetPlaces(const std::vector<CGoLink*>& held, const ObjectTable& number) {
+    CWyvNetDoc::ReadingPlaces placeOf;
+    for (const CGoLink* link : held) {
+        const CLinkNode* target = targetOf(link);
+        if (const int found = number.find(target); found >= 0) {
+            placeOf.emplace(target, found);
+        }
+    }
+    return placeOf;
+}
+
+// Whether the walk of every node's ports (in reading order, each node's ports by type) meets the
+// link last at the given port of the node numbered `at`, rather than at its other end.
+bool metLastAt(const CGoLink* link, const CPort* port, int at, int type, const ObjectTable& number) {
+    const CGoPort* end = link->GetFromPort() == port ? link->GetToPort() : link->GetFromPort();
+    const auto* other = dynamic_cast<const CPort*>(end);
+    if (other == nullptr || other == port) {
+        return true;
+    }
+    const CLinkNode* node = other->GetNode();
+    const int otherAt = node != nullptr ? number.find(node) : -1;
+    if (otherAt < 0) {
+        return true;
+    }
+    int otherType = 0;
+    while (otherType < 3 && node->GetPort(otherType) != other) {
+        ++otherType;
+    }
+    const std::vector<CGoLink*>& held = other->GetLinks();
+    if (otherType == 3 || std::find(held.begin(), held.end(), link) == held.end()) {
+        return true;
+    }
+    return otherAt < at || (otherAt == at && otherType < type);
+}
+
+// The links the walk of every node's ports leaves at one node, in their order there, with the ports
+// whose links it lists again. False when one is no top-level link of the document.
+struct NodeLinks {
+    std::vector<CGoLink*> links;
+    std::vector<std::pair<CPort*, std::vector<CGoLink*>>> relisted;
+};
+
+bool linksLeftAt(const CWyvNetDoc& doc, const CLinkNode* node, int at, const ObjectTable& number, NodeLinks& left) {
+    for (int type = 0; type < 3; ++type) {
+        CPort* port = node->GetPort(type);
+        if (port == nullptr) {
+            continue;
+        }
+        std::vector<CGoLink*> ordered = port->GetLinks();
+        if (ordered.size() >= 2) {
+            const CWyvNetDoc::ReadingPlaces placeOf = targetPlaces(ordered, number);
+            ordered = CWyvNetDoc::OrderedLinks(*port, placeOf);
+            if (ordered != port->GetLinks()) {
+                left.relisted.emplace_back(port, ordered);
+            }
+        }
+        for (CGoLink* link : ordered) {
+            if (!isTopLevelIn(doc, link)) {
+                return false;
+            }
+            if (metLastAt(link, port, at, type, number)) {
+                left.links.push_back(link);
+            }
+        }
+    }
+    return true;
+}
+
+// ReorderNodeObjects after an edit or a layout that moved few nodes out of the order the last one
+// left (kept, which the document still stands in): nodes, in reading order, are those of the kept
+// order with the few moved put back among them. Only the moved nodes, and the links of the nodes
+// they link with, are looked at and moved; every other node's links stand where they are, for the
+// walk meets them in the same order as before. False, with nothing moved, when the kept order does
+// not fit the nodes or too many nodes would be looked at; the caller then reorders everything.
+// kept then holds the order reached, or none when a touched port's links may come out in another
+// order from a later sort.
+bool reorderFew(CWyvNetDoc& doc, std::optional<KeptReadingOrder>& keptOrder, const kestrel::Array<CLinkNode*>& nodes,
+                std::vector<CLinkNode*> moved) {
+    KeptReadingOrder& kept = *keptOrder;
+    const std::size_t count = nodes.getSize();
+    if (count != kept.nodes.size() || count == 0) {
+        return false;
+    }
+    if (moved.empty()) {
+        return true;
+    }
+    ObjectTable number(count);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        number.insert(nodes[i], static_cast<int>(i));
+    }
+    std::sort(moved.begin(), moved.end());
+    const auto isMoved = [&](const CLinkNode* node) { return std::binary_search(moved.begin(), moved.end(), node); };
+    // The moved nodes and every node they link with: the walk meets their links in another order.
+    std::vector<int> touched;
+    for (const CLinkNode* node : moved) {
+        touched.push_back(number.find(node));
+        for (int type = 0; type < 3; ++type) {
+            const CPort* port = node->GetPort(type);
+            if (port == nullptr) {
+                continue;
+            }
+            for (const CGoLink* link : port->GetLinks()) {
+                for (const CGoPort* end : {link->GetFromPort(), link->GetToPort()}) {
+                    const auto* other = dynamic_cast<const CPort*>(end);
+                    if (const CLinkNode* neighbour = other != nullptr ? other->GetNode() : nullptr) {
+                        if (const int at = number.find(neighbour); at >= 0) {
+                            touched.push_back(at);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    if (touched.front() < 0 || touched.size() > std::max<std::size_t>(256, count / 8)) {
+        return false;
+    }
+    std::vector<NodeLinks> left(touched.size());
+    for (std::size_t t = 0; t < touched.size(); ++t) {
+        if (!linksLeftAt(doc, nodes[static_cast<std::uint32_t>(touched[t])], touched[t], number, left[t])) {
+            return false;
+        }
+    }
+    // The links in their new order: each node's as kept, the touched nodes' as walked now. Those
+    // walked now are the links the touched nodes held before, no more, no fewer.
+    KeptReadingOrder next;
+    next.whole = kept.whole;
+    next.nodes.reserve(count);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        next.nodes.push_back(nodes[i]);
+    }
+    next.links.reserve(kept.links.size());
+    next.linksFrom.reserve(count + 1);
+    std::vector<std::uint32_t> walked;
+    std::vector<CGoLink*> before;
+    std::vector<CGoLink*> after;
+    std::size_t k = 0;
+    std::size_t t = 0;
+    const auto keptLinksOf = [&](std::size_t at) {
+        return std::pair(kept.links.begin() + kept.linksFrom[at], kept.links.begin() + kept.linksFrom[at + 1]);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        next.linksFrom.push_back(static_cast<std::uint32_t>(next.links.size()));
+        const bool nodeTouched = t < touched.size() && touched[t] == static_cast<int>(i);
+        if (isMoved(nodes[static_cast<std::uint32_t>(i)]) && !nodeTouched) {
+            return false;
+        }
+        if (!isMoved(nodes[static_cast<std::uint32_t>(i)])) {
+            while (k < count && isMoved(kept.nodes[k])) {
+                const auto [first, last] = keptLinksOf(k++);
+                before.insert(before.end(), first, last);
+            }
+            if (k == count || kept.nodes[k] != nodes[static_cast<std::uint32_t>(i)]) {
+                return false;
+            }
+            const auto [first, last] = keptLinksOf(k++);
+            if (!nodeTouched) {
+                next.links.insert(next.links.end(), first, last);
+                continue;
+            }
+            before.insert(before.end(), first, last);
+        }
+        for (CGoLink* link : left[t].links) {
+            walked.push_back(static_cast<std::uint32_t>(next.links.size()));
+            next.links.push_back(link);
+            after.push_back(link);
+        }
+        ++t;
+    }
+    while (k < count) {
+        const auto [first, last] = keptLinksOf(k++);
+        before.insert(before.end(), first, last);
+    }
+    next.linksFrom.push_back(static_cast<std::uint32_t>(next.links.size()));
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    if (before != after || t != touched.size()) {
+        return false;
+    }
+    // Each moved object goes just after the one before it in the new order; the others keep their
+    // order among themselves, so every one then follows the one before it.
+    const auto moveAfter = [&](CGoObject* previous, CGoObject* object) {
+        GoPosition at(object);
+        doc.GetPrevObjectAtTop(at);
+        if (at.object() != previous) {
+            doc.MoveObjectAfter(GoPosition(previous), object);
+        }
+    };
+    GoPosition head(kept.nodes.front());
+    doc.GetPrevObjectAtTop(head);
+    CGoObject* const beforeNodes = head.object();
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (isMoved(nodes[i])) {
+            moveAfter(i == 0 ? beforeNodes : nodes[i - 1], nodes[i]);
+        }
+    }
+    for (const std::uint32_t at : walked) {
+        moveAfter(at == 0 ? static_cast<CGoObject*>(nodes[nodes.getSize() - 1]) : next.links[at - 1], next.links[at]);
+    }
+    for (const NodeLinks& touchedLinks : left) {
+        for (const auto& [port, ordered] : touchedLinks.relisted) {
+            relist(port, ordered);
+        }
+    }
+    // The ports of the nodes not touched stand as the kept order found them.
+    for (const int at : touched) {
+        for (int type = 0; type < 3; ++type) {
+            const CPort* port = nodes[static_cast<std::uint32_t>(at)]->GetPort(type);
+            if (port != nullptr && port->GetLinks().size() >= 2 &&
+                !staysOrdered(*port, targetPlaces(port->GetLinks(), number))) {
+                keptOrder.reset();
+                return true;
+            }
+        }
+    }
+    next.at = doc.GetChangeCount();
+    kept = std::move(next);
     return true;
 }
 
@@ -390,23 +717,56 @@ void CWyvNetDoc::growToCover(const std::vector<std::pair<QPoint, CLinkNode*>>& p
 
 PlacedNodes CWyvNetDoc::ReorderNodeObjects() {
     return kestrel::guarded(kClass, u"ReorderNodeObjects", [&] {
+        std::optional<KeptReadingOrder>& kept = d->m_readingOrder;
+        if (kept && (kept->at != GetChangeCount() || !kept->whole)) {
+            kept.reset();
+        }
         kestrel::Array<CLinkNode*> nodes;
-        GetLinkNodes(nodes);
-        return ReorderNodeObjects(iconPlaces(nodes));
+        if (kept) {
+            // The document holds the nodes the last reorder left, in its order: they are not looked
+            // for among its every object.
+            nodes.reserve(static_cast<std::uint32_t>(kept->nodes.size()));
+            for (CLinkNode* node : kept->nodes) {
+                nodes.add(node);
+            }
+        } else {
+            GetLinkNodes(nodes);
+        }
+        return reorderNodeObjects(iconPlaces(nodes), true);
     });
 }
 
 PlacedNodes CWyvNetDoc::ReorderNodeObjects(PlacedNodes placed) {
+    std::optional<KeptReadingOrder>& kept = d->m_readingOrder;
+    // The nodes the last reorder left, in its order, with nothing in the document changed since.
+    bool asKept = kept && kept->at == GetChangeCount() && kept->nodes.size() == placed.size();
+    for (std::size_t i = 0; asKept && i < placed.size(); ++i) {
+        asKept = placed[i].second == kept->nodes[i];
+    }
+    if (!asKept) {
+        kept.reset();
+    }
+    return reorderNodeObjects(std::move(placed), asKept && kept->whole);
+}
+
+PlacedNodes CWyvNetDoc::reorderNodeObjects(PlacedNodes placed, bool whole) {
     // The nodes and their places are handed back without a copy.
     kestrel::guarded(kClass, u"ReorderNodeObjects", [&] {
+        std::optional<KeptReadingOrder>& kept = d->m_readingOrder;
         kestrel::Array<CLinkNode*> nodes;
         nodes.reserve(static_cast<std::uint32_t>(placed.size()));
         for (const auto& entry : placed) {
             nodes.add(entry.second);
         }
         growToCover(placed);
-        sortInReadingOrder(placed, nodes);
-        if (reorderInPlace(*this, nodes)) {
+        std::vector<CLinkNode*> moved;
+        if (sortInReadingOrder(placed, nodes, moved) && kept && reorderFew(*this, kept, nodes, std::move(moved))) {
+            return;
+        }
+        if (reorderInPlace(*this, nodes, kept)) {
+            if (kept) {
+                kept->whole = whole;
+            }
             return;
         }
         const ReadingPlaces placeOf = ReadingPlacesOf(nodes);

@@ -1,8 +1,25 @@
 // CWyvNetDoc::Private: the state of CWyvNetDoc, which only its own files see.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocNodes.h"
+
+// What the last reorder left in the document: the nodes in reading order (every node of the
+// document when whole), their links in the document's order after them, and where each node's
+// links begin among those (one more entry than nodes). It stands while the document's change
+// count stays at `at`; none is kept when the ports' order could come out otherwise in a later
+// reorder (links that tie, or lead to no listed node).
+struct KeptReadingOrder {
+    std::uint64_t at = 0;
+    bool whole = false;
+    std::vector<CLinkNode*> nodes;
+    std::vector<CGoLink*> links;
+    std::vector<std::uint32_t> linksFrom;
+};
 
 struct CWyvNetDoc::Private {
     NodeMap m_nodeMap{31};
@@ -35,4 +52,5 @@ struct CWyvNetDoc::Private {
     std::unique_ptr<CProtocolDesigner> m_designer;
     ErrorsHolder m_errors;
     std::unique_ptr<CWyvNetDocNodes> m_lookups;
+    std::optional<KeptReadingOrder> m_readingOrder;
 };
