@@ -351,12 +351,14 @@ bool metLastAt(const CGoLink* link, const CPort* port, int at, int type, const O
 }
 
 // The links the walk of every node's ports leaves at one node, in their order there, with the ports
-// whose links it lists again. False when one is no top-level link of the document.
+// whose links it lists again.
 struct NodeLinks {
     std::vector<CGoLink*> links;
     std::vector<std::pair<CPort*, std::vector<CGoLink*>>> relisted;
 };
 
+// The node's NodeLinks, the node numbered `at` in reading order. False when one of its links is no
+// top-level object of the document.
 bool linksLeftAt(const CWyvNetDoc& doc, const CLinkNode* node, int at, const ObjectTable& number, NodeLinks& left) {
     for (int type = 0; type < 3; ++type) {
         CPort* port = node->GetPort(type);
@@ -389,8 +391,8 @@ bool linksLeftAt(const CWyvNetDoc& doc, const CLinkNode* node, int at, const Obj
 // they link with, are looked at and moved; every other node's links stand where they are, for the
 // walk meets them in the same order as before. False, with nothing moved, when the kept order does
 // not fit the nodes or too many nodes would be looked at; the caller then reorders everything.
-// kept then holds the order reached, or none when a touched port's links may come out in another
-// order from a later sort.
+// When true, keptOrder holds the order reached, or none when a touched port's links may come out
+// of a later sort in another order.
 bool reorderFew(CWyvNetDoc& doc, std::optional<KeptReadingOrder>& keptOrder, const kestrel::Array<CLinkNode*>& nodes,
                 std::vector<CLinkNode*> moved) {
     KeptReadingOrder& kept = *keptOrder;
