@@ -418,6 +418,17 @@ Head compareHead(const CQNByteRuleHead& head, const char* data, std::uint32_t at
 
 enum class Ahead { Dies, RunsOff, Settles };
 
+// Whether the `length` bytes at a and at b are equal; length is at most CQNBodyPiece::kDiedBytes,
+// and that many bytes can be read at both.
+bool sameBytes(const char* a, const char* b, std::uint32_t length) {
+    static_assert(CQNBodyPiece::kDiedBytes == 2 * CQNByteRuleHead::kSize);
+    if (sameLeadingBytes(a, b) < std::min(length, CQNByteRuleHead::kSize)) {
+        return false;
+    }
+    return length <= CQNByteRuleHead::kSize ||
+           sameLeadingBytes(a + CQNByteRuleHead::kSize, b + CQNByteRuleHead::kSize) >= length - CQNByteRuleHead::kSize;
+}
+
 // What the bytes after data[at] up to count do to a partial match of the rule started there: the
 // node's own comparison (MatchNextByte) run ahead without captures. It dies only where the node
 // would certainly die on a plain byte; it runs off where the bytes end first; every other case
@@ -427,6 +438,12 @@ enum class Ahead { Dies, RunsOff, Settles };
 Ahead lookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::uint32_t at, std::uint32_t known) {
     const char* const data = piece.data;
     const std::uint32_t count = piece.count;
+    // Whichever bytes of the first run the caller has seen, the run-ahead compares the same bytes
+    // and dies on the same one.
+    const bool roomy = count - at > CQNBodyPiece::kDiedBytes;
+    if (roomy && piece.diedSteps == &steps && sameBytes(data + at + 1, data + piece.diedAt + 1, piece.diedLength)) {
+        return Ahead::Dies;
+    }
     const char* const plain = &steps.plain[0];
     std::uint32_t k = known;
     std::uint32_t j = at + 1 + known;
@@ -456,6 +473,11 @@ Ahead lookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::uint32_
                 // Line ends of the body are skipped outside wildcards.
                 ++j;
             } else {
+                if (roomy && j - at <= CQNBodyPiece::kDiedBytes) {
+                    piece.diedSteps = &steps;
+                    piece.diedAt = at;
+                    piece.diedLength = j - at;
+                }
                 return Ahead::Dies;
             }
         }

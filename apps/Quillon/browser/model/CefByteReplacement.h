@@ -106,6 +106,16 @@ struct CQNBodyPiece {
     // takes them.
     std::uint64_t deferred = 0;
 
+    // The last run-ahead in the piece that died within kDiedBytes of its start, where the piece
+    // went on for more than that: its rule, its start, and how many bytes after the start it
+    // compared (the one it died on the last). Only those bytes decide a run-ahead, so a later
+    // start of the rule followed by the same bytes dies alike without one: the rows of a table
+    // repeat their markup, and with it their near misses.
+    static constexpr std::uint32_t kDiedBytes = 64;
+    const CQNByteRuleSteps* diedSteps = nullptr;
+    std::uint32_t diedAt = 0;
+    std::uint32_t diedLength = 0;
+
 private:
     // Per byte: whether from and found hold what is known of it: no such byte stands in
     // [from, found), and found holds one (or is count).

@@ -444,6 +444,49 @@ TEST(ByteReplacementPieces, MatchByteAfterAPieceGoesOnWithTheStartsNearItsEnd) {
     }
 }
 
+// Only the bytes a start's run-ahead compares decide it, so a later start of the rule followed by
+// the bytes an earlier one died in dies alike without one. A start whose bytes differ from them
+// anywhere, the byte the earlier one died on included, and starts of another rule are run ahead
+// again: rows that repeat a near miss, or nearly, come out as byte by byte.
+TEST(ByteReplacementPieces, AStartFollowedByTheBytesAnEarlierOneDiedInDiesAlike) {
+    const auto rows = wildcardTable({{"<tr id=\"*rec-*\" class=\"idx-*\" style=\"display:block\">", "<tr id=\"*-*-*\">"}});
+    const auto shortRule = wildcardTable({{"a*b!", "[*]"}});
+    // A second rule of the same first byte that the same bytes complete.
+    const auto twoRules = wildcardTable({{"<tr id=\"*rec-*\" class=\"idx-*\" style=\"display:block\">", "<tr>"},
+                                         {"<tr id=\"*rec-*\" class=\"idx-*\" style=\"display:none\">", "<TR>"}});
+    const std::string none = "<tr id=\"7rec-3\" class=\"idx-3\" style=\"display:none\">";
+    const std::string block = "<tr id=\"7rec-3\" class=\"idx-3\" style=\"display:block\">";
+    struct Case {
+        std::shared_ptr<const CQNByteRuleTable> table;
+        std::vector<std::string> rows;
+        bool replaced;
+        const char* why;
+    };
+    const Case cases[] = {
+        {rows, {none, none, none}, false, "the same near miss again"},
+        {rows, {none, block, none}, true, "differs on the byte the earlier one died on"},
+        {rows, {none, "<tr id=\"77rec-3\" class=\"idx-3\" style=\"display:block\">"}, true, "a longer capture"},
+        {rows, {none, "<tr id=\"7rec-3\" class=\"idx-3\" style=\"display:\r\nblock\">"}, true,
+         "a line end where the earlier one died"},
+        {rows, {none, "<tr id=\"7rec-3\" class=\"idx-3\" style=\"display:\r\nnone\">", block}, true,
+         "a line end, then a match"},
+        {shortRule, {"aab?", "aab?", "aab!"}, true, "two starts reach one delimiter and die after it"},
+        {twoRules, {block, none, none}, true, "another rule of the first byte at the start where one died"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string body;
+        for (const std::string& row : c.rows) {
+            body += row + "\n";
+        }
+        // Bytes enough after the last row for every start to be run ahead within the piece.
+        body.append(100, ' ');
+        const std::string expected = rewriteByteByByte(c.table, body);
+        EXPECT_EQ(expected != body, c.replaced);
+        expectEveryScanAsByteByByte(c.table, body, expected, {1u, 64u, 100u, 4096u});
+    }
+}
+
 // The search for a wildcard's delimiter remembers what it has seen of the piece; asked from any
 // position in any order, it answers as a fresh search would.
 TEST(ByteReplacementPieces, TheRememberedDelimiterSearchAnswersAsAFreshOne) {
