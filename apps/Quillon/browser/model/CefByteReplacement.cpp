@@ -440,9 +440,12 @@ Ahead lookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::uint32_
     const std::uint32_t count = piece.count;
     // Whichever bytes of the first run the caller has seen, the run-ahead compares the same bytes
     // and dies on the same one.
-    const bool roomy = count - at > CQNBodyPiece::kDiedBytes;
-    if (roomy && piece.diedSteps == &steps && sameBytes(data + at + 1, data + piece.diedAt + 1, piece.diedLength)) {
-        return Ahead::Dies;
+    const bool roomy = count - at > CQNBodyPiece::kDiedBytes && piece.remembers;
+    if (roomy && piece.diedSteps == &steps) {
+        if (sameBytes(data + at + 1, data + piece.diedAt + 1, piece.diedLength)) {
+            return Ahead::Dies;
+        }
+        piece.remembers = false;
     }
     const char* const plain = &steps.plain[0];
     std::uint32_t k = known;

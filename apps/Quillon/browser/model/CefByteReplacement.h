@@ -110,11 +110,14 @@ struct CQNBodyPiece {
     // went on for more than that: its rule, its start, and how many bytes after the start it
     // compared (the one it died on the last). Only those bytes decide a run-ahead, so a later
     // start of the rule followed by the same bytes dies alike without one: the rows of a table
-    // repeat their markup, and with it their near misses.
+    // repeat their markup, and with it their near misses. The first start of the rule that the
+    // bytes do not answer ends this for the piece: its near misses differ, and comparing them
+    // would cost more than it saves.
     static constexpr std::uint32_t kDiedBytes = 64;
     const CQNByteRuleSteps* diedSteps = nullptr;
     std::uint32_t diedAt = 0;
     std::uint32_t diedLength = 0;
+    bool remembers = true;
 
 private:
     // Per byte: whether from and found hold what is known of it: no such byte stands in
