@@ -421,12 +421,20 @@ enum class Ahead { Dies, RunsOff, Settles };
 // Whether the `length` bytes at a and at b are equal; length is at most CQNBodyPiece::kDiedBytes,
 // and that many bytes can be read at both.
 bool sameBytes(const char* a, const char* b, std::uint32_t length) {
-    static_assert(CQNBodyPiece::kDiedBytes == 2 * CQNByteRuleHead::kSize);
-    if (sameLeadingBytes(a, b) < std::min(length, CQNByteRuleHead::kSize)) {
-        return false;
+    static_assert(CQNBodyPiece::kDiedBytes == 64);
+#if defined(__SSE2__)
+    std::uint64_t equal = 0;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const auto same = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * i)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * i)))));
+        equal |= static_cast<std::uint64_t>(same) << (16 * i);
     }
-    return length <= CQNByteRuleHead::kSize ||
-           sameLeadingBytes(a + CQNByteRuleHead::kSize, b + CQNByteRuleHead::kSize) >= length - CQNByteRuleHead::kSize;
+    const std::uint64_t counted = length >= 64 ? ~0ULL : (1ULL << length) - 1;
+    return (~equal & counted) == 0;
+#else
+    return std::memcmp(a, b, length) == 0;
+#endif
 }
 
 // What the bytes after data[at] up to count do to a partial match of the rule started there: the
@@ -435,18 +443,27 @@ bool sameBytes(const char* a, const char* b, std::uint32_t length) {
 // the node itself must settle (a completion, an unsettled wildcard). The caller has already seen
 // the first `known` plain bytes of the first run right after the start (so no line end among
 // them) and they are not compared again.
-Ahead lookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::uint32_t at, std::uint32_t known) {
-    const char* const data = piece.data;
-    const std::uint32_t count = piece.count;
+Ahead runAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::uint32_t at, std::uint32_t known, bool roomy);
+
+inline Ahead lookAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::uint32_t at, std::uint32_t known) {
     // Whichever bytes of the first run the caller has seen, the run-ahead compares the same bytes
     // and dies on the same one.
-    const bool roomy = count - at > CQNBodyPiece::kDiedBytes && piece.remembers;
+    const bool roomy = piece.count - at > CQNBodyPiece::kDiedBytes && piece.remembers;
     if (roomy && piece.diedSteps == &steps) {
-        if (sameBytes(data + at + 1, data + piece.diedAt + 1, piece.diedLength)) {
+        if (sameBytes(piece.data + at + 1, piece.data + piece.diedAt + 1, piece.diedLength)) {
             return Ahead::Dies;
         }
         piece.remembers = false;
     }
+    return runAhead(steps, piece, at, known, roomy);
+}
+
+// The run-ahead itself; one that dies is remembered where roomy. Not inlined, so that a start the
+// remembered bytes answer costs no more than their compare.
+__attribute__((noinline)) Ahead runAhead(const CQNByteRuleSteps& steps, CQNBodyPiece& piece, std::uint32_t at,
+                                         std::uint32_t known, bool roomy) {
+    const char* const data = piece.data;
+    const std::uint32_t count = piece.count;
     const char* const plain = &steps.plain[0];
     std::uint32_t k = known;
     std::uint32_t j = at + 1 + known;
