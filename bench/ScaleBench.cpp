@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -105,6 +106,8 @@ void LayoutRings(benchmark::State& state) { layOut(state, bench::LargePipes::Rin
 BENCHMARK(LayoutRings)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Closing the window of a protocol that was never painted: every component and pipe leaves the scene.
+// The event loop runs once after the open, as it does before a user can close the window: the items
+// it polishes are then not polished by the close.
 void Close(benchmark::State& state) {
     const int members = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -113,6 +116,7 @@ void Close(benchmark::State& state) {
         if (open(*factory, members) == nullptr) {
             state.SkipWithError("the protocol did not open");
         }
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         factory.reset();
     }
