@@ -203,32 +203,28 @@ void CGoDocument::deleteAll() {
 // out one by one in this document's order instead, each would be looked for in the scene's list of
 // top-level items, which holds them in the order they were added (or by stacking once painted): a
 // search and a shift of that list for each, the cost of the close growing with the square of the
-// diagram. Each object first leaves this document as RemoveObject has it leave (its views forget
-// it, its hooks run), the links before the rest, so that a node leaving deletes no link of its
-// ports out of the middle of that list: their ports let go of them as they go.
+// diagram. Each object leaves this document as its item is deleted (its views forget it, its
+// destructor runs while it is still in the cache), not in a walk of its own before: in a large
+// diagram that walk read every item once more, from memory. A port that goes lets go of its links
+// rather than deleting them out of the middle of the scene's list: the scene deletes them in their
+// turn.
 void CGoDocument::TearDown() {
     if (m_objects.first() != nullptr) {
         // The scene looks each item it deletes up in its list of items not yet polished (a window
         // closed before the event loop ran): polished first, as the event loop would have done.
         QMetaObject::invokeMethod(&m_scene, "_q_polishItems", Qt::DirectConnection);
     }
-    std::vector<CGoObject*> links;
-    for (CGoObject* object = m_objects.first(); object != nullptr; object = object->m_next) {
-        if (dynamic_cast<CGoLink*>(object) != nullptr) {
-            links.push_back(object);
-        }
-    }
-    for (CGoObject* link : links) {
-        if (owns(link) && link->m_parent == nullptr) {
-            leave(link);
-        }
-    }
+    // Nothing is left to keep the extents of.
+    m_extentsKnown = false;
+    m_tearingDown = true;
+    m_scene.clear();
+    m_tearingDown = false;
+    // An object that was on no scene stays for its owner, outside the document.
     while (CGoObject* object = m_objects.first()) {
         leave(object);
     }
     m_extentsKnown = true;
     m_anyShown = false;
-    m_scene.clear();
 }
 
 // A top-level object leaves the document but stays on the scene, for the scene to delete.

@@ -23,7 +23,7 @@ CGoObject::~CGoObject() {
     if (m_document != nullptr) {
         m_document->objectLeaving(this);
     }
-    if (coversExtents()) {
+    if (coversExtents() && m_document->m_extentsKnown) {
         m_document->extentsLose(GetBoundingRect());
     }
     if (m_parent != nullptr) {

@@ -179,7 +179,8 @@ void CGoPort::releaseLinks(bool forget) {
         if (!holds(m_ends, link)) {
             continue;
         }
-        if (CGoDocument* document = link->GetDocument()) {
+        CGoDocument* document = link->GetDocument();
+        if (document != nullptr && !document->m_tearingDown) {
             document->DeleteObject(link);
         } else if (forget) {
             link->forgetPort(this);

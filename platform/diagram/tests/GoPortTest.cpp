@@ -281,8 +281,10 @@ TEST_F(GoPortLinks, TheDocumentGoesWithItsLinksInAnyOrder) {
 // A document that goes takes every item of its scene with it, each once: the nodes with their ports
 // and the links between them, whether the links stand before or after their nodes and whether the
 // scene was painted (which puts its items in stacking order), an item that is no object of the
-// document, a text being edited, and the selection of a view that still shows it. Each node hears
-// that it left the document before it goes, and the view is left showing nothing.
+// document, a text being edited, and the selection of a view that still shows it. Each node goes
+// from within the document, its own destructor letting go of what it holds: no walk over the
+// diagram tells it first (in a large diagram that walk read every item once more, from memory). The
+// view is left showing nothing.
 TEST(GoDocumentGoing, TakesEveryItemOfItsSceneOnce) {
     struct Case {
         const char* what;
@@ -348,7 +350,7 @@ TEST(GoDocumentGoing, TakesEveryItemOfItsSceneOnce) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the text's editor
         EXPECT_EQ(CountedNode::alive, 0);
         EXPECT_EQ(CountedLink::alive, 0);
-        EXPECT_EQ(CountedNode::leftFirst, kNodes);
+        EXPECT_EQ(CountedNode::leftFirst, 0);
         EXPECT_TRUE(stranger.isNull());
         EXPECT_EQ(view.GetDocument(), nullptr);
         EXPECT_TRUE(selection.IsEmpty());

@@ -169,4 +169,7 @@ private:
     mutable GoRect m_extents;
     mutable bool m_extentsKnown = true;
     mutable bool m_anyShown = false;
+    // While TearDown deletes the scene's items: a port that goes lets go of its links, which the
+    // scene deletes in their turn, rather than deleting them.
+    bool m_tearingDown = false;
 };
