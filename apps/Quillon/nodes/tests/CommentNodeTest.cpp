@@ -4,6 +4,7 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -13,6 +14,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 
@@ -635,6 +637,35 @@ TEST_F(CommentViewTest, AWindowTooSmallForThePromptNeverShowsIt) {
     roomy->SetScale(10);
     roomy->DrawDoSomethingPrompt(painter);
     EXPECT_FALSE(roomy->IsPromptDone());
+}
+
+// The window closed while its node is selected and a note of the node is being edited: the node goes
+// from within its diagram, taking its notes with it, and nothing of either is left behind.
+TEST_F(CommentViewTest, ClosingTheWindowWhileANoteIsEditedTakesTheNodeAndItsNotes) {
+    CLinkNode* node = nullptr;
+    CWyvNetDoc* doc = showNode(node);
+    CWyvNetView* view = doc->GetView();
+    view->SetHookedNode(node);
+    CCommentNode* kept = view->AddComment(QPoint(400, -100));
+    ASSERT_NE(kept, nullptr);
+    kept->EndEdit(view);
+    view->SetHookedNode(node);
+    CCommentNode* edited = view->AddComment(QPoint(400, -500));
+    ASSERT_NE(edited, nullptr);
+    ASSERT_TRUE(edited->GetTextChild()->IsEditing());
+    view->GetSelection()->SelectObject(node);
+    ASSERT_EQ(node->GetComments().getSize(), 2u);
+    QWidget* frame = view->widget();
+    while (frame != nullptr && qobject_cast<QMdiSubWindow*>(frame) == nullptr) {
+        frame = frame->parentWidget();
+    }
+    ASSERT_NE(frame, nullptr);
+    const QPointer<CWyvNetView> shown(view);
+
+    delete frame;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the note's editor
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_FALSE(CLinkNode::IsLiveObject(node));
 }
 
 }  // namespace
