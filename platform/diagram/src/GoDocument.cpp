@@ -219,6 +219,7 @@ void CGoDocument::TearDown() {
     m_tearingDown = true;
     m_scene.clear();
     m_tearingDown = false;
+    countChange();  // its objects left it from their destructors, which count nothing
     // An object that was on no scene stays for its owner, outside the document.
     while (CGoObject* object = m_objects.first()) {
         leave(object);
