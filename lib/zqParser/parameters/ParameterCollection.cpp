@@ -100,7 +100,7 @@ KESTREL_DEFINE_CLASS(CParameterCollection, kestrel::kParameterCollectionClassTag
 // ---- Construction and life cycle
 
 CParameterCollection::CParameterCollection()
-    : m_validationGeneration(newGeneration()), m_changeStamp(CPropertyCollectionData::NewStamp()) {
+    : m_changeStamp(CPropertyCollectionData::NewStamp()), m_validationGeneration(newGeneration()) {
     // Binds the parameter class, so that the storage can make parameters by its tag.
     CParameter::m_class();
     SetPropertyClass(CParameter::Tag());
@@ -110,10 +110,10 @@ CParameterCollection::CParameterCollection(const CParameterCollection& other)
     : kestrel::CountedObject(other),
       CPropertyCollection(other),
       kestrel::iParameterCollection(other),
+      m_changeStamp(CPropertyCollectionData::NewStamp()),
       m_context(other.m_context),
       m_runnerSoap(other.m_runnerSoap),
-      m_validationGeneration(newGeneration()),
-      m_changeStamp(CPropertyCollectionData::NewStamp()) {}
+      m_validationGeneration(newGeneration()) {}
 
 std::uint64_t CParameterCollection::newGeneration() {
     static std::atomic<std::uint64_t> last{0};

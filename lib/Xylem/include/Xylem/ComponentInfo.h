@@ -291,11 +291,13 @@ private:
     static void prepareSet(Ptr<iEditableComponentReferenceSet>& set, std::uint32_t flags, bool ordered);
 
     std::vector<OutputClassTag> m_outputClassTags;
+    // What a layout reads of every member at each load (its parameters and local id) lies together,
+    // so that a large protocol's pass over its members takes one cache line of each.
     Ptr<iParameterCollection> m_parameters;
     iPropertyCollection* m_parameterProperties = nullptr;
-    Ptr<iMetaData> m_metaData;
-    mutable std::int64_t m_locationMetric = -1;
     mutable int m_localID = -1;
+    mutable std::int64_t m_locationMetric = -1;
+    Ptr<iMetaData> m_metaData;
     mutable WideString m_runtimeID;
     WideString m_name;
     mutable WideString m_displayName;

@@ -189,6 +189,13 @@ private:
                             kestrel::Array<kestrel::WideString>& path);
     void sortByPosition(kestrel::Array<kestrel::WideString>& names) const;
 
+    // The change stamp, and the storage's arrangement and slot count it was last given for: the
+    // storage arranges and appends without the collection being asked. They come first, beside the
+    // interface's table pointer that a call of getChangeStamp reads too: a load reads every
+    // member's stamp, and a large protocol's collections are not in the cache.
+    mutable std::uint64_t m_changeStamp = 0;
+    mutable std::uint64_t m_stampedArrangement = 0;
+    mutable std::uint32_t m_stampedSlots = 0;
     kestrel::iContext* m_context = nullptr;
     kestrel::Ptr<kestrel::iRunnerSoap> m_runnerSoap;
     struct MemberIndex;
@@ -199,11 +206,6 @@ private:
     bool startMemberIndexAfterRead(std::uint32_t recordsWithoutMembers);
     mutable std::unique_ptr<MemberIndex> m_memberIndex;
     mutable std::uint64_t m_validationGeneration = 0;
-    // The change stamp, and the storage's arrangement and slot count it was last given for: the
-    // storage arranges and appends without the collection being asked.
-    mutable std::uint64_t m_changeStamp = 0;
-    mutable std::uint64_t m_stampedArrangement = 0;
-    mutable std::uint32_t m_stampedSlots = 0;
     // Moves the change stamp when a step that changes the collection ends, however it ends: a step
     // that fails part-way may have changed some of the parameters.
     class ChangeStampWhenDone {

@@ -293,6 +293,8 @@ private:
     // Compaction and the name index change how the contents are found, never what they are, so
     // lookups that are constant for the collection may do both.
     mutable kestrel::Array<CProperty*> m_properties;
+    // Beside the slots: a collection's change stamp reads both (GetSlotCount, GetArrangementStamp).
+    mutable std::uint64_t m_arrangementStamp = 0;
     // Keyed by the held properties' own names, not copies: an entry's key is always the name of
     // the property in the slot it names, and a property held here changes its name only through
     // UnindexHeld and IndexHeld, so no key outlives its text.
@@ -309,7 +311,6 @@ private:
     NamesRead* m_namesRead = nullptr;
     kestrel::Class* m_propertyClass = nullptr;
     kestrel::iPropertyCollection* m_collection = nullptr;
-    mutable std::uint64_t m_arrangementStamp = 0;
     // The properties held that are of the class the storage makes.
     std::uint32_t m_ownClassCount = 0;
     // One bit for each folded first unit (modulo 64) that a held property's name has or had since
