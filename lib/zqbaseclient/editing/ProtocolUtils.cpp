@@ -184,7 +184,6 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         Entry read;
         // A component without a position sorts first, as the protocol model sorts it.
         Keyed keyed{-1, i};
-        const kestrel::iPropertyCollection* values = component->getParameterValues();
         // Without reads kept the stamp is not asked for.
         const kestrel::iParameterCollection* parameters = nullptr;
         std::uint64_t stamp = 0;
@@ -201,6 +200,7 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
                 notesRead.push_back({i, NotesAt(m_memberReads->m_notes, keptPlace)});
             }
         } else {
+            const kestrel::iPropertyCollection* values = component->getParameterValues();
             read.component = component;
             read.parameters = parameters;
             read.stamp = stamp;

@@ -12,6 +12,7 @@
 #include "ProtocolUtilsFixture.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/Constants.h"
+#include "kestrel/IntegerValue.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/iComponentInfo.h"
@@ -44,6 +45,7 @@ public:
     using CProtocolLayoutUtils::m_cascadeStep;
     using CProtocolLayoutUtils::m_componentNotes;
     using CProtocolLayoutUtils::m_downstreamClosure;
+    using CProtocolLayoutUtils::m_localIDs;
     using CProtocolLayoutUtils::m_upstreamClosure;
     using CProtocolLayoutUtils::m_points;
     using CProtocolLayoutUtils::m_rowHeight;
@@ -763,9 +765,18 @@ std::string snapshotNotes(const Layout& layout) {
     return text;
 }
 
+// The local id of each member in the layout's snapshot, by number.
+std::vector<int> snapshotIDs(const Layout& layout) {
+    std::vector<int> ids;
+    for (std::uint32_t c = 0; c < layout.m_localIDs.getSize(); ++c) {
+        ids.push_back(layout.m_localIDs[c]);
+    }
+    return ids;
+}
+
 // A layout that keeps what it read of the members for the next one places them as a layout that
 // reads them all: after each edit between two layouts, both protocols are stored alike and both
-// layouts hold the same notes.
+// layouts hold the same notes and local ids.
 TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
     using Edit = std::function<void(Net&)>;
     const auto added = [](Net& net, const std::string& name, const char16_t* point) {
@@ -780,9 +791,11 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
         *copy = *dynamic_cast<kestrel::CComponentInfo*>(net["b"]);
         return copy;
     };
+    // earlier, where given, runs before the first layout; edit before the third.
     const struct {
         const char* name;
         Edit edit;
+        Edit earlier = nullptr;
     } cases[] = {
         {"a point moved through its parameter",
          [](Net& net) { net["b"]->getParameterValues()->find(VLT_ComponentPoint)->setValue(u"900 -400"); }},
@@ -850,8 +863,24 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
              copy->getParameterValues()->find(VLT_ComponentPoint)->setValue(u"1200 -800");
              net.protocol()->getComponentList()->replaceComponentInfoByLocalID(net.id("b"), copy.get());
          }},
+        // The parameter changed before the first layout, which still read the cached id; the third
+        // finds the member as the second left it, but the read again changed the id alone.
+        {"a local id read again from its parameter, changed before the first layout",
+         [](Net& net) {
+             const auto& members = net.protocol()->getComponents();
+             for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+                 if (kestrel::test::narrow(members[i]->getName()) == "e") {
+                     members[i]->getLocalID(true);
+                 }
+             }
+         },
+         [&](Net& net) {
+             const int id = added(net, "e", u"2000 -2000");
+             iComponentInfo* e = net.protocol()->getComponentList()->getComponentByLocalID(id);
+             e->getParameterValues()->find(VLT_ComponentLocalID)->setValue(kestrel::IntegerValue(77));
+         }},
     };
-    for (const auto& [name, edit] : cases) {
+    for (const auto& [name, edit, earlier] : cases) {
         const auto build = [] {
             auto net = std::make_unique<Net>("a@0,0 b@300,0 c@600,0 d@0,500", "a>b b>c a!d");
             giveNotes((*net)["a"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"0 -1200 50 50", u"x", u"on a"});
@@ -866,6 +895,10 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
         // Two layouts before the edit: the one after it finds the members it did not change as the
         // second left them, where the second found those the first wrote changed.
         for (int pass = 0; pass < 3; ++pass) {
+            if (pass == 0 && earlier) {
+                earlier(*keeping);
+                earlier(*reading);
+            }
             if (pass == 2) {
                 edit(*keeping);
                 edit(*reading);
@@ -880,6 +913,7 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
             EXPECT_EQ(keptChanged, freshChanged) << name << ", layout " << pass;
             EXPECT_EQ(storedPlaces(*keeping), storedPlaces(*reading)) << name << ", layout " << pass;
             EXPECT_EQ(snapshotNotes(kept), snapshotNotes(fresh)) << name << ", layout " << pass;
+            EXPECT_EQ(snapshotIDs(kept), snapshotIDs(fresh)) << name << ", layout " << pass;
         }
     }
 }
