@@ -499,6 +499,9 @@ protected:
     // After the node's own write (only that): what else was kept still holds at the new stamp.
     void stampWrittenBack() { m_writtenBack.stamp = parameterStamp(); }
     WrittenBack m_writtenBack;
+    // The node's own notes. Beside what the write-back kept: the model update before each layout
+    // reads both of every node, and a large diagram's nodes are not in the cache.
+    kestrel::Array<CCommentNode*> m_comments;
 
 private:
     // A node that goes while the main frame's panes show it leaves them empty, so that no pane
@@ -574,7 +577,6 @@ private:
     struct RareState;
     RareState& rare();
     std::unique_ptr<RareState> m_rare;
-    kestrel::Array<CCommentNode*> m_comments;
     kestrel::Ptr<CValidationResults> m_validationResults;
 };
 
