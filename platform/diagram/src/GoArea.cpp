@@ -25,6 +25,7 @@ CGoArea::CGoArea() : CGoObject(true) { setFlag(QGraphicsItem::ItemContainsChildr
 // Each child is unhooked before it is deleted so that it does not walk back into this half-destroyed
 // area; its document's views still hear that it goes.
 CGoArea::~CGoArea() {
+    m_movers.clear();
     while (CGoObject* child = m_children.first()) {
         m_children.remove(child);
         child->m_parent = nullptr;
@@ -95,6 +96,7 @@ GoPosition CGoArea::adopt(CGoObject* after, CGoObject* child, bool atHead) {
     } else {
         m_children.insertAfter(after, child);
     }
+    listMovers();
     child->setOwner(GetDocument(), this);
     coverChildren();
     return GoPosition(child);
@@ -105,6 +107,7 @@ bool CGoArea::RemoveChild(CGoObject* child) {
         return false;
     }
     m_children.remove(child);
+    forgetMover(child);
     const QPointF scenePoint = child->scenePos();
     child->setParentItem(nullptr);
     if (child->scene() != nullptr) {
@@ -138,14 +141,28 @@ void CGoArea::SetBoundingRect(const GoRect& bounds) {
     afterBoundsChange(old);
 }
 
+// Walked by index: a mover told does not take children out of the area, but should one, the walk
+// stays on the list.
 void CGoArea::tellChildrenMoved() {
-    for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
+    for (std::size_t i = 0; i < m_movers.size(); ++i) {
+        CGoObject* child = m_movers[i];
         child->movedWithArea();
         if (child->IsArea()) {
             static_cast<CGoArea*>(child)->tellChildrenMoved();
         }
     }
 }
+
+void CGoArea::listMovers() {
+    m_movers.clear();
+    for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
+        if (child->m_hearsMoves || child->m_isArea) {
+            m_movers.push_back(child);
+        }
+    }
+}
+
+void CGoArea::forgetMover(const CGoObject* child) { std::erase(m_movers, child); }
 
 void CGoArea::ShrinkToFit() {
     if (m_children.first() == nullptr) {

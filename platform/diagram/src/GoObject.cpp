@@ -28,6 +28,7 @@ CGoObject::~CGoObject() {
     }
     if (m_parent != nullptr) {
         m_parent->m_children.remove(this);
+        m_parent->forgetMover(this);
     } else if (m_document != nullptr) {
         m_document->m_objects.remove(this);
     }

@@ -12,10 +12,12 @@
 #include "diagram/GoDocument.h"
 #include "diagram/GoLink.h"
 
-CGoPort::CGoPort() = default;
+CGoPort::CGoPort() { HearMovesWithArea(); }
 
 CGoPort::CGoPort(QPoint location, int width, int height)
-    : CGoBitmap(GoRect::fromTopLeft(location, QSize(width, height))) {}
+    : CGoBitmap(GoRect::fromTopLeft(location, QSize(width, height))) {
+    HearMovesWithArea();
+}
 
 CGoPort::~CGoPort() { releaseLinks(true); }
 

@@ -172,6 +172,92 @@ TEST(GoLinkStroke, MovingAPortOrAnAreaThatHoldsItStrokesTheLinkAgain) {
     delete link;
 }
 
+// An area tells only some of its children that it moved; which ones is kept as children come and
+// go. After each change a move of the area strokes again the links of exactly the ports it then
+// holds, at any depth, and a child that left or died is not told.
+TEST(GoLinkStroke, AnAreaMovesTheLinksOfThePortsItHoldsAfterEachChangeOfItsChildren) {
+    enum class Then { Follows, Stays, Gone };
+    struct Parts {
+        CGoDocument doc;
+        CGoArea* node = new CGoArea();   // the area that moves
+        CGoArea* inner = new CGoArea();  // an area inside it
+        CGoArea* other = new CGoArea();  // another top-level area
+        CGoPort* port = new CGoPort(QPoint(100, 55), 10, 10);
+        CGoPort* deep = new CGoPort(QPoint(100, 25), 10, 10);
+        CGoPort* far = new CGoPort(QPoint(400, 55), 10, 10);
+        // Outside the document, so that a port taken out keeps its link.
+        std::unique_ptr<CGoLink> link;
+        std::unique_ptr<CGoLink> deepLink;
+    };
+    struct Case {
+        const char* change;
+        void (*apply)(Parts&);
+        Then port;
+        Then deep;
+    };
+    const Case cases[] = {
+        {"none", [](Parts&) {}, Then::Follows, Then::Follows},
+        {"port taken out", [](Parts& p) { p.node->RemoveChild(p.port); p.doc.AddObjectAtTail(p.port); },
+         Then::Stays, Then::Follows},
+        {"port taken out and put back at the head",
+         [](Parts& p) { p.node->RemoveChild(p.port); p.node->AddChildAtHead(p.port); }, Then::Follows,
+         Then::Follows},
+        {"port given to the other area", [](Parts& p) { p.node->RemoveChild(p.port); p.other->AddChildAtTail(p.port); },
+         Then::Stays, Then::Follows},
+        {"port given to the inner area", [](Parts& p) { p.node->RemoveChild(p.port); p.inner->AddChildAtTail(p.port); },
+         Then::Follows, Then::Follows},
+        {"port deleted", [](Parts& p) { delete p.port; p.port = nullptr; }, Then::Gone, Then::Follows},
+        {"inner area taken out", [](Parts& p) { p.node->RemoveChild(p.inner); p.doc.AddObjectAtTail(p.inner); },
+         Then::Follows, Then::Stays},
+        {"inner area deleted", [](Parts& p) { delete p.inner; p.deep = nullptr; }, Then::Follows, Then::Gone},
+        {"deep port deleted", [](Parts& p) { delete p.deep; p.deep = nullptr; }, Then::Follows, Then::Gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Parts p;
+        p.node->AddChildAtTail(new CGoObject(GoRect{0, 100, 100, 0}));
+        p.node->AddChildAtTail(p.port);
+        p.inner->AddChildAtTail(p.deep);
+        p.node->AddChildAtTail(p.inner);
+        p.other->AddChildAtTail(new CGoObject(GoRect{0, -200, 100, -300}));
+        p.doc.AddObjectAtTail(p.node);
+        p.doc.AddObjectAtTail(p.other);
+        p.doc.AddObjectAtTail(p.far);
+        p.link = std::make_unique<CGoLink>(p.port, p.far);
+        p.deepLink = std::make_unique<CGoLink>(p.deep, p.far);
+        p.link->AutoStroke();
+        p.deepLink->AutoStroke();
+        c.apply(p);
+        const QPoint linkStart = p.link->GetPoint(0);
+        const QPoint deepStart = p.deepLink->GetPoint(0);
+
+        p.node->SetLocation(p.node->GetLocation() + QPoint(0, 200));
+        const auto expectStart = [](Then then, const CGoLink& link, QPoint before) {
+            if (then == Then::Follows) {
+                EXPECT_EQ(link.GetPoint(0), before + QPoint(0, 200));
+            } else if (then == Then::Stays) {
+                EXPECT_EQ(link.GetPoint(0), before);
+            } else {
+                EXPECT_EQ(link.GetFromPort(), nullptr);
+            }
+        };
+        expectStart(c.port, *p.link, linkStart);
+        expectStart(c.deep, *p.deepLink, deepStart);
+        if (p.port != nullptr && p.port->GetParent() == p.other) {
+            p.other->SetLocation(p.other->GetLocation() + QPoint(0, 100));
+            EXPECT_EQ(p.link->GetPoint(0), linkStart + QPoint(0, 100)) << "the area it joined moves it";
+        }
+        // A child that left and then died is not told of the next move (the sanitizers would see it).
+        if (p.port != nullptr && p.port->GetTopLevelObject() != p.node) {
+            delete p.port;
+        }
+        if (p.deep != nullptr && p.deep->GetTopLevelObject() != p.node) {
+            delete p.inner;
+        }
+        p.node->SetLocation(p.node->GetLocation() + QPoint(0, 200));
+    }
+}
+
 TEST(GoLinkGeometry, BoundsCoverTheStrokeItsWidestPenAndArrowheads) {
     CGoStroke stroke;
     EXPECT_EQ(stroke.GetBoundingRect(), GoRect{});

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "diagram/GoObject.h"
 #include "diagram/GoObjectList.h"
@@ -74,8 +75,13 @@ private:
     void placeAround(const GoRect& rect);
     void tellChildrenMoved();
     void coverChildren();
+    void listMovers();
+    void forgetMover(const CGoObject* child);
 
     GoObjectList m_children;
+    // The children that hear the area's moves (those that asked to, and areas), in the children's
+    // order: a move tells them without touching the others.
+    std::vector<CGoObject*> m_movers;
     bool m_fitting = false;
     bool m_grabChildSelection = true;
 };

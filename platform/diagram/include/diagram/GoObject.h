@@ -161,6 +161,9 @@ protected:
     // Sets the rectangle without telling the area (the area's own fitting to its children).
     void setBoundsQuietly(const GoRect& bounds);
     explicit CGoObject(bool isArea);
+    // Called from the constructor of a class that overrides movedWithArea: an area tells only such
+    // children, and the areas among its children, that it moved.
+    void HearMovesWithArea() { m_hearsMoves = true; }
 
 private:
     friend class CGoArea;
@@ -172,8 +175,8 @@ private:
     static QPointF scenePositionOf(const QGraphicsItem& item);
     // A visible top-level object of a document: its rectangle counts in the document's extents.
     bool coversExtents() const;
-    // Called on each object inside an area (at any depth) after the area moved, taking it along
-    // without a SetBoundingRect of its own; the default does nothing. (Qt's own notice of such moves
+    // Called on each object inside an area (at any depth) that hears moves (HearMovesWithArea) after
+    // the area moved, taking it along without a SetBoundingRect of its own; the default does nothing. (Qt's own notice of such moves
     // walks every watching item of the scene for each move, which costs a large diagram dearly.)
     virtual void movedWithArea() {}
     // Tells the area and then the object itself that the rectangle changed from old.
@@ -185,6 +188,7 @@ private:
     bool m_draggable = true;
     bool m_noLayout = false;
     bool m_isArea = false;
+    bool m_hearsMoves = false;
     CGoArea* m_parent = nullptr;
     CGoDocument* m_document = nullptr;
     // The neighbours in the owner's list (GoObjectList).
