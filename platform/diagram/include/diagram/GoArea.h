@@ -79,8 +79,8 @@ private:
     void forgetMover(const CGoObject* child);
 
     GoObjectList m_children;
-    // The children that hear the area's moves (those that asked to, and areas), in the children's
-    // order: a move tells them without touching the others.
+    // The children that hear the area's moves (those that asked to, and areas), listed in the
+    // children's order whenever one is added: a move tells them without touching the others.
     std::vector<CGoObject*> m_movers;
     bool m_fitting = false;
     bool m_grabChildSelection = true;

@@ -176,8 +176,9 @@ private:
     // A visible top-level object of a document: its rectangle counts in the document's extents.
     bool coversExtents() const;
     // Called on each object inside an area (at any depth) that hears moves (HearMovesWithArea) after
-    // the area moved, taking it along without a SetBoundingRect of its own; the default does nothing. (Qt's own notice of such moves
-    // walks every watching item of the scene for each move, which costs a large diagram dearly.)
+    // the area moved, taking it along without a SetBoundingRect of its own; the default does nothing.
+    // (Qt's own notice of such moves walks every watching item of the scene for each move, which
+    // costs a large diagram dearly.)
     virtual void movedWithArea() {}
     // Tells the area and then the object itself that the rectangle changed from old.
     void afterBoundsChange(const GoRect& old);
