@@ -366,43 +366,42 @@ CPropertyCollectionData* CJsonConverter::currentPlainData() {
     return m_currentData;
 }
 
-bool CJsonConverter::storeSharedMember(const MemberName& name, const Value& lasting) {
+CProperty* CJsonConverter::newMemberWithHeldName(const MemberName& name) {
     if (!name.held || !name.absent) {
-        return false;
+        return nullptr;
     }
     return kestrel::guarded(kClass, u"EndValue", [&] {
-        return kestrel::guarded(kClass, u"StoreMemberValue", [&] {
+        return kestrel::guarded(kClass, u"StoreMemberValue", [&]() -> CProperty* {
             CPropertyCollectionData* const data = currentPlainData();
             if (data == nullptr) {
-                return false;
+                return nullptr;
             }
             ObjPtr<Value> none;
-            data->MakeNewPropertyWithHeldName(name.text, none)->ShareValue(lasting);
-            return true;
+            return data->MakeNewPropertyWithHeldName(name.text, none);
         });
     });
 }
 
-bool CJsonConverter::storeNumberInRoom(const MemberName& name, double number) {
-    if (!name.held || !name.absent) {
+bool CJsonConverter::storeSharedMember(const MemberName& name, const Value& lasting) {
+    CProperty* const made = newMemberWithHeldName(name);
+    if (made == nullptr) {
         return false;
     }
-    return kestrel::guarded(kClass, u"EndValue", [&] {
-        return kestrel::guarded(kClass, u"StoreMemberValue", [&] {
-            CPropertyCollectionData* const data = currentPlainData();
-            if (data == nullptr) {
-                return false;
-            }
-            ObjPtr<Value> none;
-            CProperty* const made = data->MakeNewPropertyWithHeldName(name.text, none);
-            if (zqb::json::isIntegral(number)) {
-                made->AttachIntegerInRoom(static_cast<int>(number));
-            } else {
-                made->AttachDoubleInRoom(number);
-            }
-            return true;
-        });
-    });
+    made->ShareValue(lasting);
+    return true;
+}
+
+bool CJsonConverter::storeNumberInRoom(const MemberName& name, double number) {
+    CProperty* const made = newMemberWithHeldName(name);
+    if (made == nullptr) {
+        return false;
+    }
+    if (zqb::json::isIntegral(number)) {
+        made->AttachIntegerInRoom(static_cast<int>(number));
+    } else {
+        made->AttachDoubleInRoom(number);
+    }
+    return true;
 }
 
 void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const kestrel::WideString& name, ObjPtr<Value>& value) {

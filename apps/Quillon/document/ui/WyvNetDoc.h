@@ -191,6 +191,8 @@ public:
     // The same with each node's place in that order looked up (a node not listed counts as first).
     using ReadingPlaces = std::unordered_map<const CLinkNode*, int>;
     static void ReorderLinks(CGoDocument* doc, CGoPort* port, const ReadingPlaces& placeOf);
+    // The node of the port at the link's target end; null when that end is no node's port.
+    static CLinkNode* TargetNodeOf(const CGoLink& link);
     // The port's links in the order ReorderLinks gives them.
     static std::vector<CGoLink*> OrderedLinks(const CGoPort& port, const ReadingPlaces& placeOf);
     // Each node's place in ordered; a node listed twice takes its last place.

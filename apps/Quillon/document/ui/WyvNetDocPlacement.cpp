@@ -162,12 +162,6 @@ void relist(CPort* port, const std::vector<CGoLink*>& links) {
     }
 }
 
-// The node of the port at the link's target end, as OrderedLinks takes it.
-const CLinkNode* targetOf(const CGoLink* link) {
-    const auto* toPort = dynamic_cast<const CPort*>(link->GetToPort());
-    return toPort != nullptr ? toPort->GetNode() : nullptr;
-}
-
 // Whether a later reorder, which sorts the port's links again from the order they now have, is
 // sure to leave them so while the reading order of their target nodes among themselves stays:
 // every target is a listed node (one not listed counts as the first, whichever node that is then),
@@ -177,7 +171,7 @@ bool staysOrdered(const CPort& port, const CWyvNetDoc::ReadingPlaces& placeOf) {
     int last = -1;
     bool ties = false;
     for (const CGoLink* link : port.GetLinks()) {
-        const auto found = placeOf.find(targetOf(link));
+        const auto found = placeOf.find(CWyvNetDoc::TargetNodeOf(*link));
         if (found == placeOf.end()) {
             return false;
         }
@@ -318,7 +312,7 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, st
 CWyvNetDoc::ReadingPlaces targetPlaces(const std::vector<CGoLink*>& held, const ObjectTable& number) {
     CWyvNetDoc::ReadingPlaces placeOf;
     for (const CGoLink* link : held) {
-        const CLinkNode* target = targetOf(link);
+        const CLinkNode* target = CWyvNetDoc::TargetNodeOf(*link);
         if (const int found = number.find(target); found >= 0) {
             placeOf.emplace(target, found);
         }
@@ -385,6 +379,26 @@ bool linksLeftAt(const CWyvNetDoc& doc, const CLinkNode* node, int at, const Obj
     return true;
 }
 
+// The numbers of the listed nodes at either end of the node's links.
+void addLinkedNodes(const CLinkNode& node, const ObjectTable& number, std::vector<int>& touched) {
+    for (int type = 0; type < 3; ++type) {
+        const CPort* port = node.GetPort(type);
+        if (port == nullptr) {
+            continue;
+        }
+        for (const CGoLink* link : port->GetLinks()) {
+            for (const CGoPort* end : {link->GetFromPort(), link->GetToPort()}) {
+                const auto* other = dynamic_cast<const CPort*>(end);
+                const CLinkNode* neighbour = other != nullptr ? other->GetNode() : nullptr;
+                const int at = neighbour != nullptr ? number.find(neighbour) : -1;
+                if (at >= 0) {
+                    touched.push_back(at);
+                }
+            }
+        }
+    }
+}
+
 // ReorderNodeObjects after an edit or a layout that moved few nodes out of the order the last one
 // left (kept, which the document still stands in): nodes, in reading order, are those of the kept
 // order with the few moved put back among them. Only the moved nodes, and the links of the nodes
@@ -413,22 +427,7 @@ bool reorderFew(CWyvNetDoc& doc, std::optional<KeptReadingOrder>& keptOrder, con
     std::vector<int> touched;
     for (const CLinkNode* node : moved) {
         touched.push_back(number.find(node));
-        for (int type = 0; type < 3; ++type) {
-            const CPort* port = node->GetPort(type);
-            if (port == nullptr) {
-                continue;
-            }
-            for (const CGoLink* link : port->GetLinks()) {
-                for (const CGoPort* end : {link->GetFromPort(), link->GetToPort()}) {
-                    const auto* other = dynamic_cast<const CPort*>(end);
-                    if (const CLinkNode* neighbour = other != nullptr ? other->GetNode() : nullptr) {
-                        if (const int at = number.find(neighbour); at >= 0) {
-                            touched.push_back(at);
-                        }
-                    }
-                }
-            }
-        }
+        addLinkedNodes(*node, number, touched);
     }
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
@@ -800,8 +799,7 @@ void CWyvNetDoc::ReorderObjects(CLinkNode* node) {
                 continue;
             }
             for (const CGoLink* link : port->GetLinks()) {
-                const auto* toPort = dynamic_cast<const CPort*>(link->GetToPort());
-                CLinkNode* target = toPort != nullptr ? toPort->GetNode() : nullptr;
+                CLinkNode* target = TargetNodeOf(*link);
                 if (target != nullptr && target != node && target->GetBoundingRect().left > left &&
                     std::find(moving.begin(), moving.end(), target) == moving.end()) {
                     moving.push_back(target);

@@ -64,6 +64,11 @@ void CWyvNetDoc::ReorderLinks(CGoDocument* doc, CGoPort* port, const kestrel::Ar
     ReorderLinks(doc, port, ReadingPlacesOf(ordered));
 }
 
+CLinkNode* CWyvNetDoc::TargetNodeOf(const CGoLink& link) {
+    const auto* toPort = dynamic_cast<const CPort*>(link.GetToPort());
+    return toPort != nullptr ? toPort->GetNode() : nullptr;
+}
+
 std::vector<CGoLink*> CWyvNetDoc::OrderedLinks(const CGoPort& port, const ReadingPlaces& placeOf) {
     const std::vector<CGoLink*>& links = port.GetLinks();
     // Most ports hold one link or none: no place need be looked up.
@@ -72,8 +77,7 @@ std::vector<CGoLink*> CWyvNetDoc::OrderedLinks(const CGoPort& port, const Readin
     }
     kestrel::Array<CWyvNetDocRules::LinkPlace> places;
     for (std::size_t i = 0; i < links.size(); ++i) {
-        const auto* toPort = dynamic_cast<const CPort*>(links[i]->GetToPort());
-        const CLinkNode* target = toPort != nullptr ? toPort->GetNode() : nullptr;
+        const CLinkNode* target = TargetNodeOf(*links[i]);
         CWyvNetDocRules::LinkPlace place;
         place.link = static_cast<int>(i);
         if (const auto found = placeOf.find(target); found != placeOf.end()) {

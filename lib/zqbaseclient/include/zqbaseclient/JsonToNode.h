@@ -18,6 +18,7 @@ struct iNode;
 }  // namespace kestrel
 
 class CBaseNode;
+class CProperty;
 class CPropertyCollectionData;
 
 // The mapping: the top-level object becomes a new data node (the root); an object member, and an
@@ -109,6 +110,9 @@ private:
     void setMemberValue(kestrel::Value* value);
     // EndValue's store of a scalar member's value made without a slot.
     void storeScalarMember(const MemberName& name, kestrel::Value* made);
+    // A new property of the current node's plain collection under a name held and known absent
+    // from it, for EndValue's stores of a member; null, with nothing made, otherwise.
+    CProperty* newMemberWithHeldName(const MemberName& name);
     // EndValue's store of a null or truth member as a new property sharing lasting, a value made
     // once for every reader, instead of a value of its own (CProperty::ShareValue: a change gives
     // the property its copy); false, with nothing stored, unless the name is held and known absent
