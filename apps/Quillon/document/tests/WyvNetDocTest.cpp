@@ -336,6 +336,59 @@ TEST_F(WyvNetDoc, AnUpdateAfterTheReadingOrderChangedLeavesWhatARebuildLeaves) {
     }
 }
 
+// The update before a layout reads each node's component, id and pipes once, at its write-back,
+// and builds the model and the node map from that: whatever changed since the last update (an id, a
+// pipe, a node new or moved) must reach both, as a rebuild from the diagram would make them.
+TEST_F(WyvNetDoc, AnUpdateInReadingOrderBuildsAndMapsWhatTheDiagramHoldsNow) {
+    const auto moveTo = [](CWyvNetDoc* doc, const char16_t* name, QPoint at) {
+        node(doc, name)->SetLocation(node(doc, name)->GetLocation() + at - node(doc, name)->GetIconLocation());
+    };
+    struct Edit {
+        const char* what;
+        std::function<void(CWyvNetDoc*)> apply;
+    };
+    const Edit edits[] = {
+        {"nothing changed", [](CWyvNetDoc*) {}},
+        {"a node moved past others", [&](CWyvNetDoc* doc) { moveTo(doc, u"Write", QPoint(400, 200)); }},
+        {"a new node, without an id until the build",
+         [](CWyvNetDoc* doc) { doc->NewItem(newComponent(u"New").get(), QPoint(700, -600), false); }},
+        {"a member given another id by another writer",
+         [](CWyvNetDoc* doc) { node(doc, u"Filter")->GetComponentInfo()->setLocalID(77); }},
+        {"a pipe added",
+         [](CWyvNetDoc* doc) {
+             ASSERT_NE(doc->GetView()->MakeLink(node(doc, u"Read")->GetPort(CPort::PassPort),
+                                               node(doc, u"Sub")->GetPort(CPort::InputPort)),
+                       nullptr);
+         }},
+        {"a pipe taken away",
+         [](CWyvNetDoc* doc) { doc->DeleteObject(node(doc, u"Read")->GetPort(CPort::PassPort)->GetLinks().front()); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        std::string saved[2];
+        for (const bool rebuilt : {false, true}) {
+            CWyvNetDoc* doc = openFile("Demo.qnxml");
+            ASSERT_NE(doc, nullptr);
+            doc->UpdateProtocol(doc->ReorderNodeObjects());
+            edit.apply(doc);
+            if (rebuilt) {
+                doc->GetRootNode()->GetProtocolInfo()->clearComponents();
+            }
+            doc->UpdateProtocol(doc->ReorderNodeObjects());
+            saved[rebuilt ? 1 : 0] = savedWithNeighbours(doc);
+            kestrel::Array<CLinkNode*> nodes;
+            doc->GetLinkNodes(nodes);
+            EXPECT_EQ(doc->GetNodeMap().getCount(), nodes.getSize());
+            for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+                EXPECT_GE(nodes[i]->GetLocalID(), 0);
+                EXPECT_EQ(CWyvNetUtils::FindNodeInDocByID(doc, nodes[i]->GetLocalID()), nodes[i])
+                    << narrow(nodes[i]->GetName());
+            }
+        }
+        EXPECT_EQ(saved[0], saved[1]);
+    }
+}
+
 TEST_F(WyvNetDoc, ANodeWithoutAModelMapsToMinusOneUnlessRepaired) {
     CWyvNetDoc* doc = newDocument();
     ASSERT_NE(doc, nullptr);
