@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/model/DocumentRules.h"
+#include "document/ui/NodeWalkHints.h"
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/ProtocolDesigner.h"
@@ -33,6 +34,23 @@ constexpr const char16_t* kClass = u"CWyvNetDoc";
 QColor paperOf(unsigned int windowsColour) {
     return QColor(static_cast<int>(windowsColour & 0xFF), static_cast<int>((windowsColour >> 8) & 0xFF),
                   static_cast<int>((windowsColour >> 16) & 0xFF));
+}
+
+// The write-back reads each node, its component and the component's parameters (their change
+// stamp): each is asked for once the one that points to it has arrived.
+void askAheadForWriteBack(const std::vector<std::pair<QPoint, CLinkNode*>>& sorted, std::size_t i) {
+    using NodeWalkHints::kAhead;
+    if (i + kAhead < sorted.size()) {
+        NodeWalkHints::askForNode(sorted[i + kAhead].second);
+    }
+    if (i + kAhead / 2 < sorted.size()) {
+        NodeWalkHints::askForPart(sorted[i + kAhead / 2].second->GetComponentInfo());
+    }
+    if (i + kAhead / 4 < sorted.size()) {
+        if (const kestrel::iComponentInfo* component = sorted[i + kAhead / 4].second->GetComponentInfo()) {
+            NodeWalkHints::askForPart(component->getParameterValuesAsParameterCollection());
+        }
+    }
 }
 
 }  // namespace
@@ -238,8 +256,15 @@ void CWyvNetDoc::RefreshNodeMap(bool repair) {
 }
 
 bool CWyvNetDoc::refreshNodeMap(const kestrel::Array<CLinkNode*>& nodes, bool stopAtImproper) {
+    using NodeWalkHints::kAhead;
     d->m_nodeMap.clear();
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (i + kAhead < nodes.getSize()) {
+            NodeWalkHints::askForNode(nodes[i + kAhead]);
+        }
+        if (i + kAhead / 2 < nodes.getSize()) {
+            NodeWalkHints::askForPart(nodes[i + kAhead / 2]->GetComponentInfo());
+        }
         int key = -1;
         const bool proper =
             CWyvNetDocRules::NodeMapKey(nodes[i]->GetComponentInfo() != nullptr, nodes[i]->GetLocalID(), key);
@@ -300,7 +325,9 @@ void CWyvNetDoc::updateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>
         // The subprotocol nodes are picked out while each node is at hand for its write-back: a
         // large diagram's nodes are out of the cache again by the end.
         std::vector<CProtocolNode*> subprotocols;
-        for (const auto& [location, node] : sorted) {
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            askAheadForWriteBack(sorted, i);
+            const auto& [location, node] = sorted[i];
             node->SaveComments();
             node->SaveLocation(location);
             nodes.add(node);

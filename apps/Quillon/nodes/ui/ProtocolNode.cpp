@@ -16,6 +16,7 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "zqbaseclient/MemoryHints.h"
 
 namespace {
 
@@ -35,6 +36,28 @@ kestrel::iProtocolInfo* requiredProtocol(kestrel::iComponentInfo* component) {
     return protocol;
 }
 
+// A large diagram's nodes, their ports and components are not in the cache, and each node's read
+// is a chain of misses: a walk of every node asks for a node kAhead nodes before it reads it, and
+// for the parts it reads of a node half as far ahead, once the node's own lines have arrived, so
+// that the misses of several nodes overlap instead of following one another.
+constexpr std::uint32_t kAhead = 8;
+
+void askForPart(const void* part) {
+    if (part != nullptr) {
+        __builtin_prefetch(part);
+    }
+}
+
+// For a walk that reads each node's component.
+void askAheadForComponent(const kestrel::Array<CLinkNode*>& nodes, std::uint32_t i) {
+    if (i + kAhead < nodes.getSize()) {
+        zqb::prefetchObject(nodes[i + kAhead], sizeof(CLinkNode));
+    }
+    if (i + kAhead / 2 < nodes.getSize()) {
+        askForPart(nodes[i + kAhead / 2]->GetComponentInfo());
+    }
+}
+
 // Walks the nodes' pipes as a rebuild lists them: by node, output port and each port's pipes,
 // handing each to onPipe(index of its node, port type, node it goes to). False as soon as onPipe
 // answers false, or when a port has not as many pipes as its component has downstream neighbours of
@@ -42,6 +65,11 @@ kestrel::iProtocolInfo* requiredProtocol(kestrel::iComponentInfo* component) {
 template <class OnPipe>
 bool eachPipe(const kestrel::Array<CLinkNode*>& nodes, OnPipe&& onPipe) {
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        askAheadForComponent(nodes, i);
+        if (i + kAhead / 2 < nodes.getSize()) {
+            askForPart(nodes[i + kAhead / 2]->GetPort(CPort::PassPort));
+            askForPart(nodes[i + kAhead / 2]->GetPort(CPort::FailPort));
+        }
         for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
             const CPort* port = nodes[i]->GetPort(type);
             std::uint32_t pipes = 0;
@@ -77,6 +105,7 @@ bool protocolHolds(kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkN
         return false;
     }
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        askAheadForComponent(nodes, i);
         if (nodes[i]->GetComponentInfo() == nullptr || members[i].get() != nodes[i]->GetComponentInfo()) {
             return false;
         }
@@ -152,6 +181,7 @@ bool reorderHeldProtocol(kestrel::iProtocolInfo& protocol, const kestrel::Array<
     std::vector<int> ids(count);
     int highest = -1;
     for (std::size_t i = 0; i < count; ++i) {
+        askAheadForComponent(nodes, static_cast<std::uint32_t>(i));
         if (nodes[static_cast<std::uint32_t>(i)]->GetComponentInfo() == nullptr) {
             return false;
         }

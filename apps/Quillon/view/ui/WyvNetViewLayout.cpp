@@ -18,6 +18,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetUiUtils.h"
+#include "document/ui/NodeWalkHints.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
@@ -78,7 +79,16 @@ void layoutApplyMoveMarkers(kestrel::iProtocolInfo* protocol, CProtocolLayoutUti
     moved.resize(0);
     int right = 0;
     int down = 0;
+    using NodeWalkHints::kAhead;
     for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        // Each member, then its parameters, asked for ahead (NodeWalkHints).
+        if (i + kAhead < members.getSize()) {
+            NodeWalkHints::askForPart(members[i + kAhead].get());
+        }
+        if (i + kAhead / 2 < members.getSize() && members[i + kAhead / 2].get() != nullptr) {
+            NodeWalkHints::askForPart(
+                static_cast<const kestrel::iComponentInfo*>(members[i + kAhead / 2].get())->getParameterValues());
+        }
         kestrel::iComponentInfo* member = members[i].get();
         // The three markers are written and taken away together: a component without the first
         // carries none, and is looked into once rather than once for each.
@@ -183,6 +193,9 @@ int CWyvNetView::AutoLayoutObjects() {
         }
         int lowest = 0;
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (i + NodeWalkHints::kAhead < nodes.getSize()) {
+                NodeWalkHints::askForNode(nodes[i + NodeWalkHints::kAhead]);
+            }
             lowest = std::min(lowest, nodes[i]->GetSpotLocation(GoSpotBottomLeft).y());
         }
         return lowest;
