@@ -16,39 +16,52 @@ void ComponentLists::finish() {
     if (m_appended.empty()) {
         return;
     }
-    // The members already in place join what was appended; then a counting sort by component
-    // puts every list in its place, and each list is sorted and rid of repeats where it lies.
+    // The members already in place join what was appended; then two stable counting sorts, by
+    // member and then by component, put the pairs in the order of the lists, each list ascending,
+    // and one pass drops the repeats. Nothing in it branches on the members: a comparison sort of
+    // every short list would mispredict on lists it has not met before.
     for (std::uint32_t at = 0; at < m_count; ++at) {
         for (const std::uint32_t member : of(at)) {
             m_appended.emplace_back(at, member);
         }
     }
-    m_starts.assign(m_count + 1, 0);
+    std::uint32_t members = 0;
     for (const auto& [at, member] : m_appended) {
-        ++m_starts[at + 1];
+        members = std::max(members, member + 1);
+    }
+    m_sorted.resize(m_appended.size());
+    const auto countingSort = [](const std::vector<Pair>& from, std::vector<Pair>& to, std::vector<std::uint32_t>& starts,
+                                 std::uint32_t keys, auto&& keyOf) {
+        starts.assign(keys + 1, 0);
+        for (const Pair& pair : from) {
+            ++starts[keyOf(pair) + 1];
+        }
+        for (std::uint32_t key = 0; key < keys; ++key) {
+            starts[key + 1] += starts[key];
+        }
+        for (const Pair& pair : from) {
+            to[starts[keyOf(pair)]++] = pair;
+        }
+    };
+    countingSort(m_appended, m_sorted, m_starts, members, [](const Pair& pair) { return pair.second; });
+    countingSort(m_sorted, m_appended, m_starts, m_count, [](const Pair& pair) { return pair.first; });
+    // Each kept pair counts for its component's list.
+    m_starts.assign(m_count + 1, 0);
+    m_members.resize(m_appended.size());
+    std::uint32_t kept = 0;
+    Pair previous{m_count, 0};
+    for (const Pair& pair : m_appended) {
+        const bool fresh = pair != previous;
+        m_members[kept] = pair.second;
+        kept += fresh ? 1 : 0;
+        m_starts[pair.first + 1] += fresh ? 1 : 0;
+        previous = pair;
     }
     for (std::uint32_t at = 0; at < m_count; ++at) {
         m_starts[at + 1] += m_starts[at];
     }
-    m_members.resize(m_appended.size());
-    {
-        std::vector<std::uint32_t> next(m_starts.begin(), m_starts.end() - 1);
-        for (const auto& [at, member] : m_appended) {
-            m_members[next[at]++] = member;
-        }
-    }
-    m_appended.clear();
-    std::uint32_t kept = 0;
-    for (std::uint32_t at = 0; at < m_count; ++at) {
-        const auto begin = m_members.begin() + m_starts[at];
-        const auto end = m_members.begin() + m_starts[at + 1];
-        std::sort(begin, end);
-        const auto last = std::unique(begin, end);
-        m_starts[at] = kept;
-        kept = static_cast<std::uint32_t>(std::copy(begin, last, m_members.begin() + kept) - m_members.begin());
-    }
-    m_starts[m_count] = kept;
     m_members.resize(kept);
+    m_appended.clear();
 }
 
 bool ComponentLists::contains(std::uint32_t at, std::uint32_t member) const {

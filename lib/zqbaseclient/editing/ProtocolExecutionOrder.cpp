@@ -7,6 +7,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/ProtocolUtils.h"
+#include "MetricOrder.h"
 
 using kestrel::Array;
 using kestrel::BitsetValue;
@@ -17,12 +18,8 @@ namespace {
 
 constexpr const char16_t* kClass = u"CProtocolUtils";
 
-using Keyed = std::vector<std::pair<std::int64_t, std::uint32_t>>;
-
-void sortByMetric(Keyed& keyed) {
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-}
+using Keyed = std::vector<metric_order::Keyed>;
+using metric_order::sortByMetric;
 
 }  // namespace
 

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "kestrel/Constants.h"
+#include "kestrel/StringValue.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
+#include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -28,6 +30,63 @@ namespace {
 constexpr const char16_t* kClass = u"CProtocolLayoutUtils";
 // The list sort of the protocol model that orders by location metric.
 constexpr std::uint32_t kSortByLocation = 64;
+
+// The write of a member's point waits on its lines one after another: the point property, its
+// value and the value's text, and the member itself, which keeps its metric. A large protocol's
+// members are not in the cache, and the layout's writes have spread them over memory. Each step
+// asks memory for one link of the chains of the members a few places ahead, each from the link it
+// asked for a step before, so that the waits of several members overlap. It reads only lines asked
+// for a step before and changes nothing.
+class PointLinesAhead {
+public:
+    PointLinesAhead(const std::vector<std::uint32_t>& toWrite, const kestrel::Array<kestrel::iProperty*>& points,
+                    const kestrel::Array<iComponentInfo*>& members)
+        : m_toWrite(toWrite), m_points(points), m_members(members) {}
+
+    // Before the k-th member of toWrite is written.
+    void step(std::size_t k) {
+        if (k + kPropertyAhead < m_toWrite.size()) {
+            const std::uint32_t i = m_toWrite[k + kPropertyAhead];
+            __builtin_prefetch(m_members[i]);
+            if (m_points[i] != nullptr) {
+                __builtin_prefetch(m_points[i]);
+            }
+        }
+        if (k + kValueAhead < m_toWrite.size()) {
+            const std::uint32_t i = m_toWrite[k + kValueAhead];
+            // The write tells the member's parameters of the change.
+            if (const kestrel::iParameterCollection* parameters = m_members[i]->getParameterValuesAsParameterCollection()) {
+                __builtin_prefetch(parameters);
+            }
+            if (const kestrel::iProperty* point = m_points[i]) {
+                const kestrel::Value& value = point->getRawValue();
+                m_values[(k + kValueAhead) % kRing] = &value;
+                __builtin_prefetch(&value);
+            } else {
+                m_values[(k + kValueAhead) % kRing] = nullptr;
+            }
+        }
+        if (k + kTextAhead < m_toWrite.size()) {
+            if (const kestrel::Value* value = m_values[(k + kTextAhead) % kRing]) {
+                const auto* text = static_cast<const kestrel::StringValue*>(value->findAs(kestrel::StringValue::Tag()));
+                if (text != nullptr) {
+                    __builtin_prefetch(text->getString().c_str());
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t kTextAhead = 1;
+    static constexpr std::size_t kValueAhead = 2;
+    static constexpr std::size_t kPropertyAhead = 3;
+    static constexpr std::size_t kRing = 4;
+
+    const std::vector<std::uint32_t>& m_toWrite;
+    const kestrel::Array<kestrel::iProperty*>& m_points;
+    const kestrel::Array<iComponentInfo*>& m_members;
+    const kestrel::Value* m_values[kRing] = {};
+};
 
 }  // namespace
 
@@ -254,7 +313,10 @@ void CProtocolLayoutUtils::SaveCoordinates(BitsetValue& moved) {
         // Writing a member's point sets its location metric with it, so that the sort below finds
         // the metric ready rather than reading every member's point again in an order that jumps
         // across the protocol.
-        for (const std::uint32_t i : toWrite) {
+        PointLinesAhead ahead(toWrite, m_pointProperties, m_components);
+        for (std::size_t k = 0; k < toWrite.size(); ++k) {
+            ahead.step(k);
+            const std::uint32_t i = toWrite[k];
             // Nothing after this step writes another property of the member, so the record of one
             // that no earlier step recorded holds its position alone. Such a member has had nothing
             // written since the load, so its point is still where the load found it; one recorded

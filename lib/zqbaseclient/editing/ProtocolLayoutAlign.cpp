@@ -9,6 +9,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "LayoutTrace.h"
+#include "MetricOrder.h"
 #include "ProtocolSets.h"
 #include "zqbaseclient/ProtocolLayoutUtils.h"
 
@@ -67,11 +68,11 @@ void CProtocolLayoutUtils::InitialLayoutUsingDistanceFromStartForStack(std::uint
         return;
     }
     // The vertical order the members had before the layout is kept.
-    std::vector<std::pair<std::int64_t, std::uint32_t>> ranked;
+    std::vector<metric_order::Keyed> ranked;
     for (std::uint32_t k = 0; k < members.getSize(); ++k) {
         ranked.emplace_back(getLocationMetric(m_points[members[k]]), members[k]);
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    metric_order::sortByMetric(ranked);
     for (std::uint32_t j = 0; j < ranked.size(); ++j) {
         const std::uint32_t c = ranked[j].second;
         m_points[c] = Point{kLeft + static_cast<int>(stack) * m_columnWidth, kTop + static_cast<int>(j) * m_rowHeight};

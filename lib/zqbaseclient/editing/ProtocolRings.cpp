@@ -53,23 +53,17 @@ void CProtocolUtils::PerceiveRings() {
     // component, unless that one neighbour is joined to it both ways. Peeling only lowers the
     // neighbours' counts, so the chains come out the same in whatever order they are peeled: a
     // work list peels each component once and looks again only at the neighbours of one peeled.
-    std::vector<std::vector<std::uint32_t>> neighbours(n);
+    // A component's neighbours, the other ends of its connections (itself for a loop on it), each
+    // once, are its list of every kind of adjacency.
+    const ComponentLists& neighbours = m_adjacent[AdjacentAll];
     std::vector<std::uint32_t> open(n, 0);
     std::vector<std::uint32_t> work;
     for (std::uint32_t x = 0; x < n; ++x) {
-        const ComponentLists::Members connections = m_connectionsOfComponent.of(x);
-        if (connections.size() == 0) {
+        if (m_connectionsOfComponent.isEmpty(x)) {
             m_unconnectedComponents.setOn(x);
             continue;
         }
-        for (std::uint32_t t = 0; t < connections.size(); ++t) {
-            const std::uint32_t k = connections[t];
-            const auto source = static_cast<std::uint32_t>(m_connectionSourceIndex[k]);
-            neighbours[x].push_back(source == x ? static_cast<std::uint32_t>(m_connectionDestinationIndex[k]) : source);
-        }
-        std::sort(neighbours[x].begin(), neighbours[x].end());
-        neighbours[x].erase(std::unique(neighbours[x].begin(), neighbours[x].end()), neighbours[x].end());
-        open[x] = static_cast<std::uint32_t>(neighbours[x].size());
+        open[x] = neighbours.count(x);
         work.push_back(x);
     }
     // The connections between x and y, both ways and duplicates included (all of x's when y is x).
@@ -90,7 +84,7 @@ void CProtocolUtils::PerceiveRings() {
         }
         if (open[x] == 1) {
             std::uint32_t y = x;
-            for (const std::uint32_t z : neighbours[x]) {
+            for (const std::uint32_t z : neighbours.of(x)) {
                 if (!m_chainComponents.isOn(z)) {
                     y = z;
                 }
@@ -106,7 +100,7 @@ void CProtocolUtils::PerceiveRings() {
             between(x, y, [&](std::uint32_t k) { m_chainConnections.setOn(k); });
         }
         m_chainComponents.setOn(x);
-        for (const std::uint32_t z : neighbours[x]) {
+        for (const std::uint32_t z : neighbours.of(x)) {
             --open[z];
             if (!m_chainComponents.isOn(z)) {
                 work.push_back(z);

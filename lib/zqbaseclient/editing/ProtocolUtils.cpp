@@ -1,9 +1,11 @@
 // CProtocolUtils: the snapshot's construction, the load pipeline and the lookups.
 #include "zqbaseclient/ProtocolUtils.h"
 #include "EditingCommon.h"
+#include "MetricOrder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,10 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/NumberText.h"
+#include "zqbaseclient/MemoryHints.h"
+#include "zqbaseclient/Property.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
 
 using kestrel::Array;
 using kestrel::BitsetValue;
@@ -35,6 +41,97 @@ bool traceLoad() {
     static const bool on = kestrel::Exception::isDebugTargetActive(u"LoadProtocolComponents");
     return on;
 }
+
+// The read of a member's parameters waits on its lines one after another: the member, its
+// parameter collection, the collection's storage, the storage's slots, the properties in them and
+// their values. The members of a large protocol are not in the cache, and each member's read would
+// wait its whole chain out alone. Each step asks memory for one link of the chains of the members
+// a few places ahead, each from the link it asked for a step before, so that the waits of several
+// members overlap. It reads only lines asked for a step before and changes nothing.
+class MemberLinesAhead {
+public:
+    explicit MemberLinesAhead(const Array<kestrel::Ptr<iComponentInfo>>& members)
+        : m_members(members), m_count(members.getSize()) {}
+
+    // Before member i is read.
+    void step(std::uint32_t i) {
+        askCollection(i + kCollectionAhead);
+        askStorage(i + kStorageAhead);
+        if (const CPropertyCollectionData* storage = storageOf(i + kSlotsAhead)) {
+            storage->PrefetchSlots();
+        }
+        if (const CPropertyCollectionData* storage = storageOf(i + kPropertiesAhead)) {
+            storage->PrefetchProperties();
+        }
+        if (const CPropertyCollectionData* storage = storageOf(i + kValuesAhead)) {
+            const std::uint32_t slots = std::min(storage->GetSlotCount(), kValuesAsked);
+            for (std::uint32_t slot = 0; slot < slots; ++slot) {
+                if (const CProperty* property = storage->GetPropertyUsingInternalIndex(slot)) {
+                    property->PrefetchValue();
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kValuesAhead = 1;
+    static constexpr std::uint32_t kPropertiesAhead = 2;
+    static constexpr std::uint32_t kSlotsAhead = 3;
+    static constexpr std::uint32_t kStorageAhead = 4;
+    static constexpr std::uint32_t kCollectionAhead = 5;
+    static constexpr std::uint32_t kRing = 8;
+    // As many as the storage asks properties for.
+    static constexpr std::uint32_t kValuesAsked = 8;
+
+    void askCollection(std::uint32_t at) {
+        if (at >= m_count) {
+            return;
+        }
+        const iComponentInfo* member = m_members[at].get();
+        const kestrel::iPropertyCollection* values = member != nullptr ? member->getParameterValues() : nullptr;
+        m_collections[at % kRing] = values;
+        if (values != nullptr) {
+            __builtin_prefetch(values);
+        }
+    }
+
+    void askStorage(std::uint32_t at) {
+        if (at >= m_count) {
+            return;
+        }
+        const CPropertyCollection* collection = holderOfStorage(m_collections[at % kRing]);
+        const CPropertyCollectionData* storage = collection != nullptr ? collection->getData() : nullptr;
+        m_storages[at % kRing] = storage;
+        if (storage != nullptr) {
+            zqb::prefetchObject(storage, sizeof(CPropertyCollectionData));
+        }
+    }
+
+    // The collection as one of this library's, which keep their properties in a storage, or null.
+    // The members' collections are nearly all of one class: the cast is asked once for it.
+    const CPropertyCollection* holderOfStorage(const kestrel::iPropertyCollection* values) {
+        if (values == nullptr) {
+            return nullptr;
+        }
+        const std::type_info* type = &typeid(*values);
+        if (type != m_castType) {
+            m_castType = type;
+            m_castHolds = dynamic_cast<const CPropertyCollection*>(values) != nullptr;
+        }
+        return m_castHolds ? static_cast<const CPropertyCollection*>(values) : nullptr;
+    }
+
+    const CPropertyCollectionData* storageOf(std::uint32_t at) const {
+        return at < m_count ? m_storages[at % kRing] : nullptr;
+    }
+
+    const Array<kestrel::Ptr<iComponentInfo>>& m_members;
+    const std::uint32_t m_count;
+    const kestrel::iPropertyCollection* m_collections[kRing] = {};
+    const CPropertyCollectionData* m_storages[kRing] = {};
+    const std::type_info* m_castType = nullptr;
+    bool m_castHolds = false;
+};
 
 }  // namespace
 
@@ -164,26 +261,24 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     using Entry = MemberReads::Read;
     // The entries stay in the protocol's order and only their metrics and places are sorted: a
     // sort of the entries themselves would carry each one through the cache a dozen times.
-    struct Keyed {
-        std::int64_t metric;
-        std::uint32_t place;
-    };
     std::vector<Entry> entries;
     std::vector<int> localIDs;
-    std::vector<Keyed> order;
+    std::vector<metric_order::Keyed> order;
     // The notes of the entries whose notes are read, by the entries' places, ascending.
     std::vector<MemberReads::Notes> notesRead;
     entries.reserve(n);
     localIDs.reserve(n);
     order.reserve(n);
+    MemberLinesAhead ahead(members);
     for (std::uint32_t i = 0; i < n; ++i) {
+        ahead.step(i);
         iComponentInfo* component = members[i].get();
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
         Entry read;
         // A component without a position sorts first, as the protocol model sorts it.
-        Keyed keyed{-1, i};
+        metric_order::Keyed keyed{-1, i};
         // Without reads kept the stamp is not asked for.
         const kestrel::iParameterCollection* parameters = nullptr;
         std::uint64_t stamp = 0;
@@ -230,15 +325,15 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         // The component keeps its local id; it is read again at every load.
         localIDs.push_back(component->getLocalID(false));
         if (read.pointProperty != nullptr || read.offset.x != 0 || read.offset.y != 0) {
-            keyed.metric = getLocationMetric({read.point.x - read.offset.x, read.point.y - read.offset.y});
+            keyed.first = getLocationMetric({read.point.x - read.offset.x, read.point.y - read.offset.y});
         }
         entries.push_back(read);
         order.push_back(keyed);
     }
     // A protocol laid out before is in this order already.
-    const auto before = [](const Keyed& a, const Keyed& b) { return a.metric < b.metric; };
+    const auto before = [](const metric_order::Keyed& a, const metric_order::Keyed& b) { return a.first < b.first; };
     if (!std::is_sorted(order.begin(), order.end(), before)) {
-        std::stable_sort(order.begin(), order.end(), before);
+        metric_order::sortByMetric(order);
     }
 
     m_numComponents = n;
@@ -261,10 +356,10 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_mustBeAbove.reset(n);
     m_numberByLocalID.reset(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-        const Entry& read = entries[order[i].place];
+        const Entry& read = entries[order[i].second];
         m_components[i] = read.component;
-        m_protocolOrder[order[i].place] = i;
-        const int localID = localIDs[order[i].place];
+        m_protocolOrder[order[i].second] = i;
+        const int localID = localIDs[order[i].second];
         m_localIDs[i] = localID;
         // Of two components with one local id, the later number wins.
         m_numberByLocalID.put(localID, i);
@@ -282,7 +377,7 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         }
         m_componentNotes[i].items.resize(0);
         if (read.notes == MemberNotes::Read) {
-            AddMemberNotes(NotesAt(notesRead, order[i].place), i);
+            AddMemberNotes(NotesAt(notesRead, order[i].second), i);
         } else if (read.notes == MemberNotes::OtherVersion) {
             GetStickyNotes(read.component->getParameterValues(), static_cast<int>(i));
         }

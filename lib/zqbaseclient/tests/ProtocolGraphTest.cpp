@@ -2,6 +2,8 @@
 // distances from the start nodes, loop connections, must-be-above rules and the connection queries.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,65 @@ TEST(ProtocolGraph, NeighboursAndConnectionLookups) {
     EXPECT_EQ(narrow(text.c_str()), "b/1 d/3");
     snapshot.ComponentSetText(BitsetValue(4), text);
     EXPECT_EQ(narrow(text.c_str()), "Empty");
+}
+
+// The snapshot's neighbour lists themselves, which its sets do not show the order or repeats of.
+struct ListedSnapshot : Snapshot {
+    using CProtocolUtils::m_adjacent;
+};
+
+// Hundreds of members joined at random, pipes repeated and both ways: every neighbour list of every
+// member is the set its pipes give, ascending, each neighbour once.
+TEST(ProtocolGraph, NeighboursOfALargeProtocolAreThoseItsPipesGive) {
+    constexpr std::uint32_t kMembers = 400;
+    std::string members;
+    for (std::uint32_t i = 0; i < kMembers; ++i) {
+        members += "m" + std::to_string(i) + "@" + std::to_string(i % 17) + "," + std::to_string(i % 23) + " ";
+    }
+    struct Pipe {
+        std::uint32_t from;
+        std::uint32_t to;
+        bool pass;
+    };
+    std::vector<Pipe> pipes;
+    std::string text;
+    std::uint32_t seed = 99;
+    for (std::uint32_t k = 0; k < 900; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint32_t from = (seed >> 8) % kMembers;
+        seed = seed * 1103515245u + 12345u;
+        const std::uint32_t to = (from + 1 + (seed >> 8) % 5) % kMembers;
+        pipes.push_back({from, to, (seed >> 20) % 3 != 0});
+        text += "m" + std::to_string(from) + (pipes.back().pass ? ">" : "!") + "m" + std::to_string(to) + " ";
+    }
+    Net net(members, text);
+    ListedSnapshot snapshot;
+    snapshot.LoadProtocolComponents(net.protocol());
+    const auto number = [&](std::uint32_t member) {
+        return static_cast<std::uint32_t>(snapshot.GetComponentIndexByLocalID(net.id("m" + std::to_string(member))));
+    };
+    std::vector<std::set<std::uint32_t>> expected(kMembers * CProtocolUtils::kAdjacentKinds);
+    const auto add = [&](CProtocolUtils::Adjacent kind, std::uint32_t at, std::uint32_t other) {
+        expected[number(at) * CProtocolUtils::kAdjacentKinds + kind].insert(number(other));
+    };
+    for (const Pipe& pipe : pipes) {
+        add(CProtocolUtils::AdjacentAll, pipe.from, pipe.to);
+        add(CProtocolUtils::AdjacentAll, pipe.to, pipe.from);
+        add(CProtocolUtils::AdjacentInput, pipe.to, pipe.from);
+        add(CProtocolUtils::AdjacentPassOrFail, pipe.from, pipe.to);
+        add(pipe.pass ? CProtocolUtils::AdjacentInputFromPass : CProtocolUtils::AdjacentInputFromFail, pipe.to,
+            pipe.from);
+        add(pipe.pass ? CProtocolUtils::AdjacentPass : CProtocolUtils::AdjacentFail, pipe.from, pipe.to);
+    }
+    for (std::uint32_t i = 0; i < kMembers; ++i) {
+        for (std::int32_t kind = 0; kind < static_cast<std::int32_t>(CProtocolUtils::kAdjacentKinds); ++kind) {
+            const std::set<std::uint32_t>& want = expected[i * CProtocolUtils::kAdjacentKinds + kind];
+            const ComponentLists::Members list = snapshot.m_adjacent[kind].of(i);
+            ASSERT_EQ(std::vector<std::uint32_t>(list.begin(), list.end()),
+                      std::vector<std::uint32_t>(want.begin(), want.end()))
+                << "member " << i << " kind " << kind;
+        }
+    }
 }
 
 // One snapshot loads protocol after protocol, reusing its lists: what it holds of the last is what a

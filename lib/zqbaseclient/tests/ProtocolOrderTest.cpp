@@ -1,7 +1,10 @@
 // Tests of execution order, sticky notes and the opening of parameter groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ProtocolUtilsFixture.h"
@@ -37,6 +40,46 @@ TEST(ProtocolExecutionOrder, MetricsAndSorting) {
     EXPECT_EQ(numbers[0], 0u);
     EXPECT_EQ(numbers[1], 1u);
     EXPECT_EQ(numbers[2], 2u);
+}
+
+// Hundreds of members in no order, many sharing a point, some without one, on both sides of both
+// axes: the numbers follow the metric, ties in the protocol's order, as do the numbers sorted again.
+TEST(ProtocolExecutionOrder, ALargeProtocolIsNumberedByMetricTiesInOrder) {
+    std::string members;
+    std::vector<std::pair<std::int64_t, std::string>> expected;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 700; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int x = static_cast<int>((seed >> 8) % 41) - 20;
+        const int y = static_cast<int>((seed >> 16) % 61) * 1000 - 30000;
+        const std::string name = "m" + std::to_string(i);
+        const bool placed = i % 9 != 4;
+        members += name + (placed ? "@" + std::to_string(x) + "," + std::to_string(y) : "") + " ";
+        expected.emplace_back(placed ? CProtocolUtils::getLocationMetric(x, y) : -1, name);
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string order;
+    for (const auto& [metric, name] : expected) {
+        order += (order.empty() ? "" : " ") + name;
+    }
+    Net net(members);
+    Snapshot snapshot;
+    snapshot.LoadProtocolComponents(net.protocol());
+    EXPECT_EQ(snapshot.order(), order);
+
+    const std::uint32_t n = snapshot.GetNumComponents();
+    Array<std::uint32_t> numbers;
+    std::vector<std::pair<std::int64_t, std::uint32_t>> sorted;
+    for (std::uint32_t i = n; i-- > 0;) {
+        numbers.add(i);
+        sorted.emplace_back(CProtocolUtils::getLocationMetric(snapshot.GetPoint(i)), i);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    snapshot.SortInExecutionOrder(numbers);
+    ASSERT_EQ(numbers.getSize(), n);
+    for (std::uint32_t k = 0; k < n; ++k) {
+        ASSERT_EQ(numbers[k], sorted[k].second) << k;
+    }
 }
 
 TEST(ProtocolExecutionOrder, MovesThatReorderCompetingComponents) {

@@ -44,8 +44,11 @@ private:
     // Where each component's list starts in m_members; the last entry is where the last one ends.
     std::vector<std::uint32_t> m_starts{0};
     std::vector<std::uint32_t> m_members;
+    using Pair = std::pair<std::uint32_t, std::uint32_t>;
     // What was appended since the last finish(), as (component, member).
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_appended;
+    std::vector<Pair> m_appended;
+    // The pairs between finish()'s two sorts.
+    std::vector<Pair> m_sorted;
 };
 
 // For each component, the components reached from it by one step or more over the lists (itself

@@ -1,0 +1,64 @@
+// The stable sort of execution order.
+#include "MetricOrder.h"
+
+#include <algorithm>
+#include <array>
+
+namespace metric_order {
+
+namespace {
+
+// Below this a comparison sort is as quick and needs no counts.
+constexpr std::size_t kCountedFrom = 256;
+constexpr std::uint32_t kBytes = 8;
+
+// The metric as an unsigned number of the same order.
+std::uint64_t orderedBits(std::int64_t metric) {
+    return static_cast<std::uint64_t>(metric) ^ (std::uint64_t{1} << 63);
+}
+
+std::uint32_t byteOf(std::int64_t metric, std::uint32_t byte) {
+    return static_cast<std::uint32_t>(orderedBits(metric) >> (8 * byte)) & 0xFFu;
+}
+
+}  // namespace
+
+void sortByMetric(std::vector<Keyed>& keyed) {
+    const std::size_t n = keyed.size();
+    if (n < kCountedFrom) {
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
+        return;
+    }
+    // Every byte's counts in one pass.
+    std::array<std::array<std::uint32_t, 256>, kBytes> counts{};
+    for (const Keyed& k : keyed) {
+        const std::uint64_t bits = orderedBits(k.first);
+        for (std::uint32_t byte = 0; byte < kBytes; ++byte) {
+            ++counts[byte][(bits >> (8 * byte)) & 0xFFu];
+        }
+    }
+    std::vector<Keyed> other(n);
+    std::vector<Keyed>* from = &keyed;
+    std::vector<Keyed>* to = &other;
+    for (std::uint32_t byte = 0; byte < kBytes; ++byte) {
+        std::array<std::uint32_t, 256>& starts = counts[byte];
+        if (starts[byteOf(keyed[0].first, byte)] == n) {
+            continue;
+        }
+        std::uint32_t at = 0;
+        for (std::uint32_t& start : starts) {
+            const std::uint32_t count = start;
+            start = at;
+            at += count;
+        }
+        for (const Keyed& k : *from) {
+            (*to)[starts[byteOf(k.first, byte)]++] = k;
+        }
+        std::swap(from, to);
+    }
+    if (from != &keyed) {
+        keyed.swap(other);
+    }
+}
+
+}  // namespace metric_order

@@ -1,0 +1,19 @@
+// Numbers in execution order: (location metric, number) pairs sorted by metric, ties in the order
+// they came.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace metric_order {
+
+using Keyed = std::pair<std::int64_t, std::uint32_t>;
+
+// Stable by metric. A large list is sorted by its metric's bytes, least significant first, each
+// byte a stable counting pass, and a byte that every metric shares is passed over: the cost is a
+// few passes of each pair whatever the order it comes in. A comparison sort of a list of
+// thousands, its order new to it, mispredicts one comparison in two on every level.
+void sortByMetric(std::vector<Keyed>& keyed);
+
+}  // namespace metric_order
