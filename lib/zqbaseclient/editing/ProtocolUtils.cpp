@@ -50,8 +50,11 @@ bool traceLoad() {
 // members overlap. It reads only lines asked for a step before and changes nothing.
 class MemberLinesAhead {
 public:
-    explicit MemberLinesAhead(const Array<kestrel::Ptr<iComponentInfo>>& members)
-        : m_members(members), m_count(members.getSize()) {}
+    // onlyStamps: the reads of the last load are kept, and of most members only the change stamp
+    // of their parameters is read (which members, a walk ahead cannot tell: a member whose place
+    // moved is found by its pointer).
+    MemberLinesAhead(const Array<kestrel::Ptr<iComponentInfo>>& members, bool onlyStamps)
+        : m_members(members), m_count(members.getSize()), m_onlyStamps(onlyStamps) {}
 
     // Before member i is read.
     void step(std::uint32_t i) {
@@ -88,6 +91,13 @@ private:
             return;
         }
         const iComponentInfo* member = m_members[at].get();
+        if (member != nullptr && m_onlyStamps) {
+            if (const kestrel::iParameterCollection* parameters = member->getParameterValuesAsParameterCollection()) {
+                __builtin_prefetch(parameters);
+            }
+            m_collections[at % kRing] = nullptr;
+            return;
+        }
         const kestrel::iPropertyCollection* values = member != nullptr ? member->getParameterValues() : nullptr;
         m_collections[at % kRing] = values;
         if (values != nullptr) {
@@ -127,6 +137,7 @@ private:
 
     const Array<kestrel::Ptr<iComponentInfo>>& m_members;
     const std::uint32_t m_count;
+    const bool m_onlyStamps;
     const kestrel::iPropertyCollection* m_collections[kRing] = {};
     const CPropertyCollectionData* m_storages[kRing] = {};
     const std::type_info* m_castType = nullptr;
@@ -269,7 +280,7 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     entries.reserve(n);
     localIDs.reserve(n);
     order.reserve(n);
-    MemberLinesAhead ahead(members);
+    MemberLinesAhead ahead(members, m_memberReads != nullptr && m_memberReads->HoldsReads());
     for (std::uint32_t i = 0; i < n; ++i) {
         ahead.step(i);
         iComponentInfo* component = members[i].get();

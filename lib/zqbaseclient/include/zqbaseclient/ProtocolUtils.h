@@ -144,6 +144,8 @@ public:
     class MemberReads {
     public:
         void Clear();
+        // Whether a load left its reads here.
+        bool HoldsReads() const { return !m_reads.empty(); }
 
     private:
         friend class CProtocolUtils;
