@@ -6,6 +6,7 @@
 
 #include "diagram/GoCoordinates.h"
 #include "diagram/GoDocument.h"
+#include "diagram/GoPort.h"
 
 namespace {
 
@@ -136,19 +137,22 @@ void CGoArea::SetBoundingRect(const GoRect& bounds) {
         }
     }
     if (bounds.topLeft() != old.topLeft()) {
-        tellChildrenMoved();
+        // Every child takes the move before any link is stroked: a link between two of them is
+        // stroked from where both now stand (and once).
+        CGoLinkStrokeBatch strokes;
+        tellChildrenMoved(bounds.topLeft() - old.topLeft());
     }
     afterBoundsChange(old);
 }
 
 // Walked by index: a mover told does not take children out of the area, but should one, the walk
 // stays on the list.
-void CGoArea::tellChildrenMoved() {
+void CGoArea::tellChildrenMoved(QPoint by) {
     for (std::size_t i = 0; i < m_movers.size(); ++i) {
         CGoObject* child = m_movers[i];
-        child->movedWithArea();
+        child->movedWithArea(by);
         if (child->IsArea()) {
-            static_cast<CGoArea*>(child)->tellChildrenMoved();
+            static_cast<CGoArea*>(child)->tellChildrenMoved(by);
         }
     }
 }

@@ -69,6 +69,7 @@ void CGoObject::setBoundsQuietly(const GoRect& bounds) {
     if (covers) {
         m_document->extentsGain(GoRect::fromTopLeft(bounds.topLeft(), m_size));
     }
+    boundsSet(GoRect::fromTopLeft(bounds.topLeft(), m_size));
 }
 
 void CGoObject::SetBoundingRect(const GoRect& bounds) {
@@ -91,8 +92,9 @@ void CGoObject::SetLocation(QPoint topLeft) { SetBoundingRect(GoRect::fromTopLef
 
 void CGoObject::SetSize(QSize size) { SetBoundingRect(GoRect::fromTopLeft(GetTopLeft(), size)); }
 
-QPoint CGoObject::GetSpotLocation(int spot) const {
-    const GoRect r = GetBoundingRect();
+QPoint CGoObject::GetSpotLocation(int spot) const { return SpotOf(GetBoundingRect(), spot); }
+
+QPoint CGoObject::SpotOf(const GoRect& r, int spot) {
     const int middleX = r.left + r.width() / 2;
     const int middleY = r.top - r.height() / 2;
     switch (spot) {
@@ -173,6 +175,10 @@ QVariant CGoObject::itemChange(GraphicsItemChange change, const QVariant& value)
 }
 
 void CGoObject::GeometryChange(const GoRect&) {}
+
+void CGoObject::movedWithArea(QPoint) {}
+
+void CGoObject::boundsSet(const GoRect&) {}
 
 void CGoObject::setOwner(CGoDocument* document, CGoArea* parent) {
     // Joining or leaving a document or an area changes what the documents hold.

@@ -2,6 +2,7 @@
 #include "diagram/GoPort.h"
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -14,8 +15,9 @@
 
 CGoPort::CGoPort() { HearMovesWithArea(); }
 
+// The base set the rectangle before the port could keep it.
 CGoPort::CGoPort(QPoint location, int width, int height)
-    : CGoBitmap(GoRect::fromTopLeft(location, QSize(width, height))) {
+    : CGoBitmap(GoRect::fromTopLeft(location, QSize(width, height))), m_place(GetBoundingRect()) {
     HearMovesWithArea();
 }
 
@@ -90,18 +92,28 @@ int CGoPort::direction(int withoutArea) const {
     if (area == nullptr) {
         return withoutArea;
     }
-    return GetSpotLocation(GoSpotCenter).x() < area->GetSpotLocation(GoSpotCenter).x() ? 180 : 0;
+    return SpotOf(place(), GoSpotCenter).x() < area->GetSpotLocation(GoSpotCenter).x() ? 180 : 0;
 }
 
 QPoint CGoPort::linkPoint(int direction) const {
     switch (direction) {
-        case 0: return GetSpotLocation(GoSpotRightMiddle);
-        case 90: return GetSpotLocation(GoSpotTopMiddle);
-        case 180: return GetSpotLocation(GoSpotLeftMiddle);
-        case 270: return GetSpotLocation(GoSpotBottomMiddle);
-        default: return GetSpotLocation(GoSpotCenter);
+        case 0: return SpotOf(place(), GoSpotRightMiddle);
+        case 90: return SpotOf(place(), GoSpotTopMiddle);
+        case 180: return SpotOf(place(), GoSpotLeftMiddle);
+        case 270: return SpotOf(place(), GoSpotBottomMiddle);
+        default: return SpotOf(place(), GoSpotCenter);
     }
 }
+
+// Every place a port is given passes here, and an area takes its children along only by a move it
+// tells them of: between the two, the kept rectangle is the port's own (the debug build checks it
+// at every read).
+const GoRect& CGoPort::place() const {
+    assert(m_place == GetBoundingRect());
+    return m_place;
+}
+
+void CGoPort::boundsSet(const GoRect& bounds) { m_place = bounds; }
 
 bool CGoPort::ValidSourcePort() const { return m_userCreatedLinks; }
 
@@ -201,7 +213,11 @@ void CGoPort::SetDocument(CGoDocument* document) {
 
 void CGoPort::GeometryChange(const GoRect&) { strokeLinks(); }
 
-void CGoPort::movedWithArea() { strokeLinks(); }
+// The kit's places are whole units, so the area's distance is the port's.
+void CGoPort::movedWithArea(QPoint by) {
+    m_place = GoRect{m_place.left + by.x(), m_place.top + by.y(), m_place.right + by.x(), m_place.bottom + by.y()};
+    strokeLinks();
+}
 
 void CGoPort::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
     if (GetBitmap().isNull()) {

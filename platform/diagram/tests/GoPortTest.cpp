@@ -132,6 +132,89 @@ TEST(GoPortGeometry, DirectionFollowsThePlaceUnlessSet) {
     EXPECT_EQ(output->GetFromLinkDir(), 270) << "a set direction wins over the place";
 }
 
+// A link's ends follow its ports however the ports come to stand somewhere else: by a move of
+// their own, of their area or of the area that holds it, by an area's fitting around its children,
+// by a change of area, as a copy, or inside a batch. After each change the link's stroke is the one
+// a stroke from the ports' rectangles makes (the debug build also checks each port's kept place at
+// every read).
+TEST(GoPortPlaces, ALinkEndsWhereItsPortsStandAfterEveryKindOfMove) {
+    struct Diagram {
+        CGoDocument doc;
+        CGoArea* outer = new CGoArea();
+        CGoArea* left = new CGoArea();
+        CGoArea* right = new CGoArea();
+        CGoPort* out = new CGoPort(QPoint(100, 50), 10, 10);
+        CGoPort* in = new CGoPort(QPoint(300, 50), 10, 10);
+        CGoLink* link = nullptr;
+
+        Diagram() {
+            out->SetLinkDir(0);
+            in->SetLinkDir(180);
+            left->AddChildAtTail(new CGoObject(GoRect{0, 100, 100, 0}));
+            left->AddChildAtTail(out);
+            outer->AddChildAtTail(left);
+            right->AddChildAtTail(new CGoObject(GoRect{310, 100, 410, 0}));
+            right->AddChildAtTail(in);
+            link = new CGoLink(out, in);
+            doc.AddObjectAtTail(outer);
+            doc.AddObjectAtTail(right);
+            doc.AddObjectAtTail(link);
+            link->AutoStroke();
+        }
+    };
+    struct Case {
+        const char* why;
+        void (*change)(Diagram&);
+    };
+    const Case cases[] = {
+        {"the port moves by itself", [](Diagram& d) { d.out->SetLocation(QPoint(90, 70)); }},
+        {"its area moves", [](Diagram& d) { d.left->SetLocation(QPoint(-40, 300)); }},
+        {"the area that holds its area moves", [](Diagram& d) { d.outer->SetLocation(QPoint(500, -200)); }},
+        {"its area is given another place and size",
+         [](Diagram& d) { d.left->SetBoundingRect(GoRect{20, 80, 60, 40}); }},
+        {"its area grows around a new child, then moves",
+         [](Diagram& d) {
+             d.left->AddChildAtTail(new CGoObject(GoRect{-60, 200, -20, 150}));
+             d.left->SetLocation(QPoint(0, 0));
+         }},
+        {"it changes area (its link goes with the document it leaves), and the new one moves",
+         [](Diagram& d) {
+             d.left->RemoveChild(d.out);
+             d.right->AddChildAtTail(d.out);
+             d.link = new CGoLink(d.out, d.in);
+             d.doc.AddObjectAtTail(d.link);
+             d.right->SetLocation(QPoint(-300, -300));
+         }},
+        {"both ends' areas move inside a batch",
+         [](Diagram& d) {
+             CGoLinkStrokeBatch batch;
+             d.outer->SetLocation(QPoint(30, 30));
+             d.right->SetLocation(QPoint(-100, 400));
+             d.left->SetLocation(QPoint(70, 10));
+         }},
+        {"a copy of its area, the link moved onto the copy's port, moves",
+         [](Diagram& d) {
+             auto* copy = static_cast<CGoArea*>(d.left->Copy());
+             d.doc.AddObjectAtTail(copy);
+             GoPosition pos = copy->GetFirstChildPos();
+             copy->GetNextChild(pos);
+             d.out = static_cast<CGoPort*>(copy->GetNextChild(pos));
+             d.link->SetFromPort(d.out);
+             copy->SetLocation(QPoint(-200, 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        Diagram d;
+        c.change(d);
+        const std::vector<QPoint> made = d.link->GetPoints();
+        ASSERT_FALSE(made.empty()) << c.why;
+        EXPECT_EQ(made.front(), d.out->GetSpotLocation(GoSpotRightMiddle)) << c.why;
+        EXPECT_EQ(made.back(), d.in->GetSpotLocation(GoSpotLeftMiddle)) << c.why;
+        d.link->AutoStroke();
+        EXPECT_EQ(d.link->GetPoints(), made) << c.why << ": the move's own stroke is a fresh one";
+    }
+}
+
 TEST(GoPortFlags, UserLinksDecideTheSourceAndAnyPortIsADestination) {
     CGoPort port;
     EXPECT_FALSE(port.GetUserCreatedLinks());

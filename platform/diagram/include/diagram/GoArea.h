@@ -73,7 +73,7 @@ private:
     void childGeometryChanged(CGoObject* child, const GoRect& oldBounds);
     GoRect coveringChildren(GoRect rect) const;
     void placeAround(const GoRect& rect);
-    void tellChildrenMoved();
+    void tellChildrenMoved(QPoint by);
     void coverChildren();
     void listMovers();
     void forgetMover(const CGoObject* child);

@@ -65,6 +65,8 @@ public:
     // The point of a spot of the bounding rectangle (GoSpot). Middles are taken with integer halves
     // (truncated) of the width and height; a number outside 0-8 counts as the centre.
     QPoint GetSpotLocation(int spot) const;
+    // The same spot of any rectangle.
+    static QPoint SpotOf(const GoRect& rect, int spot);
     // Moves the object, without resizing it, so that its spot lies at the point, at the point plus
     // an offset, or at another object's spot (plus an offset).
     void SetSpotLocation(int spot, QPoint point);
@@ -176,10 +178,13 @@ private:
     // A visible top-level object of a document: its rectangle counts in the document's extents.
     bool coversExtents() const;
     // Called on each object inside an area (at any depth) that hears moves (HearMovesWithArea) after
-    // the area moved, taking it along without a SetBoundingRect of its own; the default does nothing.
-    // (Qt's own notice of such moves walks every watching item of the scene for each move, which
-    // costs a large diagram dearly.)
-    virtual void movedWithArea() {}
+    // the area moved by the distance given, taking it along without a SetBoundingRect of its own; the
+    // default does nothing. (Qt's own notice of such moves walks every watching item of the scene for
+    // each move, which costs a large diagram dearly.)
+    virtual void movedWithArea(QPoint by);
+    // Called at the end of every setBoundsQuietly with the rectangle the object now has, before anyone
+    // is told; the default does nothing.
+    virtual void boundsSet(const GoRect& bounds);
     // Tells the area and then the object itself that the rectangle changed from old.
     void afterBoundsChange(const GoRect& old);
 

@@ -92,16 +92,25 @@ private:
     // The list of links changed: the document's change count moves on.
     void countChange() const;
     void strokeLinks();
-    void movedWithArea() override;
+    void movedWithArea(QPoint by) override;
+    void boundsSet(const GoRect& bounds) override;
+    // The port's rectangle, as kept in m_place.
+    const GoRect& place() const;
     friend class CGoLinkStrokeBatch;
     // Deletes the links that lie in a document; the others lose this end when forget is set.
     void releaseLinks(bool forget);
 
-    std::vector<CGoLink*> m_links;
-    // Every link that ends here, listed or not.
-    std::vector<CGoLink*> m_ends;
+    // What a stroke of the port's links reads (direction, offset and place) and what a move of the
+    // port reads (place and ends) lie together.
     int m_direction = AutomaticDirection;
     int m_minXOffset = 10;
+    // The port's rectangle, kept as it is set and moved along by its areas' moves, so that a stroke
+    // finds its ends without the port's and its areas' scene items (a layout of a large diagram
+    // reads them from memory once more for every link).
+    GoRect m_place;
+    // Every link that ends here, listed or not.
+    std::vector<CGoLink*> m_ends;
+    std::vector<CGoLink*> m_links;
     bool m_userCreatedLinks = false;
 };
 
