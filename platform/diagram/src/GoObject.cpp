@@ -94,6 +94,10 @@ void CGoObject::SetSize(QSize size) { SetBoundingRect(GoRect::fromTopLeft(GetTop
 
 QPoint CGoObject::GetSpotLocation(int spot) const { return SpotOf(GetBoundingRect(), spot); }
 
+GoRect CGoObject::MovedBy(const GoRect& r, QPoint by) {
+    return GoRect{r.left + by.x(), r.top + by.y(), r.right + by.x(), r.bottom + by.y()};
+}
+
 QPoint CGoObject::SpotOf(const GoRect& r, int spot) {
     const int middleX = r.left + r.width() / 2;
     const int middleY = r.top - r.height() / 2;

@@ -215,7 +215,7 @@ void CGoPort::GeometryChange(const GoRect&) { strokeLinks(); }
 
 // The kit's places are whole units, so the area's distance is the port's.
 void CGoPort::movedWithArea(QPoint by) {
-    m_place = GoRect{m_place.left + by.x(), m_place.top + by.y(), m_place.right + by.x(), m_place.bottom + by.y()};
+    m_place = MovedBy(m_place, by);
     strokeLinks();
 }
 

@@ -103,6 +103,58 @@ TEST(ComponentNode, ThreeNodesAndTwoPipesStandOnAKitView) {
     std::printf("screenshot: %s\n", shot.toUtf8().constData());
 }
 
+// The icon's place (which the node keeps beside the icon) and the pipes' ends follow every kind of
+// change that puts the icon or a port somewhere else: a move of the node, a name that makes the node
+// fit itself again, an icon of another size, a move of the icon alone, and moves inside a batch of
+// strokes. After each, both are what the scene's items say (the debug build also checks the kept
+// places at every read).
+TEST(ComponentNode, TheIconsPlaceAndThePipesEndsFollowEveryMove) {
+    struct Case {
+        const char* why;
+        void (*change)(CComponentNode& reader, CComponentNode& writer);
+    };
+    const Case cases[] = {
+        {"the node moves", [](CComponentNode& r, CComponentNode&) { r.SetSpotLocation(GoSpotTopLeft, -300, 200); }},
+        {"a long name makes the node fit itself, then it moves",
+         [](CComponentNode& r, CComponentNode&) {
+             r.SetDisplayName(u"Read Every Open Order Of Every Customer Of The Year", false);
+             r.SetLocation(r.GetTopLeft() + QPoint(30, -40));
+         }},
+        {"the icon takes another size, then the node moves",
+         [](CComponentNode& r, CComponentNode&) {
+             r.GetNodeIcon()->SetSize(QSize(90, 70));
+             r.SetLocation(r.GetTopLeft() + QPoint(-15, 25));
+         }},
+        {"the icon alone moves", [](CComponentNode& r, CComponentNode&) {
+             r.GetNodeIcon()->SetLocation(r.GetNodeIcon()->GetLocation() + QPoint(12, -8));
+         }},
+        {"both nodes move inside a batch",
+         [](CComponentNode& r, CComponentNode& w) {
+             CGoLinkStrokeBatch batch;
+             r.SetLocation(r.GetTopLeft() + QPoint(100, 100));
+             w.SetLocation(w.GetTopLeft() + QPoint(-400, 300));
+         }},
+    };
+    for (const Case& c : cases) {
+        CGoDocument doc;
+        CComponentNode* reader = newNode(u"Reader", QPoint(50, -50));
+        CComponentNode* writer = newNode(u"Writer", QPoint(450, -150));
+        doc.AddObjectAtTail(reader);
+        doc.AddObjectAtTail(writer);
+        CLink* pipe = join(doc, reader, CPort::PassPort, writer);
+        c.change(*reader, *writer);
+        for (const CComponentNode* node : {reader, writer}) {
+            EXPECT_EQ(node->GetIconLocation(), node->GetIcon()->GetBoundingRect().topLeft()) << c.why;
+        }
+        const std::vector<QPoint> made = pipe->GetPoints();
+        ASSERT_GE(made.size(), 2u) << c.why;
+        EXPECT_EQ(made.front(), reader->GetPort(CPort::PassPort)->GetSpotLocation(GoSpotRightMiddle)) << c.why;
+        EXPECT_EQ(made.back(), writer->GetPort(CPort::InputPort)->GetSpotLocation(GoSpotLeftMiddle)) << c.why;
+        pipe->AutoStroke();
+        EXPECT_EQ(pipe->GetPoints(), made) << c.why << ": the move's own stroke is a fresh one";
+    }
+}
+
 // A name far wider than the icon makes the node's middle lie right of its outputs: its pipes still
 // leave the output ports to the right and come into the input port from the left, rather than
 // being drawn back across the icon and the name.

@@ -243,6 +243,7 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
             location = GetStoredLocation();
         }
         auto* icon = new CNodeBitmap(GoRect::fromTopLeft(location, size));
+        icon->KeepPlace();
         icon->SetSelectable(false);
         icon->SetDraggable(false);
         m_icon = icon;
@@ -536,7 +537,12 @@ void CLinkNode::makePipeStarter() {
     m_pipeStarter = starter.release();
 }
 
-QPoint CLinkNode::GetIconLocation() const { return m_icon != nullptr ? m_icon->GetLocation() : GetLocation(); }
+QPoint CLinkNode::GetIconLocation() const {
+    if (m_icon != nullptr && m_icon == m_nodeIcon) {
+        return m_nodeIcon->GetKeptLocation();
+    }
+    return m_icon != nullptr ? m_icon->GetLocation() : GetLocation();
+}
 
 bool CLinkNode::IsPtOnIcon(QPoint point, bool withMarks) const {
     if (m_icon == nullptr) {

@@ -2,6 +2,8 @@
 // checkpoint image's click.
 #include "nodes/ui/NodeBitmap.h"
 
+#include <cassert>
+
 #include <unordered_map>
 
 #include <QtGui/QGuiApplication>
@@ -46,6 +48,26 @@ bool CNodeBitmap::SetResource(const QString& name, QSize size, long resourceId, 
     const QString path = resourceId > 0 ? BuiltInPath(resourceId) : name;
     return CGoBitmap::SetResource(path, size, 0, type, sizeInPixels);
 }
+
+void CNodeBitmap::KeepPlace() {
+    HearMovesWithArea();
+    m_place = GetBoundingRect();
+    m_keepsPlace = true;
+}
+
+// Every place the image is given passes by boundsSet, and its node takes it along only by a move it
+// tells it of (the debug build checks the kept rectangle at every read).
+QPoint CNodeBitmap::GetKeptLocation() const {
+    if (!m_keepsPlace) {
+        return GetLocation();
+    }
+    assert(m_place == GetBoundingRect());
+    return m_place.topLeft();
+}
+
+void CNodeBitmap::boundsSet(const GoRect& bounds) { m_place = bounds; }
+
+void CNodeBitmap::movedWithArea(QPoint by) { m_place = MovedBy(m_place, by); }
 
 CGoObject* CNodeBitmap::Copy() const {
     auto* copy = static_cast<CNodeBitmap*>(CGoBitmap::Copy());

@@ -21,6 +21,14 @@ public:
     // The path of a built-in image of the designer.
     static QString BuiltInPath(long resourceId);
 
+    // From now on (called before it joins its node) the image keeps its rectangle as it is set and
+    // as its node moves, so that its place is read from the image alone rather than from its and
+    // its node's scene items: a node's icon, whose place a layout and a reorder of a large diagram
+    // read for every node. A copy does not keep it.
+    void KeepPlace();
+    // The top-left corner: GetLocation, read from the kept rectangle when the image keeps it.
+    QPoint GetKeptLocation() const;
+
     CGoObject* Copy() const override;
     // The image, and over a node's icon what the node draws there (its badge).
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -29,6 +37,11 @@ protected:
     CGoObject* CreateEmpty() const override { return new CNodeBitmap; }
 
 private:
+    void boundsSet(const GoRect& bounds) override;
+    void movedWithArea(QPoint by) override;
+
+    GoRect m_place;
+    bool m_keepsPlace = false;
     QString m_nodeName;
     long m_nodeId = 0;
 };

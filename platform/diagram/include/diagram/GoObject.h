@@ -67,6 +67,8 @@ public:
     QPoint GetSpotLocation(int spot) const;
     // The same spot of any rectangle.
     static QPoint SpotOf(const GoRect& rect, int spot);
+    // The rectangle moved by the distance.
+    static GoRect MovedBy(const GoRect& rect, QPoint by);
     // Moves the object, without resizing it, so that its spot lies at the point, at the point plus
     // an offset, or at another object's spot (plus an offset).
     void SetSpotLocation(int spot, QPoint point);
