@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/model/DocumentRules.h"
-#include "document/ui/NodeWalkHints.h"
+#include "nodes/ui/NodeWalkHints.h"
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/ProtocolDesigner.h"

@@ -9,7 +9,7 @@
 
 #include "nodes/ui/DiagramLinks.h"
 #include "document/ui/WyvNetDocPrivate.h"
-#include "document/ui/NodeWalkHints.h"
+#include "nodes/ui/NodeWalkHints.h"
 #include "document/model/DocumentRules.h"
 #include "document/model/InternalShortcutPropertyHelper.h"
 #include "nodes/ui/LinkNode.h"

@@ -9,6 +9,7 @@
 #include "nodes/model/ProtocolNodeProperties.h"
 #include "core/ui/ProtocolDocument.h"
 #include "nodes/ui/NodeDocument.h"
+#include "nodes/ui/NodeWalkHints.h"
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/Throw.h"
 #include "kestrel/Constants.h"
@@ -16,7 +17,6 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
-#include "zqbaseclient/MemoryHints.h"
 
 namespace {
 
@@ -36,25 +36,14 @@ kestrel::iProtocolInfo* requiredProtocol(kestrel::iComponentInfo* component) {
     return protocol;
 }
 
-// A large diagram's nodes, their ports and components are not in the cache, and each node's read
-// is a chain of misses: a walk of every node asks for a node kAhead nodes before it reads it, and
-// for the parts it reads of a node half as far ahead, once the node's own lines have arrived, so
-// that the misses of several nodes overlap instead of following one another.
-constexpr std::uint32_t kAhead = 8;
-
-void askForPart(const void* part) {
-    if (part != nullptr) {
-        __builtin_prefetch(part);
-    }
-}
-
-// For a walk that reads each node's component.
+// For a walk that reads each node's component (NodeWalkHints).
 void askAheadForComponent(const kestrel::Array<CLinkNode*>& nodes, std::uint32_t i) {
+    using NodeWalkHints::kAhead;
     if (i + kAhead < nodes.getSize()) {
-        zqb::prefetchObject(nodes[i + kAhead], sizeof(CLinkNode));
+        NodeWalkHints::askForNode(nodes[i + kAhead]);
     }
     if (i + kAhead / 2 < nodes.getSize()) {
-        askForPart(nodes[i + kAhead / 2]->GetComponentInfo());
+        NodeWalkHints::askForPart(nodes[i + kAhead / 2]->GetComponentInfo());
     }
 }
 
@@ -66,9 +55,9 @@ template <class OnPipe>
 bool eachPipe(const kestrel::Array<CLinkNode*>& nodes, OnPipe&& onPipe) {
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         askAheadForComponent(nodes, i);
-        if (i + kAhead / 2 < nodes.getSize()) {
-            askForPart(nodes[i + kAhead / 2]->GetPort(CPort::PassPort));
-            askForPart(nodes[i + kAhead / 2]->GetPort(CPort::FailPort));
+        if (i + NodeWalkHints::kAhead / 2 < nodes.getSize()) {
+            NodeWalkHints::askForPart(nodes[i + NodeWalkHints::kAhead / 2]->GetPort(CPort::PassPort));
+            NodeWalkHints::askForPart(nodes[i + NodeWalkHints::kAhead / 2]->GetPort(CPort::FailPort));
         }
         for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
             const CPort* port = nodes[i]->GetPort(type);

@@ -18,7 +18,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetUiUtils.h"
-#include "document/ui/NodeWalkHints.h"
+#include "nodes/ui/NodeWalkHints.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"

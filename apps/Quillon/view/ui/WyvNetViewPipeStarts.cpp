@@ -5,7 +5,7 @@
 
 #include "nodes/model/AddOnKinds.h"
 #include "view/ui/WyvNetViewPrivate.h"
-#include "document/ui/NodeWalkHints.h"
+#include "nodes/ui/NodeWalkHints.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "nodes/ui/DiagramLinks.h"
 #include "jobs/model/FlowStatusData.h"
