@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <list>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -26,10 +27,12 @@
 
 namespace QuillonConnectionTest {
 
-// A locator address where nothing listens: a stand-in's port once the stand-in has gone.
+// A locator address where every connection is refused: a port held bound, never listened on, for
+// the rest of the test program. A stopped stand-in's port is no such place: a server of another
+// test running beside this one may be given it, and answer the log-on.
 inline std::u16string deadLocatorEndpoint() {
-    const standin::StandIn stopped;
-    return stopped.wideUrl("/veltrane/locator");
+    static std::list<standin::RefusingPort> held;
+    return held.emplace_back().wideUrl("/veltrane/locator");
 }
 
 // A value of the designer's main settings key as text, or "(none)".
