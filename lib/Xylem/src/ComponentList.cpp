@@ -10,6 +10,7 @@
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "zqbaseclient/MetricOrder.h"
 
 namespace kestrel {
 
@@ -259,27 +260,32 @@ void CComponentList::sortComponents(std::uint32_t flags) {
         // Each metric is read once and the members are placed by a stable sort of their indices: the
         // order of equal metrics stays the list's own. A member whose metric cannot be read keeps its
         // place and no member passes it; the stretches between such members are sorted each alone.
+        // The sort counts by the metric's bytes rather than comparing: a comparison sort of
+        // thousands of members, in an order new to it, mispredicts one comparison in two. A
+        // descending sort orders the complements, which reverse the order and keep ties as they are.
+        // The whole order is found before any member moves, so that a sort that fails leaves the
+        // list as it was.
         const std::uint32_t count = m_components.getSize();
-        struct Keyed {
-            std::int64_t metric;
-            std::uint32_t index;
-        };
-        std::vector<Keyed> keyed(count);
-        std::vector<bool> unreadable(count, false);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            keyed[i] = Keyed{0, i};
-            unreadable[i] = !readMetric(m_components[i].get(), descending, keyed[i].metric);
-        }
-        const auto before = [descending](const Keyed& a, const Keyed& b) {
-            return descending ? a.metric > b.metric : a.metric < b.metric;
-        };
+        std::vector<std::uint32_t> order;
+        order.reserve(count);
+        std::vector<metric_order::Keyed> stretch;
+        stretch.reserve(count);
         std::uint32_t begin = 0;
         while (begin < count) {
+            stretch.clear();
             std::uint32_t end = begin;
-            while (end < count && !unreadable[end]) {
+            std::int64_t metric = 0;
+            while (end < count && readMetric(m_components[end].get(), descending, metric)) {
+                stretch.emplace_back(descending ? ~metric : metric, end);
                 ++end;
             }
-            std::stable_sort(keyed.begin() + begin, keyed.begin() + end, before);
+            metric_order::sortByMetric(stretch);
+            for (const metric_order::Keyed& keyed : stretch) {
+                order.push_back(keyed.second);
+            }
+            if (end < count) {
+                order.push_back(end);
+            }
             begin = end + 1;
         }
         // The references move over: a copy would count each member up here and down again when
@@ -287,7 +293,7 @@ void CComponentList::sortComponents(std::uint32_t flags) {
         Array<Ptr<iComponentInfo>> sorted;
         sorted.resize(count);
         for (std::uint32_t k = 0; k < count; ++k) {
-            sorted[k] = std::move(m_components[keyed[k].index]);
+            sorted[k] = std::move(m_components[order[k]]);
         }
         m_components = std::move(sorted);
         MarkComponentIDMappingClean(false);

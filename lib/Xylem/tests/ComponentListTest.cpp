@@ -2,6 +2,7 @@
 // replacement, sorting, copies and the error texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -326,6 +327,44 @@ TEST(ComponentList, SortKeepsTheListsOrderOfEqualLocations) {
         EXPECT_EQ(namesOf(*list), c.expected);
         list->sortComponents(c.flags);
         EXPECT_EQ(namesOf(*list), c.expected) << "a sorted list sorts to itself";
+        expectLookupsAgree(*list);
+    }
+}
+
+// A list of hundreds sorts by counting rather than comparing: the same order as a stable
+// comparison sort, ties, negative metrics and both directions included.
+TEST(ComponentList, LargeSortKeepsTheStableOrder) {
+    for (const std::uint32_t flags : {0x40u, 0x41u}) {
+        SCOPED_TRACE(flags);
+        const Ptr<CComponentList> list(CComponentList::newInstance());
+        std::uint32_t seed = 7;
+        for (int i = 0; i < 600; ++i) {
+            const Ptr<CComponentInfo> member = newComponent(u"c");
+            member->setLocalID(i);
+            seed = seed * 1103515245u + 12345u;
+            const int x = static_cast<int>((seed >> 8) % 40) - 20;
+            seed = seed * 1103515245u + 12345u;
+            const int y = static_cast<int>((seed >> 8) % 20) - 10;
+            const std::string text = std::to_string(x) + "," + std::to_string(y);
+            const std::u16string point(text.begin(), text.end());
+            member->getParameterValues()->define(u"ComponentPoint", point.c_str(), 0);
+            list->addComponent(member.get(), false);
+        }
+        std::vector<std::pair<std::int64_t, int>> expected;
+        for (std::uint32_t i = 0; i < list->getComponentCount(); ++i) {
+            const kestrel::iComponentInfo* member = list->getComponentByIndex(i);
+            expected.emplace_back(member->getLocationMetric(), member->getLocalID(false));
+        }
+        const bool descending = (flags & 1) != 0;
+        std::stable_sort(expected.begin(), expected.end(), [descending](const auto& a, const auto& b) {
+            return descending ? a.first > b.first : a.first < b.first;
+        });
+        std::vector<int> expectedIds;
+        for (const auto& [metric, id] : expected) {
+            expectedIds.push_back(id);
+        }
+        list->sortComponents(flags);
+        EXPECT_EQ(idsOf(*list), expectedIds);
         expectLookupsAgree(*list);
     }
 }

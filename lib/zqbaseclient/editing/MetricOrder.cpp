@@ -1,5 +1,5 @@
 // The stable sort of execution order.
-#include "MetricOrder.h"
+#include "zqbaseclient/MetricOrder.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/ProtocolUtils.h"
-#include "MetricOrder.h"
+#include "zqbaseclient/MetricOrder.h"
 
 using kestrel::Array;
 using kestrel::BitsetValue;

@@ -9,7 +9,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "LayoutTrace.h"
-#include "MetricOrder.h"
+#include "zqbaseclient/MetricOrder.h"
 #include "ProtocolSets.h"
 #include "zqbaseclient/ProtocolLayoutUtils.h"
 

@@ -1,7 +1,7 @@
 // CProtocolUtils: the snapshot's construction, the load pipeline and the lookups.
 #include "zqbaseclient/ProtocolUtils.h"
 #include "EditingCommon.h"
-#include "MetricOrder.h"
+#include "zqbaseclient/MetricOrder.h"
 
 #include <algorithm>
 #include <cmath>

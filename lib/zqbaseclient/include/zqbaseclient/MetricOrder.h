@@ -1,5 +1,5 @@
-// Numbers in execution order: (location metric, number) pairs sorted by metric, ties in the order
-// they came.
+// (metric, number) pairs sorted by a 64-bit metric, ties in the order they came: execution order,
+// and every list kept in order of location.
 #pragma once
 
 #include <cstdint>
