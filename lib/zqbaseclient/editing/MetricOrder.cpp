@@ -1,4 +1,4 @@
-// The stable sort of execution order.
+// The stable sort of (metric, number) pairs by their metric.
 #include "zqbaseclient/MetricOrder.h"
 
 #include <algorithm>

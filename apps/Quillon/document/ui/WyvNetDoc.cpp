@@ -256,14 +256,10 @@ void CWyvNetDoc::RefreshNodeMap(bool repair) {
 }
 
 bool CWyvNetDoc::refreshNodeMap(const kestrel::Array<CLinkNode*>& nodes, bool stopAtImproper) {
-    using NodeWalkHints::kAhead;
     d->m_nodeMap.clear();
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        if (i + kAhead < nodes.getSize()) {
-            NodeWalkHints::askForNode(nodes[i + kAhead]);
-        }
-        if (i + kAhead / 2 < nodes.getSize()) {
-            NodeWalkHints::askForPart(nodes[i + kAhead / 2]->GetComponentInfo());
+        if (const CLinkNode* next = NodeWalkHints::askAhead(nodes, i)) {
+            NodeWalkHints::askForPart(next->GetComponentInfo());
         }
         int key = -1;
         const bool proper =

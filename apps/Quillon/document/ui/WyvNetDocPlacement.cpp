@@ -31,17 +31,12 @@ using PlacedNodes = std::vector<std::pair<QPoint, CLinkNode*>>;
 
 // Each node's icon place, read once for every use: it is worked out from the scene.
 PlacedNodes iconPlaces(const kestrel::Array<CLinkNode*>& nodes) {
-    using NodeWalkHints::kAhead;
     PlacedNodes placed;
     placed.reserve(nodes.getSize());
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        if (i + kAhead < nodes.getSize()) {
-            NodeWalkHints::askForNode(nodes[i + kAhead]);
-        }
-        if (i + kAhead / 2 < nodes.getSize()) {
-            if (const CGoBitmap* icon = nodes[i + kAhead / 2]->GetIcon()) {
-                zqb::prefetchObject(icon, sizeof(CGoBitmap));
-            }
+        const CLinkNode* next = NodeWalkHints::askAhead(nodes, i);
+        if (const CGoBitmap* icon = next != nullptr ? next->GetIcon() : nullptr) {
+            zqb::prefetchObject(icon, sizeof(CGoBitmap));
         }
         placed.emplace_back(nodes[i]->GetIconLocation(), nodes[i]);
     }

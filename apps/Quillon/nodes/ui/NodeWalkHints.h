@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "nodes/ui/LinkNode.h"
 #include "zqbaseclient/MemoryHints.h"
@@ -24,6 +25,16 @@ inline void askForPart(const void* part) {
     if (part != nullptr) {
         __builtin_prefetch(part);
     }
+}
+
+// Before a walk of nodes reads nodes[i]: asks for the node kAhead places on, and answers the node
+// half as far on, whose own lines were asked for earlier, for the walk to ask for the parts it
+// reads of it (null past the end).
+inline CLinkNode* askAhead(const kestrel::Array<CLinkNode*>& nodes, std::uint32_t i) {
+    if (i + kAhead < nodes.getSize()) {
+        askForNode(nodes[i + kAhead]);
+    }
+    return i + kAhead / 2 < nodes.getSize() ? nodes[i + kAhead / 2] : nullptr;
 }
 
 }  // namespace NodeWalkHints

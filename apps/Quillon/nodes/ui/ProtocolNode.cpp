@@ -36,15 +36,14 @@ kestrel::iProtocolInfo* requiredProtocol(kestrel::iComponentInfo* component) {
     return protocol;
 }
 
-// For a walk that reads each node's component (NodeWalkHints).
-void askAheadForComponent(const kestrel::Array<CLinkNode*>& nodes, std::uint32_t i) {
-    using NodeWalkHints::kAhead;
-    if (i + kAhead < nodes.getSize()) {
-        NodeWalkHints::askForNode(nodes[i + kAhead]);
+// For a walk that reads each node's component (NodeWalkHints): the node whose component was asked
+// for, for the walk to ask for more of it, or null.
+const CLinkNode* askAheadForComponent(const kestrel::Array<CLinkNode*>& nodes, std::uint32_t i) {
+    const CLinkNode* next = NodeWalkHints::askAhead(nodes, i);
+    if (next != nullptr) {
+        NodeWalkHints::askForPart(next->GetComponentInfo());
     }
-    if (i + kAhead / 2 < nodes.getSize()) {
-        NodeWalkHints::askForPart(nodes[i + kAhead / 2]->GetComponentInfo());
-    }
+    return next;
 }
 
 // Walks the nodes' pipes as a rebuild lists them: by node, output port and each port's pipes,
@@ -54,10 +53,9 @@ void askAheadForComponent(const kestrel::Array<CLinkNode*>& nodes, std::uint32_t
 template <class OnPipe>
 bool eachPipe(const kestrel::Array<CLinkNode*>& nodes, OnPipe&& onPipe) {
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        askAheadForComponent(nodes, i);
-        if (i + NodeWalkHints::kAhead / 2 < nodes.getSize()) {
-            NodeWalkHints::askForPart(nodes[i + NodeWalkHints::kAhead / 2]->GetPort(CPort::PassPort));
-            NodeWalkHints::askForPart(nodes[i + NodeWalkHints::kAhead / 2]->GetPort(CPort::FailPort));
+        if (const CLinkNode* next = askAheadForComponent(nodes, i)) {
+            NodeWalkHints::askForPart(next->GetPort(CPort::PassPort));
+            NodeWalkHints::askForPart(next->GetPort(CPort::FailPort));
         }
         for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
             const CPort* port = nodes[i]->GetPort(type);

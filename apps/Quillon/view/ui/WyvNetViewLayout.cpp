@@ -193,9 +193,7 @@ int CWyvNetView::AutoLayoutObjects() {
         }
         int lowest = 0;
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            if (i + NodeWalkHints::kAhead < nodes.getSize()) {
-                NodeWalkHints::askForNode(nodes[i + NodeWalkHints::kAhead]);
-            }
+            NodeWalkHints::askAhead(nodes, i);
             lowest = std::min(lowest, nodes[i]->GetSpotLocation(GoSpotBottomLeft).y());
         }
         return lowest;

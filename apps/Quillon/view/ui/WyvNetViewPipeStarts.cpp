@@ -148,15 +148,11 @@ void CWyvNetView::RenumberPipeIndexes(const kestrel::Array<CLinkNode*>& nodes) {
     kestrel::guarded(kPipeClass, u"RenumberPipeIndexes", [&] {
         // Each starter is given its number once: one taken away and given back would be hidden and
         // shown again, its text written twice.
-        using NodeWalkHints::kAhead;
         int next = 1;
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            if (i + kAhead < nodes.getSize()) {
-                NodeWalkHints::askForNode(nodes[i + kAhead]);
-            }
-            if (i + kAhead / 2 < nodes.getSize()) {
-                NodeWalkHints::askForPart(nodes[i + kAhead / 2]->GetPort(CPort::InputPort));
-                NodeWalkHints::askForPart(nodes[i + kAhead / 2]->GetPipeStarter());
+            if (const CLinkNode* ahead = NodeWalkHints::askAhead(nodes, i)) {
+                NodeWalkHints::askForPart(ahead->GetPort(CPort::InputPort));
+                NodeWalkHints::askForPart(ahead->GetPipeStarter());
             }
             CLinkNode* node = nodes[i];
             const bool starts = node->GetPort(CPort::InputPort) == nullptr || !node->HasLinks(CPort::InputPort);
