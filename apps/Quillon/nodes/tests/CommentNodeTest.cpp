@@ -661,11 +661,16 @@ TEST_F(CommentViewTest, ClosingTheWindowWhileANoteIsEditedTakesTheNodeAndItsNote
     }
     ASSERT_NE(frame, nullptr);
     const QPointer<CWyvNetView> shown(view);
+    // The node is known both as a node and as the diagram object it is.
+    EXPECT_TRUE(CLinkNode::IsLiveObject(node));
+    const std::uint64_t serial = node->GetLiveSerial();
+    EXPECT_TRUE(CLinkNode::IsLive(node, serial));
 
     delete frame;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the note's editor
     EXPECT_TRUE(shown.isNull());
     EXPECT_FALSE(CLinkNode::IsLiveObject(node));
+    EXPECT_FALSE(CLinkNode::IsLive(node, serial));
 }
 
 }  // namespace

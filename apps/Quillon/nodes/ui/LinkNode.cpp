@@ -1,7 +1,6 @@
 // CLinkNode and CComponentNode: one component of a protocol diagram.
 #include "nodes/ui/LinkNode.h"
 
-#include <unordered_map>
 #include <unordered_set>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "nodes/model/LinkNodeNameHelper.h"
 #include "nodes/ui/LinkNodeText.h"
 #include "nodes/model/LinkRouting.h"
+#include "nodes/model/LiveNodeTable.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "appframe/ColorRef.h"
@@ -119,17 +119,13 @@ std::int64_t storedLocationMetric(QPoint location) {
 
 namespace {
 
-// The nodes that exist, with their serial numbers; UI thread only, like the nodes.
-std::unordered_map<const CLinkNode*, std::uint64_t>& liveNodes() {
-    static std::unordered_map<const CLinkNode*, std::uint64_t> nodes;
+// The nodes that exist, with their serial numbers; UI thread only, like the nodes. A node is entered
+// by its own address, which is also that of its diagram object (CGoObject is its first base, at the
+// start of the node): an object pointer kept across user actions is then asked about without being
+// looked into or converted.
+LiveNodeTable& liveNodes() {
+    static LiveNodeTable nodes;
     return nodes;
-}
-
-// The same nodes as diagram objects, so that an object pointer kept across user actions can be asked
-// about without looking inside it.
-std::unordered_set<const CGoObject*>& liveObjects() {
-    static std::unordered_set<const CGoObject*> objects;
-    return objects;
 }
 
 std::uint64_t g_lastSerial = 0;
@@ -182,8 +178,7 @@ CLinkNode::CLinkNode(CQNServerConnection* connection, kestrel::iComponentInfo* c
     : m_component(component), m_connection(connection), m_liveSerial(++g_lastSerial) {
     SetGrabChildSelection(true);
     m_checkpoint.SetComponent(component);
-    liveNodes()[this] = m_liveSerial;
-    liveObjects().insert(static_cast<const CGoObject*>(this));
+    liveNodes().insert(this, m_liveSerial);
 }
 
 class CLinkNode::RunStopNotice {
@@ -212,17 +207,15 @@ void CLinkNode::leaveRunCount() {
 CLinkNode::~CLinkNode() {
     // A node deleted while in its diagram stops no run of it any more.
     leaveRunCount();
-    liveObjects().erase(static_cast<const CGoObject*>(this));
     liveNodes().erase(this);
     LeaveMainFrame();
     kestrel::guardedDestructor(u"CLinkNode", [&] { ClearComments(); });
 }
 
-bool CLinkNode::IsLiveObject(const CGoObject* object) { return liveObjects().count(object) != 0; }
+bool CLinkNode::IsLiveObject(const CGoObject* object) { return liveNodes().serialAt(object) != 0; }
 
 bool CLinkNode::IsLive(const CLinkNode* node, std::uint64_t serial) {
-    const auto found = liveNodes().find(node);
-    return found != liveNodes().end() && found->second == serial;
+    return serial != 0 && liveNodes().serialAt(node) == serial;
 }
 
 kestrel::iPropertyCollection* CLinkNode::GetParameters() const {
