@@ -61,6 +61,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/NumberText.h"
 #include "kestrelCore/TextLists.h"
+#include "zqbaseclient/MemoryHints.h"
 
 namespace {
 
@@ -205,6 +206,10 @@ void CLinkNode::leaveRunCount() {
 }
 
 CLinkNode::~CLinkNode() {
+    // A diagram closing lets its nodes go one after another: the small blocks the node before let go
+    // (its parts, its component, its parameters) are merged now, while they are still in the cache,
+    // rather than in one walk of them all long after (zqb::mergeFreedBlocks).
+    zqb::mergeFreedBlocks();
     // A node deleted while in its diagram stops no run of it any more.
     leaveRunCount();
     liveNodes().erase(this);
