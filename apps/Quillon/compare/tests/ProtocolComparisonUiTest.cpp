@@ -22,6 +22,7 @@
 #include "compare/ui/ChildDiffFrame.h"
 #include "connection/model/WyvNetUtils.h"
 #include "core/ui/ProtocolWindows.h"
+#include "document/ui/ProtocolHistory.h"
 #include "core/ui/ComparisonWindows.h"
 #include "connection/model/ServerList.h"
 #include "frame/ui/ChildFrame.h"

@@ -14,14 +14,7 @@
 namespace {
 
 using kestrel::test::standardText;
-
-kestrel::Array<kestrel::WideString> texts(std::initializer_list<const char16_t*> items) {
-    kestrel::Array<kestrel::WideString> list;
-    for (const char16_t* item : items) {
-        list.add(kestrel::WideString(item));
-    }
-    return list;
-}
+using kestrel::test::wideTexts;
 
 SelectionFlags flagsOf(std::initializer_list<int> values) {
     SelectionFlags flags;
@@ -40,7 +33,7 @@ std::vector<int> asVector(const SelectionFlags& flags) {
 }
 
 TEST(InPlaceListRules, PreselectionFollowsTheLastSetFlag) {
-    const auto items = texts({u"one", u"two", u"three"});
+    const auto items = wideTexts({u"one", u"two", u"three"});
     struct Case {
         std::initializer_list<int> flags;
         int entry;
@@ -65,7 +58,7 @@ TEST(InPlaceListRules, PreselectionFollowsTheLastSetFlag) {
 }
 
 TEST(InPlaceListRules, TheSelectionSetsTheFlagOfEveryItemEqualWithAToZFolded) {
-    const auto items = texts({u"abc", u"ABC", u"abd", u"\u00C4bc"});
+    const auto items = wideTexts({u"abc", u"ABC", u"abd", u"\u00C4bc"});
     SelectionFlags flags = flagsOf({0, 0, 1, 1});
     const kestrel::WideString selected(u"abc");
     CInPlaceListRules::RewriteSelectionFlags(items, &flags, &selected);
@@ -90,7 +83,7 @@ TEST(InPlaceListRules, TheCheckListCommitsItsTickedItemsAsAListText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         SelectionFlags flags = flagsOf({1, 1, 1});
-        const kestrel::WideString text = CInPlaceListRules::CheckedText(texts(c.items), c.ticked, &flags);
+        const kestrel::WideString text = CInPlaceListRules::CheckedText(wideTexts(c.items), c.ticked, &flags);
         EXPECT_EQ(standardText(text), c.text);
         std::vector<int> expected = c.flags;
         expected.resize(3, 1);

@@ -6,17 +6,12 @@
 #include <vector>
 
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "lists/model/SearchableList.h"
 
 namespace {
 
-kestrel::Array<kestrel::WideString> texts(std::initializer_list<const char16_t*> items) {
-    kestrel::Array<kestrel::WideString> list;
-    for (const char16_t* item : items) {
-        list.add(kestrel::WideString(item));
-    }
-    return list;
-}
+using kestrel::test::wideTexts;
 
 std::vector<std::u16string> hitsOf(const CSearchableList& list) {
     std::vector<std::u16string> hits;
@@ -43,7 +38,7 @@ TEST(SearchableList, HitsBeginWithTheSeedWithOnlyAToZFolded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        CSearchableList list(texts(c.full));
+        CSearchableList list(wideTexts(c.full));
         list.GenerateHitList(c.seed);
         EXPECT_EQ(hitsOf(list), c.hits);
     }
@@ -98,7 +93,7 @@ TEST(SearchableList, HitsOfManyTextsAndSeedsFollowThePlainRule) {
 }
 
 TEST(SearchableList, AnUnchangedSeedRecomputesNothing) {
-    CSearchableList list(texts({u"Abc", u"abd"}));
+    CSearchableList list(wideTexts({u"Abc", u"abd"}));
     // Empty to null is no change: a recomputation with the null seed would list every text.
     list.SetSeed(nullptr);
     EXPECT_EQ(list.GetHitCount(), 0);
@@ -106,7 +101,7 @@ TEST(SearchableList, AnUnchangedSeedRecomputesNothing) {
     list.SetSeed(u"ab");
     ASSERT_EQ(hitsOf(list), (std::vector<std::u16string>{u"Abc", u"abd"}));
     // The hits keep their positions into the new list until the seed changes.
-    list.SetFullList(texts({u"zz1", u"zz2", u"zz3"}));
+    list.SetFullList(wideTexts({u"zz1", u"zz2", u"zz3"}));
     list.SetSeed(u"ab");
     EXPECT_EQ(hitsOf(list), (std::vector<std::u16string>{u"zz1", u"zz2"}));
     list.SetSeed(u"zz");
@@ -114,9 +109,9 @@ TEST(SearchableList, AnUnchangedSeedRecomputesNothing) {
 }
 
 TEST(SearchableList, HitsLeftFromALongerListAreAnInvalidIndex) {
-    CSearchableList list(texts({u"a1", u"a2", u"a3"}));
+    CSearchableList list(wideTexts({u"a1", u"a2", u"a3"}));
     list.SetSeed(u"a");
-    list.SetFullList(texts({u"a1"}));
+    list.SetFullList(wideTexts({u"a1"}));
     ASSERT_EQ(list.GetHitCount(), 3);
     EXPECT_TRUE(list.GetHitAt(0) == u"a1");
     EXPECT_THROW(list.GetHitAt(2), kestrel::InvalidIndexException);
@@ -125,7 +120,7 @@ TEST(SearchableList, HitsLeftFromALongerListAreAnInvalidIndex) {
 }
 
 TEST(SearchableList, FindInHitListAnswersTheHitPositionOfAnExactText) {
-    CSearchableList list(texts({u"Abc", u"abd", u"xab", u"ABE"}));
+    CSearchableList list(wideTexts({u"Abc", u"abd", u"xab", u"ABE"}));
     list.SetSeed(u"ab");
     struct Case {
         const char16_t* text;
@@ -145,8 +140,8 @@ TEST(SearchableList, FindInHitListAnswersTheHitPositionOfAnExactText) {
 }
 
 TEST(SearchableList, GetHitListWithASeedReplacesWhatTheArrayHeld) {
-    CSearchableList list(texts({u"Abc", u"abd", u"xab"}));
-    kestrel::Array<kestrel::WideString> out = texts({u"old"});
+    CSearchableList list(wideTexts({u"Abc", u"abd", u"xab"}));
+    kestrel::Array<kestrel::WideString> out = wideTexts({u"old"});
     list.GetHitList(u"x", out);
     ASSERT_EQ(out.getSize(), 1u);
     EXPECT_TRUE(out[0] == u"xab");

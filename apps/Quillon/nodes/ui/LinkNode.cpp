@@ -121,9 +121,9 @@ std::int64_t storedLocationMetric(QPoint location) {
 namespace {
 
 // The nodes that exist, with their serial numbers; UI thread only, like the nodes. A node is entered
-// by its own address, which is also that of its diagram object (CGoObject is its first base, at the
-// start of the node): an object pointer kept across user actions is then asked about without being
-// looked into or converted.
+// by the address of its diagram object, so that an object pointer kept across user actions is asked
+// about as it is, without being looked into; a node pointer is converted to it by a fixed offset
+// (the base is not virtual), which reads nothing of a node that is gone.
 LiveNodeTable& liveNodes() {
     static LiveNodeTable nodes;
     return nodes;
@@ -179,7 +179,7 @@ CLinkNode::CLinkNode(CQNServerConnection* connection, kestrel::iComponentInfo* c
     : m_component(component), m_connection(connection), m_liveSerial(++g_lastSerial) {
     SetGrabChildSelection(true);
     m_checkpoint.SetComponent(component);
-    liveNodes().insert(this, m_liveSerial);
+    liveNodes().insert(static_cast<const CGoObject*>(this), m_liveSerial);
 }
 
 class CLinkNode::RunStopNotice {
@@ -212,7 +212,7 @@ CLinkNode::~CLinkNode() {
     zqb::mergeFreedBlocks();
     // A node deleted while in its diagram stops no run of it any more.
     leaveRunCount();
-    liveNodes().erase(this);
+    liveNodes().erase(static_cast<const CGoObject*>(this));
     LeaveMainFrame();
     kestrel::guardedDestructor(u"CLinkNode", [&] { ClearComments(); });
 }
@@ -220,7 +220,7 @@ CLinkNode::~CLinkNode() {
 bool CLinkNode::IsLiveObject(const CGoObject* object) { return liveNodes().serialAt(object) != 0; }
 
 bool CLinkNode::IsLive(const CLinkNode* node, std::uint64_t serial) {
-    return serial != 0 && liveNodes().serialAt(node) == serial;
+    return serial != 0 && liveNodes().serialAt(static_cast<const CGoObject*>(node)) == serial;
 }
 
 kestrel::iPropertyCollection* CLinkNode::GetParameters() const {
