@@ -23,6 +23,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
 #include "zqParser/ImplementationOptions.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqcore/UniqueStrings.h"
@@ -465,8 +466,12 @@ void CParameter::AttachValue(kestrel::Value* value) {
 }
 
 void CParameter::noteChange() const {
-    if (CParameterCollection* owner = ownerCollection()) {
-        owner->noteChange();
+    // The note goes to the parent's storage, which the parameter's first line points at, rather
+    // than through it to the collection, whose class and stamp lie on two more lines that a large
+    // protocol's point writes find cold. The collection takes the note when its stamp is read
+    // (CParameterCollection::getChangeStamp); a parent of another class never reads it.
+    if (const CPropertyCollectionData* storage = ParentStorage()) {
+        storage->NoteHeldChange();
     }
 }
 

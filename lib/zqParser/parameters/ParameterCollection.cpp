@@ -127,8 +127,12 @@ std::uint64_t CParameterCollection::getChangeStamp() const {
     if (storage == nullptr) {
         return 0;
     }
-    // A parameter gained, lost or moved by the storage, or the storage given another collection.
-    if (storage->GetArrangementStamp() != m_stampedArrangement || storage->GetSlotCount() != m_stampedSlots) {
+    // A parameter changed (it tells the storage: CParameter::noteChange), gained, lost or moved by
+    // the storage, or the storage given another collection. The note is taken first, so that it
+    // does not move the stamp again at the next read.
+    const bool heldChanged = storage->TakeHeldChange();
+    if (heldChanged || storage->GetArrangementStamp() != m_stampedArrangement ||
+        storage->GetSlotCount() != m_stampedSlots) {
         m_stampedArrangement = storage->GetArrangementStamp();
         m_stampedSlots = storage->GetSlotCount();
         noteChange();

@@ -596,8 +596,11 @@ TEST(ParameterCollection, EveryChangeOfTheParametersMovesTheChangeStampAndAReadL
         } catch (const kestrel::Exception& e) {
             ADD_FAILURE() << what << ": " << kestrel::test::narrow(e.what());
         }
-        EXPECT_NE(collection->getChangeStamp(), before) << what;
-        EXPECT_NE(collection->getChangeStamp(), 0u) << what;
+        const std::uint64_t after = collection->getChangeStamp();
+        EXPECT_NE(after, before) << what;
+        EXPECT_NE(after, 0u) << what;
+        // One edit moves it once: read again, it stays.
+        EXPECT_EQ(collection->getChangeStamp(), after) << what;
     }
     // A value moved from a parameter of another collection changes both.
     Ptr<CParameterCollection> from = collectionOf({u"p"}, {});

@@ -448,6 +448,7 @@ void CPropertyCollectionData::Clear() {
         m_hashedAhead = nullptr;
         m_holeCount = 0;
         m_firstHole = 0;
+        m_heldChanged = false;
         // The last slot goes first: the pools hand objects out again last in, first out, so a
         // release in the reverse of the order the properties were made in lets the next contents
         // take them in the order they lie in memory, which the processor sees coming.
@@ -753,6 +754,7 @@ void CPropertyCollectionData::onActivate() {
     m_hashedAhead = nullptr;
     m_holeCount = 0;
     m_firstHole = 0;
+    m_heldChanged = false;
 }
 
 void CPropertyCollectionData::onDeactivate() {

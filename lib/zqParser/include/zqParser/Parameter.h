@@ -338,7 +338,8 @@ private:
     // The parent's revalidateParameters when the parameter affects validation.
     void revalidateCollectionIfAffected() const;
     kestrel::iParameterCollection* parentCollection() const;
-    // Tells the parent collection, when it is one of this library, that the parameter changed.
+    // Tells the parent collection, when it is one of this library, that the parameter changed: its
+    // storage keeps the note for the collection's change stamp.
     void noteChange() const;
     // Tells it when a change ends, however it ends.
     class ChangeNoted {

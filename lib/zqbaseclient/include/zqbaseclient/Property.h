@@ -206,6 +206,9 @@ protected:
     // Counts the changes of the name: what a derived class remembers of the name holds while the
     // count is the one it was remembered at.
     std::uint32_t NameChanges() const { return m_nameChanges; }
+    // The storage of the parent collection, null without a parent: read from the line that a write
+    // of the value touches, where getParent goes on to the collection itself.
+    CPropertyCollectionData* ParentStorage() const { return m_hasParent ? m_storage : nullptr; }
     bool GetFlag(std::uint32_t mask) const { return m_flags.isSet(mask); }
     void SetFlag(std::uint32_t mask) { m_flags.set(mask); }
     void RemoveFlag(std::uint32_t mask) { m_flags.clear(mask); }

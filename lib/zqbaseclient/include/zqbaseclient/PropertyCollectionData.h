@@ -143,6 +143,19 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     // A number no stamp of this process was given before, from one counter shared by every kind of
     // stamp (the storages' arrangements, the parameter collections' changes) and by every thread.
     static std::uint64_t NewStamp();
+    // For the collection's change stamp: a property held tells the storage that it changed
+    // (NoteHeldChange), and the collection asks whether one did since it last asked
+    // (TakeHeldChange, which answers each note once). A parameter's write reaches the storage
+    // through the pointer on the line of the property it writes anyway; the collection would be
+    // two lines further on, its table pointer and its stamp. Only the collection reads the note.
+    void NoteHeldChange() const { m_heldChanged = true; }
+    bool TakeHeldChange() const {
+        if (!m_heldChanged) {
+            return false;
+        }
+        m_heldChanged = false;
+        return true;
+    }
     // Slots, empty ones included (GetPropertyUsingInternalIndex reads them).
     std::uint32_t GetSlotCount() const { return m_properties.getSize(); }
     // Whether every property held is of the class the storage makes (plain CProperty while
@@ -290,19 +303,23 @@ private:
     // Whether the property is of the class the storage makes.
     bool IsOwnClass(const CProperty* property) const;
 
+    // A collection's change stamp reads these three together (GetArrangementStamp, TakeHeldChange,
+    // GetSlotCount), so they lie side by side, the slot count last in the slots' array.
+    mutable std::uint64_t m_arrangementStamp = 0;
+    mutable bool m_heldChanged = false;
+    mutable bool m_hashBuilt = false;
+    mutable std::uint32_t m_holeCount = 0;
     // Compaction and the name index change how the contents are found, never what they are, so
     // lookups that are constant for the collection may do both.
     mutable kestrel::Array<CProperty*> m_properties;
-    // Beside the slots: a collection's change stamp reads both (GetSlotCount, GetArrangementStamp).
-    mutable std::uint64_t m_arrangementStamp = 0;
     // Keyed by the held properties' own names, not copies: an entry's key is always the name of
     // the property in the slot it names, and a property held here changes its name only through
     // UnindexHeld and IndexHeld, so no key outlives its text.
     // In place, not behind a pointer: a lookup in a large collection follows one pointer less.
     mutable zqb::PropertyNameIndex m_nameHash;
-    mutable std::uint32_t m_holeCount = 0;
     mutable std::uint32_t m_firstHole = 0;
-    mutable bool m_hashBuilt = false;
+    // The properties held that are of the class the storage makes.
+    std::uint32_t m_ownClassCount = 0;
     // The property whose hash code PrefetchIndexEntry computed last, and the name it was computed
     // for: while the property still has that name (the same copy), the code is current.
     mutable const CProperty* m_hashedAhead = nullptr;
@@ -311,8 +328,6 @@ private:
     NamesRead* m_namesRead = nullptr;
     kestrel::Class* m_propertyClass = nullptr;
     kestrel::iPropertyCollection* m_collection = nullptr;
-    // The properties held that are of the class the storage makes.
-    std::uint32_t m_ownClassCount = 0;
     // One bit for each folded first unit (modulo 64) that a held property's name has or had since
     // the storage was last cleared: a name whose bit is not set names no property here, which
     // answers most lookups of a small collection that miss without a scan. Bits are set as names
