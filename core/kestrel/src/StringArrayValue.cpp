@@ -6,6 +6,7 @@
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteValue.h"
+#include "kestrel/CText.h"
 #include "kestrel/DoubleArrayValue.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerArrayValue.h"
@@ -27,8 +28,6 @@ constexpr const char16_t* kClass = u"StringArrayValue";
 constexpr std::uint32_t kPooledElementLimit = 1000;
 // A pooled text array frees element buffers larger than this.
 constexpr std::uint32_t kPooledTextLimit = 256;
-
-char16_t foldAscii(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
 
 // Equal with only A-Z folded; a null text equals only a null text.
 bool equalsFoldingAscii(const WideString& element, const char16_t* text) {

@@ -701,14 +701,14 @@ TEST(ComponentErrorHandlerDefaults, TheExtendedHookAnswersWhatTheFirstOperationA
 // ---- The scratch record of a group copy
 
 // A counted object that tells when it goes.
-class Probe final : public CountedObject {
+class GoneProbe final : public CountedObject {
 public:
-    static Probe* make(int* destroyed) { return new Probe(destroyed); }
+    static GoneProbe* make(int* destroyed) { return new GoneProbe(destroyed); }
     void deleteInstance() override { delete this; }
 
 private:
-    explicit Probe(int* destroyed) : m_destroyed(destroyed) {}
-    ~Probe() override { ++*m_destroyed; }
+    explicit GoneProbe(int* destroyed) : m_destroyed(destroyed) {}
+    ~GoneProbe() override { ++*m_destroyed; }
     int* m_destroyed;
 };
 
@@ -750,7 +750,7 @@ private:
 // The counted objects a scratch record is given, held by the test as well.
 struct ScratchObjects {
     int destroyed = 0;
-    Probe* held = Probe::make(&destroyed);
+    GoneProbe* held = GoneProbe::make(&destroyed);
     InertCollection* source = InertCollection::make();
     InertCollection* target = InertCollection::make();
     HeldObject holdHeld{held};
@@ -803,7 +803,7 @@ TEST(CopyParamScratch, AssignmentCopiesEveryMemberAndTakesItsOwnReferences) {
     fill(source, objects);
     int replacedGone = 0;
     iCopyParamScratch copy;
-    copy.m_held = Probe::make(&replacedGone);
+    copy.m_held = GoneProbe::make(&replacedGone);
 
     copy = source;
     EXPECT_EQ(replacedGone, 1) << "the replaced counted member is released";
