@@ -25,18 +25,18 @@ constexpr const char16_t* kFailText = u"Send Data out the Fail Port";
 constexpr const char16_t* kHaltText = u"Halt Protocol Execution";
 
 // The same text, unit for unit; a missing text equals none.
-bool sameText(const char16_t* a, const char16_t* b) {
+bool isDisplay(const char16_t* a, const char16_t* b) {
     return a != nullptr && b != nullptr && std::u16string_view(a) == std::u16string_view(b);
 }
 
 const char16_t* helpFor(const char16_t* display) {
-    if (sameText(display, kGeneral)) {
+    if (isDisplay(display, kGeneral)) {
         return u"Defines the component behavior when a recoverable error occurs during processing.";
     }
-    if (sameText(display, kDataType)) {
+    if (isDisplay(display, kDataType)) {
         return u"Defines the component behavior when an expected data type is not found during processing.";
     }
-    if (sameText(display, kCustom)) {
+    if (isDisplay(display, kCustom)) {
         return u"Defines an error message to generate if an error occurs during processing.";
     }
     return nullptr;
@@ -187,7 +187,7 @@ void CComponentInfo::ConvertErrorHandlingParamForDisplay(iPropertyCollection* co
         collection->rename(stored, display);
         iProperty* property = collection->get(display);
         auto* parameter = static_cast<iParameter*>(property->getAs(iParameter::Tag()));
-        const bool choice = !sameText(display, kCustom);
+        const bool choice = !isDisplay(display, kCustom);
         // The stored form's texts are copied before the parameter changes them.
         const WideString type(parameter->getType());
         const WideString help(parameter->getHelp());

@@ -18,7 +18,7 @@ constexpr appframe::CommandSpec kNew{1, u"file.new", u"&New", u"Ctrl+N"};
 constexpr appframe::CommandSpec kOpen{2, u"file.open", u"&Open..."};
 constexpr appframe::CommandSpec kExit{3, u"file.exit", u"E&xit"};
 constexpr appframe::CommandSpec kImage{4, u"file.export.image", u"As &Image..."};
-constexpr appframe::CommandSpec kUndo{5, u"edit.undo", u"&Undo"};
+constexpr appframe::CommandSpec kUndoItem{5, u"edit.undo", u"&Undo"};
 
 // What a menu shows, one text a line, "-" for a separator, hidden items left out.
 QStringList shown(const QMenu& menu) {
@@ -55,7 +55,7 @@ TEST(MainMenu, ItemsLandInTheirGroupsInTheSkeletonsOrder) {
     w.menu.addItem(u"File.New", kNew);
     w.menu.addSubmenu(u"File.Export", u"Export", u"&Export", {u"Export.Formats"});
     w.menu.addItem(u"Export.Formats", kImage);
-    w.menu.addItem(u"Edit.Undo", kUndo);
+    w.menu.addItem(u"Edit.Undo", kUndoItem);
 
     QMenu* file = w.menu.menu(u"File");
     ASSERT_NE(file, nullptr);
@@ -72,7 +72,7 @@ TEST(MainMenu, ItemsLandInTheirGroupsInTheSkeletonsOrder) {
         }
     }
     EXPECT_EQ(bar, (QStringList{"&File", "&Edit"})) << "Tools has nothing yet";
-    EXPECT_THROW(w.menu.addItem(u"Help.About", kUndo), kestrel::Exception);
+    EXPECT_THROW(w.menu.addItem(u"Help.About", kUndoItem), kestrel::Exception);
     EXPECT_THROW(w.menu.addMenu(u"File", u"&File", {}), kestrel::Exception);
 }
 

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using kestrel::test::narrow;
 using kestrel::test::widen;
 
-unsigned modeOf(const std::string& path) {
+unsigned permissionsOf(const std::string& path) {
     struct stat status {};
     EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
     return status.st_mode & 0777;
@@ -42,7 +42,7 @@ TEST(TempFileName, ThousandNamesAreNewPrivateFilesAndDistinct) {
         EXPECT_EQ(fs::path(name).parent_path(), folder.path());
         EXPECT_EQ(fs::path(name).filename().string().rfind("qn", 0), 0u) << name;
         if (i == 0) {
-            EXPECT_EQ(modeOf(name), 0600u);
+            EXPECT_EQ(permissionsOf(name), 0600u);
             EXPECT_EQ(fs::file_size(name), 0u);
         }
         names.insert(name);
@@ -61,7 +61,7 @@ TEST(TempFileName, EndingFollowsTheRandomCharacters) {
         const std::string name = fs::path(narrow(path->c_str())).filename().string();
         EXPECT_EQ(name.size(), 10u) << name;
         EXPECT_EQ(name.substr(6), ".tmp") << name;
-        EXPECT_EQ(modeOf(narrow(path->c_str())), 0600u);
+        EXPECT_EQ(permissionsOf(narrow(path->c_str())), 0600u);
     }
     EXPECT_NE(narrow(first.c_str()), narrow(second.c_str()));
 }
@@ -129,7 +129,7 @@ TEST(ByteStreamCache, StaysInMemoryUpToTheLimitThenSpillsToAPrivateFileGoneWithT
         ASSERT_TRUE(cache.IsInFile());
         file = narrow(cache.GetFilePath().c_str());
         EXPECT_EQ(fs::path(file).parent_path(), folder.path());
-        EXPECT_EQ(modeOf(file), 0600u);
+        EXPECT_EQ(permissionsOf(file), 0600u);
         EXPECT_EQ(fs::file_size(file), bytes.size());
         EXPECT_EQ(cache.GetLength(), bytes.size());
 
