@@ -15,7 +15,7 @@ void replaceAll(std::u16string& text, const std::u16string& from, const std::u16
     }
 }
 
-kestrel::WideString escaped(const kestrel::WideString& value) {
+kestrel::WideString pageEscaped(const kestrel::WideString& value) {
     kestrel::WideString text(value);
     return kestrel::util::JSONEncode(text);
 }
@@ -30,8 +30,8 @@ kestrel::WideString PageAddress(const kestrel::WideString& root) {
 
 kestrel::WideString SearchServerJson(const kestrel::WideString& root, const kestrel::WideString& endpoint) {
     kestrel::WideString json;
-    json.format(u"{\"SEARCH_SERVER\":\"%ls\", \"CATALOG_ENDPOINT\":\"%ls\"}", escaped(root).c_str(),
-                escaped(endpoint).c_str());
+    json.format(u"{\"SEARCH_SERVER\":\"%ls\", \"CATALOG_ENDPOINT\":\"%ls\"}", pageEscaped(root).c_str(),
+                pageEscaped(endpoint).c_str());
     return json;
 }
 

@@ -29,7 +29,7 @@ constexpr const char16_t* kNodeClass = u"CQNCefByteReplacement::CQNCefByteReplac
 // Up to this many distinct first bytes (two to a bucket at most) a body is scanned in vector
 // blocks, through the filter of the first four bytes of each start.
 constexpr std::size_t kVectorFirstBytes = 16;
-constexpr std::size_t kBuckets = 8;
+constexpr std::size_t kReplacementBuckets = 8;
 constexpr int kFilterPlaces = 4;
 // The wide scans filter this many blocks before any of their starts is looked at further, so that
 // the filter's tables stay in registers over them rather than being set aside around every look;
@@ -1291,7 +1291,7 @@ std::shared_ptr<const CQNByteRuleTable> CQNCefByteReplacement::MakeTable(std::ve
             }
             const std::size_t firstPlace = static_cast<std::size_t>(
                 std::find(table->firstBytes.begin(), table->firstBytes.end(), first) - table->firstBytes.begin());
-            const auto bucket = static_cast<std::uint8_t>(1u << (firstPlace % kBuckets));
+            const auto bucket = static_cast<std::uint8_t>(1u << (firstPlace % kReplacementBuckets));
             addToBucket(*table, 0, first, bucket);
             for (int place = 1; place < kFilterPlaces; ++place) {
                 if (steps.runs.front().end >= static_cast<std::uint32_t>(place)) {

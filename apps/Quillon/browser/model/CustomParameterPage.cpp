@@ -36,12 +36,12 @@ bool equalsNoCaseAscii(const WideString& a, const char16_t* b) {
     return a.getLength() == other.getLength() && startsWithNoCase(a, other);
 }
 
-const char16_t* text(const WideString& value) { return value.c_str() != nullptr ? value.c_str() : u""; }
+const char16_t* pageUnits(const WideString& value) { return value.c_str() != nullptr ? value.c_str() : u""; }
 
-WideString encoded(const WideString& value) { return kestrel::util::urlEncode(text(value), true, false); }
+WideString urlEncoded(const WideString& value) { return kestrel::util::urlEncode(pageUnits(value), true, false); }
 
 WideString scriptEscaped(const WideString& value) {
-    WideString out(text(value));
+    WideString out(pageUnits(value));
     kestrel::util::JavascriptEncode(out);
     return out;
 }
@@ -49,12 +49,12 @@ WideString scriptEscaped(const WideString& value) {
 // "if (Kestrel.dexclient.f) {Kestrel.dexclient.f" and what follows, closed by "}".
 WideString guardedCall(const WideString& function, const WideString& call) {
     WideString script;
-    script.format(u"if (%ls.%ls) {%ls.%ls%ls}", kPageObject, text(function), kPageObject, text(function), text(call));
+    script.format(u"if (%ls.%ls) {%ls.%ls%ls}", kPageObject, pageUnits(function), kPageObject, pageUnits(function), pageUnits(call));
     return script;
 }
 
 bool readInteger(const WideString& part, int& value) {
-    WideString trimmed(text(part));
+    WideString trimmed(pageUnits(part));
     trimmed.trimLeft();
     trimmed.trimRight();
     if (trimmed.isEmpty()) {
@@ -95,7 +95,7 @@ WideString jsonEscaped(const char16_t* value) {
     return out;
 }
 
-const kestrel::iParameter* parameterOf(const kestrel::iProperty* property) {
+const kestrel::iParameter* pageParameterOf(const kestrel::iProperty* property) {
     return property != nullptr ? static_cast<const kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()))
                                : nullptr;
 }
@@ -114,7 +114,7 @@ WideString valueText(const kestrel::iProperty& property) {
     return value;
 }
 
-WideString orEmpty(const char16_t* value) { return WideString(value != nullptr ? value : u""); }
+WideString wideOrEmpty(const char16_t* value) { return WideString(value != nullptr ? value : u""); }
 
 bool hasText(const char16_t* value) { return value != nullptr && value[0] != 0; }
 
@@ -144,11 +144,11 @@ bool ReadDefinition(const kestrel::iPropertyCollection* customParameters, bool c
         error = WideString(u"<p>There is no connection to a Quillon server.</p>");
         return false;
     }
-    const kestrel::iProperty* property = customParameters != nullptr ? customParameters->find(text(type)) : nullptr;
+    const kestrel::iProperty* property = customParameters != nullptr ? customParameters->find(pageUnits(type)) : nullptr;
     if (property == nullptr) {
         error.format(u"<p>The page for editing parameters of type \"%ls\" could not be located on the Quillon server.\n"
                      u"Make sure that the package that defines this parameter type is properly installed.</p>",
-                     text(type));
+                     pageUnits(type));
         return false;
     }
     kestrel::Array<WideString> entries;
@@ -156,12 +156,12 @@ bool ReadDefinition(const kestrel::iPropertyCollection* customParameters, bool c
         property->getValue().getArray(entries);
     }
     if (entries.getSize() < 2) {
-        error.format(u"<p>The definition for the \"%ls\" parameter type is not valid.</p>", text(type));
+        error.format(u"<p>The definition for the \"%ls\" parameter type is not valid.</p>", pageUnits(type));
         return false;
     }
     const auto flag = [&](std::uint32_t index, bool& target) {
         if (entries.getSize() > index) {
-            target = kestrel::util::stringToBoolean(text(entries[index]));
+            target = kestrel::util::stringToBoolean(pageUnits(entries[index]));
         }
     };
     definition.pagePath = entries[0];
@@ -179,30 +179,30 @@ bool ReadDefinition(const kestrel::iPropertyCollection* customParameters, bool c
 }
 
 WideString PageUrl(const WideString& root, const WideString& pagePath, const WideString& type) {
-    WideString url(text(root));
-    url += text(pagePath);
+    WideString url(pageUnits(root));
+    url += pageUnits(pagePath);
     url += u"?paramType=";
-    url += text(encoded(type));
+    url += pageUnits(urlEncoded(type));
     return url;
 }
 
 WideString LoadUrl(const WideString& root, const WideString& session, const WideString& pageUrl) {
-    WideString url(text(root));
+    WideString url(pageUnits(root));
     url += VLT_ReauthEndpoint;
     url += u"?";
     url += VLT_CGISession;
     url += u"=";
-    url += text(encoded(session));
+    url += pageUnits(urlEncoded(session));
     url += u"&";
     url += VLT_CGIRedir;
     url += u"=";
-    url += text(encoded(pageUrl));
+    url += pageUnits(urlEncoded(pageUrl));
     return url;
 }
 
 WideString EventScript(const WideString& event) {
     WideString call;
-    call.format(u"('%ls');", text(scriptEscaped(event)));
+    call.format(u"('%ls');", pageUnits(scriptEscaped(event)));
     return guardedCall(WideString(u"onEvent"), call);
 }
 
@@ -212,7 +212,7 @@ WideString SetParameterValueScript(const std::vector<WideString>& arguments) {
         if (i > 0) {
             call += u"','";
         }
-        call += text(scriptEscaped(arguments[i]));
+        call += pageUnits(scriptEscaped(arguments[i]));
     }
     call += u"');";
     return guardedCall(WideString(u"setParameterValue"), call);
@@ -226,19 +226,19 @@ WideString SetAdditionalParameterCountScript(unsigned count) {
 
 WideString SetAdditionalParameterScript(int index, const WideString& json) {
     WideString call;
-    call.format(u"(%i,JSON.parse('%ls'));", index, text(scriptEscaped(json)));
+    call.format(u"(%i,JSON.parse('%ls'));", index, pageUnits(scriptEscaped(json)));
     return guardedCall(WideString(u"setAdditionalParameter"), call);
 }
 
 WideString SetAdditionalParameterJSONScript(int index, const WideString& json) {
     WideString call;
-    call.format(u"(%i,'%ls');", index, text(scriptEscaped(json)));
+    call.format(u"(%i,'%ls');", index, pageUnits(scriptEscaped(json)));
     return guardedCall(WideString(u"setAdditionalParameterJSON"), call);
 }
 
 WideString RequestScript(const WideString& function, const WideString& arguments) {
     WideString call;
-    call.format(u"(%ls);", text(arguments));
+    call.format(u"(%ls);", pageUnits(arguments));
     return guardedCall(function, call);
 }
 
@@ -256,7 +256,7 @@ Button ButtonNamed(const WideString& name) {
 }
 
 bool IsAdvParameter(const kestrel::iProperty* property) {
-    const kestrel::iParameter* parameter = parameterOf(property);
+    const kestrel::iParameter* parameter = pageParameterOf(property);
     if (parameter == nullptr) {
         return false;
     }
@@ -269,7 +269,7 @@ WideString ConstructParamInfoFieldJson(const WideString& name, const WideString&
     if (name.isEmpty()) {
         return WideString(u"");
     }
-    member.format(u"\"%ls\":\"%ls\"", text(jsonEscaped(text(name))), text(jsonEscaped(text(value))));
+    member.format(u"\"%ls\":\"%ls\"", pageUnits(jsonEscaped(pageUnits(name))), pageUnits(jsonEscaped(pageUnits(value))));
     return member;
 }
 
@@ -279,27 +279,27 @@ WideString JsonObject(const std::vector<WideString>& members) {
         if (i > 0) {
             out += u",";
         }
-        out += text(members[i]);
+        out += pageUnits(members[i]);
     }
     out += u"}";
     return out;
 }
 
 WideString AdditionalParameterJson(const kestrel::iProperty* property, const WideString& shortName) {
-    const kestrel::iParameter* parameter = parameterOf(property);
+    const kestrel::iParameter* parameter = pageParameterOf(property);
     if (parameter == nullptr) {
         return WideString(u"{}");
     }
     std::vector<WideString> members{ConstructParamInfoFieldJson(WideString(u"paramName"), shortName),
                                     ConstructParamInfoFieldJson(WideString(u"paramValue"), valueText(*property)),
-                                    ConstructParamInfoFieldJson(WideString(u"paramType"), orEmpty(parameter->getType())),
-                                    ConstructParamInfoFieldJson(WideString(u"paramHelp"), orEmpty(parameter->getHelp()))};
+                                    ConstructParamInfoFieldJson(WideString(u"paramType"), wideOrEmpty(parameter->getType())),
+                                    ConstructParamInfoFieldJson(WideString(u"paramHelp"), wideOrEmpty(parameter->getHelp()))};
     const kestrel::Array<WideString>& legal = parameter->getLegalValues();
     if (legal.getSize() > 0) {
         WideString list(u"\"legalvals\":[");
         for (std::uint32_t i = 0; i < legal.getSize(); ++i) {
             list += i > 0 ? u",\"" : u"\"";
-            list += text(jsonEscaped(text(legal[i])));
+            list += pageUnits(jsonEscaped(pageUnits(legal[i])));
             list += u"\"";
         }
         list += u"]";
@@ -312,24 +312,24 @@ std::vector<WideString> ConstructParameterInfoJson(const kestrel::iProperty* pro
                                                    const kestrel::iPropertyCollection* collection,
                                                    const WideString& shortName) {
     std::vector<WideString> members;
-    const kestrel::iParameter* parameter = parameterOf(property);
+    const kestrel::iParameter* parameter = pageParameterOf(property);
     if (parameter == nullptr) {
         return members;
     }
     const auto add = [&](const char16_t* name, const WideString& value) {
         members.push_back(ConstructParamInfoFieldJson(WideString(name), value));
     };
-    add(u"name", shortName.isEmpty() ? orEmpty(property->getName()) : shortName);
-    add(u"type", orEmpty(parameter->getType()));
+    add(u"name", shortName.isEmpty() ? wideOrEmpty(property->getName()) : shortName);
+    add(u"type", wideOrEmpty(parameter->getType()));
     add(u"value", valueText(*property));
-    add(u"help", orEmpty(parameter->getHelp()));
+    add(u"help", wideOrEmpty(parameter->getHelp()));
     WideString legal(u"[");
     const kestrel::Array<WideString>& values = parameter->getLegalValues();
     for (std::uint32_t i = 0; i < values.getSize(); ++i) {
         if (i > 0) {
             legal += u",";
         }
-        legal += text(values[i]);
+        legal += pageUnits(values[i]);
     }
     legal += u"]";
     add(u"legalvals", legal);
@@ -345,8 +345,8 @@ std::vector<WideString> ConstructParameterInfoJson(const kestrel::iProperty* pro
             if (i > 0) {
                 array += u",";
             }
-            const kestrel::iProperty* dependent = collection != nullptr ? collection->find(text(dependents[i])) : nullptr;
-            array += text(JsonObject(ConstructParameterInfoJson(dependent, collection, WideString(u""))));
+            const kestrel::iProperty* dependent = collection != nullptr ? collection->find(pageUnits(dependents[i])) : nullptr;
+            array += pageUnits(JsonObject(ConstructParameterInfoJson(dependent, collection, WideString(u""))));
         }
         array += u"]";
         members.push_back(array);
@@ -365,17 +365,17 @@ std::vector<WideString> ConstructParameterInfoJson(const kestrel::iProperty* pro
 }
 
 WideString DeclaredName(const WideString& parent, const WideString& recordName) {
-    WideString prefix(text(parent));
+    WideString prefix(pageUnits(parent));
     prefix += u" ";
     if (startsWithNoCase(recordName, prefix)) {
-        return WideString(text(recordName));
+        return WideString(pageUnits(recordName));
     }
-    prefix += text(recordName);
+    prefix += pageUnits(recordName);
     return prefix;
 }
 
 WideString ResolveHelpLink(const WideString& link, const WideString& root) {
-    WideString trimmed(text(link));
+    WideString trimmed(pageUnits(link));
     trimmed.trimLeft();
     trimmed.trimRight();
     const WideString prefix(u"vltserverurl/");
@@ -384,9 +384,9 @@ WideString ResolveHelpLink(const WideString& link, const WideString& root) {
     }
     WideString rest;
     trimmed.mid(prefix.getLength(), trimmed.getLength() - prefix.getLength(), rest);
-    WideString resolved(text(root));
+    WideString resolved(pageUnits(root));
     resolved += u"/";
-    resolved += text(rest);
+    resolved += pageUnits(rest);
     return resolved;
 }
 

@@ -19,7 +19,7 @@ bool isDigits(const kestrel::WideString& text) {
 }
 
 // A decimal number of digits only; one beyond 32 bits is no resource number (0).
-std::int32_t numberOf(const kestrel::WideString& digits) {
+std::int32_t numberFromDigits(const kestrel::WideString& digits) {
     std::int64_t value = 0;
     for (const char16_t* unit = digits.c_str(); *unit != 0; ++unit) {
         value = value * 10 + (*unit - u'0');
@@ -65,7 +65,7 @@ bool ParseResUrl(const char16_t* url, CQNResRequest& request) {
             rest.mid(typeEnd + 1, rest.getLength() - typeEnd - 1, request.name);
         }
         if (isDigits(request.name)) {
-            request.id = numberOf(request.name);
+            request.id = numberFromDigits(request.name);
             request.name = u"";
         }
         return true;

@@ -18,7 +18,7 @@ kestrel::WideString head(const kestrel::WideString& function) {
     return text;
 }
 
-void appendQuoted(kestrel::WideString& text, const kestrel::WideString& argument) {
+void appendScriptQuoted(kestrel::WideString& text, const kestrel::WideString& argument) {
     text += u'\'';
     text += encoded(argument);
     text += u'\'';
@@ -35,7 +35,7 @@ kestrel::WideString BuildPageFunctionCall(const kestrel::WideString& function) {
 kestrel::WideString BuildPageFunctionCall(const kestrel::WideString& function, const kestrel::WideString& argument) {
     kestrel::WideString text = head(function);
     text += u'(';
-    appendQuoted(text, argument);
+    appendScriptQuoted(text, argument);
     text += u");";
     return text;
 }
@@ -48,7 +48,7 @@ kestrel::WideString BuildPageFunctionCall(const kestrel::WideString& function,
         if (i > 0) {
             text += u", ";
         }
-        appendQuoted(text, arguments[i]);
+        appendScriptQuoted(text, arguments[i]);
     }
     text += u");";
     return text;

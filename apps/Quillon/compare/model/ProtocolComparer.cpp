@@ -23,7 +23,7 @@ constexpr kestrel::LibraryClass kClasses[] = {kestrel::libraryClass<CProtocolCom
 constexpr const char16_t* kClass = u"CProtocolComparer";
 constexpr const char16_t* kNotAProtocol = u"\"%ls\" is not a protocol";
 
-kestrel::iProtocolInfo* protocolOf(kestrel::iComponentInfo* component) {
+kestrel::iProtocolInfo* comparedProtocolOf(kestrel::iComponentInfo* component) {
     return component != nullptr ? static_cast<kestrel::iProtocolInfo*>(component->findAs(kestrel::iProtocolInfo::Tag()))
                                 : nullptr;
 }
@@ -66,7 +66,7 @@ bool splitLevel(const char16_t* level, kestrel::Array<std::uint32_t>& ids) {
 // The subprotocol of the protocol's component with the local id, or null.
 const kestrel::iProtocolInfo* subprotocolAt(const kestrel::iProtocolInfo* protocol, std::uint32_t id) {
     kestrel::iComponentInfo* component = protocol != nullptr ? protocol->getComponentByLocalID(static_cast<int>(id)) : nullptr;
-    return protocolOf(component);
+    return comparedProtocolOf(component);
 }
 
 bool isNodeKind(CProtocolComparer::DiffType kind) {
@@ -103,7 +103,7 @@ void CProtocolComparer::CDiffProtocolInfo::SetDiffProtocol(kestrel::iComponentIn
     });
 }
 
-kestrel::iProtocolInfo* CProtocolComparer::CDiffProtocolInfo::GetProtocol() const { return protocolOf(m_model.get()); }
+kestrel::iProtocolInfo* CProtocolComparer::CDiffProtocolInfo::GetProtocol() const { return comparedProtocolOf(m_model.get()); }
 
 // ---- Loading the sides
 
@@ -190,7 +190,7 @@ bool CProtocolComparer::LoadProtocolFromDiffInfo(Side side, kestrel::Ptr<kestrel
                                                             info.GetSourceVersion(), read, false)) {
             return false;
         }
-        if (protocolOf(read.get()) == nullptr) {
+        if (comparedProtocolOf(read.get()) == nullptr) {
             error.format(kNotAProtocol, info.GetPath().c_str());
             return false;
         }
@@ -216,7 +216,7 @@ bool CProtocolComparer::Compare(kestrel::WideString& error) {
             kestrel::Ptr<kestrel::iComponentInfo> rightForm;
             CComparisonForm::Make(m_left.GetModel(), m_right.GetModel(), leftForm, rightForm);
             // The engine's first protocol is the older one: the base on the right.
-            CProtocolDiffing::compareProtocols(protocolOf(rightForm.get()), protocolOf(leftForm.get()), found,
+            CProtocolDiffing::compareProtocols(comparedProtocolOf(rightForm.get()), comparedProtocolOf(leftForm.get()), found,
                                                CProtocolDiffing::compareProtocols_Option_Client, m_provider);
         } catch (kestrel::Exception& e) {
             error = e.getErrorMessageBlock(u"\n");

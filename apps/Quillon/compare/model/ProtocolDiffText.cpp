@@ -8,7 +8,7 @@
 
 namespace {
 
-using Item = kestrel::iProtocolDiffItem;
+using DiffItem = kestrel::iProtocolDiffItem;
 constexpr std::uint32_t kProtocolLevel = 0xFFFFFFFFu;
 
 void startLine(kestrel::WideString& text, std::uint32_t depth) {
@@ -110,9 +110,9 @@ kestrel::WideString CProtocolDiffText::Describe(const kestrel::iProtocolDiffItem
 void CProtocolDiffText::appendItem(kestrel::WideString& text, const kestrel::iProtocolDiffItem& item,
                                    const kestrel::iProtocolInfo* older, const kestrel::iProtocolInfo* newer,
                                    std::uint32_t depth) {
-    const Item::ProtocolDiffItemType kind = item.GetType();
+    const DiffItem::ProtocolDiffItemType kind = item.GetType();
     const std::uint32_t id = item.GetComponentID();
-    const bool onlyNewer = kind == Item::NewComponent || kind == Item::NewPipe;
+    const bool onlyNewer = kind == DiffItem::NewComponent || kind == DiffItem::NewPipe;
     const kestrel::iProtocolInfo* named = onlyNewer ? newer : older;
     const kestrel::WideString name = nameOf(named, id);
     const bool protocolLevel = id == kProtocolLevel;
@@ -121,7 +121,7 @@ void CProtocolDiffText::appendItem(kestrel::WideString& text, const kestrel::iPr
         appendHeader(text, protocolLevel ? protocolText : componentText, name);
     };
     const auto componentDiffs = [&] {
-        const Item::ComponentDiffs& diffs = item.GetModifiedComponentDiffs();
+        const DiffItem::ComponentDiffs& diffs = item.GetModifiedComponentDiffs();
         for (std::uint32_t i = 0; i < diffs.getSize(); ++i) {
             if (diffs[i].get() == nullptr) {
                 kestrel::throwNullDereference();
@@ -130,7 +130,7 @@ void CProtocolDiffText::appendItem(kestrel::WideString& text, const kestrel::iPr
         }
     };
     const auto subprotocolDiffs = [&] {
-        const Item::ProtocolDiffs& diffs = item.GetModifiedSubprotocolDiffs();
+        const DiffItem::ProtocolDiffs& diffs = item.GetModifiedSubprotocolDiffs();
         for (std::uint32_t i = 0; i < diffs.getSize(); ++i) {
             if (diffs[i].get() == nullptr) {
                 kestrel::throwNullDereference();
@@ -147,47 +147,47 @@ void CProtocolDiffText::appendItem(kestrel::WideString& text, const kestrel::iPr
         text += portOf(item.GetPort());
     };
     switch (kind) {
-        case Item::NewComponent:
+        case DiffItem::NewComponent:
             header(u"New component: ", u"New component: ");
             break;
-        case Item::DeletedComponent:
+        case DiffItem::DeletedComponent:
             header(u"Deleted component: ", u"Deleted component: ");
             break;
-        case Item::ModifiedComponent:
+        case DiffItem::ModifiedComponent:
             header(u"Modified protocol component: ", u"Modified component: ");
             componentDiffs();
             break;
-        case Item::ModifiedSubprotocol:
+        case DiffItem::ModifiedSubprotocol:
             header(u"Modified protocol: ", u"Modified subprotocol: ");
             subprotocolDiffs();
             break;
-        case Item::ModifiedComponentAndSubprotocol:
+        case DiffItem::ModifiedComponentAndSubprotocol:
             header(u"Modified protocol component and protocol: ", u"Modified component and subprotocol: ");
             componentDiffs();
             subprotocolDiffs();
             break;
-        case Item::ModifiedProtocol:
+        case DiffItem::ModifiedProtocol:
             header(u"Modified protocol: ", u"Modified protocol: ");
             break;
-        case Item::ModifiedProtocolAndComponent:
+        case DiffItem::ModifiedProtocolAndComponent:
             header(u"Modified protocol and protocol component: ", u"Modified protocol and protocol component: ");
             componentDiffs();
             break;
-        case Item::NewPipe:
+        case DiffItem::NewPipe:
             pipe(u"New pipe: ", u" connects to ");
             break;
-        case Item::DeletedPipe:
+        case DiffItem::DeletedPipe:
             pipe(u"Deleted pipe: ", u" no longer connects to ");
             break;
-        case Item::ModifiedComponentTypeNested:
-        case Item::ModifiedComponentType:
+        case DiffItem::ModifiedComponentTypeNested:
+        case DiffItem::ModifiedComponentType:
             header(u"Different protocol type: ", u"Different component type: ");
             if (older != nullptr && newer != nullptr) {
                 startLine(text, depth + 1);
                 appendTypeComparison(text, older, newer, id);
             }
             break;
-        case Item::ReplacedComponent:
+        case DiffItem::ReplacedComponent:
             header(u"Replaced component: ", u"Replaced component: ");
             break;
         default: {

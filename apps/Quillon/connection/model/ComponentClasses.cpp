@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "core/model/ShellText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
@@ -16,8 +17,6 @@ const char16_t* const kDesignerClasses[] = {
     u"Veltrane.PropertyList.1", u"Veltrane.ScopedPropertyList", u"Veltrane.ScopedPropertyList.1",
     u"Veltrane.Molecule",     u"Veltrane.Molecule.1",
 };
-
-std::u16string unitsOf(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
 }  // namespace
 

@@ -22,16 +22,16 @@ constexpr const char16_t* kClass = u"ComponentDefStruct";
 // The scores of items as the explorer's search and favourites rank them.
 constexpr int kHitScoreTable = 4;
 
-std::atomic<iComponentDefServices*> g_services{nullptr};
+std::atomic<iComponentDefServices*> g_componentDefServices{nullptr};
 
-bool startsWith(const kestrel::WideString& text, const char16_t* prefix) {
+bool hasPrefix(const kestrel::WideString& text, const char16_t* prefix) {
     const std::u16string_view head(prefix);
     return !head.empty() && text.getLength() >= head.size() &&
            std::u16string_view(text.c_str(), head.size()) == head;
 }
 
-bool startsWith(const kestrel::WideString& text, const kestrel::WideString& prefix) {
-    return startsWith(text, prefix.c_str());
+bool hasPrefix(const kestrel::WideString& text, const kestrel::WideString& prefix) {
+    return hasPrefix(text, prefix.c_str());
 }
 
 kestrel::WideString tail(const kestrel::WideString& text, std::uint32_t from) {
@@ -153,45 +153,45 @@ bool ComponentDefStruct::Deserialize(const kestrel::Array<unsigned char>& bytes,
 
 int ComponentDefStruct::GetItemKind() const {
     return kestrel::guarded(kClass, u"GetItemKind", [&] {
-        if (startsWith(path, u"Protocols\\")) {
+        if (hasPrefix(path, u"Protocols\\")) {
             return ItemProtocol;
         }
-        if (startsWith(path, u"Components\\")) {
+        if (hasPrefix(path, u"Components\\")) {
             return ItemComponent;
         }
         const kestrel::WideString hostAndPort = hostAndPortOf(*this);
         kestrel::WideString prefix;
         prefix.format(u"%ls\\Protocols\\", hostAndPort.c_str());
-        if (startsWith(path, prefix)) {
+        if (hasPrefix(path, prefix)) {
             return ItemProtocol;
         }
         prefix.format(u"%ls\\Components\\", hostAndPort.c_str());
-        return startsWith(path, prefix) ? ItemComponent : ItemOther;
+        return hasPrefix(path, prefix) ? ItemComponent : ItemOther;
     });
 }
 
 kestrel::WideString ComponentDefStruct::GetRelativePath() const {
     return kestrel::guarded(kClass, u"GetRelativePath", [&] {
         for (const char16_t* root : {u"Protocols\\", u"Components\\"}) {
-            if (startsWith(path, root)) {
+            if (hasPrefix(path, root)) {
                 return tail(path, kestrel::WideString(root).getLength());
             }
         }
         const kestrel::WideString hostAndPort = hostAndPortOf(*this);
         const kestrel::WideString& user = connection->GetUserName();
         // The user's own folder and the one character (the separator) after its name.
-        if (!user.isEmpty() && startsWith(path, user) && path.getLength() > user.getLength()) {
+        if (!user.isEmpty() && hasPrefix(path, user) && path.getLength() > user.getLength()) {
             return tail(path, user.getLength() + 1);
         }
         kestrel::WideString prefix;
         for (const char16_t* format : {u"%ls\\Protocols\\", u"%ls\\Components\\"}) {
             prefix.format(format, hostAndPort.c_str());
-            if (startsWith(path, prefix)) {
+            if (hasPrefix(path, prefix)) {
                 return tail(path, prefix.getLength());
             }
         }
         prefix.format(u"%ls\\%ls\\", hostAndPort.c_str(), user.c_str());
-        return startsWith(path, prefix) ? tail(path, prefix.getLength()) : path;
+        return hasPrefix(path, prefix) ? tail(path, prefix.getLength()) : path;
     });
 }
 
@@ -228,7 +228,7 @@ bool ComponentDefStruct::IsOwnerAccessAllowed(bool allowPackageUpdaters) const {
 
 int ComponentDefStruct::GetImageIndex(appframe::ImageList* list) const {
     return kestrel::guarded(kClass, u"GetImageIndex", [&] {
-        iComponentDefServices* services = g_services.load();
+        iComponentDefServices* services = g_componentDefServices.load();
         if (!IsLocked() || services == nullptr) {
             return static_cast<int>(imageIndex);
         }
@@ -241,13 +241,13 @@ double ComponentDefStruct::GetHitScore(bool refresh) {
         if (hitScore >= 0.0 && !refresh) {
             return hitScore;
         }
-        iComponentDefServices* services = g_services.load();
+        iComponentDefServices* services = g_componentDefServices.load();
         hitScore = services == nullptr ? -1.0 : services->GetHitScore(*this, kHitScoreTable);
         return hitScore;
     });
 }
 
-void ComponentDefStruct::SetServices(iComponentDefServices* services) { g_services.store(services); }
+void ComponentDefStruct::SetServices(iComponentDefServices* services) { g_componentDefServices.store(services); }
 
 kestrel::WideString ComponentDefStruct::GetToolTipText(std::int32_t maxLength) const {
     return kestrel::guarded(kClass, u"GetToolTipText", [&] {

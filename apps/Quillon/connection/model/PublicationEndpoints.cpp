@@ -17,7 +17,7 @@ constexpr const char16_t* kClass = u"CPublicationEndpoints";
 // The light grey of a menu until the widgets say otherwise.
 std::atomic<publication::ColourRef> g_buttonFace{0x00F0F0F0u};
 
-std::u16string folded(std::u16string text) {
+std::u16string foldedEndpoint(std::u16string text) {
     for (char16_t& c : text) {
         c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
     }
@@ -93,9 +93,9 @@ void CPublicationEndpoints::Fill(const kestrel::iPropertyCollection& collection)
 bool CPublicationEndpoints::GetMatchingEndpointIds(const char16_t* path, kestrel::Array<WideString>& ids) const {
     return kestrel::guarded(kClass, u"GetMatchingEndpointIds", [&] {
         ids.resize(0);
-        const std::u16string text = folded(path != nullptr ? path : u"");
+        const std::u16string text = foldedEndpoint(path != nullptr ? path : u"");
         for (const Endpoint& endpoint : m_endpoints) {
-            const std::u16string prefix = folded(endpoint.elements[2]);
+            const std::u16string prefix = foldedEndpoint(endpoint.elements[2]);
             const bool matches = text.empty() ? prefix.empty()
                                               : endpoint.prefixGiven && text.compare(0, prefix.size(), prefix) == 0 &&
                                                     text.size() >= prefix.size();

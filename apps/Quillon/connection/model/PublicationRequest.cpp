@@ -15,7 +15,7 @@ namespace {
 constexpr const char16_t* kClass = u"CPublicationRequest";
 
 // Every occurrence replaced (case as written); how many there were.
-int replaceAll(std::u16string& text, const std::u16string& from, const std::u16string& to) {
+int replaceCounting(std::u16string& text, const std::u16string& from, const std::u16string& to) {
     int count = 0;
     for (std::size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
@@ -24,35 +24,35 @@ int replaceAll(std::u16string& text, const std::u16string& from, const std::u16s
     return count;
 }
 
-std::u16string textOf(const char16_t* text) { return std::u16string(text != nullptr ? text : u""); }
+std::u16string requestText(const char16_t* text) { return std::u16string(text != nullptr ? text : u""); }
 
 }  // namespace
 
 WideString CPublicationRequest::BuildAddress(const char16_t* webRoot, const char16_t* urlTemplate,
                                              const char16_t* itemPath, int version) {
-    std::u16string url = textOf(urlTemplate);
+    std::u16string url = requestText(urlTemplate);
     std::u16string protocolRef;
     if (!url.empty() && url.front() != u'/') {
-        std::u16string base = textOf(webRoot);
-        if (replaceAll(base, u"https:", u"xmldbs:") > 0) {
+        std::u16string base = requestText(webRoot);
+        if (replaceCounting(base, u"https:", u"xmldbs:") > 0) {
             if (base.rfind(u':') == 6) {
                 base += u":443";
             }
-        } else if (replaceAll(base, u"http:", u"xmldb:") > 0 && base.rfind(u':') == 5) {
+        } else if (replaceCounting(base, u"http:", u"xmldb:") > 0 && base.rfind(u':') == 5) {
             base += u":80";
         }
         base += u"/";
         protocolRef = base;
     } else {
-        url = textOf(webRoot) + url;
+        url = requestText(webRoot) + url;
     }
-    protocolRef += textOf(itemPath);
-    replaceAll(protocolRef, u"\\", u"/");
-    replaceAll(url, u"$(protocol)", protocolRef);
+    protocolRef += requestText(itemPath);
+    replaceCounting(protocolRef, u"\\", u"/");
+    replaceCounting(url, u"$(protocol)", protocolRef);
     if (url.find(u"$(version)") != std::u16string::npos) {
         WideString number;
         number.format(u"%d", version);
-        replaceAll(url, u"$(version)", std::u16string(number.c_str()));
+        replaceCounting(url, u"$(version)", std::u16string(number.c_str()));
     }
     return kestrel::util::urlEncode(url.c_str(), false, false);
 }

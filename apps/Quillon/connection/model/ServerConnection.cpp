@@ -84,11 +84,11 @@ private:
     CXmldbSoap* m_client;
 };
 
-kestrel::WideString textOf(const char16_t* text) { return kestrel::WideString(text != nullptr ? text : u""); }
+kestrel::WideString wideText(const char16_t* text) { return kestrel::WideString(text != nullptr ? text : u""); }
 
 // Whether the text begins with the prefix, ignoring the case of A-Z.
 bool startsWithNoCase(const char16_t* text, const char16_t* prefix) {
-    const kestrel::WideString whole = textOf(text);
+    const kestrel::WideString whole = wideText(text);
     const kestrel::WideString start(prefix);
     return whole.getLength() >= start.getLength() && kestrel::compareNoCase(whole.c_str(), start.c_str(), start.getLength());
 }
@@ -248,7 +248,7 @@ void CQNServerConnection::Initialize(const char16_t* endpoint) {
         // connection with the locator it had.
         kestrel::Ptr<CLocatorSoap> fresh(new CLocatorSoap(endpoint, nullptr, false));
         m_locator = fresh;
-        m_configuredEndpoint = textOf(m_locator->GetLocatorEndPoint());
+        m_configuredEndpoint = wideText(m_locator->GetLocatorEndPoint());
     });
 }
 
@@ -302,7 +302,7 @@ T* CQNServerConnection::takeFromPool(zqPooledObjectDispenser<T>& pool, const cha
     const Lock lock(m_poolLock);
     const CSessionSettings& settings = locator.GetSettings();
     const char16_t* endpoint = endpointSetting != nullptr ? settings.GetSetting(endpointSetting) : nullptr;
-    const kestrel::WideString session = textOf(locator.GetSessionID());
+    const kestrel::WideString session = wideText(locator.GetSessionID());
     T* client = pool.Get(endpoint, session.c_str(), settings);
     const kestrel::OnFailure giveBack([&] { pool.Put(client); });
     if constexpr (std::is_same_v<T, CXmldbSoap>) {
@@ -381,7 +381,7 @@ void CQNServerConnection::findComponentInfoAndPath(const char16_t* componentPath
 const char16_t* CQNServerConnection::GetSessionID(kestrel::WideString& sessionId) {
     return kestrel::guarded(kClass, u"GetSessionID", [&] {
         const LocatorLoan loan(*this);
-        sessionId = textOf(loan->GetSessionID());
+        sessionId = wideText(loan->GetSessionID());
         return sessionId.c_str();
     });
 }
@@ -404,14 +404,14 @@ const char16_t* CQNServerConnection::GetEndpoint(const char16_t* serviceName, ke
 kestrel::WideString CQNServerConnection::GetLocatorEndPoint() {
     return kestrel::guarded(kClass, u"GetLocatorEndPoint", [&] {
         const LocatorLoan loan(*this);
-        return textOf(loan->GetLocatorEndPoint());
+        return wideText(loan->GetLocatorEndPoint());
     });
 }
 
 kestrel::WideString CQNServerConnection::GetAuthMethod() {
     return kestrel::guarded(kClass, u"GetAuthMethod", [&] {
         const LocatorLoan loan(*this);
-        return textOf(loan->GetSettings().GetSetting(VLT_AuthMethod));
+        return wideText(loan->GetSettings().GetSetting(VLT_AuthMethod));
     });
 }
 
@@ -432,7 +432,7 @@ bool CQNServerConnection::IsJobDirRestricted() {
 kestrel::WideString CQNServerConnection::GetPublicationServer() {
     return kestrel::guarded(kClass, u"GetPublicationServer", [&] {
         const LocatorLoan loan(*this);
-        return textOf(loan->GetSettings().GetSetting(VLT_PublicationServer));
+        return wideText(loan->GetSettings().GetSetting(VLT_PublicationServer));
     });
 }
 
@@ -457,7 +457,7 @@ bool CQNServerConnection::IsEndpointLocal() {
             loan->GetHWAddress(address);
             return CIPResolver::IsHWAddressOnLocalMachine(address.c_str());
         }
-        const kestrel::WideString endpoint = textOf(loan->GetLocatorEndPoint());
+        const kestrel::WideString endpoint = wideText(loan->GetLocatorEndPoint());
         if (containsNoCase(endpoint, u"localhost:")) {
             return true;
         }
@@ -474,7 +474,7 @@ kestrel::iRunnerSoap* CQNServerConnection::getValidationRunner(bool renew) {
             m_validationRunner = nullptr;
             const LocatorLoan loan(*this);
             try {
-                const kestrel::WideString session = textOf(loan->GetSessionID());
+                const kestrel::WideString session = wideText(loan->GetSessionID());
                 m_validationRunner = new CRunnerSoap(session.c_str(), loan->GetSettings());
             } catch (kestrel::Exception& e) {
                 e.appendMessage(u"Creating validation runner failed");
@@ -500,17 +500,17 @@ void CQNServerConnection::LoadServerSettings() {
         const CSessionSettings& settings = locator.GetSettings();
         m_serverRunsWindows = startsWithNoCase(settings.GetSetting(VLT_ServerOS), u"Windows");
         m_requiresAuthentication = locator.GetAuthenticate();
-        m_locatorEndpoint = textOf(locator.GetLocatorEndPoint());
-        m_rootAddress = textOf(settings.GetSetting(VLT_ROOT));
-        m_webRootAddress = textOf(settings.GetSetting(VLT_SSLROOT));
-        m_serverVersion = textOf(settings.GetSetting(VLT_SERVERVERSION));
+        m_locatorEndpoint = wideText(locator.GetLocatorEndPoint());
+        m_rootAddress = wideText(settings.GetSetting(VLT_ROOT));
+        m_webRootAddress = wideText(settings.GetSetting(VLT_SSLROOT));
+        m_serverVersion = wideText(settings.GetSetting(VLT_SERVERVERSION));
         m_inCluster = locator.IsInCluster();
         m_inLoadBalancer = locator.IsInLoadBalancer();
         m_xmldbReadOnly = locator.IsXMLDBReadOnly();
         SetMaxJobsAllowed(locator.GetMaxJobsAllowed());
-        m_sharedPublicDir = textOf(settings.GetSetting(VLT_SharedPublicDir));
+        m_sharedPublicDir = wideText(settings.GetSetting(VLT_SharedPublicDir));
         m_userDataPrefix = u"userdata:";
         m_grid = locator.IsGrid();
-        m_gridEngineNames = textOf(settings.GetSetting(VLT_GridEngineNames));
+        m_gridEngineNames = wideText(settings.GetSetting(VLT_GridEngineNames));
     });
 }

@@ -11,7 +11,7 @@ using kestrel::WideString;
 namespace {
 
 
-std::u16string folded(std::u16string text) {
+std::u16string foldedPath(std::u16string text) {
     for (char16_t& c : text) {
         c = kestrel::foldAscii(c);
     }
@@ -20,7 +20,7 @@ std::u16string folded(std::u16string text) {
 
 bool beginsNoCase(const std::u16string& text, const char16_t* prefix) {
     const std::u16string p(prefix);
-    return text.size() >= p.size() && folded(text.substr(0, p.size())) == p;
+    return text.size() >= p.size() && foldedPath(text.substr(0, p.size())) == p;
 }
 
 // The parts of a web address that name where it goes.
@@ -120,7 +120,7 @@ bool SameOrigin(const char16_t* first, const char16_t* second) {
     const std::u16string defaultPort = a.secure ? u"443" : u"80";
     const std::u16string portA = a.port.empty() ? defaultPort : a.port;
     const std::u16string portB = b.port.empty() ? defaultPort : b.port;
-    return folded(a.host) == folded(b.host) && portA == portB;
+    return foldedPath(a.host) == foldedPath(b.host) && portA == portB;
 }
 
 WideString ShellErrorText(int code) {

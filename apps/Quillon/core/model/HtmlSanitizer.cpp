@@ -17,7 +17,7 @@ using Units = std::u16string;
 
 // The parser writes well-formed UTF-8; a sequence that is not (bytes from a percent-decoded
 // address) reads as U+FFFD.
-Units unitsOf(const char* bytes, std::size_t length) {
+Units markupUnits(const char* bytes, std::size_t length) {
     Units out;
     std::size_t i = 0;
     while (i < length) {
@@ -48,7 +48,7 @@ Units unitsOf(const char* bytes, std::size_t length) {
     return out;
 }
 
-Units unitsOf(const char* text) { return text != nullptr ? unitsOf(text, std::char_traits<char>::length(text)) : Units(); }
+Units markupUnits(const char* text) { return text != nullptr ? markupUnits(text, std::char_traits<char>::length(text)) : Units(); }
 
 char16_t folded(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
@@ -271,7 +271,7 @@ Units percentDecoded(const Units& text) {
         }
         bytes += source[i];
     }
-    return unitsOf(bytes.data(), bytes.size());
+    return markupUnits(bytes.data(), bytes.size());
 }
 
 // A string literal of the call: one quote, units that neither end it nor the line, the escapes of
@@ -322,7 +322,7 @@ void appendAttributes(Units& out, const GumboElement& element) {
     for (unsigned i = 0; i < element.attributes.length; ++i) {
         const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
         const std::string name = attribute->name != nullptr ? attribute->name : "";
-        const Units value = unitsOf(attribute->value);
+        const Units value = markupUnits(attribute->value);
         bool kept = false;
         if (name == "href") {
             kept = element.tag == GUMBO_TAG_A && HtmlSanitizer::IsAllowedLink(kestrel::WideString(value.c_str()));
@@ -337,7 +337,7 @@ void appendAttributes(Units& out, const GumboElement& element) {
             continue;
         }
         out += u' ';
-        out += unitsOf(name.c_str());
+        out += markupUnits(name.c_str());
         out += u"=\"";
         appendEscaped(out, value, true);
         out += u'"';
@@ -370,7 +370,7 @@ Units written(const GumboNode& root) {
         if (frame.next == element.children.length) {
             if (frame.kept && !isVoid(element.tag)) {
                 out += u"</";
-                out += unitsOf(gumbo_normalized_tagname(element.tag));
+                out += markupUnits(gumbo_normalized_tagname(element.tag));
                 out += u'>';
             }
             stack.pop_back();
@@ -380,7 +380,7 @@ Units written(const GumboNode& root) {
         switch (child->type) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
-            appendEscaped(out, unitsOf(child->v.text.text), false);
+            appendEscaped(out, markupUnits(child->v.text.text), false);
             break;
         case GUMBO_NODE_ELEMENT: {
             const GumboElement& inner = child->v.element;
@@ -390,7 +390,7 @@ Units written(const GumboNode& root) {
             const bool kept = isKeptElement(inner.tag);
             if (kept) {
                 out += u'<';
-                out += unitsOf(gumbo_normalized_tagname(inner.tag));
+                out += markupUnits(gumbo_normalized_tagname(inner.tag));
                 appendAttributes(out, inner);
                 out += u'>';
                 if (inner.tag == GUMBO_TAG_PRE && textBeginsWithLineEnd(inner)) {
@@ -460,7 +460,7 @@ kestrel::WideString HtmlSanitizer::Clean(const kestrel::WideString& html) {
     const std::string bytes = Utf8Of(html.c_str());
     if (nestsDeeperThan(bytes, kDeepestNesting)) {
         Units out;
-        appendEscaped(out, unitsOf(bytes.data(), bytes.size()), false);
+        appendEscaped(out, markupUnits(bytes.data(), bytes.size()), false);
         return kestrel::WideString(out.c_str());
     }
     ParserMemory memory;

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/model/ShellText.h"
 #include "core/model/RegistryKeys.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/Registry.h"
@@ -15,12 +16,10 @@ const char16_t* const kClass = u"CQNUserPreferences";
 const int kWatchWindowPageSizes[] = {10, 20, 50, 100};
 const char16_t* const kDefaultLayoutAlgorithm = u"New Layout";
 
-std::u16string textOf(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
-
 // The profile's reads: a 32-bit number or a text of the section, else the default.
 class ProfileSection {
 public:
-    ProfileSection(const zqSettingsData& data, const kestrel::WideString& key) : m_data(data), m_key(textOf(key)) {}
+    ProfileSection(const zqSettingsData& data, const kestrel::WideString& key) : m_data(data), m_key(unitsOf(key)) {}
 
     int number(const char16_t* name, int fallback) const {
         const zqSettingValue* value = m_data.find(m_key, name);
@@ -103,7 +102,7 @@ void CQNUserPreferences::LoadUserPreferences() {
 void CQNUserPreferences::LoadNonConfigurablePreferences() {
     kestrel::guardedCatch(kClass, u"LoadNonConfigurablePreferences", [&] {
         const zqSettingsData data = zqSettings::Load();
-        const std::u16string mainKey = textOf(m_keys.GetMainKey());
+        const std::u16string mainKey = unitsOf(m_keys.GetMainKey());
         const zqSettingValue* show = data.find(mainKey, u"ShowStartUpPage");
         if (show != nullptr && show->type == zqSettingValue::Type::Int32) {
             showStartUpPage = show->number != 0;
@@ -114,7 +113,7 @@ void CQNUserPreferences::LoadNonConfigurablePreferences() {
 
 void CQNUserPreferences::SaveUserPreferences(bool lassoMode) {
     kestrel::guardedCatch(kClass, u"SaveUserPreferences", [&] {
-        const std::u16string key = textOf(m_keys.GetSectionKey(u"Options"));
+        const std::u16string key = unitsOf(m_keys.GetSectionKey(u"Options"));
         const std::pair<const char16_t*, int> numbers[] = {
             {u"LassoMode", lassoMode ? 1 : 0},
             {u"SaveUserPassword", savePassword ? 1 : 0},
@@ -145,7 +144,7 @@ void CQNUserPreferences::SaveUserPreferences(bool lassoMode) {
             for (const auto& [name, value] : numbers) {
                 changed = data.set(key, name, zqSettingValue::ofInt32(value)) || changed;
             }
-            return data.set(key, u"LayoutAlgorithm", zqSettingValue::ofText(textOf(layoutAlgorithm))) || changed;
+            return data.set(key, u"LayoutAlgorithm", zqSettingValue::ofText(unitsOf(layoutAlgorithm))) || changed;
         });
     });
 }

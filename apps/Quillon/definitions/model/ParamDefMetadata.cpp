@@ -14,7 +14,7 @@ const char16_t* const kUserDefinedHelp = u"Customer defined metadata property. \
 
 namespace {
 
-kestrel::WideString valueText(const kestrel::iProperty& property) {
+kestrel::WideString metadataValueText(const kestrel::iProperty& property) {
     kestrel::WideString text;
     property.getValue().getString(text);
     return text.isNull() ? kestrel::WideString(u"") : text;
@@ -39,7 +39,7 @@ std::vector<Entry> ListedEntries(const kestrel::iPropertyCollection& metadata) {
         if (property == nullptr || kestrel::util::isReservedMetadataName(property->getName()) || isHidden(*property)) {
             continue;
         }
-        entries.push_back({kestrel::WideString(property->getName()), valueText(*property)});
+        entries.push_back({kestrel::WideString(property->getName()), metadataValueText(*property)});
     }
     return entries;
 }
@@ -50,7 +50,7 @@ kestrel::WideString Commit(kestrel::iPropertyCollection& metadata, bool newRow, 
     if (newRow) {
         if (existing != nullptr) {
             existing->getInfo()->getMetaDataFlags().clear(kHiddenMetadata);
-            return valueText(*existing);
+            return metadataValueText(*existing);
         }
         if (!name.isEmpty()) {
             defineEntry(metadata, name, value);

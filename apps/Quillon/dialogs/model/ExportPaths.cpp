@@ -5,16 +5,13 @@
 #include <string>
 #include <system_error>
 
+#include "core/model/ShellText.h"
 #include "kestrel/RunnerUtils.h"
 #include "zqcore/File.h"
 
 namespace ExportPaths {
 
 namespace {
-
-std::u16string unitsOf(const kestrel::WideString& text) {
-    return text.c_str() != nullptr ? std::u16string(text.c_str()) : std::u16string();
-}
 
 // The path with every link followed, as far as it exists; empty when it cannot be resolved.
 std::filesystem::path resolvedPath(const std::filesystem::path& path) {

@@ -36,9 +36,9 @@ constexpr const char16_t* kListedComponents[] = {
 constexpr const char16_t* kResultsDisplayComponent = u"{0632917B-9451-48A5-AA8A-C76A0561D820}";
 constexpr const char16_t* kResultsDisplayWithFormComponent = u"{24D4CE03-AA57-442E-8BCC-505C01EDC59A}";
 
-bool sameNoCase(const kestrel::WideString& a, const char16_t* b) { return !a.isNull() && a.equalsNoCase(b); }
+bool optionIsNoCase(const kestrel::WideString& a, const char16_t* b) { return !a.isNull() && a.equalsNoCase(b); }
 
-kestrel::WideString trimmed(const kestrel::WideString& text) {
+kestrel::WideString trimmedOption(const kestrel::WideString& text) {
     kestrel::WideString out(text.isNull() ? u"" : text.c_str());
     out.trimLeft();
     out.trimRight();
@@ -107,10 +107,10 @@ bool CLinkOptionsMapping::GetMappedFormatValue(Texts& out) const {
 int CLinkOptionsMapping::GetComponentKind() const {
     kestrel::WideString guid;
     GetComponentGUID(guid);
-    if (sameNoCase(guid, kResultsDisplayComponent)) {
+    if (optionIsNoCase(guid, kResultsDisplayComponent)) {
         return 1;
     }
-    if (sameNoCase(guid, kResultsDisplayWithFormComponent)) {
+    if (optionIsNoCase(guid, kResultsDisplayWithFormComponent)) {
         return 2;
     }
     return 0;
@@ -134,7 +134,7 @@ int FindLinkOptionsValueIndex(const kestrel::Array<kestrel::WideString>& formatV
             continue;
         }
         // The condition is read even when the row is cut short: the array's index error says so.
-        return trimmed(formatValue[row + 2]).isEmpty() ? static_cast<int>(row + 1) : -1;
+        return trimmedOption(formatValue[row + 2]).isEmpty() ? static_cast<int>(row + 1) : -1;
     }
     return -1;
 }

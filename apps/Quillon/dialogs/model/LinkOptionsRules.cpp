@@ -26,7 +26,7 @@ constexpr OlderName kOlderNames[] = {
 
 bool isTrue(const kestrel::WideString& text) { return text.equalsNoCase(u"True"); }
 
-const char16_t* textOf(const kestrel::WideString& text) { return text.isNull() ? u"" : text.c_str(); }
+const char16_t* optionUnits(const kestrel::WideString& text) { return text.isNull() ? u"" : text.c_str(); }
 
 // Element 0 names a version or, in the oldest form, the window type itself.
 bool acceptedFirstElement(const kestrel::WideString& first) {
@@ -55,7 +55,7 @@ int ReadWindowType(const kestrel::WideString& text) {
 
 Texts Split(const kestrel::WideString& text) {
     Texts elements;
-    kestrel::util::singleStringToMultipleStrings(textOf(text), u",", elements, false);
+    kestrel::util::singleStringToMultipleStrings(optionUnits(text), u",", elements, false);
     return elements;
 }
 
@@ -67,12 +67,12 @@ Options Read(const Texts& elements, int kind) {
         return options;
     }
     if (!acceptedFirstElement(elements[0])) {
-        throw kestrel::Exception(u"Unsupported Link Options version: %ls", textOf(elements[0]));
+        throw kestrel::Exception(u"Unsupported Link Options version: %ls", optionUnits(elements[0]));
     }
     const kestrel::WideString& type = n == 1 ? elements[0] : elements[1];
     options.windowType = ReadWindowType(type);
     if (options.windowType < 0) {
-        throw kestrel::Exception(u"Unsupported window type: %ls", textOf(type));
+        throw kestrel::Exception(u"Unsupported window type: %ls", optionUnits(type));
     }
     for (int flag = 0; flag < FlagCount; ++flag) {
         const std::uint32_t at = static_cast<std::uint32_t>(flag) + 2;
@@ -145,7 +145,7 @@ kestrel::WideString GetDisplayValue(const Texts& value) {
     auto part = [&](const char16_t* label, std::uint32_t at) {
         if (at < n) {
             text += label;
-            text += textOf(elements[at]);
+            text += optionUnits(elements[at]);
         }
     };
     if (newWindow) {

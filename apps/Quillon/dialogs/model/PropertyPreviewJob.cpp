@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char16_t* kPreviewJobClass = u"CPropertyChooserDlg";
-constexpr int kVisibleFlag = 2;
+constexpr int kPreviewVisibleFlag = 2;
 
 std::u16string unitsOfWide(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
@@ -59,7 +59,7 @@ std::vector<std::u16string> CPropertyPreviewJob::PreviewableParameters(const kes
         const kestrel::iProperty* property = parameters->get(i);
         const auto* parameter =
             property != nullptr ? static_cast<const kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag())) : nullptr;
-        if (parameter == nullptr || (parameter->getFlags() & kVisibleFlag) == 0) {
+        if (parameter == nullptr || (parameter->getFlags() & kPreviewVisibleFlag) == 0) {
             continue;
         }
         const char16_t* name = property->getName();

@@ -50,7 +50,7 @@ NarrowString restTrimmed(const NarrowString& line, std::uint32_t from) {
     return rest;
 }
 
-int hexDigit(char c) {
+int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -133,8 +133,8 @@ bool ServerTestRunner::ResourceColor(const NarrowString& text, ListColor& color)
     }
     unsigned parts[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
-        const int high = hexDigit(units[2 * i]);
-        const int low = high < 0 ? -1 : hexDigit(units[2 * i + 1]);
+        const int high = hexValue(units[2 * i]);
+        const int low = high < 0 ? -1 : hexValue(units[2 * i + 1]);
         if (high < 0 || low < 0) {
             return false;
         }

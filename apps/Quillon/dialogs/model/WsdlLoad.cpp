@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::uint32_t kPieceBytes = 64 * 1024;
 
-bool startsWithNoCase(const char16_t* text, const char16_t* prefix) {
+bool hasPrefixNoCase(const char16_t* text, const char16_t* prefix) {
     for (; *prefix != 0; ++text, ++prefix) {
         if (*text == 0 || kestrel::foldAscii(*text) != kestrel::foldAscii(*prefix)) {
             return false;
@@ -73,7 +73,7 @@ bool CWsdlLoad::IsDetached() const {
 
 bool CWsdlLoad::IsUrl(const Text& path) {
     const char16_t* text = path.c_str() != nullptr ? path.c_str() : u"";
-    return startsWithNoCase(text, u"http://") || startsWithNoCase(text, u"https://");
+    return hasPrefixNoCase(text, u"http://") || hasPrefixNoCase(text, u"https://");
 }
 
 void CWsdlLoad::Run(const Request& request, std::stop_token stop) {

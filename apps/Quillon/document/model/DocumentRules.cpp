@@ -17,7 +17,7 @@ constexpr const char16_t* kClass = u"CWyvNetDocRules";
 // The extension kinds that count as the standard XML endings of protocol files.
 constexpr int kXmlExtensionKinds = 23;
 
-std::u16string textOf(const char16_t* text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
+std::u16string titleText(const char16_t* text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
 
 
 bool startsWithNoCase(const std::u16string& text, const std::u16string& prefix) {
@@ -32,26 +32,26 @@ bool startsWithNoCase(const std::u16string& text, const std::u16string& prefix) 
     return true;
 }
 
-void replaceAll(std::u16string& text, const std::u16string& from, const std::u16string& to) {
+void replaceAllIn(std::u16string& text, const std::u16string& from, const std::u16string& to) {
     for (std::size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
 }
 
-bool isDelimiter(char16_t c) { return c == u'\\' || c == u'/'; }
+bool isPathDelimiter(char16_t c) { return c == u'\\' || c == u'/'; }
 
 kestrel::WideString wide(const std::u16string& text) { return kestrel::WideString(text.c_str()); }
 
 // "http:" and the rest with "/" separators, one between each part, then the scheme's "//".
 std::u16string webAddress(std::u16string rest) {
-    replaceAll(rest, u"\\", u"/");
+    replaceAllIn(rest, u"\\", u"/");
     std::u16string single;
     for (char16_t c : rest) {
         if (!(c == u'/' && !single.empty() && single.back() == u'/')) {
             single.push_back(c);
         }
     }
-    replaceAll(single, u":/", u"://");
+    replaceAllIn(single, u":/", u"://");
     return single;
 }
 
@@ -76,12 +76,12 @@ kestrel::WideString CWyvNetDocRules::NewProtocolTitle(int number) {
 }
 
 bool CWyvNetDocRules::IsNewProtocolTitle(const char16_t* title) {
-    return startsWithNoCase(textOf(title), NewProtocolPrefix);
+    return startsWithNoCase(titleText(title), NewProtocolPrefix);
 }
 
 kestrel::WideString CWyvNetDocRules::PlainTitle(const char16_t* title, const char16_t* componentPath) {
-    std::u16string plain = textOf(title);
-    replaceAll(plain, u"\r\n", u" ");
+    std::u16string plain = titleText(title);
+    replaceAllIn(plain, u"\r\n", u" ");
     if (!plain.empty() && plain.front() == u'{' && componentPath != nullptr && componentPath[0] != 0) {
         plain = componentPath;
     }
@@ -92,17 +92,17 @@ CWyvNetDocRules::TabLabel CWyvNetDocRules::WindowTabLabel(const char16_t* plainT
                                                           const char16_t* localFile, bool subprotocol, int version) {
     return kestrel::guarded(kClass, u"WindowTabLabel", [&] {
         TabLabel label;
-        label.text = wide(textOf(shownTitle));
-        const std::u16string plain = textOf(plainTitle);
-        const std::u16string file = textOf(localFile);
+        label.text = wide(titleText(shownTitle));
+        const std::u16string plain = titleText(plainTitle);
+        const std::u16string file = titleText(localFile);
         if (subprotocol || plain.empty()) {
             return label;
         }
         if (!file.empty() &&
-            textOf(zqFileName::RemoveStandardXmlExtension(file.c_str(), zqFileName::ProtocolFileExtensions).c_str()) == plain) {
+            titleText(zqFileName::RemoveStandardXmlExtension(file.c_str(), zqFileName::ProtocolFileExtensions).c_str()) == plain) {
             const int last = zqFile::FindLastPathDelimiter(file.c_str());
             std::u16string name = last < 0 ? file : file.substr(static_cast<std::size_t>(last) + 1);
-            const std::u16string shown = textOf(shownTitle);
+            const std::u16string shown = titleText(shownTitle);
             if (!shown.empty() && shown.back() == u'*') {
                 name.push_back(u'*');
             }
@@ -127,9 +127,9 @@ CWyvNetDocRules::TabLabel CWyvNetDocRules::ComparisonTabLabel(const char16_t* le
         label.text = ShownTitle(leftTitle, false, nullptr, false);
         label.text += u" \u2194 ";
         label.text += ShownTitle(rightTitle, false, nullptr, false);
-        label.toolTip = wide(textOf(leftTitle));
+        label.toolTip = wide(titleText(leftTitle));
         label.toolTip += u"\n";
-        label.toolTip += wide(textOf(rightTitle));
+        label.toolTip += wide(titleText(rightTitle));
         return label;
     });
 }
@@ -137,11 +137,11 @@ CWyvNetDocRules::TabLabel CWyvNetDocRules::ComparisonTabLabel(const char16_t* le
 kestrel::WideString CWyvNetDocRules::ShownTitle(const char16_t* plainTitle, bool hasParent, const char16_t* parentShown,
                                                 bool modified) {
     return kestrel::guarded(kClass, u"ShownTitle", [&] {
-        const std::u16string plain = textOf(plainTitle);
+        const std::u16string plain = titleText(plainTitle);
         const int last = zqFile::FindLastPathDelimiter(plain.c_str());
         std::u16string shown = last < 0 ? plain : plain.substr(static_cast<std::size_t>(last) + 1);
         if (hasParent) {
-            std::u16string parent = textOf(parentShown);
+            std::u16string parent = titleText(parentShown);
             if (parent.empty() || parent.back() != u'*') {
                 shown = parent + u"\\" + shown;
             } else {
@@ -165,7 +165,7 @@ kestrel::WideString CWyvNetDocRules::ShownTitle(const char16_t* plainTitle, bool
 }
 
 bool CWyvNetDocRules::RetitleText(const char16_t* shown, kestrel::WideString& title) {
-    const std::u16string text = textOf(shown);
+    const std::u16string text = titleText(shown);
     const int last = zqFile::FindLastPathDelimiter(text.c_str());
     if (last < 0) {
         return false;
@@ -180,11 +180,11 @@ bool CWyvNetDocRules::RetitleText(const char16_t* shown, kestrel::WideString& ti
 
 CWyvNetDocRules::OpenText CWyvNetDocRules::ClassifyOpenText(const char16_t* currentFolder, const char16_t* text) {
     return kestrel::guarded(kClass, u"ClassifyOpenText", [&] {
-        std::u16string folder = textOf(currentFolder);
-        if (!folder.empty() && !isDelimiter(folder.back())) {
+        std::u16string folder = titleText(currentFolder);
+        if (!folder.empty() && !isPathDelimiter(folder.back())) {
             folder.push_back(u'/');
         }
-        std::u16string path = textOf(text);
+        std::u16string path = titleText(text);
         if (!path.empty() && path.front() != u'/') {
             path = folder + path;
         }
@@ -207,7 +207,7 @@ CWyvNetDocRules::OpenText CWyvNetDocRules::ClassifyOpenText(const char16_t* curr
 }
 
 bool CWyvNetDocRules::GetParentRunID(kestrel::WideString& runId) {
-    const std::u16string text = textOf(runId.c_str());
+    const std::u16string text = titleText(runId.c_str());
     if (text.empty()) {
         return false;
     }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/model/ShellText.h"
+
 namespace scriptcheck {
 
 namespace {
@@ -11,16 +13,12 @@ namespace {
 const std::u16string kLineWord = u"line ";
 constexpr unsigned kShownMessages = 3;
 
-std::u16string textOf(const kestrel::WideString& text) {
-    return text.c_str() != nullptr ? std::u16string(text.c_str()) : std::u16string();
-}
-
-bool namesLine(const kestrel::WideString& message) { return textOf(message).find(kLineWord) != std::u16string::npos; }
+bool namesLine(const kestrel::WideString& message) { return unitsOf(message).find(kLineWord) != std::u16string::npos; }
 
 }  // namespace
 
 int FaultLineOf(const kestrel::WideString& message) {
-    const std::u16string text = textOf(message);
+    const std::u16string text = unitsOf(message);
     const std::size_t at = text.find(kLineWord);
     if (at == std::u16string::npos) {
         return -1;
@@ -42,7 +40,7 @@ Report BuildReport(const Messages& messages, const LineText& lineText) {
     const std::uint32_t size = messages.getSize();
     for (std::uint32_t shown = 0; shown < kShownMessages && shown < size; ++shown) {
         const kestrel::WideString& message = messages[size - 1 - shown];
-        text += textOf(message);
+        text += unitsOf(message);
         text += u"\n";
         if (!lineLooked && namesLine(message)) {
             lineLooked = true;
@@ -53,7 +51,7 @@ Report BuildReport(const Messages& messages, const LineText& lineText) {
         // Counted from 1, as the checker's message and the editor's line numbers count.
         const std::string digits = std::to_string(report.faultLine + 1);
         text += u"\nLine [" + std::u16string(digits.begin(), digits.end()) + u"]: ";
-        text += textOf(lineText(report.faultLine));
+        text += unitsOf(lineText(report.faultLine));
         text += u"\n\n";
     }
     report.text = kestrel::WideString(text.c_str());

@@ -9,7 +9,7 @@ namespace scriptindent {
 namespace {
 
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r'; }
+bool isIndentBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r'; }
 
 
 bool sameFolded(const std::u16string& text, std::size_t at, const std::u16string& word) {
@@ -30,7 +30,7 @@ bool endsWith(const kestrel::WideString& text, const char16_t* word) {
     return t.size() >= w.size() && sameFolded(t, t.size() - w.size(), w);
 }
 
-bool contains(const kestrel::WideString& text, const char16_t* word) {
+bool containsWord(const kestrel::WideString& text, const char16_t* word) {
     const std::u16string t = unitsOf(text);
     const std::u16string w = word;
     for (std::size_t at = 0; at + w.size() <= t.size(); ++at) {
@@ -99,10 +99,10 @@ kestrel::WideString Trimmed(const kestrel::WideString& text) {
     const std::u16string t = unitsOf(text);
     std::size_t first = 0;
     std::size_t last = t.size();
-    while (first < last && isBlank(t[first])) {
+    while (first < last && isIndentBlank(t[first])) {
         ++first;
     }
-    while (last > first && isBlank(t[last - 1])) {
+    while (last > first && isIndentBlank(t[last - 1])) {
         --last;
     }
     return kestrel::WideString(t.substr(first, last - first).c_str());
@@ -134,7 +134,7 @@ int FindBlockStart(const iIndentLines& lines, int line, const char16_t* keyword,
         if (BeginsWith(text, keyword)) {
             return line;
         }
-        if (alternatives.size() != 0 && contains(text, keyword) && beginsWithAny(text, alternatives)) {
+        if (alternatives.size() != 0 && containsWord(text, keyword) && beginsWithAny(text, alternatives)) {
             return line;
         }
         --line;

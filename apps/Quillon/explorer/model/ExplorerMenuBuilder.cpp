@@ -23,7 +23,7 @@ constexpr const char16_t* kMenuBuilderClass = u"CExplorerMenuBuilder";
 
 namespace ids = ExplorerMenuIds;
 
-CQNServerConnection& serverOf(const ComponentDefStruct& record) {
+CQNServerConnection& recordServer(const ComponentDefStruct& record) {
     if (record.connection.get() == nullptr) {
         kestrel::throwNullDereference();
     }
@@ -267,7 +267,7 @@ void CExplorerMenuBuilder::BuildMenuForFolder(ComponentDefStruct* folder, Explor
     kestrel::guarded(kMenuBuilderClass, u"BuildMenuForFolder", [&] {
         m_menu->DeleteCommand(ids::Delete);
         m_position = 0;
-        CQNServerConnection& server = serverOf(*folder);
+        CQNServerConnection& server = recordServer(*folder);
         const bool readOnly = server.IsXMLDBReadOnly();
         const bool writable = isWritable(server);
         const int type = CExplorerUtils::FindTreeFolderType(m_tree, folder, &server, item);
@@ -325,7 +325,7 @@ void CExplorerMenuBuilder::BuildMenuForFolder(ComponentDefStruct* folder, Explor
 }
 
 void CExplorerMenuBuilder::AddWebServiceItem(ComponentDefStruct& folder, ExplorerTreeItem item) {
-    CQNServerConnection& server = serverOf(folder);
+    CQNServerConnection& server = recordServer(folder);
     if (isOlder(server) || !startsWithProtocols(folder.path)) {
         return;
     }
@@ -518,7 +518,7 @@ void CExplorerMenuBuilder::BuildMenuForMultiSel(const std::vector<ExplorerTreeIt
         if (reference == nullptr) {
             return;
         }
-        CQNServerConnection& server = serverOf(*reference);
+        CQNServerConnection& server = recordServer(*reference);
         const bool movable = !AnyPackageComponent(records);
         if (ExplorerMenuItem* remove = m_menu->Find(ids::Delete)) {
             remove->enabled = movable;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char16_t* kRulesClass = u"CExplorerUtils";
+constexpr const char16_t* kExplorerRulesClass = u"CExplorerUtils";
 
 using explorertext::SameName;
 
@@ -63,7 +63,7 @@ bool validateNewName(const ComponentDefStruct& item, const kestrel::WideString& 
 
 bool CExplorerUtils::ValidateRename(ComponentDefStruct* item, const kestrel::WideString& name, const iExplorerTree* tree,
                                     iExplorerPrompter& prompter) {
-    return kestrel::guarded(kRulesClass, u"ValidateRename", [&] {
+    return kestrel::guarded(kExplorerRulesClass, u"ValidateRename", [&] {
         if (item == nullptr || SameName(name, item->name)) {
             return false;
         }
@@ -113,7 +113,7 @@ bool CExplorerUtils::IsFolderNameValid(const kestrel::WideString& name) {
 }
 
 bool CExplorerUtils::CheckCanOverwrite(const ComponentDefStruct* existing, int& code) {
-    return kestrel::guarded(kRulesClass, u"CheckCanOverwrite", [&] {
+    return kestrel::guarded(kExplorerRulesClass, u"CheckCanOverwrite", [&] {
         if (existing == nullptr) {
             return true;
         }
@@ -131,7 +131,7 @@ bool CExplorerUtils::CheckCanOverwrite(const ComponentDefStruct* existing, int& 
 }
 
 bool CExplorerUtils::IsActionSecuritySafe(CQNServerConnection* server, const kestrel::WideString& path) {
-    return kestrel::guarded(kRulesClass, u"IsActionSecuritySafe", [&] {
+    return kestrel::guarded(kExplorerRulesClass, u"IsActionSecuritySafe", [&] {
         if (server == nullptr) {
             kestrel::throwNullDereference();
         }
@@ -145,7 +145,7 @@ bool CExplorerUtils::IsActionSecuritySafe(CQNServerConnection* server, const kes
 
 void CExplorerUtils::GetSecurityUnsageMessage(const kestrel::WideString& operation, const kestrel::WideString& server,
                                               kestrel::WideString& message) {
-    kestrel::guarded(kRulesClass, u"GetSecurityUnsageMessage", [&] {
+    kestrel::guarded(kExplorerRulesClass, u"GetSecurityUnsageMessage", [&] {
         const char16_t* verb = operation.equalsNoCase(u"move")     ? u"Moving"
                                : operation.equalsNoCase(u"import") ? u"Importing"
                                                                    : u"Saving";
@@ -158,7 +158,7 @@ void CExplorerUtils::GetSecurityUnsageMessage(const kestrel::WideString& operati
 }
 
 void CExplorerUtils::ValidateSingleItem(CQNServerConnection* server, const ComponentDefStruct& item, int ruleId) {
-    kestrel::guarded(kRulesClass, u"ValidateSingleItem", [&] {
+    kestrel::guarded(kExplorerRulesClass, u"ValidateSingleItem", [&] {
         if (server == nullptr) {
             kestrel::throwNullDereference();
         }
@@ -180,7 +180,7 @@ void CExplorerUtils::ValidateSingleItem(CQNServerConnection* server, const Compo
 
 void CExplorerUtils::InformOpFailure(const kestrel::WideString& operation, int code, const ComponentDefStruct& item,
                                      bool several, bool& show, iExplorerPrompter& prompter) {
-    kestrel::guarded(kRulesClass, u"InformOpFailure", [&] {
+    kestrel::guarded(kExplorerRulesClass, u"InformOpFailure", [&] {
         if (show && prompter.ShowOpFailure(operation, code, item, several)) {
             show = false;
         }

@@ -35,7 +35,7 @@ kestrel::WideString oneDecimal(double value) {
     return text;
 }
 
-CQNServerConnection* primaryServer() {
+CQNServerConnection* scoringServer() {
     CQNServerList& servers = CQNServerList::GetInstance();
     const int count = static_cast<int>(servers.GetCount());
     if (count == 0) {
@@ -112,7 +112,7 @@ double CHitScoreGenerator::GetHitScore(const ComponentDefStruct* item, int kind)
 
 bool CHitScoreGenerator::IgnoreHitCount(const ComponentDefStruct& item) const {
     return kestrel::guarded(kScoresClass, u"IgnoreHitCount", [&] {
-        CQNServerConnection* primary = primaryServer();
+        CQNServerConnection* primary = scoringServer();
         if (item.connection.get() == primary || AreaKindOf(item) != KindUser) {
             return false;
         }
@@ -263,7 +263,7 @@ void CHitScoreGenerator::GetMOUList(std::vector<kestrel::WideString>& out, int c
                 continue;
             }
             const kestrel::WideString prefix =
-                k == KindUser ? primaryServer()->GetUserName() : kestrel::WideString(kValueNames[static_cast<std::size_t>(k)]);
+                k == KindUser ? scoringServer()->GetUserName() : kestrel::WideString(kValueNames[static_cast<std::size_t>(k)]);
             for (const auto& [key, entry] : table) {
                 Ranked ranked{{}, entry.Total()};
                 ranked.text.format(u"%ls\\%ls", prefix.c_str(), key.c_str());

@@ -17,7 +17,7 @@ namespace {
 constexpr const char16_t* kHelperClass = u"CSearchHelper";
 
 using explorertext::TextOf;
-constexpr auto fold = explorertext::FoldAscii;
+constexpr auto foldUnit = explorertext::FoldAscii;
 
 // The first occurrence of the pattern at or after from, A-Z folded; npos when none.
 std::size_t findFolded(std::u16string_view text, std::u16string_view pattern, std::size_t from) {
@@ -27,13 +27,13 @@ std::size_t findFolded(std::u16string_view text, std::u16string_view pattern, st
     if (pattern.size() > text.size()) {
         return std::u16string::npos;
     }
-    const char16_t first = fold(pattern[0]);
+    const char16_t first = foldUnit(pattern[0]);
     for (std::size_t at = from; at + pattern.size() <= text.size(); ++at) {
-        if (fold(text[at]) != first) {
+        if (foldUnit(text[at]) != first) {
             continue;
         }
         std::size_t k = 1;
-        while (k < pattern.size() && fold(text[at + k]) == fold(pattern[k])) {
+        while (k < pattern.size() && foldUnit(text[at + k]) == foldUnit(pattern[k])) {
             ++k;
         }
         if (k == pattern.size()) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool sameText(const char16_t* a, const char16_t* b) { return kestrel::compareNoCase(a, b) == 0; }
+bool sameNameNoCase(const char16_t* a, const char16_t* b) { return kestrel::compareNoCase(a, b) == 0; }
 
 kestrel::iPropertyCollection& propertiesOf(kestrel::iParameterCollection& parameters) {
     return *static_cast<kestrel::iPropertyCollection*>(parameters.getAs(kestrel::iPropertyCollection::Tag()));
@@ -88,7 +88,7 @@ int EnsurePortExpressionParameters(kestrel::iParameterCollection& parameters) {
 }
 
 bool IsShownPortExpression(const char16_t* name) {
-    return sameText(name, u"Pass Port Expression") || sameText(name, u"Fail Port Expression");
+    return sameNameNoCase(name, u"Pass Port Expression") || sameNameNoCase(name, u"Fail Port Expression");
 }
 
 }  // namespace debuggrid
@@ -145,7 +145,7 @@ void EnsureParameters(kestrel::iParameterCollection& parameters, const InfoFacts
 }
 
 unsigned RowFlags(const char16_t* caption, const char16_t* value, bool protocolNode) {
-    if (!protocolNode && sameText(caption, kLatestVersion) && !sameText(value, kNotFound)) {
+    if (!protocolNode && sameNameNoCase(caption, kLatestVersion) && !sameNameNoCase(value, kNotFound)) {
         return 2;
     }
     return 0;

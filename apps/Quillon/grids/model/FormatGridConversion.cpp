@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::uint32_t kRowSize = 6;
 
-kestrel::WideString at(const CFormatGridDlg::Texts& texts, std::uint32_t index) {
+kestrel::WideString textAt(const CFormatGridDlg::Texts& texts, std::uint32_t index) {
     if (index >= texts.getSize() || texts[index].c_str() == nullptr) {
         return kestrel::WideString(u"");
     }
@@ -28,7 +28,7 @@ std::uint32_t firstRow(const CFormatGridDlg::Texts& texts) {
     if (texts.getSize() == 0) {
         return 0;
     }
-    const kestrel::WideString marker = at(texts, 0);
+    const kestrel::WideString marker = textAt(texts, 0);
     if (kestrel::compare(marker.c_str(), u"300") || kestrel::compare(marker.c_str(), u"500")) {
         return 1;
     }
@@ -51,9 +51,9 @@ bool CFormatGridDlg::NeedsDefinedGuard(const kestrel::WideString& text) {
 }
 
 kestrel::WideString CFormatGridDlg::BuildConditionText(const Texts& texts, std::uint32_t r) {
-    const kestrel::WideString property = at(texts, r + 3);
-    const kestrel::WideString op = at(texts, r + 4);
-    const kestrel::WideString operand = at(texts, r + 5);
+    const kestrel::WideString property = textAt(texts, r + 3);
+    const kestrel::WideString op = textAt(texts, r + 4);
+    const kestrel::WideString operand = textAt(texts, r + 5);
     kestrel::WideString condition(u"");
     if (property.isEmpty() || op.isEmpty()) {
         return condition;
@@ -104,7 +104,7 @@ kestrel::WideString CFormatGridDlg::FilterToKestrelScript(const Texts& filter) {
             script += u" AND ";
         }
         first = false;
-        if (same(at(filter, r + 1), u"Exclude")) {
+        if (same(textAt(filter, r + 1), u"Exclude")) {
             script += u"NOT (";
             script += condition;
             script += u")";
@@ -123,8 +123,8 @@ bool CFormatGridDlg::FormatToKestrelScript(const Texts& in, Texts& out) {
     }
     out.add(kestrel::WideString(u"700"));
     for (std::uint32_t r = start; r < in.getSize(); r += kRowSize) {
-        out.add(at(in, r));
-        out.add(at(in, r + 1));
+        out.add(textAt(in, r));
+        out.add(textAt(in, r + 1));
         out.add(BuildConditionText(in, r));
     }
     return true;
@@ -135,7 +135,7 @@ namespace {
 constexpr std::uint32_t kShownRowSize = 3;
 constexpr std::uint32_t kPositionTexts = 20;
 
-bool isStyleRow(const CFormatGridDlg::Texts& texts, std::uint32_t r) { return same(at(texts, r), u"Style"); }
+bool isStyleRow(const CFormatGridDlg::Texts& texts, std::uint32_t r) { return same(textAt(texts, r), u"Style"); }
 
 }  // namespace
 
@@ -143,11 +143,11 @@ void CFormatGridDlg::GetDisplayValue(const Texts& value, kestrel::WideString& ou
     if (value.getSize() == 0) {
         return;
     }
-    const std::uint32_t start = kestrel::compare(at(value, 0).c_str(), u"400") ? 21 : 1;
+    const std::uint32_t start = kestrel::compare(textAt(value, 0).c_str(), u"400") ? 21 : 1;
     for (std::uint32_t r = start; r + kShownRowSize - 1 < value.getSize(); r += kShownRowSize) {
-        const kestrel::WideString name = at(value, r);
-        const kestrel::WideString text = at(value, r + 1);
-        kestrel::WideString condition = at(value, r + 2);
+        const kestrel::WideString name = textAt(value, r);
+        const kestrel::WideString text = textAt(value, r + 1);
+        kestrel::WideString condition = textAt(value, r + 2);
         out += name;
         out += u"=";
         if (!text.isEmpty()) {
@@ -175,7 +175,7 @@ void CFormatGridDlg::GetDisplayValue(const Texts& value, kestrel::WideString& ou
 }
 
 CFormatGridDlg::Texts CFormatGridDlg::WithoutPositionBlock(const Texts& value) {
-    if (value.getSize() == 0 || !kestrel::compare(at(value, 0).c_str(), u"400")) {
+    if (value.getSize() == 0 || !kestrel::compare(textAt(value, 0).c_str(), u"400")) {
         return value;
     }
     Texts out;
@@ -204,7 +204,7 @@ CFormatGridDlg::Texts CFormatGridDlg::ShownRows(const Texts& value) {
 void CFormatGridDlg::GetCurrentStyle(const Texts& value, kestrel::WideString& out) {
     for (std::uint32_t r = 1; r < value.getSize(); r += kShownRowSize) {
         if (isStyleRow(value, r)) {
-            out = at(value, r + 1);
+            out = textAt(value, r + 1);
             return;
         }
     }

@@ -13,7 +13,7 @@ namespace gridservices {
 
 namespace {
 
-const char16_t* textOf(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+const char16_t* serviceUnits(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
 }  // namespace
 
@@ -57,11 +57,11 @@ kestrel::WideString LinkOptionsRetiredText(const kestrel::WideString& formatName
     if (linkOptionsHadValue) {
         text.format(u"Setting Link Options on the \"%ls\" parameter has been deprecated.\n\nUse the \"%ls\" parameter "
                     u"instead.\n\nCurrent Link Options settings (%ls) will be removed from the \"%ls\" parameter.",
-                    textOf(formatName), textOf(linkOptionsName), textOf(shownSettings), textOf(formatName));
+                    serviceUnits(formatName), serviceUnits(linkOptionsName), serviceUnits(shownSettings), serviceUnits(formatName));
     } else {
         text.format(u"Setting Link Options on the \"%ls\" parameter has been deprecated.\n\nCurrent Link Options "
                     u"settings will be moved to the \"%ls\" parameter.",
-                    textOf(formatName), textOf(linkOptionsName));
+                    serviceUnits(formatName), serviceUnits(linkOptionsName));
     }
     return text;
 }
@@ -79,8 +79,8 @@ paramwrite::IndicatorCall ErrorHandlingIndicator(const char16_t* caption, const 
         }
         kestrel::WideString text;
         value.findString(text);
-        const bool routed = kestrel::compareNoCase(textOf(text), VLT_ErrorHandling_PassUIValue) == 0 ||
-                            kestrel::compareNoCase(textOf(text), VLT_ErrorHandling_FailUIValue) == 0;
+        const bool routed = kestrel::compareNoCase(serviceUnits(text), VLT_ErrorHandling_PassUIValue) == 0 ||
+                            kestrel::compareNoCase(serviceUnits(text), VLT_ErrorHandling_FailUIValue) == 0;
         call.badge = routed ? 1 : 0;
         return call;
     });
@@ -93,7 +93,7 @@ kestrel::WideString MissingSoapParameterText(const kestrel::WideString& name) {
                                    u"promoted as well.");
     }
     kestrel::WideString text;
-    text.format(u"Can't find required SOAP Parameter '%ls'", textOf(name));
+    text.format(u"Can't find required SOAP Parameter '%ls'", serviceUnits(name));
     return text;
 }
 

@@ -17,7 +17,7 @@ namespace {
 constexpr char16_t kRequestGroup[] = u"SOAP Request";
 constexpr char16_t kSecurityGroup[] = u"WS-Security";
 
-const char16_t* orEmpty(const Text& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+const char16_t* dataUnits(const Text& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
 bool readText(kestrel::iPropertyCollection& component, const char16_t* name, Text& text) {
     const kestrel::iProperty* property = component.find(name);
@@ -36,7 +36,7 @@ kestrel::iParameterCollection* parametersOf(kestrel::iPropertyCollection& collec
     return static_cast<kestrel::iParameterCollection*>(collection.findAs(kestrel::iParameterCollection::Tag()));
 }
 
-kestrel::iPropertyCollection& propertiesOf(kestrel::iParameterCollection& collection) {
+kestrel::iPropertyCollection& collectionProperties(kestrel::iParameterCollection& collection) {
     return *static_cast<kestrel::iPropertyCollection*>(collection.getAs(kestrel::iPropertyCollection::Tag()));
 }
 
@@ -47,13 +47,13 @@ void GetDlgDataFromComponentParameters(kestrel::iPropertyCollection* component, 
                                        kestrel::iParameterCollection& security, bool readAll, bool overwriteEndpoint) {
     if (component == nullptr) {
         data.loadedWsdl = data.endpoint = data.action = data.methodNamespace = data.port = data.method = Text(u"");
-        propertiesOf(request).removeAll();
+        collectionProperties(request).removeAll();
         return;
     }
     if (readAll) {
         readText(*component, VLT_Soap_WSDL, data.loadedWsdl);
     } else if (kestrel::iProperty* wsdl = component->find(VLT_Soap_WSDL)) {
-        wsdl->setValue(orEmpty(data.loadedWsdl));
+        wsdl->setValue(dataUnits(data.loadedWsdl));
     }
     if (overwriteEndpoint || data.endpoint.isEmpty()) {
         readText(*component, VLT_Soap_Endpoint, data.endpoint);
@@ -78,22 +78,22 @@ void WriteBackToComponent(kestrel::iPropertyCollection& component, const DlgData
     if (target == nullptr) {
         return;
     }
-    if (propertiesOf(request).find(kRequestGroup) != nullptr) {
+    if (collectionProperties(request).find(kRequestGroup) != nullptr) {
         ParameterUtil::ReplaceParameter(kRequestGroup, &request, target, false, false);
     }
     if (kestrel::iProperty* action = component.find(VLT_Soap_Action)) {
-        action->setValue(orEmpty(data.action));
+        action->setValue(dataUnits(data.action));
     }
     if (kestrel::iProperty* endpoint = component.find(VLT_Soap_Endpoint)) {
-        endpoint->setValue(orEmpty(data.endpoint));
+        endpoint->setValue(dataUnits(data.endpoint));
     }
-    if (propertiesOf(security).find(kSecurityGroup) != nullptr) {
+    if (collectionProperties(security).find(kSecurityGroup) != nullptr) {
         ParameterUtil::ReplaceParameter(kSecurityGroup, &security, target, false, false);
     }
 }
 
 bool OkAllowed(const DlgData& data) {
-    return !data.loadedWsdl.isEmpty() && kestrel::compareNoCase(orEmpty(data.loadedWsdl), orEmpty(data.wsdlField)) == 0;
+    return !data.loadedWsdl.isEmpty() && kestrel::compareNoCase(dataUnits(data.loadedWsdl), dataUnits(data.wsdlField)) == 0;
 }
 
 bool IsOlderConnector(const Text& componentName) { return componentName == Text(kOlderConnector); }

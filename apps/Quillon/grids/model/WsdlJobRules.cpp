@@ -15,7 +15,7 @@ constexpr int kQueued = 12;
 constexpr int kProgressMark = -9999;
 constexpr int kMaxDots = 9;
 
-const char16_t* orEmpty(const Text& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+const char16_t* jobUnits(const Text& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
 Text propertyText(const kestrel::iPropertyCollection& collection, const char16_t* name, bool& found) {
     const kestrel::iProperty* property = collection.find(name);
@@ -45,7 +45,7 @@ std::vector<Text> texts(const kestrel::iProperty& property) {
 }
 
 Text trimmedText(const Text& text) {
-    const char16_t* begin = orEmpty(text);
+    const char16_t* begin = jobUnits(text);
     while (*begin == u' ' || *begin == u'\t' || *begin == u'\r' || *begin == u'\n') {
         ++begin;
     }
@@ -106,7 +106,7 @@ Text ProgressDots::Next(const Text& text) {
         m_hasPrevious = true;
         m_count = 0;
     }
-    Text shown(orEmpty(text));
+    Text shown(jobUnits(text));
     for (int i = 0; i < m_count; ++i) {
         shown += u".";
     }
@@ -150,22 +150,22 @@ PortMap MapPorts(const std::vector<Text>& methods, const std::vector<Text>& port
 }
 
 Text DefinitionKey(const Text& port, const Text& method) {
-    Text key(orEmpty(port));
+    Text key(jobUnits(port));
     key += u" - ";
-    key += orEmpty(method);
+    key += jobUnits(method);
     return key;
 }
 
 Text DefinitionPath(const Text& root, const Text& user, const Text& jobId, const Text& service, const Text& key) {
-    Text path(orEmpty(root));
+    Text path(jobUnits(root));
     path += u"/jobs/";
-    path += kestrel::util::urlEncode(orEmpty(user), true, false);
+    path += kestrel::util::urlEncode(jobUnits(user), true, false);
     path += u"/";
-    path += orEmpty(jobId);
+    path += jobUnits(jobId);
     path += u"/wsc/";
-    path += kestrel::util::urlEncode(orEmpty(service), true, false);
+    path += kestrel::util::urlEncode(jobUnits(service), true, false);
     path += u"/";
-    path += kestrel::util::urlEncode(orEmpty(key), true, false);
+    path += kestrel::util::urlEncode(jobUnits(key), true, false);
     path += u".xml";
     return path;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/model/ShellText.h"
 #include "core/model/QNVisualStyle.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iProperty.h"
@@ -160,8 +161,6 @@ std::uintptr_t CJobRecord::GetWindow() const {
 
 namespace {
 
-std::u16string Text(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
-
 bool SameNoCase(const std::u16string& a, const char16_t* b) { return kestrel::WideString(a.c_str()).equalsNoCase(b); }
 
 }  // namespace
@@ -251,7 +250,7 @@ kestrel::WideString CJobRecord::GetShareDisplayText(const Texts& users, const Te
             text += u';';
         }
         text += label;
-        text += Text(name);
+        text += unitsOf(name);
     };
     for (std::uint32_t i = 0; i < users.getSize(); ++i) {
         add(u"user:", users[i]);
@@ -267,7 +266,7 @@ bool CJobRecord::CompareArrays(const Texts& a, const Texts& b) {
         return false;
     }
     for (std::uint32_t i = 0; i < a.getSize(); ++i) {
-        if (Text(a[i]) != Text(b[i])) {
+        if (unitsOf(a[i]) != unitsOf(b[i])) {
             return false;
         }
     }
@@ -290,7 +289,7 @@ kestrel::WideString CJobRecord::GetStatusForScheduledTask(std::int32_t disabledR
 }
 
 kestrel::WideString CJobRecord::GetDisplayName(const kestrel::WideString& protocolName) {
-    std::u16string name = Text(protocolName);
+    std::u16string name = unitsOf(protocolName);
     if (!name.empty() && name.back() == u'*') {
         name.pop_back();
     }
@@ -298,7 +297,7 @@ kestrel::WideString CJobRecord::GetDisplayName(const kestrel::WideString& protoc
 }
 
 kestrel::WideString CJobRecord::LastNamePart(const kestrel::WideString& protocolName) {
-    const std::u16string name = Text(protocolName);
+    const std::u16string name = unitsOf(protocolName);
     const std::size_t slash = name.rfind(u'/');
     return kestrel::WideString(slash == std::u16string::npos ? name.c_str() : name.substr(slash + 1).c_str());
 }

@@ -27,7 +27,7 @@ std::u16string Trimmed(const char16_t* text) {
     return value;
 }
 
-bool SameNoCase(const std::u16string& a, const char16_t* b) { return kestrel::WideString(a.c_str()).equalsNoCase(b); }
+bool ScheduleTextIs(const std::u16string& a, const char16_t* b) { return kestrel::WideString(a.c_str()).equalsNoCase(b); }
 
 bool Any(const std::vector<bool>& flags) {
     for (bool flag : flags) {
@@ -179,7 +179,7 @@ std::vector<bool> ReadSelection(const char16_t* text, const std::vector<const ch
         if (!part.empty()) {
             bool found = false;
             for (std::size_t i = 0; i < names.size(); ++i) {
-                if (SameNoCase(part, names[i])) {
+                if (ScheduleTextIs(part, names[i])) {
                     selected[i] = true;
                     found = true;
                 }

@@ -20,12 +20,12 @@ const char16_t* afterSpace(const char16_t* text) {
     return text;
 }
 
-const char16_t* textOf(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+const char16_t* settingUnits(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
 }  // namespace
 
 bool PositionSetting::LooksNumeric(const kestrel::WideString& text) {
-    const char16_t* at = afterSpace(textOf(text));
+    const char16_t* at = afterSpace(settingUnits(text));
     if (*at == u'+' || *at == u'-') {
         ++at;
     }
@@ -39,9 +39,9 @@ bool PositionSetting::SameValue(const kestrel::WideString& otherValue, const kes
     if (!LooksNumeric(otherValue) || !LooksNumeric(value)) {
         return false;
     }
-    const double given = kestrel::util::stringToDouble(afterSpace(textOf(otherValue)));
-    const double own = kestrel::util::stringToDouble(afterSpace(textOf(value)));
-    if (given == own && unit.equalsNoCase(textOf(otherUnit))) {
+    const double given = kestrel::util::stringToDouble(afterSpace(settingUnits(otherValue)));
+    const double own = kestrel::util::stringToDouble(afterSpace(settingUnits(value)));
+    if (given == own && unit.equalsNoCase(settingUnits(otherUnit))) {
         return true;
     }
     return given == 0.0 && own == 0.0;

@@ -26,7 +26,7 @@ bool sortsBefore(const kestrel::WideString& a, const kestrel::WideString& b) {
 }
 
 
-bool beginsWith(const char16_t* text, const char16_t* seed) {
+bool beginsWithSeed(const char16_t* text, const char16_t* seed) {
     for (; *seed != 0; ++text, ++seed) {
         if (*text == 0 || kestrel::foldAscii(*text) != kestrel::foldAscii(*seed)) {
             return false;
@@ -35,7 +35,7 @@ bool beginsWith(const char16_t* text, const char16_t* seed) {
     return true;
 }
 
-bool isEmpty(const char16_t* text) { return text == nullptr || *text == 0; }
+bool isEmptyText(const char16_t* text) { return text == nullptr || *text == 0; }
 
 bool sortsBeforeText(const char16_t* x, const char16_t* y) {
     for (; *x != 0 && *x == *y; ++x, ++y) {
@@ -85,7 +85,7 @@ void CSearchableList::SetSeed(const char16_t* seed) {
 void CSearchableList::GenerateHitList(const char16_t* seed) {
     kestrel::guarded(kClass, u"GenerateHitList", [&] {
         m_hits.resize(0);
-        if (isEmpty(seed)) {
+        if (isEmptyText(seed)) {
             m_hits.resize(m_full.getSize());
             for (std::uint32_t i = 0; i < m_full.getSize(); ++i) {
                 m_hits[i] = static_cast<int>(i);
@@ -94,7 +94,7 @@ void CSearchableList::GenerateHitList(const char16_t* seed) {
         }
         if (!addHitRanges(seed)) {
             for (std::uint32_t i = 0; i < m_full.getSize(); ++i) {
-                if (!m_full[i].isEmpty() && beginsWith(m_full[i].c_str(), seed)) {
+                if (!m_full[i].isEmpty() && beginsWithSeed(m_full[i].c_str(), seed)) {
                     m_hits.add(static_cast<int>(i));
                 }
             }

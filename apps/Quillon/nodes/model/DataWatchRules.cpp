@@ -7,7 +7,7 @@
 
 namespace {
 
-using Text = kestrel::WideString;
+using WatchText = kestrel::WideString;
 
 // The second text of row 4 ends "protocol ." as the page has always shown it.
 constexpr std::array<DataWatchMessage, 8> kMessages = {{
@@ -26,7 +26,7 @@ constexpr std::array<DataWatchMessage, 8> kMessages = {{
      u"Data cache and checkpoint are not supported on this item."},
 }};
 
-std::uint32_t length(const char16_t* text) { return Text(text).getLength(); }
+std::uint32_t length(const char16_t* text) { return WatchText(text).getLength(); }
 
 }  // namespace
 
@@ -39,13 +39,13 @@ const DataWatchMessage& CDataWatchRules::GetMessage(int state) {
     return kMessages[state >= 0 && state < static_cast<int>(kMessages.size()) ? state : 0];
 }
 
-Text CDataWatchRules::GetMessageText(int state, bool designMode) {
+WatchText CDataWatchRules::GetMessageText(int state, bool designMode) {
     const DataWatchMessage& row = GetMessage(state);
-    return Text(designMode ? row.designText : row.runText);
+    return WatchText(designMode ? row.designText : row.runText);
 }
 
-Text CDataWatchRules::BuildUrl(const Text& serverApp, const Text& kind, const Text& text) {
-    Text url(RecViewPage);
+WatchText CDataWatchRules::BuildUrl(const WatchText& serverApp, const WatchText& kind, const WatchText& text) {
+    WatchText url(RecViewPage);
     if (!kind.isEmpty()) {
         url += u"?&message=";
         url += kind;
@@ -57,10 +57,10 @@ Text CDataWatchRules::BuildUrl(const Text& serverApp, const Text& kind, const Te
     return url;
 }
 
-Text CDataWatchRules::BuildQuery(const Text& user, const Text& jobId, const Text& cacheId, const Text& runtimeId,
-                                 const Text& checkpointQuery) {
+WatchText CDataWatchRules::BuildQuery(const WatchText& user, const WatchText& jobId, const WatchText& cacheId, const WatchText& runtimeId,
+                                 const WatchText& checkpointQuery) {
     // Each value is one field's value: a user "ann&co" must not add a field to the query.
-    Text query(u"?user=");
+    WatchText query(u"?user=");
     query += RecordViewAddress::Encode(user);
     query += u"&jobid=";
     query += RecordViewAddress::Encode(jobId);
@@ -72,35 +72,35 @@ Text CDataWatchRules::BuildQuery(const Text& user, const Text& jobId, const Text
     return query;
 }
 
-DataWatchLink CDataWatchRules::SplitLink(const Text& text) {
+DataWatchLink CDataWatchRules::SplitLink(const WatchText& text) {
     DataWatchLink link;
     const std::uint32_t colon = text.find(u":");
-    if (colon == Text::npos) {
+    if (colon == WatchText::npos) {
         link.command = text;
     } else {
         text.mid(0, colon, link.key);
-        text.mid(colon + 1, Text::npos, link.command);
+        text.mid(colon + 1, WatchText::npos, link.command);
     }
     return link;
 }
 
-Text CDataWatchRules::GetSavedDisplayAttr(const Text& command) {
+WatchText CDataWatchRules::GetSavedDisplayAttr(const WatchText& command) {
     const std::uint32_t skip = length(VLT_CgiCache_Message_Save) + 1;
-    Text rest;
-    Text attr;
-    Text state;
+    WatchText rest;
+    WatchText attr;
+    WatchText state;
     if (command.getLength() > skip) {
-        command.mid(skip, Text::npos, rest);
+        command.mid(skip, WatchText::npos, rest);
         SplitSavedDisplay(rest, attr, state);
     }
     return attr;
 }
 
-bool CDataWatchRules::SplitSavedDisplay(const Text& request, Text& displayAttr, Text& state) {
+bool CDataWatchRules::SplitSavedDisplay(const WatchText& request, WatchText& displayAttr, WatchText& state) {
     displayAttr = u"";
     state = u"";
     const std::uint32_t at = request.find(VLT_CgiCache_Message_Save_State);
-    if (at == Text::npos || at < 1) {
+    if (at == WatchText::npos || at < 1) {
         return false;
     }
     const std::uint32_t start = length(VLT_CgiCache_Message_Save_DisplayAttr) + 1;
@@ -109,7 +109,7 @@ bool CDataWatchRules::SplitSavedDisplay(const Text& request, Text& displayAttr, 
     }
     const std::uint32_t stateStart = at + length(VLT_CgiCache_Message_Save_State) + 1;
     if (stateStart < request.getLength()) {
-        request.mid(stateStart, Text::npos, state);
+        request.mid(stateStart, WatchText::npos, state);
     }
     return true;
 }

@@ -13,7 +13,7 @@
 namespace NodeText {
 namespace {
 
-const char16_t* orEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
+const char16_t* textOrEmpty(const char16_t* text) { return text != nullptr ? text : u""; }
 
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
 
@@ -27,8 +27,8 @@ void listOf(const kestrel::iProperty* property, kestrel::Array<kestrel::WideStri
 }  // namespace
 
 bool EqualsAZ(const char16_t* a, const char16_t* b) {
-    a = orEmpty(a);
-    b = orEmpty(b);
+    a = textOrEmpty(a);
+    b = textOrEmpty(b);
     for (; *a != 0 && *b != 0; ++a, ++b) {
         if (kestrel::foldAscii(*a) != kestrel::foldAscii(*b)) {
             return false;
@@ -38,8 +38,8 @@ bool EqualsAZ(const char16_t* a, const char16_t* b) {
 }
 
 bool StartsWithAZ(const char16_t* text, const char16_t* prefix) {
-    text = orEmpty(text);
-    for (prefix = orEmpty(prefix); *prefix != 0; ++prefix, ++text) {
+    text = textOrEmpty(text);
+    for (prefix = textOrEmpty(prefix); *prefix != 0; ++prefix, ++text) {
         if (*text == 0 || kestrel::foldAscii(*text) != kestrel::foldAscii(*prefix)) {
             return false;
         }
@@ -48,7 +48,7 @@ bool StartsWithAZ(const char16_t* text, const char16_t* prefix) {
 }
 
 std::uint32_t FindAZ(const char16_t* text, const char16_t* needle, std::uint32_t start) {
-    text = orEmpty(text);
+    text = textOrEmpty(text);
     std::uint32_t length = 0;
     while (text[length] != 0) {
         ++length;
@@ -64,7 +64,7 @@ std::uint32_t FindAZ(const char16_t* text, const char16_t* needle, std::uint32_t
 bool ContainsAZ(const char16_t* text, const char16_t* needle) { return FindAZ(text, needle) != kestrel::WideString::npos; }
 
 kestrel::WideString Trimmed(const char16_t* text) {
-    text = orEmpty(text);
+    text = textOrEmpty(text);
     std::uint32_t begin = 0;
     std::uint32_t end = 0;
     while (text[end] != 0) {

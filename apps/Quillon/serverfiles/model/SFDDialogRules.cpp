@@ -15,7 +15,7 @@ namespace {
 
 using sfd::Text;
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool isLineBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // The folder of a path: cut at its last separator when that lies beyond position 1, else just
 // after it, so that a path directly below a root becomes the root.
@@ -47,7 +47,7 @@ bool isFolder(CSFDAdapter& adapter, const Text& path, bool local) {
     return adapter.IsFolder(path, folder, local) && folder;
 }
 
-int integerOf(const Text& text) {
+int integerFrom(const Text& text) {
     int value = 0;
     bool any = false;
     for (char16_t c : CSFDDialogRules::Trimmed(text)) {
@@ -191,7 +191,7 @@ std::vector<CSFDLookInItem> CSFDDialogRules::TopLevelPlaces(CSFDAdapter& adapter
     std::vector<CSFDLookInItem> places;
     places.push_back({u"My User Folder", adapter.GetUserDataFolder(), false, CSFDLookInItem::KindUserFolder});
     if (!settings.localOnly) {
-        const int unrestricted = integerOf(adapter.GetSetting(VLT_UNRESTRICTEDFILEBROWSING));
+        const int unrestricted = integerFrom(adapter.GetSetting(VLT_UNRESTRICTEDFILEBROWSING));
         if (unrestricted == 1) {
             places.push_back({adapter.GetRootFolderName(), Text(1, adapter.Separator(false)), false,
                               CSFDLookInItem::KindServerPlace});
@@ -277,10 +277,10 @@ Text CSFDDialogRules::JoinNames(const std::vector<Text>& names) {
 Text CSFDDialogRules::Trimmed(const Text& text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) {
+    while (begin < end && isLineBlank(text[begin])) {
         ++begin;
     }
-    while (end > begin && isBlank(text[end - 1])) {
+    while (end > begin && isLineBlank(text[end - 1])) {
         --end;
     }
     return text.substr(begin, end - begin);

@@ -22,10 +22,10 @@ struct Rule {
 };
 
 // The last rule of every kind is "Defaults", without patterns.
-using Rules = std::vector<Rule>;
+using RuleList = std::vector<Rule>;
 
-kestrel::HashMapNoCase<kestrel::WideString, Rules>& ruleCache() {
-    static kestrel::HashMapNoCase<kestrel::WideString, Rules> cache(31);
+kestrel::HashMapNoCase<kestrel::WideString, RuleList>& ruleCache() {
+    static kestrel::HashMapNoCase<kestrel::WideString, RuleList> cache(31);
     return cache;
 }
 
@@ -73,7 +73,7 @@ Texts textsOf(const kestrel::iProperty* property) {
 }
 
 // The kind's rules, or null when its data objects are missing (nothing is cached then).
-const Rules* loadRules(const kestrel::WideString& kind) {
+const RuleList* loadRules(const kestrel::WideString& kind) {
     Loading loading;
     kestrel::Ptr<kestrel::iPropertyCollection> options;
     if (!ReadDataObjectProperties(loading.reader(), nameOf(kind, u"Options").c_str(), options)) {
@@ -83,7 +83,7 @@ const Rules* loadRules(const kestrel::WideString& kind) {
     if (!ReadDataObjectProperties(loading.reader(), nameOf(kind, u"Parameters").c_str(), parameters)) {
         return nullptr;
     }
-    Rules rules;
+    RuleList rules;
     for (std::uint32_t i = 0; i < parameters->getSize(); ++i) {
         const kestrel::iProperty* rule = parameters->get(i);
         rules.push_back({kestrel::WideString(rule->getName()), textsOf(options->find(rule->getName())), textsOf(rule)});
@@ -114,7 +114,7 @@ void GetDataObjectDefaults(const char16_t* kind, const char16_t* first, const ch
     values.resize(0);
     const kestrel::WideString kindName(kind != nullptr ? kind : u"");
     const auto cached = ruleCache().find(kindName);
-    const Rules* rules = cached != ruleCache().end() ? &cached->getValue() : loadRules(kindName);
+    const RuleList* rules = cached != ruleCache().end() ? &cached->getValue() : loadRules(kindName);
     if (rules == nullptr) {
         return;
     }

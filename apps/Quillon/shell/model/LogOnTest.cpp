@@ -46,7 +46,7 @@ void writeElement(std::ostream& log, const kestrel::WideString& key, const kestr
     log << '<' << name << '>' << escaped(value) << "</" << name << ">\n";
 }
 
-kestrel::WideString propertyText(const kestrel::iPropertyCollection& record, const char16_t* name) {
+kestrel::WideString recordText(const kestrel::iPropertyCollection& record, const char16_t* name) {
     kestrel::WideString text;
     if (const kestrel::iProperty* property = record.find(name)) {
         property->getValue().getString(text);
@@ -70,7 +70,7 @@ LogOnTestSession sessionOf(const kestrel::iPropertyCollection& record) {
     LogOnTestSession session;
     for (const char16_t* key : {VLT_Session_Username, VLT_Session_Domain, VLT_Session_Anonymous, VLT_Session_SPNEGO,
                                 VLT_Session_SPNEGO_Delegation}) {
-        session.values.emplace_back(key, propertyText(record, key));
+        session.values.emplace_back(key, recordText(record, key));
     }
     session.permissions = propertyTexts(record, VLT_Session_Permission);
     session.groups = propertyTexts(record, VLT_Session_Group);

@@ -17,7 +17,7 @@ kestrel::WideString partOf(const std::u16string& reversed) {
     return kestrel::WideString(forward.c_str());
 }
 
-kestrel::WideString wide(const kestrel::NarrowString& text) {
+kestrel::WideString wideName(const kestrel::NarrowString& text) {
     kestrel::WideString out;
     out = text.c_str() != nullptr ? text.c_str() : "";
     return out;
@@ -159,7 +159,7 @@ const kestrel::NarrowString* CIntellisenseLists::GetJavaScriptCallTip(const char
     for (std::int64_t k = static_cast<std::int64_t>(count) - 2; current != nullptr && k >= 1; --k) {
         const auto type = current->memberTypes.find(parts[k]);
         if (type != current->memberTypes.end()) {
-            current = FindObject(m_javaScript.objects, wide(type->getValue()).c_str());
+            current = FindObject(m_javaScript.objects, wideName(type->getValue()).c_str());
         } else if (indexed) {
             current = FindObject(m_javaScript.objects, parts[k].c_str());
         }
@@ -185,7 +185,7 @@ const kestrel::NarrowString* CIntellisenseLists::GetJavaScriptMemberList(const c
     for (std::int64_t k = static_cast<std::int64_t>(count) - 2; current != nullptr && k >= 0; --k) {
         const auto type = current->memberTypes.find(parts[k]);
         if (type != current->memberTypes.end()) {
-            current = FindObject(m_javaScript.objects, wide(type->getValue()).c_str());
+            current = FindObject(m_javaScript.objects, wideName(type->getValue()).c_str());
         } else {
             current = indexed ? FindObject(m_javaScript.objects, parts[k].c_str()) : nullptr;
         }

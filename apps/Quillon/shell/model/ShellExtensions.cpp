@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kMimePackage = "Quillon_Extensions.xml";
 
-std::string utf8(const kestrel::WideString& text) {
+std::string utf8Of(const kestrel::WideString& text) {
     kestrel::NarrowString bytes;
     kestrel::util::ConvertStringtoUTF8(text.c_str() != nullptr ? text.c_str() : u"", bytes, -1, false);
     return bytes.c_str() != nullptr ? bytes.c_str() : "";
@@ -102,12 +102,12 @@ std::string WriteShellExtensionsFile(bool, const kestrel::WideString& clientVers
         std::stringstream text;
         text << in.rdbuf();
         std::string filled = text.str();
-        replaceAll(filled, "%VERSION_NUMBER%", utf8(clientVersion));
+        replaceAll(filled, "%VERSION_NUMBER%", utf8Of(clientVersion));
         replaceAll(filled, "%QUILLON_PATH%", programPath);
         kestrel::WideString folder;
         CClientTempFiles::GetTemporaryFilePath(folder);
-        std::filesystem::create_directories(utf8(folder));
-        const std::filesystem::path written = std::filesystem::path(utf8(folder)) / DesktopEntryName;
+        std::filesystem::create_directories(utf8Of(folder));
+        const std::filesystem::path written = std::filesystem::path(utf8Of(folder)) / DesktopEntryName;
         std::ofstream(written, std::ios::binary | std::ios::trunc) << filled;
         return written.string();
     });

@@ -14,17 +14,17 @@ namespace sqlbuilder {
 
 namespace {
 
-const char16_t* unitsOrEmpty(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+const char16_t* sqlUnits(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
 kestrel::WideString trimmedCopy(const kestrel::WideString& text) {
-    kestrel::WideString copy(unitsOrEmpty(text));
+    kestrel::WideString copy(sqlUnits(text));
     copy.trimLeft();
     copy.trimRight();
     return copy;
 }
 
-bool sameNoCase(const kestrel::WideString& a, const char16_t* b) {
-    return kestrel::compareNoCase(unitsOrEmpty(a), b) == 0;
+bool sqlWordIs(const kestrel::WideString& a, const char16_t* b) {
+    return kestrel::compareNoCase(sqlUnits(a), b) == 0;
 }
 
 // The white space the select test skips.
@@ -87,13 +87,13 @@ kestrel::WideString EffectiveDataSource(const kestrel::WideString& dataSource, c
 }
 
 bool UsesLoggedOnCredentials(const kestrel::WideString& authentication) {
-    return sameNoCase(authentication, VLT_UseVeltraneCredentials) || sameNoCase(authentication, VLT_UseQuillonCredentials);
+    return sqlWordIs(authentication, VLT_UseVeltraneCredentials) || sqlWordIs(authentication, VLT_UseQuillonCredentials);
 }
 
-bool IsSelectQueryType(const kestrel::WideString& queryType) { return sameNoCase(queryType, VLT_SQLSelectQueryType); }
+bool IsSelectQueryType(const kestrel::WideString& queryType) { return sqlWordIs(queryType, VLT_SQLSelectQueryType); }
 
 bool StartsWithSelect(const kestrel::WideString& text) {
-    const std::u16string units(unitsOrEmpty(text));
+    const std::u16string units(sqlUnits(text));
     bool inComment = false;
     for (std::size_t i = 0; i < units.size(); ++i) {
         if (inComment) {
@@ -173,7 +173,7 @@ void SQLGraphicsModeParameter::Set(bool value) {
 }
 
 SQLBuilderState::SQLBuilderState(SQLGraphicsModeParameter modeParameter, const kestrel::WideString& inputSql)
-    : appliedText(unitsOrEmpty(inputSql)), outputSql(unitsOrEmpty(inputSql)), parameter(modeParameter) {}
+    : appliedText(sqlUnits(inputSql)), outputSql(sqlUnits(inputSql)), parameter(modeParameter) {}
 
 bool SQLBuilderState::CreateParameterIfMissing(const kestrel::WideString& sqlText) {
     if (parameter.Exists()) {
@@ -209,8 +209,8 @@ void SQLBuilderState::UpdateGraphicsModeParameter(bool entering, const kestrel::
         return;
     }
     if (parameter.Get() && !entering && graphicalSql.isEmpty()) {
-        graphicalSql = unitsOrEmpty(editorText);
-        const std::u16string units(unitsOrEmpty(graphicalSql));
+        graphicalSql = sqlUnits(editorText);
+        const std::u16string units(sqlUnits(graphicalSql));
         if (units.size() < 6 || !kestrel::compareNoCase(units.c_str(), u"SELECT", 6)) {
             graphicalSql = u"";
         }
@@ -230,14 +230,14 @@ bool SQLBuilderState::OnTextChanged(const kestrel::WideString& editorText) {
 }
 
 void SQLBuilderState::Apply(const kestrel::WideString& editorText) {
-    outputSql = unitsOrEmpty(editorText);
+    outputSql = sqlUnits(editorText);
     if (mode != 2) {
         appliedGraphicsMode = mode;
         if (mode == 0 && !graphicalSql.isEmpty() && graphicalSql == outputSql) {
             appliedGraphicsMode = 1;
         }
     }
-    appliedText = unitsOrEmpty(outputSql);
+    appliedText = sqlUnits(outputSql);
     applyPending = false;
 }
 
@@ -260,14 +260,14 @@ int SQLAliasMaps::FindTableIndexForAlias(const kestrel::WideString& alias) const
 
 kestrel::WideString SQLAliasMaps::LookupTableAlias(int tableIndex) const {
     const auto found = m_indexToAlias.find(tableIndex);
-    return found != m_indexToAlias.end() ? kestrel::WideString(unitsOrEmpty(found->getValue())) : kestrel::WideString(u"");
+    return found != m_indexToAlias.end() ? kestrel::WideString(sqlUnits(found->getValue())) : kestrel::WideString(u"");
 }
 
 void SQLAliasMaps::StoreTableAlias(int tableIndex, const kestrel::WideString& alias) {
     // The maps add a second entry for a key they hold: each old one goes first.
     const auto old = m_indexToAlias.find(tableIndex);
     if (old != m_indexToAlias.end()) {
-        const kestrel::WideString oldAlias(unitsOrEmpty(old->getValue()));
+        const kestrel::WideString oldAlias(sqlUnits(old->getValue()));
         m_aliasToIndex.remove(oldAlias, true);
         m_indexToAlias.remove(tableIndex, true);
     }
@@ -288,9 +288,9 @@ void SQLAliasMaps::Clear() {
 
 SplitterSizes RestoreSplitterSizes(const kestrel::WideString& editText, const kestrel::WideString& graphicalText,
                                    bool graphicalLayout) {
-    std::u16string text(unitsOrEmpty(editText));
+    std::u16string text(sqlUnits(editText));
     if (graphicalLayout) {
-        text += unitsOrEmpty(graphicalText);
+        text += sqlUnits(graphicalText);
     }
     SplitterSizes sizes = kDefaultSplitterSizes;
     if (text.size() < 3 || !kestrel::compareNoCase(text.c_str(), u"102", 3)) {
@@ -322,7 +322,7 @@ kestrel::WideString GraphicalLayoutText(const SplitterSizes& sizes) {
 ClassifiedError ClassifyRunError(const kestrel::WideString& errorText, bool executeRun) {
     static const char16_t* const kMissing = u"Error: Unable to load protocol";
     static const char16_t* const kTrailer = u"zqODBC::HandleError: Quillon exception rethrown";
-    const std::u16string text(unitsOrEmpty(errorText));
+    const std::u16string text(sqlUnits(errorText));
     ClassifiedError result;
     if (text.compare(0, 30, kMissing) == 0) {
         result.kind = RunFailure::ProtocolMissing;
@@ -346,7 +346,7 @@ kestrel::WideString SchemaOwnerFilter(bool ownerOnly, bool loggedOnCredentials, 
     if (!ownerOnly) {
         return kestrel::WideString(u"");
     }
-    return loggedOnCredentials ? kestrel::WideString(unitsOrEmpty(logOnUser)) : kestrel::WideString(u"{Owner}");
+    return loggedOnCredentials ? kestrel::WideString(sqlUnits(logOnUser)) : kestrel::WideString(u"{Owner}");
 }
 
 }  // namespace sqlbuilder

@@ -70,7 +70,7 @@ bool catalogueTrue(const kestrel::WideString& text) {
     return text.equalsNoCase(u"true") || text == u"1" || text.equalsNoCase(u"yes");
 }
 
-kestrel::WideString trimmedText(const kestrel::WideString& text) {
+kestrel::WideString trimmedName(const kestrel::WideString& text) {
     kestrel::WideString out(catalogueUnits(text));
     out.trimLeft();
     out.trimRight();
@@ -95,7 +95,7 @@ SQLColumnDef syntheticColumn(const char16_t* name, const char16_t* type) {
 }
 
 // Whether the upper-case ASCII part occurs in the text with its letters A to Z folded.
-bool containsNoCase(const kestrel::WideString& text, const char16_t* part) {
+bool mentionsNoCase(const kestrel::WideString& text, const char16_t* part) {
     std::u16string upper(catalogueUnits(text));
     for (char16_t& unit : upper) {
         unit = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
@@ -254,7 +254,7 @@ void SQLParser::SetTableInfo(int index, const kestrel::iPropertyCollection* colu
                 }
                 SQLColumnDef column;
                 column.name = QuoteName(names[i]);
-                column.type = trimmedText(types[i]);
+                column.type = trimmedName(types[i]);
                 column.width = catalogueInteger(widths[i]);
                 column.parameterKind = catalogueUnits(kinds[i]);
                 column.position = catalogueInteger(positions[i]);
@@ -283,7 +283,7 @@ void SQLParser::SetTableInfo(int index, const kestrel::iPropertyCollection* colu
         for (std::uint32_t i = 0; i < count; ++i) {
             SQLColumnDef column;
             column.name = QuoteName(names[i]);
-            column.type = withoutIdentity(trimmedText(types[i]));
+            column.type = withoutIdentity(trimmedName(types[i]));
             column.isPrimaryKey = catalogueTrue(primary[i]);
             column.notNull = !catalogueTrue(nullable[i]);
             column.width = catalogueInteger(widths[i]);
@@ -376,7 +376,7 @@ bool SQLParser::DescribeColumn(int index, const kestrel::WideString& column, kes
     }
     const SQLColumnDef& described = table.columns[static_cast<std::uint32_t>(found)];
     text = catalogueUnits(described.type);
-    if (containsNoCase(described.type, u"CHAR") && described.width > 0) {
+    if (mentionsNoCase(described.type, u"CHAR") && described.width > 0) {
         kestrel::WideString width;
         width.format(u"(%d)", static_cast<int>(described.width));
         text += width;
