@@ -5,11 +5,10 @@
 
 #include <string>
 
+#include "core/model/ShellText.h"
 #include "kestrelCore/ExceptionKinds.h"
 
 namespace {
-
-std::u16string text(const kestrel::WideString& s) { return s.c_str() != nullptr ? s.c_str() : u""; }
 
 TEST(ClientCompatibility, TheTwoVerdictsCombineIntoOneCode) {
     struct Case {
@@ -90,15 +89,15 @@ TEST(ClientCompatibility, MajorAndMinorVersions) {
 TEST(ClientCompatibility, MessagesNameBothVersions) {
     kestrel::WideString message;
     ClientCompatibility::GetCompatibilityMessage(1, u"20.1", u"20.1", message);
-    EXPECT_EQ(text(message),
+    EXPECT_EQ(unitsOf(message),
               u"Client and server have the same version. \n\nThe client software version is 20.1. The server "
               u"software version is 20.1.");
     ClientCompatibility::GetCompatibilityMessage(1, u"20.1", u"20.1.0", message);
-    EXPECT_EQ(text(message).rfind(u"Client and server have compatible versions. \n\n", 0), 0u);
+    EXPECT_EQ(unitsOf(message).rfind(u"Client and server have compatible versions. \n\n", 0), 0u);
     ClientCompatibility::GetCompatibilityMessage(42, u"a", u"b", message);
-    EXPECT_EQ(text(message).rfind(u"There is insufficient data", 0), 0u) << "an unknown code reads as code 0";
+    EXPECT_EQ(unitsOf(message).rfind(u"There is insufficient data", 0), 0u) << "an unknown code reads as code 0";
     ClientCompatibility::GetCompatibilityMessage(3, u"a", u"b", message);
-    EXPECT_EQ(text(message).rfind(u"We recommend that you update to a newer client.\nThere is no guarantee", 0), 0u);
+    EXPECT_EQ(unitsOf(message).rfind(u"We recommend that you update to a newer client.\nThere is no guarantee", 0), 0u);
 }
 
 TEST(ClientCompatibility, AnAnswerThatRefusesSaysWhy) {
@@ -123,7 +122,7 @@ TEST(ClientCompatibility, AnAnswerThatRefusesSaysWhy) {
         EXPECT_EQ(ClientCompatibility::EvaluateServerAnswer(c.comparison, c.compatibility, c.client, c.server, true,
                                                             error),
                   c.action);
-        EXPECT_EQ(text(error), c.error);
+        EXPECT_EQ(unitsOf(error), c.error);
     }
 }
 

@@ -14,7 +14,10 @@
 
 namespace {
 
-using namespace runnertest;
+using runnertest::FakeClock;
+using runnertest::FakeHost;
+using runnertest::FakeJobServer;
+using runnertest::FakeServer;
 
 std::vector<std::uint32_t> repeated(std::uint32_t wait, int times) {
     return std::vector<std::uint32_t>(static_cast<std::size_t>(times), wait);

@@ -305,7 +305,7 @@ TEST_F(ValidatorFixture, AFailureShowsTheMessageAndANotRequiredValidationPasses)
     EXPECT_EQ(validator->GetResults()->GetValidationCount(), 0u);
 }
 
-kestrel::Ptr<kestrel::CComponentInfo> component(const char16_t* name, int localId) {
+kestrel::Ptr<kestrel::CComponentInfo> validatedComponent(const char16_t* name, int localId) {
     kestrel::Ptr<kestrel::CComponentInfo> made(kestrel::CComponentInfo::newInstance());
     made->setName(name);
     made->setLocalID(localId);
@@ -323,10 +323,10 @@ TEST_F(ValidatorFixture, NamesTheComponentsAlongTheLocations) {
     kestrel::Ptr<kestrel::CProtocolInfo> root = subprotocol(u"Root", -1);
     kestrel::Ptr<kestrel::CProtocolInfo> a = subprotocol(u"A", 4);
     kestrel::Ptr<kestrel::CProtocolInfo> b = subprotocol(u"B", 2);
-    b->addComponent(component(u"C", 7).get(), false);
+    b->addComponent(validatedComponent(u"C", 7).get(), false);
     a->addComponent(b.get(), false);
     root->addComponent(a.get(), false);
-    root->addComponent(component(u"D", 1).get(), false);
+    root->addComponent(validatedComponent(u"D", 1).get(), false);
     environment->validatedObject = kestrel::Ptr<kestrel::iComponentInfo>(root.get());
     environment->rules = {{u"Validate", u"Yes"}};
     environment->server->job.results = {{u"Result", {u"ActionAllowed"}},

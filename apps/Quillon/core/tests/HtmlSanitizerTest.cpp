@@ -21,13 +21,13 @@ std::string narrow(const std::u16string& text) {
     return out;
 }
 
-struct Row {
+struct SanitizeRow {
     const char16_t* html;
     const char16_t* expected;
     const char* proves;
 };
 
-void check(const Row& row) {
+void check(const SanitizeRow& row) {
     SCOPED_TRACE(row.proves);
     EXPECT_EQ(narrow(cleaned(row.html)), narrow(row.expected)) << narrow(row.html);
 }
@@ -39,7 +39,7 @@ TEST(HtmlSanitizer, ARawTextElementsEndTagInsideAValueRunsNothing) {
     // real element, which stays without its handler, and the rest is text (the stray </p> makes an
     // empty paragraph, as it does in a page). noscript holds markup for the parser, which a page
     // with script reads as raw text: it goes whole.
-    const Row rows[] = {
+    const SanitizeRow rows[] = {
         {u"<style><p title=\"</style><img src=x onerror=document.body.insertAdjacentHTML('beforeend','XSS-style')>\"></p></style>",
          u"<img src=\"x\">\"&gt;<p></p>", "style"},
         {u"<xmp><p title=\"</xmp><img src=x onerror=document.body.insertAdjacentHTML('beforeend','XSS-xmp')>\"></p></xmp>",
@@ -51,13 +51,13 @@ TEST(HtmlSanitizer, ARawTextElementsEndTagInsideAValueRunsNothing) {
         {u"<title><p title=\"</title><img src=x onerror=document.body.insertAdjacentHTML('beforeend','XSS-title')>\"></p></title>",
          u"<img src=\"x\">\"&gt;<p></p>", "title"},
     };
-    for (const Row& row : rows) {
+    for (const SanitizeRow& row : rows) {
         check(row);
     }
 }
 
 TEST(HtmlSanitizer, WhatCouldRunGoes) {
-    const Row rows[] = {
+    const SanitizeRow rows[] = {
         {u"<p>a</p><script>window.ran = 1;</script><p>b</p>", u"<p>a</p><p>b</p>", "a script goes with its content"},
         {u"<SCRIPT src=x.js></SCRIPT >c", u"c", "in any case, with a source"},
         {u"<script>var t = '</p>';</script >d", u"d", "its content is no markup"},
@@ -94,13 +94,13 @@ TEST(HtmlSanitizer, WhatCouldRunGoes) {
         {u"<a href=\"http://x/\" target=_blank ping=\"http://t/\">w</a>", u"<a href=\"http://x/\">w</a>",
          "a web link keeps only its address"},
     };
-    for (const Row& row : rows) {
+    for (const SanitizeRow& row : rows) {
         check(row);
     }
 }
 
 TEST(HtmlSanitizer, CommentsCDataAndBrokenMarkupAreReadAsAPageReadsThem) {
-    const Row rows[] = {
+    const SanitizeRow rows[] = {
         {u"<!-- <script>alert(1)</script> -->x<!DOCTYPE html>y", u"xy", "comments and declarations go"},
         {u"<!--><img src=x onerror=alert(1)>-->", u"<img src=\"x\">--&gt;", "an empty comment ends at once"},
         {u"<![CDATA[<img src=x onerror=alert(1)>]]>z", u"]]&gt;z", "CDATA outside foreign content is a comment"},
@@ -119,13 +119,13 @@ TEST(HtmlSanitizer, CommentsCDataAndBrokenMarkupAreReadAsAPageReadsThem) {
         {u"<plaintext><b>x", u"", "plain text takes the rest"},
         {u"", u"", "empty stays empty"},
     };
-    for (const Row& row : rows) {
+    for (const SanitizeRow& row : rows) {
         check(row);
     }
 }
 
 TEST(HtmlSanitizer, WhatAuthorsWriteStays) {
-    const Row rows[] = {
+    const SanitizeRow rows[] = {
         {u"<h4>Filter</h4><p class=note>Keeps <b>rows</b> &amp; <em>more</em>.</p>",
          u"<h4>Filter</h4><p class=\"note\">Keeps <b>rows</b> &amp; <em>more</em>.</p>", "headings, paragraphs, emphasis"},
         {u"<ul><li>1</li></ul><ol start=3><li>2</li></ol><dl><dt>t</dt><dd>d</dd></dl>",
@@ -151,7 +151,7 @@ TEST(HtmlSanitizer, WhatAuthorsWriteStays) {
          u"<a href=\"javascript:DoLink('x\\');alert(1);//')\">d</a>", "an escaped quote is part of the one string"},
         {u"<a href=\"javascript:DoLink('x\\\\');alert(1);//')\">d</a>", u"<a>d</a>", "an escaped backslash escapes no quote"},
     };
-    for (const Row& row : rows) {
+    for (const SanitizeRow& row : rows) {
         check(row);
     }
 }

@@ -8,11 +8,17 @@
 
 namespace {
 
-using namespace ifacedrop;
+using ifacedrop::ContentX;
+using ifacedrop::IsValid;
+using ifacedrop::Kind;
+using ifacedrop::LineX;
+using ifacedrop::Mark;
+using ifacedrop::MarkFor;
+using ifacedrop::Target;
 
 // Rows 20 pixels high: 0 "Rows", 1 "Group" (expanded) with 2 "G1" and 3 "G2", 4 "Empty" (a
 // collapsed group without children).
-std::vector<Row> shownRows() {
+std::vector<ifacedrop::Row> shownRows() {
     return {{1, -1, false, false, 0, 20}, {1, -1, true, true, 20, 40}, {2, 1, false, false, 40, 60},
             {2, 1, false, false, 60, 80}, {1, -1, false, false, 80, 100}};
 }
@@ -25,7 +31,7 @@ TEST(InterfaceDropRules, ThePointersHeightChoosesIntoAfterOrTheTop) {
     } cases[] = {{0, Kind::Top, -1},     {3, Kind::Top, -1},   {4, Kind::Into, 0},   {16, Kind::Into, 0},
                  {17, Kind::After, 0},   {21, Kind::After, 0}, {30, Kind::Into, 1},  {42, Kind::After, 1},
                  {79, Kind::After, 3},   {90, Kind::Into, 4},  {150, Kind::After, 4}, {-5, Kind::None, -1}};
-    const std::vector<Row> rows = shownRows();
+    const std::vector<ifacedrop::Row> rows = shownRows();
     for (const auto& c : cases) {
         const Target target = TargetAt(rows, c.y);
         EXPECT_EQ(target.kind, c.kind) << c.y;
@@ -34,7 +40,7 @@ TEST(InterfaceDropRules, ThePointersHeightChoosesIntoAfterOrTheTop) {
 }
 
 TEST(InterfaceDropRules, TheXNestsADropBelowAnExpandedGroupOrAfterItsSubtree) {
-    const std::vector<Row> rows = shownRows();
+    const std::vector<ifacedrop::Row> rows = shownRows();
     const struct {
         Target target;
         int x;
@@ -60,7 +66,7 @@ TEST(InterfaceDropRules, TheXNestsADropBelowAnExpandedGroupOrAfterItsSubtree) {
 }
 
 TEST(InterfaceDropRules, AGroupCannotGoOntoItselfOrItsMembers) {
-    const std::vector<Row> rows = shownRows();
+    const std::vector<ifacedrop::Row> rows = shownRows();
     EXPECT_FALSE(IsValid(rows, 1, {Kind::Into, 2, false}));
     EXPECT_FALSE(IsValid(rows, 1, {Kind::After, 3, false}));
     EXPECT_FALSE(IsValid(rows, 1, {Kind::Into, 1, false}));
@@ -71,7 +77,7 @@ TEST(InterfaceDropRules, AGroupCannotGoOntoItselfOrItsMembers) {
 }
 
 TEST(InterfaceDropRules, TheMarkLinesUpUnderTheSubtreeAndHighlightsTheGroup) {
-    const std::vector<Row> rows = shownRows();
+    const std::vector<ifacedrop::Row> rows = shownRows();
     const Mark afterGroup = MarkFor(rows, {Kind::After, 1, false});
     EXPECT_EQ(afterGroup.lineBelow, 3) << "under the group's last member";
     EXPECT_EQ(afterGroup.lineX, 17);

@@ -5,14 +5,52 @@
 #include <string>
 #include <vector>
 
+#include "core/model/ShellText.h"
 #include "definitions/model/InterfaceEditorRules.h"
 #include "definitions/model/InterfacePortRules.h"
 
 namespace {
 
-using namespace ifacerules;
-
-std::u16string text(const kestrel::WideString& value) { return value.c_str() != nullptr ? value.c_str() : u""; }
+using ifacerules::BuilderButtons;
+using ifacerules::BuilderFacts;
+using ifacerules::BuilderHelpText;
+using ifacerules::BuilderHelpTopic;
+using ifacerules::ButtonTip;
+using ifacerules::EditorPages;
+using ifacerules::EditorTitle;
+using ifacerules::GetIconText;
+using ifacerules::HelpListForEditing;
+using ifacerules::HelpListForWriting;
+using ifacerules::IsButtonEnabled;
+using ifacerules::kAdd;
+using ifacerules::kAddAlias;
+using ifacerules::kCopy;
+using ifacerules::kDelete;
+using ifacerules::kEdit;
+using ifacerules::kModeImplementation;
+using ifacerules::kModeParameters;
+using ifacerules::kModeRuntime;
+using ifacerules::kMove;
+using ifacerules::kPageHelpText;
+using ifacerules::kPageIcon;
+using ifacerules::kPageImplementation;
+using ifacerules::kPageParameters;
+using ifacerules::kPagePortsAndIcon;
+using ifacerules::kPagePromote;
+using ifacerules::kPageResults;
+using ifacerules::kPageRuntime;
+using ifacerules::kPaste;
+using ifacerules::kPromote;
+using ifacerules::kRemoveAlias;
+using ifacerules::kToggleHidden;
+using ifacerules::kUnpromote;
+using ifacerules::PageOfContext;
+using ifacerules::PageText;
+using ifacerules::PromotionScriptWarning;
+using ifacerules::ResetEditContext;
+using ifacerules::SelectionPageOfContext;
+using ifacerules::SplitResultPaths;
+using ifacerules::Texts;
 
 Texts ifaceTexts(std::initializer_list<const char16_t*> values) {
     Texts list;
@@ -54,7 +92,7 @@ TEST(InterfaceEditorRules, TheContextChoosesTheFirstPageAndAnImplementationNameT
     EXPECT_EQ(ResetEditContext(3, true, true), 3);
     EXPECT_EQ(ResetEditContext(3, false, false), 3);
     EXPECT_EQ(ResetEditContext(6, true, false), 6);
-    EXPECT_EQ(text(EditorTitle(kestrel::WideString(u"Sort\r\nRows"))), u"Edit - Sort  Rows");
+    EXPECT_EQ(unitsOf(EditorTitle(kestrel::WideString(u"Sort\r\nRows"))), u"Edit - Sort  Rows");
 }
 
 TEST(InterfaceEditorRules, TheRuntimePageNeverAddsPastesDeletesOrAliases) {
@@ -96,37 +134,37 @@ TEST(InterfaceEditorRules, AnErrorHandlingRowAnEmptyClipboardAndTheGridKindDisab
 }
 
 TEST(InterfaceEditorRules, TheMoveAndToggleTipsFollowThePageAndTheRow) {
-    EXPECT_EQ(text(ButtonTip(kMove, kModeImplementation, true, false)), u"Move to Runtime Tab");
-    EXPECT_EQ(text(ButtonTip(kMove, kModeImplementation, false, false)), u"Move to Parameters Tab");
-    EXPECT_EQ(text(ButtonTip(kMove, kModeParameters, true, false)), u"Move to Implementation Tab");
-    EXPECT_EQ(text(ButtonTip(kMove, kModeRuntime, false, false)), u"Move to Implementation Tab");
-    EXPECT_EQ(text(ButtonTip(kToggleHidden, kModeParameters, false, false)), u"Show parameter in interface");
-    EXPECT_EQ(text(ButtonTip(kToggleHidden, kModeParameters, false, true)), u"Hide parameter in interface");
-    EXPECT_EQ(text(ButtonTip(kPaste, kModeParameters, false, false)), u"Paste Parameter");
-    EXPECT_TRUE(text(BuilderHelpText(kModeRuntime)).find(u"cannot be added or deleted.") != std::u16string::npos);
-    EXPECT_EQ(text(BuilderHelpTopic(kModeRuntime)), u"user\\ui\\dialogs\\edit_dialog_runtime.htm");
+    EXPECT_EQ(unitsOf(ButtonTip(kMove, kModeImplementation, true, false)), u"Move to Runtime Tab");
+    EXPECT_EQ(unitsOf(ButtonTip(kMove, kModeImplementation, false, false)), u"Move to Parameters Tab");
+    EXPECT_EQ(unitsOf(ButtonTip(kMove, kModeParameters, true, false)), u"Move to Implementation Tab");
+    EXPECT_EQ(unitsOf(ButtonTip(kMove, kModeRuntime, false, false)), u"Move to Implementation Tab");
+    EXPECT_EQ(unitsOf(ButtonTip(kToggleHidden, kModeParameters, false, false)), u"Show parameter in interface");
+    EXPECT_EQ(unitsOf(ButtonTip(kToggleHidden, kModeParameters, false, true)), u"Hide parameter in interface");
+    EXPECT_EQ(unitsOf(ButtonTip(kPaste, kModeParameters, false, false)), u"Paste Parameter");
+    EXPECT_TRUE(unitsOf(BuilderHelpText(kModeRuntime)).find(u"cannot be added or deleted.") != std::u16string::npos);
+    EXPECT_EQ(unitsOf(BuilderHelpTopic(kModeRuntime)), u"user\\ui\\dialogs\\edit_dialog_runtime.htm");
 }
 
 TEST(InterfaceEditorRules, AShortHelpListIsShownAsNineAndALongOneKeepsItsExtrasWhenWritten) {
     const Texts five = ifaceTexts({u"zero", u"Sums rows \t\n", u"desc", u"in", u"in comment"});
     const Texts shown = HelpListForEditing(five);
     ASSERT_EQ(shown.getSize(), 9u);
-    EXPECT_EQ(text(shown[1]), u"Sums rows");
-    EXPECT_EQ(text(shown[4]), u"in comment");
-    EXPECT_EQ(text(shown[8]), u"");
+    EXPECT_EQ(unitsOf(shown[1]), u"Sums rows");
+    EXPECT_EQ(unitsOf(shown[4]), u"in comment");
+    EXPECT_EQ(unitsOf(shown[8]), u"");
     EXPECT_EQ(HelpListForWriting(five).getSize(), 9u);
 
     const Texts eleven = ifaceTexts({u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10"});
     EXPECT_EQ(HelpListForEditing(eleven).getSize(), 9u);
     const Texts written = HelpListForWriting(eleven);
     ASSERT_EQ(written.getSize(), 11u);
-    EXPECT_EQ(text(written[10]), u"10");
+    EXPECT_EQ(unitsOf(written[10]), u"10");
 }
 
 TEST(InterfaceEditorRules, ThePromotionWarningNamesTheScriptsAndWhatHappensToThem) {
     const kestrel::WideString caption(u"Rows");
     EXPECT_TRUE(PromotionScriptWarning(caption, false, false, false, 0).isEmpty());
-    const std::u16string validation = text(PromotionScriptWarning(caption, false, true, false, 0));
+    const std::u16string validation = unitsOf(PromotionScriptWarning(caption, false, true, false, 0));
     EXPECT_EQ(validation,
               u"The selected parameter (\"Rows\") includes a Validation Script. The promoted parameter will "
               u"automatically inherit the script. It is important to review the script after promotion in case any "
@@ -144,7 +182,7 @@ TEST(InterfaceEditorRules, ThePromotionWarningNamesTheScriptsAndWhatHappensToThe
         {true, true, true, 0, u"includes an Enable Script, a Validation Script and a Legal Values Script."},
     };
     for (const auto& c : cases) {
-        const std::u16string message = text(PromotionScriptWarning(caption, c.enabling, c.validationScript, c.legal, c.mode));
+        const std::u16string message = unitsOf(PromotionScriptWarning(caption, c.enabling, c.validationScript, c.legal, c.mode));
         EXPECT_NE(message.find(c.part), std::u16string::npos) << std::string(message.begin(), message.end());
     }
 }
@@ -163,37 +201,37 @@ TEST(InterfaceEditorRules, IconNamesAreListedAsTheIconPagesShowThem) {
                  {u"Node", u"Node"},
                  {u"Sorter", u"Sorter"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(text(GetIconText(kestrel::WideString(c.name))), c.shown);
+        EXPECT_EQ(unitsOf(GetIconText(kestrel::WideString(c.name))), c.shown);
     }
 }
 
 TEST(InterfaceEditorRules, ResultPathsAreTheNonEmptyTrimmedLines) {
     const Texts paths = SplitResultPaths(kestrel::WideString(u"  a/b.txt \r\n\n   \n\tc.csv\n"));
     ASSERT_EQ(paths.getSize(), 2u);
-    EXPECT_EQ(text(paths[0]), u"a/b.txt");
-    EXPECT_EQ(text(paths[1]), u"c.csv");
+    EXPECT_EQ(unitsOf(paths[0]), u"a/b.txt");
+    EXPECT_EQ(unitsOf(paths[1]), u"c.csv");
     EXPECT_EQ(SplitResultPaths(kestrel::WideString(u"")).getSize(), 0u);
 }
 
 TEST(InterfacePortRules, StoredTypesAreShownAndStoredBackAsThePageShowsThem) {
     const Texts none = ifaceports::SplitTypes(kestrel::WideString(u"None"));
     ASSERT_EQ(none.getSize(), 1u);
-    EXPECT_EQ(text(none[0]), u"None") << "an active port stored \"None\" shows \"None\"";
+    EXPECT_EQ(unitsOf(none[0]), u"None") << "an active port stored \"None\" shows \"None\"";
     EXPECT_EQ(ifaceports::ShownTypes(none, false).getSize(), 0u) << "an inactive port shows nothing";
     const Texts mixed = ifaceports::SplitTypes(kestrel::WideString(u"generic data,\"Rows, sorted\""));
     ASSERT_EQ(mixed.getSize(), 2u);
-    EXPECT_EQ(text(mixed[0]), u"Generic");
-    EXPECT_EQ(text(mixed[1]), u"Rows, sorted");
+    EXPECT_EQ(unitsOf(mixed[0]), u"Generic");
+    EXPECT_EQ(unitsOf(mixed[1]), u"Rows, sorted");
     EXPECT_EQ(ifaceports::SplitTypes(ifaceports::JoinTypes(mixed)).getSize(), 2u) << "a quoted name reads back whole";
-    EXPECT_EQ(text(ifaceports::JoinTypes(Texts())), u"None");
-    EXPECT_EQ(text(ifaceports::LinkedPortMessage(ifaceports::kInput)),
+    EXPECT_EQ(unitsOf(ifaceports::JoinTypes(Texts())), u"None");
+    EXPECT_EQ(unitsOf(ifaceports::LinkedPortMessage(ifaceports::kInput)),
               u"Unable to turn off the input port.  There are links connected to the port.");
-    EXPECT_EQ(text(ifaceports::LinkedPortMessage(ifaceports::kFail)),
+    EXPECT_EQ(unitsOf(ifaceports::LinkedPortMessage(ifaceports::kFail)),
               u"Unable to turn off the fail port.  There are links connected to the port.");
     const Texts choices = ifaceports::TypeChoices(ifaceTexts({u"Molecule", u"Reaction"}));
     ASSERT_EQ(choices.getSize(), 3u);
-    EXPECT_EQ(text(choices[0]), u"Generic");
-    EXPECT_EQ(text(choices[2]), u"Reaction");
+    EXPECT_EQ(unitsOf(choices[0]), u"Generic");
+    EXPECT_EQ(unitsOf(choices[2]), u"Reaction");
 }
 
 }  // namespace

@@ -19,19 +19,19 @@
 
 namespace {
 
-std::string narrow(const char16_t* text) {
+std::string narrowUnits(const char16_t* text) {
     std::string out;
     for (const char16_t* p = text; p != nullptr && *p != 0; ++p) {
         out += static_cast<char>(*p);
     }
     return out;
 }
-std::string narrow(const kestrel::WideString& text) { return narrow(text.c_str()); }
+std::string narrowUnits(const kestrel::WideString& text) { return narrowUnits(text.c_str()); }
 
-std::string joined(const kestrel::Array<kestrel::WideString>& texts) {
+std::string joinedLines(const kestrel::Array<kestrel::WideString>& texts) {
     std::string out;
     for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
-        out += (i == 0 ? "" : ",") + narrow(texts[i]);
+        out += (i == 0 ? "" : ",") + narrowUnits(texts[i]);
     }
     return out;
 }
@@ -43,7 +43,7 @@ kestrel::Ptr<kestrel::CComponentInfo> newComponent() {
     return component;
 }
 
-kestrel::iParameter* addParameter(kestrel::iComponentInfo& component, const char16_t* name, const char16_t* type,
+kestrel::iParameter* addLinkParameter(kestrel::iComponentInfo& component, const char16_t* name, const char16_t* type,
                                   int flags, const char16_t* value = u"") {
     kestrel::iParameter* parameter = component.setParameter(name, type, flags, u"help", nullptr);
     component.getParameterValues()->get(name)->setValue(value);
@@ -54,7 +54,7 @@ kestrel::iProperty* propertyOf(kestrel::iComponentInfo& component, const char16_
     return component.getParameterValues()->get(name);
 }
 
-std::string metaText(const kestrel::iProperty* property, const char16_t* name) {
+std::string linkMetaText(const kestrel::iProperty* property, const char16_t* name) {
     const kestrel::iProperty* entry = kestrel::util::findMetadata(property, name);
     if (entry == nullptr) {
         return "<none>";
@@ -69,30 +69,30 @@ std::string metaText(const kestrel::iProperty* property, const char16_t* name) {
 // implementation parameters, not the names the system reserves for its own settings.
 TEST(ParentLinkChoices, OffersTheVisibleParametersThatAreNeitherImplementationNorReserved) {
     kestrel::Ptr<kestrel::CComponentInfo> parent = newComponent();
-    addParameter(*parent, u"Zeta", VLT_StringType, 2);
-    addParameter(*parent, u"Hidden", VLT_StringType, 0);
-    addParameter(*parent, u"Count", VLT_LongType, 3);
-    addParameter(*parent, u"Own", VLT_StringType, 2)->setUserImpl(kestrel::UserImplState(1));
-    addParameter(*parent, VLT_OnGeneralError, VLT_StringType, 2);
-    addParameter(*parent, VLT_PASS_PORT_EXPRESSION, VLT_StringType, 2);
-    addParameter(*parent, u"Alpha", VLT_StringType, 2);
+    addLinkParameter(*parent, u"Zeta", VLT_StringType, 2);
+    addLinkParameter(*parent, u"Hidden", VLT_StringType, 0);
+    addLinkParameter(*parent, u"Count", VLT_LongType, 3);
+    addLinkParameter(*parent, u"Own", VLT_StringType, 2)->setUserImpl(kestrel::UserImplState(1));
+    addLinkParameter(*parent, VLT_OnGeneralError, VLT_StringType, 2);
+    addLinkParameter(*parent, VLT_PASS_PORT_EXPRESSION, VLT_StringType, 2);
+    addLinkParameter(*parent, u"Alpha", VLT_StringType, 2);
 
     CParentLinkChoices choices;
     choices.SetState(kestrel::WideString(u"count"), parent.get());
-    EXPECT_EQ(joined(choices.GetCandidates()), "Zeta,Count,Alpha") << "in the component's order";
-    EXPECT_NE(joined(choices.GetNames()).find("Hidden"), std::string::npos) << "the names list every parameter";
-    EXPECT_EQ(narrow(choices.GetChosen()), "count");
+    EXPECT_EQ(joinedLines(choices.GetCandidates()), "Zeta,Count,Alpha") << "in the component's order";
+    EXPECT_NE(joinedLines(choices.GetNames()).find("Hidden"), std::string::npos) << "the names list every parameter";
+    EXPECT_EQ(narrowUnits(choices.GetChosen()), "count");
 }
 
 TEST(ParentLinkChoices, TheSameComponentKeepsItsListsAndNoneEmptiesThem) {
     kestrel::Ptr<kestrel::CComponentInfo> parent = newComponent();
-    addParameter(*parent, u"Mode", VLT_StringType, 2);
+    addLinkParameter(*parent, u"Mode", VLT_StringType, 2);
     CParentLinkChoices choices;
     choices.SetState(kestrel::WideString(u"Mode"), parent.get());
-    addParameter(*parent, u"Later", VLT_StringType, 2);
+    addLinkParameter(*parent, u"Later", VLT_StringType, 2);
     choices.SetState(kestrel::WideString(u"Later"), parent.get());
-    EXPECT_EQ(joined(choices.GetCandidates()), "Mode") << "the same component is not listed again";
-    EXPECT_EQ(narrow(choices.GetChosen()), "Later");
+    EXPECT_EQ(joinedLines(choices.GetCandidates()), "Mode") << "the same component is not listed again";
+    EXPECT_EQ(narrowUnits(choices.GetChosen()), "Later");
     choices.SetState(kestrel::WideString(u"x"), nullptr);
     EXPECT_EQ(choices.GetCandidates().getSize(), 0u);
     EXPECT_EQ(choices.GetNames().getSize(), 0u);
@@ -103,9 +103,9 @@ TEST(ParentLinkChoices, TheSameComponentKeepsItsListsAndNoneEmptiesThem) {
 // own kind and may lose its link where removal is allowed.
 TEST(LinkParameterState, OffersANewParentLinkOrKeepingOrRemovingTheLinkThereIs) {
     kestrel::Ptr<kestrel::CComponentInfo> component = newComponent();
-    addParameter(*component, u"Mode", VLT_StringType, 2, u"x");
-    addParameter(*component, u"Where", VLT_LinkGlobalPropertyType, 2, u"Region");
-    addParameter(*component, u"Script", u"LinkExpressionType", 2, u"1");
+    addLinkParameter(*component, u"Mode", VLT_StringType, 2, u"x");
+    addLinkParameter(*component, u"Where", VLT_LinkGlobalPropertyType, 2, u"Region");
+    addLinkParameter(*component, u"Script", u"LinkExpressionType", 2, u"1");
     const struct {
         const char16_t* name;
         bool removal;
@@ -118,53 +118,53 @@ TEST(LinkParameterState, OffersANewParentLinkOrKeepingOrRemovingTheLinkThereIs) 
         {u"Script", true, "Remove Link=0", "1"},  // an expression has no entry of its own
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(narrow(row.name) + (row.removal ? " with removal" : ""));
+        SCOPED_TRACE(narrowUnits(row.name) + (row.removal ? " with removal" : ""));
         CLinkParameterState state(propertyOf(*component, row.name));
         const auto offered = CLinkParameterState::LinkTypeEntries(state.GetInitialLinkType(), row.removal);
         std::string entries;
         for (const auto& entry : offered) {
-            entries += (entries.empty() ? "" : "|") + narrow(entry.text) + "=" + std::to_string(entry.linkType);
+            entries += (entries.empty() ? "" : "|") + narrowUnits(entry.text) + "=" + std::to_string(entry.linkType);
         }
         EXPECT_EQ(entries, row.entries);
         // The dialog opens on the first type it offers.
         state.SelectLinkType(offered.front().linkType);
-        EXPECT_EQ(narrow(state.GetLinkText()), row.linkText);
+        EXPECT_EQ(narrowUnits(state.GetLinkText()), row.linkText);
         EXPECT_FALSE(state.IsLinkTextChanged());
     }
 }
 
 TEST(LinkParameterState, RemovingAGlobalLinkLeavesAStringHoldingTheFormerTarget) {
     kestrel::Ptr<kestrel::CComponentInfo> component = newComponent();
-    addParameter(*component, u"Where", VLT_LinkGlobalPropertyType, 2, u"Region");
+    addLinkParameter(*component, u"Where", VLT_LinkGlobalPropertyType, 2, u"Region");
     kestrel::iProperty* where = propertyOf(*component, u"Where");
     CLinkParameterState state(where);
     state.SelectLinkType(0);
-    EXPECT_EQ(narrow(CLinkParameterState::GetLinkTypeHelpText(state.GetLinkType(), where)),
+    EXPECT_EQ(narrowUnits(CLinkParameterState::GetLinkTypeHelpText(state.GetLinkType(), where)),
               "Remove the current link and return the parameter to StringType. Any value for the parameter will be "
               "cleared.");
     state.UpdateProperty(where);
-    EXPECT_EQ(narrow(component->findParameter(u"Where")->getType()), "StringType");
+    EXPECT_EQ(narrowUnits(component->findParameter(u"Where")->getType()), "StringType");
     kestrel::WideString value;
     where->getValue().findString(value);
-    EXPECT_EQ(narrow(value), "Region");
+    EXPECT_EQ(narrowUnits(value), "Region");
 }
 
 TEST(LinkParameterState, ChoosingATypeAgainGivesUpTheEditedTarget) {
     kestrel::Ptr<kestrel::CComponentInfo> component = newComponent();
-    addParameter(*component, u"Where", VLT_LinkGlobalPropertyType, 2, u"Region");
+    addLinkParameter(*component, u"Where", VLT_LinkGlobalPropertyType, 2, u"Region");
     CLinkParameterState state(propertyOf(*component, u"Where"));
     state.SetLinkText(kestrel::WideString(u"Edited"));
     EXPECT_TRUE(state.IsLinkTextChanged());
     state.SelectLinkType(0);
     state.SelectLinkType(2);
-    EXPECT_EQ(narrow(state.GetLinkText()), "Region");
+    EXPECT_EQ(narrowUnits(state.GetLinkText()), "Region");
     EXPECT_FALSE(state.IsLinkTextChanged());
 }
 
 // The refresh flag starts from the metadata; the answer writes it back or removes the entry.
 TEST(LinkParameterState, TheRefreshFlagStartsFromTheMetadataAndIsWrittenBack) {
     kestrel::Ptr<kestrel::CComponentInfo> component = newComponent();
-    addParameter(*component, u"Source", VLT_LinkDataPropertyType, 2, u"Name");
+    addLinkParameter(*component, u"Source", VLT_LinkDataPropertyType, 2, u"Name");
     kestrel::iProperty* source = propertyOf(*component, u"Source");
     source->getInfo()->getMetaData()->define(u"RefreshForEachData", kestrel::BooleanValue(true), 0);
     CLinkParameterState state(source);
@@ -173,22 +173,22 @@ TEST(LinkParameterState, TheRefreshFlagStartsFromTheMetadataAndIsWrittenBack) {
     state.SetRefresh(false);
     EXPECT_TRUE(state.IsRefreshChanged());
     state.UpdatePropertyRefresh(source);
-    EXPECT_EQ(metaText(source, u"RefreshForEachData"), "<none>");
+    EXPECT_EQ(linkMetaText(source, u"RefreshForEachData"), "<none>");
     const CLinkParameterState answer(3, kestrel::WideString(u"Name"), true);
     answer.UpdateProperty(source);
-    EXPECT_EQ(metaText(source, u"RefreshForEachData"), "true");
-    EXPECT_EQ(narrow(component->findParameter(u"Source")->getType()), "LinkDataPropertyType");
+    EXPECT_EQ(linkMetaText(source, u"RefreshForEachData"), "true");
+    EXPECT_EQ(narrowUnits(component->findParameter(u"Source")->getType()), "LinkDataPropertyType");
 }
 
 // Each type's help text, by how the parameter is linked now.
 TEST(LinkParameterState, TheHelpTextFollowsTheChosenTypeAndTheLinkThereIs) {
     kestrel::Ptr<kestrel::CComponentInfo> component = newComponent();
-    addParameter(*component, u"Plain", VLT_StringType, 2);
-    addParameter(*component, u"Promoted", VLT_LinkParentParameterType, 2, u"Outer");
-    addParameter(*component, u"Alias", VLT_LinkAliasParameterType, 2, u"Other");
-    addParameter(*component, u"Url", VLT_LinkTextURLType, 2, u"text");
-    addParameter(*component, u"Script", u"LinkExpressionType", 2, u"1");
-    kestrel::iParameter* group = addParameter(*component, u"Set", VLT_GroupType, 2);
+    addLinkParameter(*component, u"Plain", VLT_StringType, 2);
+    addLinkParameter(*component, u"Promoted", VLT_LinkParentParameterType, 2, u"Outer");
+    addLinkParameter(*component, u"Alias", VLT_LinkAliasParameterType, 2, u"Other");
+    addLinkParameter(*component, u"Url", VLT_LinkTextURLType, 2, u"text");
+    addLinkParameter(*component, u"Script", u"LinkExpressionType", 2, u"1");
+    kestrel::iParameter* group = addLinkParameter(*component, u"Set", VLT_GroupType, 2);
     static_cast<kestrel::iGroupParameter*>(group->getAs(kestrel::iGroupParameter::Tag()))->addMember(u"Plain");
     const struct {
         std::int32_t linkType;
@@ -214,16 +214,16 @@ TEST(LinkParameterState, TheHelpTextFollowsTheChosenTypeAndTheLinkThereIs) {
         {7, u"Plain", "Cant get here!"},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(std::to_string(row.linkType) + " " + narrow(row.name));
-        EXPECT_EQ(narrow(CLinkParameterState::GetLinkTypeHelpText(row.linkType, propertyOf(*component, row.name))),
+        SCOPED_TRACE(std::to_string(row.linkType) + " " + narrowUnits(row.name));
+        EXPECT_EQ(narrowUnits(CLinkParameterState::GetLinkTypeHelpText(row.linkType, propertyOf(*component, row.name))),
                   row.text);
     }
 }
 
 TEST(LinkDisplayText, EachLinkTypeShowsItsTargetAndKind) {
     kestrel::Ptr<kestrel::CComponentInfo> component = newComponent();
-    addParameter(*component, u"Plain", VLT_StringType, 2);
-    addParameter(*component, u"Initialised", VLT_LinkSingleParentParameterType, 2);
+    addLinkParameter(*component, u"Plain", VLT_StringType, 2);
+    addLinkParameter(*component, u"Initialised", VLT_LinkSingleParentParameterType, 2);
     propertyOf(*component, u"Initialised")
         ->getInfo()
         ->getMetaData()
@@ -247,9 +247,9 @@ TEST(LinkDisplayText, EachLinkTypeShowsItsTargetAndKind) {
         {7, u"Plain", u"1 + 1", "unchanged"},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(std::to_string(row.linkType) + " " + narrow(row.linkText));
+        SCOPED_TRACE(std::to_string(row.linkType) + " " + narrowUnits(row.linkText));
         kestrel::WideString out(u"unchanged");
         LinkDisplayText::GetLinkDisplayText(propertyOf(*component, row.name), row.linkType, row.linkText, out);
-        EXPECT_EQ(narrow(out), row.shown);
+        EXPECT_EQ(narrowUnits(out), row.shown);
     }
 }

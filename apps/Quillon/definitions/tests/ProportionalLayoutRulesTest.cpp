@@ -5,11 +5,10 @@
 
 namespace {
 
-using namespace proplayout;
 
 TEST(ProportionalLayoutRules, GrowthByAHundredAndDoublingFollowTheFlags) {
     // A child at 40..100 of a 200 pixel page.
-    const Span child{40, 100};
+    const proplayout::Span child{40, 100};
     const struct {
         int flags;
         int newSize;
@@ -28,7 +27,7 @@ TEST(ProportionalLayoutRules, GrowthByAHundredAndDoublingFollowTheFlags) {
         {6, 150, 40, 50},
     };
     for (const auto& c : cases) {
-        const Span placed = PlaceSpan(child, c.flags, 200, c.newSize);
+        const proplayout::Span placed = PlaceSpan(child, c.flags, 200, c.newSize);
         EXPECT_EQ(placed.nearEdge, c.nearEdge) << "flags " << c.flags << " size " << c.newSize;
         EXPECT_EQ(placed.farEdge, c.farEdge) << "flags " << c.flags << " size " << c.newSize;
     }
@@ -36,11 +35,11 @@ TEST(ProportionalLayoutRules, GrowthByAHundredAndDoublingFollowTheFlags) {
 
 TEST(ProportionalLayoutRules, ScaledEdgesAreTruncatedTowardZero) {
     // 3 / 2 = 1.5: 15 * 1.5 = 22.5 and 33 * 1.5 = 49.5.
-    const Span placed = PlaceSpan(Span{15, 33}, 0, 200, 300);
+    const proplayout::Span placed = PlaceSpan(proplayout::Span{15, 33}, 0, 200, 300);
     EXPECT_EQ(placed.nearEdge, 22);
     EXPECT_EQ(placed.farEdge, 49);
     // A page recorded with no size does not divide by zero.
-    const Span fromNothing = PlaceSpan(Span{10, 20}, 0, 0, 50);
+    const proplayout::Span fromNothing = PlaceSpan(proplayout::Span{10, 20}, 0, 0, 50);
     EXPECT_EQ(fromNothing.nearEdge, 10);
     EXPECT_EQ(fromNothing.farEdge, 20);
 }

@@ -17,7 +17,7 @@ namespace {
 
 using Texts = kestrel::Array<kestrel::WideString>;
 
-std::u16string str(const kestrel::WideString& text) { return text.isNull() ? u"<null>" : text.c_str(); }
+std::u16string shown(const kestrel::WideString& text) { return text.isNull() ? u"<null>" : text.c_str(); }
 
 Texts texts(std::vector<std::u16string> items) {
     Texts out;
@@ -27,11 +27,11 @@ Texts texts(std::vector<std::u16string> items) {
     return out;
 }
 
-std::u16string joined(const Texts& items) {
+std::u16string joinedItems(const Texts& items) {
     std::u16string out;
     for (std::uint32_t i = 0; i < items.getSize(); ++i) {
         out += (i == 0 ? u"" : u"|");
-        out += str(items[i]);
+        out += shown(items[i]);
     }
     return out;
 }
@@ -65,13 +65,13 @@ std::string message(const std::function<void()>& body) {
 TEST(LinkOptionsMapping, AMappingMovesTheOptionsOutOfTheFormatListWhateverItNames) {
     CLinkOptionsMapping oneEntry(component(u"{0E3BECE7-3E61-4b57-A9C5-7FEA51AC4C97}", {u"Format"}, true).get());
     EXPECT_TRUE(oneEntry.HasMapping());
-    EXPECT_EQ(str(oneEntry.FormatParameter()), u"");
-    EXPECT_EQ(str(oneEntry.LinkOptionsParameter()), u"");
+    EXPECT_EQ(shown(oneEntry.FormatParameter()), u"");
+    EXPECT_EQ(shown(oneEntry.LinkOptionsParameter()), u"");
     EXPECT_FALSE(oneEntry.IsLinkOptionsFormatAllowed());
 
     CLinkOptionsMapping twoEntries(component(u"{X}", {u"Format", u"Link Options"}, true).get());
-    EXPECT_EQ(str(twoEntries.FormatParameter()), u"Format");
-    EXPECT_EQ(str(twoEntries.LinkOptionsParameter()), u"Link Options");
+    EXPECT_EQ(shown(twoEntries.FormatParameter()), u"Format");
+    EXPECT_EQ(shown(twoEntries.LinkOptionsParameter()), u"Link Options");
 }
 
 TEST(LinkOptionsMapping, ListedComponentsAreFoundWithoutCaseAndTheKindComesFromTheIdentity) {
@@ -105,7 +105,7 @@ TEST(LinkOptionsMapping, TheLinkOptionsRowIsFoundAndRemovedInAFormatValue) {
 
     Texts removed = value;
     RemoveFormatRowAt(removed, 2);
-    EXPECT_EQ(joined(removed), u"700|Font|Arial|");
+    EXPECT_EQ(joinedItems(removed), u"700|Font|Arial|");
     Texts tooShort = texts({u"700", u"Link Options", u"x"});
     EXPECT_THROW(RemoveFormatRowAt(tooShort, 2), kestrel::Exception);
     EXPECT_EQ(tooShort.getSize(), 3u);
@@ -122,7 +122,7 @@ TEST(LinkOptionsMapping, TheMappedFormatValueIsReadFromTheNamedParameter) {
     }
     made->define(u"Format", format, 0);
     ASSERT_TRUE(CLinkOptionsMapping(made.get()).GetMappedFormatValue(value));
-    EXPECT_EQ(joined(value), u"700|Link Options|200,Pop-up Window|");
+    EXPECT_EQ(joinedItems(value), u"700|Link Options|200,Pop-up Window|");
 }
 
 TEST(LinkOptionsText, OptionsAreReadWithTheirDefaultsAndOlderNames) {
@@ -159,8 +159,8 @@ TEST(LinkOptionsText, OptionsAreReadWithTheirDefaultsAndOlderNames) {
 
 TEST(LinkOptionsText, ChoosingAWindowTypeSetsItsDefaultsAndWhatMayBeChanged) {
     using namespace linkoptions;
-    EXPECT_EQ(str(Write(DefaultsFor(NewWindow))), u"200,New Window,True,True,True,True,True,True,False,0,0");
-    EXPECT_EQ(str(Write(DefaultsFor(PopupWindow))), u"200,Pop-up Window,False,False,False,True,False,False,True,400,400");
+    EXPECT_EQ(shown(Write(DefaultsFor(NewWindow))), u"200,New Window,True,True,True,True,True,True,False,0,0");
+    EXPECT_EQ(shown(Write(DefaultsFor(PopupWindow))), u"200,Pop-up Window,False,False,False,True,False,False,True,400,400");
     const EnableStates newWindow = EnableStatesOf(DefaultsFor(NewWindow));
     EXPECT_TRUE(newWindow.bars && newWindow.resizable && !newWindow.size);
     const EnableStates popup = EnableStatesOf(DefaultsFor(PopupWindow));
@@ -169,20 +169,20 @@ TEST(LinkOptionsText, ChoosingAWindowTypeSetsItsDefaultsAndWhatMayBeChanged) {
     EXPECT_TRUE(!tab.bars && !tab.resizable && !tab.size);
     Options sized = DefaultsFor(NewWindow);
     SetWindowSize(sized, true);
-    EXPECT_EQ(str(Write(sized)), u"200,New Window,True,True,True,True,True,True,True,400,400");
+    EXPECT_EQ(shown(Write(sized)), u"200,New Window,True,True,True,True,True,True,True,400,400");
 }
 
 TEST(LinkOptionsText, DisplayTextsShowTheTypeAndTheSettingsThatApplyToIt) {
     using namespace linkoptions;
-    EXPECT_EQ(str(GetDisplayValue(texts({u"200,Pop-up Window,False,False,False,True,False,False,True,400,300"}))),
+    EXPECT_EQ(shown(GetDisplayValue(texts({u"200,Pop-up Window,False,False,False,True,False,False,True,400,300"}))),
               u"Pop-up Window; Resizable=True; Width=400; Height=300");
-    EXPECT_EQ(str(GetDisplayValue(texts({u"200,New Window,True,False,True,True,True,True,False,0,0"}))),
+    EXPECT_EQ(shown(GetDisplayValue(texts({u"200,New Window,True,False,True,True,True,True,False,0,0"}))),
               u"New Window; Status bar=True; Toolbar=False; Menu bar=True; Scroll bars=True; Address bar=True; "
               u"Resizable=True");
-    EXPECT_EQ(str(GetDisplayValue(texts({u"200,Same Tessary Tab,True,True"}))), u"Same Tessary Tab");
-    EXPECT_EQ(str(GetDisplayValue(texts({u""}))), u"");
+    EXPECT_EQ(shown(GetDisplayValue(texts({u"200,Same Tessary Tab,True,True"}))), u"Same Tessary Tab");
+    EXPECT_EQ(shown(GetDisplayValue(texts({u""}))), u"");
     EXPECT_THROW(GetDisplayValue(Texts()), kestrel::Exception);
-    EXPECT_EQ(str(GetWindowTypeText(kestrel::WideString(u"Result"))), u"Result");
+    EXPECT_EQ(shown(GetWindowTypeText(kestrel::WideString(u"Result"))), u"Result");
 }
 
 TEST(NumberFormat, DigitsKindAndTheFormatWritten) {
@@ -196,12 +196,12 @@ TEST(NumberFormat, DigitsKindAndTheFormatWritten) {
         {u"%.g", u"0 significant figures"}, {u"%. -7x", u"-7 significant figures"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(str(numberformat::GetDisplayValue(kestrel::WideString(c.format))), c.display);
+        EXPECT_EQ(shown(numberformat::GetDisplayValue(kestrel::WideString(c.format))), c.display);
     }
-    EXPECT_EQ(str(numberformat::Build(kestrel::WideString(u"10"), kestrel::WideString(u"decimal places"))), u"%.10f");
-    EXPECT_EQ(str(numberformat::Build(kestrel::WideString(u""), kestrel::WideString(u"significant figures"))), u"%.g");
-    EXPECT_EQ(str(numberformat::Build(kestrel::WideString(u"4"), kestrel::WideString())), u"%.4g");
-    EXPECT_EQ(str(numberformat::Build(kestrel::WideString(u"4"), kestrel::WideString(u"Decimal places"))), u"%.4g");
+    EXPECT_EQ(shown(numberformat::Build(kestrel::WideString(u"10"), kestrel::WideString(u"decimal places"))), u"%.10f");
+    EXPECT_EQ(shown(numberformat::Build(kestrel::WideString(u""), kestrel::WideString(u"significant figures"))), u"%.g");
+    EXPECT_EQ(shown(numberformat::Build(kestrel::WideString(u"4"), kestrel::WideString())), u"%.4g");
+    EXPECT_EQ(shown(numberformat::Build(kestrel::WideString(u"4"), kestrel::WideString(u"Decimal places"))), u"%.4g");
 }
 
 }  // namespace

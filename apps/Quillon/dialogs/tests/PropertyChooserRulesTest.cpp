@@ -9,7 +9,7 @@
 
 namespace {
 
-using Names = std::vector<std::u16string>;
+using NameList = std::vector<std::u16string>;
 using propertychooser::ColumnLayout;
 
 std::u16string manyColumns(std::size_t count) {
@@ -30,8 +30,8 @@ std::u16string records(std::size_t count) {
 }
 
 // The shown captions in display order.
-Names shown(const Names& names, const ColumnLayout& layout) {
-    Names out;
+NameList shown(const NameList& names, const ColumnLayout& layout) {
+    NameList out;
     for (int column : layout.order) {
         if (layout.visible[column]) {
             out.push_back(names[column]);
@@ -46,8 +46,8 @@ TEST(PropertyChooserRules, ThePreviewTextGivesNamesAndRecords) {
     struct Row {
         const char* what;
         std::u16string text;
-        Names names;
-        std::vector<Names> records;
+        NameList names;
+        std::vector<NameList> records;
     };
     const Row rows[] = {
         {"two records", u"a\tb\n1\t2\n3\t4\n", {u"a", u"b"}, {{u"1", u"2"}, {u"3", u"4"}}},
@@ -82,7 +82,7 @@ TEST(PropertyChooserRules, RecordsPastTheLimitEndInOneRowOfDots) {
         std::u16string error;
         ASSERT_TRUE(propertychooser::ReadPreview(records(row.lines), propertychooser::kRecordLimit, data, error));
         ASSERT_EQ(data.records.size(), row.rows);
-        EXPECT_EQ(data.records.back() == Names({u"...", u"..."}), row.dots);
+        EXPECT_EQ(data.records.back() == NameList({u"...", u"..."}), row.dots);
     }
 }
 
@@ -99,11 +99,11 @@ TEST(PropertyChooserRules, MoreThan1024PropertiesAreRefused) {
 }
 
 TEST(PropertyChooserRules, TheKeepListOrdersAndHidesColumns) {
-    const Names abc = {u"a", u"b", u"c"};
+    const NameList abc = {u"a", u"b", u"c"};
     struct Row {
         std::u16string keep;
         bool result;
-        Names shown;
+        NameList shown;
         std::u16string readBack;
         bool allInOrder;
     };
@@ -134,7 +134,7 @@ TEST(PropertyChooserRules, TheChosenTextIsEmptyForAllAndDashForNone) {
 }
 
 TEST(PropertyChooserRules, ShiftAndCtrlClicksSelectColumns) {
-    const Names names = {u"a", u"b", u"c", u"d", u"e"};
+    const NameList names = {u"a", u"b", u"c", u"d", u"e"};
     ColumnLayout layout;
     propertychooser::ApplyKeepList(names, u"", layout);
     layout.visible[2] = false;  // c is hidden: a block skips it
@@ -163,7 +163,7 @@ TEST(PropertyChooserRules, ShiftAndCtrlClicksSelectColumns) {
 }
 
 TEST(PropertyChooserRules, ABlockFollowsTheDisplayOrder) {
-    const Names names = {u"a", u"b", u"c", u"d"};
+    const NameList names = {u"a", u"b", u"c", u"d"};
     ColumnLayout layout;
     propertychooser::ApplyKeepList(names, u"d,a,c,b", layout);
     propertychooser::ColumnSelection selection;

@@ -19,16 +19,16 @@ std::string tickedLetters(const std::vector<bool>& ticks) {
     return out;
 }
 
-struct Step {
+struct TickStep {
     std::vector<int> selection;
     bool modifier;
     std::string ticked;  // after the step
     const char* proves;
 };
 
-void runSteps(std::vector<bool> ticks, const std::vector<Step>& steps) {
+void runSteps(std::vector<bool> ticks, const std::vector<TickStep>& steps) {
     CSelectionTicks sync;
-    for (const Step& step : steps) {
+    for (const TickStep& step : steps) {
         SCOPED_TRACE(step.proves);
         sync.Sync(ticks, step.selection, step.modifier);
         EXPECT_EQ(tickedLetters(ticks), step.ticked);
@@ -57,7 +57,7 @@ TEST(SelectionTicks, ModifiersOnlyTickAndPlainClicksToggle) {
 
 TEST(SelectionTicks, AnEmptiedSelectionClearsWhatAPlainSelectionHeld) {
     struct Row {
-        std::vector<Step> steps;
+        std::vector<TickStep> steps;
         const char* proves;
     };
     const Row rows[] = {

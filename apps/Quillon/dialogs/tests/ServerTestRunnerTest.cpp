@@ -12,7 +12,14 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
-using namespace servertest;
+using servertest::CountingHalt;
+using servertest::kBase;
+using servertest::RecordingSink;
+using servertest::ScriptedNet;
+using servertest::serveFullServer;
+using servertest::serveVersion;
+using servertest::stAscii;
+using servertest::stW;
 
 namespace {
 

@@ -16,7 +16,10 @@
 #include "StandIn/StandIn.h"
 #include "StandIn/TlsMaterial.h"
 
-using namespace servertest;
+using servertest::CountingHalt;
+using servertest::RecordingSink;
+using servertest::stAscii;
+using servertest::stW;
 
 namespace {
 

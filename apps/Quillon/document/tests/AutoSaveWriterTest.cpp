@@ -7,7 +7,9 @@
 
 #include "document/tests/ClientStateFixture.h"
 
-using namespace ClientStateTest;
+using ClientStateTest::ClientStateFixture;
+using ClientStateTest::FakeDocument;
+using ClientStateTest::readAll;
 namespace fs = std::filesystem;
 
 namespace {

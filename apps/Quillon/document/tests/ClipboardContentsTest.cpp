@@ -7,7 +7,10 @@
 
 namespace {
 
-using namespace shortcuttest;
+using shortcuttest::DocumentsDouble;
+using shortcuttest::makeGroup;
+using shortcuttest::NodeDouble;
+using shortcuttest::ProtocolPtr;
 
 // Diagram objects as the container sees them: addresses it never looks into. The documents double
 // deletes them, so that the sanitizer sees every copy freed exactly once.

@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/model/ShellText.h"
 namespace {
-
-std::u16string text(const kestrel::WideString& value) {
-    return value.c_str() != nullptr ? std::u16string(value.c_str()) : std::u16string();
-}
 
 TEST(DocumentRules, ReadingOrderTakesTheHigherNodeFirstThenTheLeftOne) {
     EXPECT_TRUE(CWyvNetDocRules::ReadsBefore(500, -10, 0, -200)) << "larger y reads first";
@@ -31,8 +28,8 @@ TEST(DocumentRules, NodeMapKeysRepairOnlyNodesWithoutAProperId) {
 }
 
 TEST(DocumentRules, NewProtocolTitlesAreNumberedWithoutABlank) {
-    EXPECT_EQ(text(CWyvNetDocRules::NewProtocolTitle(1)), u"New Protocol1");
-    EXPECT_EQ(text(CWyvNetDocRules::NewProtocolTitle(12)), u"New Protocol12");
+    EXPECT_EQ(unitsOf(CWyvNetDocRules::NewProtocolTitle(1)), u"New Protocol1");
+    EXPECT_EQ(unitsOf(CWyvNetDocRules::NewProtocolTitle(12)), u"New Protocol12");
     EXPECT_TRUE(CWyvNetDocRules::IsNewProtocolTitle(u"new protocol7"));
     EXPECT_TRUE(CWyvNetDocRules::IsNewProtocolTitle(u"NEW PROTOCOL"));
     EXPECT_FALSE(CWyvNetDocRules::IsNewProtocolTitle(u"New Protoco"));
@@ -65,13 +62,13 @@ TEST(DocumentRules, TabsOfWindowsOfOneNameTellTheirSourcesApart) {
     };
     for (const Case& c : cases) {
         const CWyvNetDocRules::TabLabel label = CWyvNetDocRules::WindowTabLabel(c.plain, c.shown, c.localFile, c.subprotocol, c.version);
-        EXPECT_EQ(text(label.text), c.text) << c.why;
-        EXPECT_EQ(text(label.toolTip), c.toolTip) << c.why;
+        EXPECT_EQ(unitsOf(label.text), c.text) << c.why;
+        EXPECT_EQ(unitsOf(label.toolTip), c.toolTip) << c.why;
     }
     const CWyvNetDocRules::TabLabel compared =
         CWyvNetDocRules::ComparisonTabLabel(u"Protocols\\Open Orders v2", u"/home/u/Open Orders v2");
-    EXPECT_EQ(text(compared.text), u"Open Orders v2 \u2194 Open Orders v2");
-    EXPECT_EQ(text(compared.toolTip), u"Protocols\\Open Orders v2\n/home/u/Open Orders v2");
+    EXPECT_EQ(unitsOf(compared.text), u"Open Orders v2 \u2194 Open Orders v2");
+    EXPECT_EQ(unitsOf(compared.toolTip), u"Protocols\\Open Orders v2\n/home/u/Open Orders v2");
 }
 
 TEST(DocumentRules, ShownTitles) {
@@ -93,34 +90,34 @@ TEST(DocumentRules, ShownTitles) {
         {u"a/b/N", true, u"Q\\R*", false, u"Q\\R\\N*", "a nested parent title"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(text(CWyvNetDocRules::ShownTitle(c.plain, c.hasParent, c.parent, c.modified)), c.shown) << c.why;
+        EXPECT_EQ(unitsOf(CWyvNetDocRules::ShownTitle(c.plain, c.hasParent, c.parent, c.modified)), c.shown) << c.why;
     }
     // A 120-character title (a long parent's and the child's) is cut at its first delimiter.
     const std::u16string parent = std::u16string(108, u'p') + u"\\Mid";
-    EXPECT_EQ(text(CWyvNetDocRules::ShownTitle(u"Child", true, parent.c_str(), false)), u"...\\Mid\\Child");
+    EXPECT_EQ(unitsOf(CWyvNetDocRules::ShownTitle(u"Child", true, parent.c_str(), false)), u"...\\Mid\\Child");
     // Exactly 90 characters are shown whole; one more is cut.
     const std::u16string parent84 = std::u16string(80, u'p') + u"\\Mid";
     const std::u16string shown90 = parent84 + u"\\Child";
     ASSERT_EQ(shown90.size(), 90u);
-    EXPECT_EQ(text(CWyvNetDocRules::ShownTitle(u"Child", true, parent84.c_str(), false)), shown90);
-    EXPECT_EQ(text(CWyvNetDocRules::ShownTitle(u"Child", true, (u"q" + parent84).c_str(), false)), u"...\\Mid\\Child");
+    EXPECT_EQ(unitsOf(CWyvNetDocRules::ShownTitle(u"Child", true, parent84.c_str(), false)), shown90);
+    EXPECT_EQ(unitsOf(CWyvNetDocRules::ShownTitle(u"Child", true, (u"q" + parent84).c_str(), false)), u"...\\Mid\\Child");
     // Without a delimiter nothing is cut.
     const std::u16string plain120(120, u'x');
-    EXPECT_EQ(text(CWyvNetDocRules::ShownTitle(plain120.c_str(), false, nullptr, false)), plain120);
+    EXPECT_EQ(unitsOf(CWyvNetDocRules::ShownTitle(plain120.c_str(), false, nullptr, false)), plain120);
 }
 
 TEST(DocumentRules, PlainTitlesJoinLinesAndReplaceGuidsByThePath) {
-    EXPECT_EQ(text(CWyvNetDocRules::PlainTitle(u"two\r\nlines", u"")), u"two lines");
-    EXPECT_EQ(text(CWyvNetDocRules::PlainTitle(u"{0A-B}", u"Protocols\\Demo")), u"Protocols\\Demo");
-    EXPECT_EQ(text(CWyvNetDocRules::PlainTitle(u"{0A-B}", u"")), u"{0A-B}");
+    EXPECT_EQ(unitsOf(CWyvNetDocRules::PlainTitle(u"two\r\nlines", u"")), u"two lines");
+    EXPECT_EQ(unitsOf(CWyvNetDocRules::PlainTitle(u"{0A-B}", u"Protocols\\Demo")), u"Protocols\\Demo");
+    EXPECT_EQ(unitsOf(CWyvNetDocRules::PlainTitle(u"{0A-B}", u"")), u"{0A-B}");
 }
 
 TEST(DocumentRules, RetitleTakesTheNameAfterTheLastDelimiter) {
     kestrel::WideString title(u"kept");
     EXPECT_TRUE(CWyvNetDocRules::RetitleText(u"P\\S*", title));
-    EXPECT_EQ(text(title), u"S");
+    EXPECT_EQ(unitsOf(title), u"S");
     EXPECT_FALSE(CWyvNetDocRules::RetitleText(u"Alone", title));
-    EXPECT_EQ(text(title), u"S");
+    EXPECT_EQ(unitsOf(title), u"S");
 }
 
 TEST(DocumentRules, OpeningTexts) {
@@ -150,7 +147,7 @@ TEST(DocumentRules, OpeningTexts) {
     for (const Case& c : cases) {
         const CWyvNetDocRules::OpenText got = CWyvNetDocRules::ClassifyOpenText(c.folder, c.given);
         EXPECT_EQ(got.kind, c.kind) << c.why;
-        EXPECT_EQ(text(got.text), c.text) << c.why;
+        EXPECT_EQ(unitsOf(got.text), c.text) << c.why;
     }
 }
 
@@ -168,7 +165,7 @@ TEST(DocumentRules, ParentRunIds) {
     for (const Case& c : cases) {
         kestrel::WideString runId(c.runId);
         EXPECT_EQ(CWyvNetDocRules::GetParentRunID(runId), c.answer) << std::string(c.parent.begin(), c.parent.end());
-        EXPECT_EQ(text(runId), c.parent);
+        EXPECT_EQ(unitsOf(runId), c.parent);
     }
 }
 

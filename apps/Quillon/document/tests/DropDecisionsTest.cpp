@@ -9,7 +9,30 @@
 namespace {
 
 using kestrel::test::narrow;
-using namespace docdrop;
+using docdrop::DROP_COPY;
+using docdrop::DROP_LINK;
+using docdrop::DROP_MOVE;
+using docdrop::DROP_NONE;
+using docdrop::DropEffect;
+using docdrop::DropFormats;
+using docdrop::ExplorerEmptySpaceRoot;
+using docdrop::ExplorerHighlight;
+using docdrop::ExplorerOver;
+using docdrop::ExplorerPlace;
+using docdrop::HIGHLIGHT_ITEM;
+using docdrop::HIGHLIGHT_KEEP;
+using docdrop::HIGHLIGHT_NONE;
+using docdrop::HIGHLIGHT_PARENT;
+using docdrop::ImportDroppedPaths;
+using docdrop::ImportSteps;
+using docdrop::IsMostUsedFolder;
+using docdrop::MainFrameDropResult;
+using docdrop::MainFrameEffect;
+using docdrop::MainFrameOpensDrop;
+using docdrop::ServerFileListEffect;
+using docdrop::ToolbarDefinition;
+using docdrop::ToolbarDragEffect;
+using docdrop::ToolbarPlace;
 
 DropFormats files() {
     DropFormats formats;

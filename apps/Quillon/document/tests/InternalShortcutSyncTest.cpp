@@ -10,7 +10,17 @@
 
 namespace {
 
-using namespace shortcuttest;
+using shortcuttest::addChild;
+using shortcuttest::DocumentsDouble;
+using shortcuttest::makeGroup;
+using shortcuttest::makeProtocol;
+using shortcuttest::names;
+using shortcuttest::NodeDouble;
+using shortcuttest::parameterOf;
+using shortcuttest::parameters;
+using shortcuttest::ProtocolPtr;
+using shortcuttest::setParam;
+using shortcuttest::valueOf;
 
 // Three members of one group in a root protocol; the first is the one the user edited.
 class ShortcutGroup : public ::testing::Test {
@@ -164,7 +174,7 @@ TEST_F(ShortcutGroup, ANoteOfOneMemberIsWrittenIntoEveryLinkedMember) {
         kestrel::Array<kestrel::WideString> stored;
         parameters(members[i].get()).find(VLT_ProtocolStickyNotes)->getRawValue().getArray(stored);
         ASSERT_EQ(stored.getSize(), 4u) << i;
-        EXPECT_EQ(text(stored[3]), u"a note") << i;
+        EXPECT_EQ(shortcuttest::text(stored[3]), u"a note") << i;
     }
     EXPECT_EQ(source.reloads, 0) << "the edited node keeps its own notes";
     EXPECT_EQ(second.reloads, 1);
@@ -231,15 +241,15 @@ TEST(ShortcutParameterTexts, ReferencesAndAliasesFollowTheTokenRules) {
     for (const Case& c : cases) {
         const kestrel::WideString t(c.text);
         EXPECT_EQ(IsParameterReference(t), c.reference) << c.proves;
-        EXPECT_EQ(text(CleanAliasValue(t)), c.cleaned) << c.proves;
+        EXPECT_EQ(shortcuttest::text(CleanAliasValue(t)), c.cleaned) << c.proves;
     }
     ProtocolPtr protocol = makeProtocol(u"P", u"{P}");
     setParam(protocol.get(), u"Alias", u"$(Name)");
     kestrel::WideString out;
     EXPECT_TRUE(GetPropertyString(parameters(protocol.get()).find(u"Alias"), out, true));
-    EXPECT_EQ(text(out), u"Name");
+    EXPECT_EQ(shortcuttest::text(out), u"Name");
     EXPECT_TRUE(GetPropertyString(parameters(protocol.get()).find(u"Alias"), out, false));
-    EXPECT_EQ(text(out), u"$(Name)");
+    EXPECT_EQ(shortcuttest::text(out), u"$(Name)");
     EXPECT_FALSE(GetPropertyString(nullptr, out, false));
 }
 

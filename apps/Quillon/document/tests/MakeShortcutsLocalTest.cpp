@@ -18,7 +18,13 @@
 
 namespace {
 
-using namespace shortcuttest;
+using shortcuttest::addChild;
+using shortcuttest::addComponent;
+using shortcuttest::componentOf;
+using shortcuttest::guidOf;
+using shortcuttest::makeProtocol;
+using shortcuttest::ProtocolPtr;
+using shortcuttest::valueOf;
 
 constexpr const char16_t* kAlpha = u"{A0000000-0000-0000-0000-000000000001}";
 constexpr const char16_t* kBeta = u"{B0000000-0000-0000-0000-000000000002}";
@@ -138,7 +144,7 @@ TEST_F(MakeShortcutsLocal, ShortcutsToTheSourcesStoredProtocolJoinItsGroup) {
         EXPECT_EQ(member->getComponentList(), source->getComponentList()) << "the group's content is shared";
         EXPECT_EQ(valueOf(member, VLT_OriginalComponentGUID), std::u16string(kAlpha));
         EXPECT_EQ(valueOf(member, VLT_ByReference), u"(absent)");
-        EXPECT_EQ(text(kestrel::GetName(member)), u"Local Shortcut");
+        EXPECT_EQ(shortcuttest::text(kestrel::GetName(member)), u"Local Shortcut");
     }
     EXPECT_EQ(reads(kAlpha), 0) << "the sources' stored protocol is never read";
 }

@@ -8,7 +8,12 @@
 #include "kestrel/Class.h"
 #include "zqcore/File.h"
 
-using namespace ClientStateTest;
+using ClientStateTest::ClientStateFixture;
+using ClientStateTest::FakeDocument;
+using ClientStateTest::narrow;
+using ClientStateTest::readAll;
+using ClientStateTest::wide;
+using ClientStateTest::writeAll;
 namespace fs = std::filesystem;
 
 namespace {

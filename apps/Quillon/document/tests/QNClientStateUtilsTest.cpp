@@ -12,7 +12,9 @@
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqcore/File.h"
 
-using namespace ClientStateTest;
+using ClientStateTest::narrow;
+using ClientStateTest::readAll;
+using ClientStateTest::wide;
 
 namespace {
 

@@ -8,7 +8,14 @@
 
 namespace {
 
-using namespace shortcuttest;
+using shortcuttest::addChild;
+using shortcuttest::componentOf;
+using shortcuttest::DocumentsDouble;
+using shortcuttest::guidOf;
+using shortcuttest::makeGroup;
+using shortcuttest::makeProtocol;
+using shortcuttest::NodeDouble;
+using shortcuttest::ProtocolPtr;
 
 // A copy as the view makes one: a member's copy shares the group's content.
 ProtocolPtr copyOf(const ProtocolPtr& protocol) {
@@ -63,7 +70,7 @@ TEST_F(ShortcutPaste, AMemberCopyPastedAtTheTopOfItsOwnRootKeepsItsShortcut) {
     helper.UpdatePastedShortcuts(&rootNode, false);
     EXPECT_EQ(guidOf(copy.get()), groupGuid);
     EXPECT_TRUE(IsLocalShortcut(copy.get()));
-    EXPECT_EQ(text(kestrel::GetName(copy.get())), u"Local Shortcut");
+    EXPECT_EQ(shortcuttest::text(kestrel::GetName(copy.get())), u"Local Shortcut");
     EXPECT_TRUE(sharesContent(copy.get(), members[1].get()));
 }
 
@@ -96,7 +103,7 @@ TEST_F(ShortcutPaste, AMemberPastedInsideItsOwnGroupBecomesAPlainSubprotocol) {
             EXPECT_EQ(guidOf(restored), std::u16string(VLT_SubprotocolGUID));
             EXPECT_EQ(guidOf(restored), u"{17001C74-63CE-4B4B-B37C-F0EAA19CE4AA}");
             EXPECT_FALSE(IsLocalShortcut(restored));
-            EXPECT_EQ(text(kestrel::GetName(restored)), u"SubProtocol") << "\"Local Shortcut\" renamed";
+            EXPECT_EQ(shortcuttest::text(kestrel::GetName(restored)), u"SubProtocol") << "\"Local Shortcut\" renamed";
         }
         EXPECT_FALSE(sharesContent(member.get(), members[0].get())) << "the pasted copy has its own content";
         EXPECT_EQ(guidOf(members[0].get()), groupGuid) << "the group itself is untouched";

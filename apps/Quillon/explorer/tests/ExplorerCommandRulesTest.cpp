@@ -12,7 +12,34 @@
 
 namespace {
 
-using namespace explorerrules;
+using explorerrules::CmdAddToProtocol;
+using explorerrules::CmdCloseAll;
+using explorerrules::CmdDelete;
+using explorerrules::CmdExport;
+using explorerrules::CmdHelp;
+using explorerrules::CmdImport;
+using explorerrules::CmdImportFolder;
+using explorerrules::CmdInspectWebService;
+using explorerrules::CmdLocate;
+using explorerrules::CmdMail;
+using explorerrules::CmdMove;
+using explorerrules::CmdNewFolder;
+using explorerrules::CmdOpen;
+using explorerrules::CmdProtocolLink;
+using explorerrules::CmdRefresh;
+using explorerrules::CmdRename;
+using explorerrules::CmdVersions;
+using explorerrules::FirstPaneCommand;
+using explorerrules::GetNameFromPath;
+using explorerrules::LastPaneCommand;
+using explorerrules::ListCommandEnabled;
+using explorerrules::ListHandles;
+using explorerrules::ListHelpRequest;
+using explorerrules::PublicationIndexOf;
+using explorerrules::TreeCommandEnabled;
+using explorerrules::TreeHandles;
+using explorerrules::TreeHelpRequest;
+using explorerrules::UsageSearchText;
 using explorertest::Connection;
 using kestrel::WideString;
 

@@ -14,7 +14,20 @@
 namespace QuillonConnectionTest {
 namespace {
 
-using namespace resultlist;
+using resultlist::CmdAddToProtocol;
+using resultlist::CmdDeleteSelected;
+using resultlist::CmdExport;
+using resultlist::CmdHelp;
+using resultlist::CmdInspectWebService;
+using resultlist::CmdLocate;
+using resultlist::CmdMail;
+using resultlist::CmdOpenSelected;
+using resultlist::CmdRename;
+using resultlist::CmdShowVersions;
+using resultlist::IsCommandEnabled;
+using resultlist::RenamedPath;
+using resultlist::RenameItem;
+using resultlist::ShareOneServer;
 
 ComponentDefStruct recordOf(const char16_t* path, bool protocol, const kestrel::Ptr<CQNServerConnection>& server) {
     ComponentDefStruct record;

@@ -90,7 +90,7 @@ std::string shape(QNFavorites& store) {
     return out;
 }
 
-ComponentReference component(const char16_t* guid, const char16_t* name) { return ComponentReference(guid, name, nullptr, false); }
+ComponentReference favoriteComponent(const char16_t* guid, const char16_t* name) { return ComponentReference(guid, name, nullptr, false); }
 ComponentReference folder(const char16_t* name) { return ComponentReference(nullptr, name, nullptr, true); }
 
 // An explorer of items by path and GUID, and hit scores, behind the store's services.
@@ -145,14 +145,14 @@ TEST(QNFavoritesStoredForm, SavesVersion300WithOneEntryPerComponentAndNoEmptyFol
     QNFavorites store;
     store.FromBytes(kestrel::Array<unsigned char>());
     ComponentReference tools = folder(u"Tools");
-    tools.AddChild(component(u"{A}", u"Alpha"), -1);
-    tools.AddChild(component(u"{C}", u"Gamma"), -1);
+    tools.AddChild(favoriteComponent(u"{A}", u"Alpha"), -1);
+    tools.AddChild(favoriteComponent(u"{C}", u"Gamma"), -1);
     store.AppendFavorite(tools);
-    store.AppendFavorite(component(u"{B}", u"Beta"));
+    store.AppendFavorite(favoriteComponent(u"{B}", u"Beta"));
     store.AppendFavorite(folder(u"Empty"));
-    store.GetFavorite(0)->AddChild(component(u"{M}", u"Most"), -1);  // "Most Used" is never stored
-    store.AppendFavorite(component(u"", u"NoGuid"));                    // nor an entry without GUID
-    store.GetFavorite(1)->AddChild(component(nullptr, u"NoGuidEither"), -1);
+    store.GetFavorite(0)->AddChild(favoriteComponent(u"{M}", u"Most"), -1);  // "Most Used" is never stored
+    store.AppendFavorite(favoriteComponent(u"", u"NoGuid"));                    // nor an entry without GUID
+    store.GetFavorite(1)->AddChild(favoriteComponent(nullptr, u"NoGuidEither"), -1);
 
     Bytes expected;
     addLong(expected, 300);
@@ -257,9 +257,9 @@ TEST_F(QNFavoritesSettings, SavedFavouritesSurviveARestartUnderTheirKey) {
 
     QNFavorites store;
     store.Load();
-    store.InsertFavorite(component(u"{B}", u"Beta"), -1);
+    store.InsertFavorite(favoriteComponent(u"{B}", u"Beta"), -1);
     store.InsertFavorite(folder(u"Tools"), 1);
-    store.GetFavorite(1)->AddChild(component(u"{A}", u"Alpha"), -1);
+    store.GetFavorite(1)->AddChild(favoriteComponent(u"{A}", u"Alpha"), -1);
     store.SaveQNFavorites();
 
     zqRegistry registry;
@@ -277,10 +277,10 @@ TEST_F(QNFavoritesSettings, SavedFavouritesSurviveARestartUnderTheirKey) {
 TEST(QNFavoritesEdits, DeleteInsertFindAndCounts) {
     QNFavorites store;
     store.FromBytes(kestrel::Array<unsigned char>());
-    store.AppendFavorite(folder(u"Tools")).AddChild(component(u"{A}", u"A"), -1);
-    store.GetFavorite(1)->AddChild(component(u"{C}", u"C"), -1);
-    store.InsertFavorite(component(u"{B}", u"B"), 99);  // past the end appends
-    store.InsertFavorite(component(u"{D}", u"D"), -5);  // negative appends
+    store.AppendFavorite(folder(u"Tools")).AddChild(favoriteComponent(u"{A}", u"A"), -1);
+    store.GetFavorite(1)->AddChild(favoriteComponent(u"{C}", u"C"), -1);
+    store.InsertFavorite(favoriteComponent(u"{B}", u"B"), 99);  // past the end appends
+    store.InsertFavorite(favoriteComponent(u"{D}", u"D"), -5);  // negative appends
     EXPECT_EQ(shape(store), "Most Used[] Tools[A,C] B D");
     EXPECT_EQ(store.GetFavComponentCount(), 4);
     EXPECT_EQ(store.FindFolder(u"TOOLS"), 1);
@@ -322,7 +322,7 @@ TEST(ComponentReferenceChildren, AddAndMoveFollowTheirPositions) {
     for (const Case& c : cases) {
         ComponentReference list = folder(u"F");
         for (const char16_t* name : {u"A", u"B", u"C", u"D", u"E"}) {
-            ASSERT_TRUE(list.AddChild(component(name, name), -1));
+            ASSERT_TRUE(list.AddChild(favoriteComponent(name, name), -1));
         }
         list.SwapChildren(c.from, c.to);
         std::string order;
@@ -332,9 +332,9 @@ TEST(ComponentReferenceChildren, AddAndMoveFollowTheirPositions) {
         EXPECT_EQ(order, c.order) << c.from << " -> " << c.to;
     }
     ComponentReference list = folder(u"F");
-    EXPECT_FALSE(list.AddChild(component(u"{A}", u"A"), 1));
-    EXPECT_FALSE(list.AddChild(component(u"{A}", u"A"), -2));
-    EXPECT_TRUE(list.AddChild(component(u"{A}", u"A"), 0));
+    EXPECT_FALSE(list.AddChild(favoriteComponent(u"{A}", u"A"), 1));
+    EXPECT_FALSE(list.AddChild(favoriteComponent(u"{A}", u"A"), -2));
+    EXPECT_TRUE(list.AddChild(favoriteComponent(u"{A}", u"A"), 0));
     EXPECT_EQ(favText(list.GetChildAt(0).GetFolder()), "F");
     EXPECT_THROW(list.GetChildAt(1), kestrel::InvalidIndexException);
     list.DeleteChildByGuid(u"{a}");
@@ -349,21 +349,21 @@ TEST(ComponentReferenceTexts, FolderToolTipsCountTheirChildren) {
     EXPECT_EQ(favText(tip), "Empty folder");
     mostUsed.GetToolTipText(tip);
     EXPECT_EQ(favText(tip), "The most recently used folder is empty");
-    tools.AddChild(component(u"{A}", u"A"), -1);
+    tools.AddChild(favoriteComponent(u"{A}", u"A"), -1);
     tools.GetToolTipText(tip);
     EXPECT_EQ(favText(tip), "There is 1 component inside. Click to open.");
-    tools.AddChild(component(u"{B}", u"B"), -1);
+    tools.AddChild(favoriteComponent(u"{B}", u"B"), -1);
     tools.GetToolTipText(tip);
     EXPECT_EQ(favText(tip), "There are 2 components inside. Click to open.");
-    mostUsed.AddChild(component(u"{A}", u"A"), -1);
+    mostUsed.AddChild(favoriteComponent(u"{A}", u"A"), -1);
     mostUsed.GetToolTipText(tip);
     EXPECT_EQ(favText(tip), "The top 1 most used components. Click to open.");
 }
 
 TEST_F(FavoritesWithExplorer, AComponentTheExplorerDoesNotKnowIsNotAvailable) {
     addItem("Components\\Reader", 7);
-    ComponentReference known = component(u"{Components\\Reader}", u"My reader");
-    ComponentReference unknown = component(u"{gone}", u"Gone");
+    ComponentReference known = favoriteComponent(u"{Components\\Reader}", u"My reader");
+    ComponentReference unknown = favoriteComponent(u"{gone}", u"Gone");
     EXPECT_TRUE(known.IsStale());
     EXPECT_EQ(known.GetImageIndex(), 7);
     EXPECT_FALSE(known.IsStale());
@@ -434,9 +434,9 @@ TEST(ComponentReferenceEquality, TextsFoldedChildrenByGuid) {
     ComponentReference a = folder(u"Tools");
     ComponentReference b = folder(u"TOOLS");
     EXPECT_TRUE(a == b);
-    a.AddChild(component(u"{X}", u"X"), -1);
+    a.AddChild(favoriteComponent(u"{X}", u"X"), -1);
     EXPECT_FALSE(a == b);
-    b.AddChild(component(u"{x}", u"other name"), -1);
+    b.AddChild(favoriteComponent(u"{x}", u"other name"), -1);
     EXPECT_TRUE(a == b);
-    EXPECT_FALSE(component(u"{X}", u"X") == ComponentReference(u"{X}", u"X", u"Tools", false));
+    EXPECT_FALSE(favoriteComponent(u"{X}", u"X") == ComponentReference(u"{X}", u"X", u"Tools", false));
 }

@@ -4,12 +4,11 @@
 
 #include <string>
 
+#include "core/model/ShellText.h"
 #include "frame/model/FrameTitle.h"
 #include "frame/model/TabToolTip.h"
 
 namespace {
-
-std::u16string text(const kestrel::WideString& value) { return value.c_str() == nullptr ? std::u16string() : std::u16string(value.c_str()); }
 
 }  // namespace
 
@@ -38,7 +37,7 @@ TEST(FrameTitle, WorkingModeInBracketsAndTheNameOfTheWindowInFront) {
         parts.childMaximised = row.maximised;
         parts.documentTitle = row.document;
         parts.childText = row.text;
-        EXPECT_EQ(text(FrameTitle::Compose(parts)), row.expected) << std::u16string(row.expected).size();
+        EXPECT_EQ(unitsOf(FrameTitle::Compose(parts)), row.expected) << std::u16string(row.expected).size();
     }
 }
 
@@ -73,6 +72,6 @@ TEST(TabToolTip, TheProtocolsPathOnceItHasOneAndComparisonsNamedAsSuch) {
         facts.savedSinceOpened = row.saved;
         facts.path = row.path;
         facts.guid = row.guid;
-        EXPECT_EQ(text(TabToolTip::Compose(facts)), row.expected);
+        EXPECT_EQ(unitsOf(TabToolTip::Compose(facts)), row.expected);
     }
 }

@@ -11,10 +11,10 @@
 
 namespace {
 
-using Text = kestrel::WideString;
+using CellText = kestrel::WideString;
 using gridtest::gridText;
 
-std::u16string joined(const kestrel::Array<Text>& cells) {
+std::u16string joinedCells(const kestrel::Array<CellText>& cells) {
     std::u16string out;
     for (std::uint32_t i = 0; i < cells.getSize(); ++i) {
         out += (i > 0 ? u"|" : u"") + gridText(cells[i]);
@@ -53,17 +53,17 @@ TEST(WebServiceInfo, InputsAreTheShownParametersWithTheirValuesAsText) {
     parameters.add(u"Count", u"LongType", 2, u"10");
     parameters.add(u"Hidden", u"StringType", 2 | 8, u"h");
     parameters.add(u"Label", u"StringType", 2, u"it's <b>&</b>");
-    const kestrel::Array<Text> cells = webservice::InputCells(parameters.props(), nullptr);
-    EXPECT_EQ(joined(cells), u"Count|Integer|10|Label|String|it's &lt;b>&amp;&lt;/b>");
+    const kestrel::Array<CellText> cells = webservice::InputCells(parameters.props(), nullptr);
+    EXPECT_EQ(joinedCells(cells), u"Count|Integer|10|Label|String|it's &lt;b>&amp;&lt;/b>");
 
     // The row the page's table function evaluates: the apostrophe cannot end the script string.
     EXPECT_EQ(gridText(webservice::RowItems(cells, 3, 3)), u"['Label', 'String', 'it\\'s &lt;b>&amp;&lt;/b>']");
-    kestrel::Array<Text> broken;
-    broken.add(Text(u"a\\b\nc"));
+    kestrel::Array<CellText> broken;
+    broken.add(CellText(u"a\\b\nc"));
     EXPECT_EQ(gridText(webservice::RowItems(broken, 0, 1)), u"['a\\\\b\\nc']");
 
-    const webservice::TableCells none = webservice::InputTable(kestrel::Array<Text>());
-    EXPECT_EQ(joined(none.cells), u"None");
+    const webservice::TableCells none = webservice::InputTable(kestrel::Array<CellText>());
+    EXPECT_EQ(joinedCells(none.cells), u"None");
     EXPECT_EQ(none.columns, 1u);
     EXPECT_EQ(webservice::InputTable(cells).columns, 3u);
 }
@@ -85,32 +85,32 @@ TEST(WebServiceInfo, FilesAndExportedDataWithTheirSeparatorAndNoneWhenEmpty) {
     for (const auto& row : rows) {
         CWSResultSpec spec;
         spec.SetResultFileInfo(row.files, row.flags);
-        EXPECT_EQ(joined(webservice::FileTable(spec).cells), row.expected) << row.flags;
+        EXPECT_EQ(joinedCells(webservice::FileTable(spec).cells), row.expected) << row.flags;
     }
 
     CWSResultSpec spec;
-    EXPECT_EQ(joined(webservice::ExportTable(spec).cells), u"None");
+    EXPECT_EQ(joinedCells(webservice::ExportTable(spec).cells), u"None");
     spec.SetExportDataListFromText(u"total:Double, names", false);
     const webservice::TableCells exported = webservice::ExportTable(spec);
-    EXPECT_EQ(joined(exported.cells), u"total|Double|names|String Array");
+    EXPECT_EQ(joinedCells(exported.cells), u"total|Double|names|String Array");
     EXPECT_EQ(exported.columns, 2u);
 }
 
 TEST(WebServiceInfo, DataIsTheSameOnlyForEqualCellsAndAnEqualSpecification) {
-    kestrel::Array<Text> stored;
-    stored.add(Text(u"a"));
-    stored.add(Text());
+    kestrel::Array<CellText> stored;
+    stored.add(CellText(u"a"));
+    stored.add(CellText());
     CWSResultSpec storedSpec;
     storedSpec.SetResultFileInfo(u"f.txt", 1);
 
-    kestrel::Array<Text> same;
-    same.add(Text(u"a"));
-    same.add(Text(u""));
-    kestrel::Array<Text> changed;
-    changed.add(Text(u"a"));
-    changed.add(Text(u"b"));
-    kestrel::Array<Text> shorter;
-    shorter.add(Text(u"a"));
+    kestrel::Array<CellText> same;
+    same.add(CellText(u"a"));
+    same.add(CellText(u""));
+    kestrel::Array<CellText> changed;
+    changed.add(CellText(u"a"));
+    changed.add(CellText(u"b"));
+    kestrel::Array<CellText> shorter;
+    shorter.add(CellText(u"a"));
     CWSResultSpec otherSpec;
     otherSpec.SetResultFileInfo(u"f.txt", 3);
 

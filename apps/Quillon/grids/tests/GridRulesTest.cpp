@@ -23,19 +23,12 @@ namespace {
 using gridtest::FakeNode;
 using kestrel::WideString;
 using kestrel::test::narrow;
+using kestrel::test::wideTexts;
 
 std::string valueOf(const kestrel::iProperty* property) {
     WideString text;
     property->getValue().getString(text);
     return narrow(text.c_str());
-}
-
-kestrel::Array<WideString> texts(std::initializer_list<const char16_t*> items) {
-    kestrel::Array<WideString> out;
-    for (const char16_t* each : items) {
-        out.add(WideString(each));
-    }
-    return out;
 }
 
 TEST(GridItemFlags, AComparisonViewLosesTheEditingBitsAndKeepsTheDesignersOwn) {
@@ -100,7 +93,7 @@ TEST(PropertyGridValues, TextsAreWrittenByTheParametersKind) {
     grid.SetLinkNode(&node);
 
     // A multi-select parameter keeps both texts, in order.
-    kestrel::iProperty* multi = grid.SetPropertyValues(u"Multi", texts({u"b", u"a"}), false);
+    kestrel::iProperty* multi = grid.SetPropertyValues(u"Multi", wideTexts({u"b", u"a"}), false);
     ASSERT_NE(multi, nullptr);
     kestrel::Array<WideString> stored;
     multi->getValue().getArray(stored);
@@ -113,11 +106,11 @@ TEST(PropertyGridValues, TextsAreWrittenByTheParametersKind) {
     EXPECT_EQ(valueOf(single), "a - \"x\"\n");
 
     // Two texts on a single-valued parameter make a text array.
-    single = grid.SetPropertyValues(u"Single", texts({u"1", u"2"}), false);
+    single = grid.SetPropertyValues(u"Single", wideTexts({u"1", u"2"}), false);
     EXPECT_NE(single->getValue().getAs(kestrel::StringArrayValue::Tag()), nullptr);
 
     EXPECT_EQ(node.changed, (std::vector<std::string>{"Multi", "Single", "Single"}));
-    EXPECT_EQ(grid.SetPropertyValues(static_cast<const char16_t*>(nullptr), texts({u"x"}), false), nullptr);
+    EXPECT_EQ(grid.SetPropertyValues(static_cast<const char16_t*>(nullptr), wideTexts({u"x"}), false), nullptr);
 }
 
 TEST(PropertyGridValues, AValueChangeOfACaptionThatNamesNothingWritesNothing) {
@@ -218,7 +211,7 @@ TEST(GridCompletion, AcceptingAnEntryReplacesOnlyWhatTheSelectionSays) {
 }
 
 TEST(GridCompletion, TheWordPreselectsTheFirstEntryThatMatchesWithoutCase) {
-    const kestrel::Array<WideString> entries = texts({u"Alpha", u"beta", u"BetaMax", u"Be"});
+    const kestrel::Array<WideString> entries = wideTexts({u"Alpha", u"beta", u"BetaMax", u"Be"});
     const struct {
         const char16_t* value;
         int caret;
@@ -258,11 +251,11 @@ TEST(GridDates, InvariantTextsRoundTripAndNonDatesAreInvalid) {
 }
 
 // A grid row of captions for HasInvalidChildren.
-class Row : public iGridRowView {
+class ViewRow : public iGridRowView {
 public:
-    explicit Row(const char16_t* caption) : m_caption(caption) {}
-    Row& add(const char16_t* caption) {
-        m_children.push_back(std::make_unique<Row>(caption));
+    explicit ViewRow(const char16_t* caption) : m_caption(caption) {}
+    ViewRow& add(const char16_t* caption) {
+        m_children.push_back(std::make_unique<ViewRow>(caption));
         return *m_children.back();
     }
     WideString Caption() const override { return m_caption; }
@@ -273,7 +266,7 @@ public:
 
 private:
     WideString m_caption;
-    std::vector<std::unique_ptr<Row>> m_children;
+    std::vector<std::unique_ptr<ViewRow>> m_children;
 };
 
 TEST(GridTooltips, AnInvalidParameterShowsItsDetailsAndAMemberItsOwnName) {
@@ -311,7 +304,7 @@ TEST(GridTooltips, InvalidChildrenAreFoundBelowRowsThatNameNothing) {
     required.setFlags(CParameter::FLAG_REQUIRED);
     required.setValue(u"");
     node.param(u"Fine");
-    Row top(u"Top");
+    ViewRow top(u"Top");
     top.add(u"Fine");
     top.add(u"Heading").add(u"Deep");
     EXPECT_TRUE(CGridTooltips::HasInvalidChildren(&top, &node, node.parameters.get()));

@@ -348,19 +348,19 @@ parammenu::MenuFacts rowFacts(const char16_t* type) {
     return facts;
 }
 
-using Lines = std::vector<std::string>;
+using GridLines = std::vector<std::string>;
 
 TEST(ParamContextMenu, NoRowGivesMenu555WithThePasteNamedUnderShift) {
     parammenu::MenuFacts facts;
     facts.hasGroupRows = true;
     EXPECT_EQ(parammenu::MenuIdOf(facts), 555);
-    EXPECT_EQ(described(facts), (Lines{"Edit Component...", "Collapse All", "Expand All"}));
+    EXPECT_EQ(described(facts), (GridLines{"Edit Component...", "Collapse All", "Expand All"}));
     facts.shift = true;
     facts.canPasteParameter = true;
     facts.clipboardParameterName = u"X";
     facts.canAutofill = true;
     EXPECT_EQ(described(facts),
-              (Lines{"Edit Component...", "Autofill Parameters...", "Paste Parameter \"X\"", "Collapse All", "Expand All"}));
+              (GridLines{"Edit Component...", "Autofill Parameters...", "Paste Parameter \"X\"", "Collapse All", "Expand All"}));
 }
 
 TEST(ParamContextMenu, TheImplementationTabOffersNoPromoteAndEditsWith33734) {
@@ -394,10 +394,10 @@ TEST(ParamContextMenu, WhileRunningOnlyCopyAndTheGroupEntriesRemainButTypeRulesC
     facts.hasParentComponent = true;
     facts.legalTypesLoaded = true;
     facts.typeMayBeInitialised = true;
-    EXPECT_EQ(described(facts), (Lines{"-", "Copy Name", "Copy Value", "-", "Collapse All", "Expand All"}));
+    EXPECT_EQ(described(facts), (GridLines{"-", "Copy Name", "Copy Value", "-", "Collapse All", "Expand All"}));
     // A group row keeps its own rule whether or not the protocol runs.
     parammenu::MenuFacts group = rowFacts(u"GroupType");
-    const Lines stopped = described(group);
+    const GridLines stopped = described(group);
     group.running = true;
     EXPECT_EQ(described(group), stopped);
     EXPECT_NE(std::find(stopped.begin(), stopped.end(), "Edit Parameter..."), stopped.end());
@@ -408,7 +408,7 @@ TEST(ParamContextMenu, WithoutGroupRowsNoCollapseEntriesAndNoSeparator) {
     facts.hasGroupRows = false;
     facts.legalTypesLoaded = true;
     facts.typeMayBeInitialised = true;
-    const Lines lines = described(facts);
+    const GridLines lines = described(facts);
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "Collapse All"), lines.end());
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "Expand All"), lines.end());
     EXPECT_EQ(lines.back(), "]");  // the "Initialize Using" popup ends the menu, no separator after it
@@ -418,12 +418,12 @@ TEST(ParamContextMenu, AComparisonGridGetsMenu558) {
     parammenu::MenuFacts facts = rowFacts(u"StringType");
     facts.readOnly = true;
     EXPECT_EQ(parammenu::MenuIdOf(facts), 558);
-    EXPECT_EQ(described(facts), (Lines{"Copy Name", "Copy Value", "Collapse All", "Expand All"}));
+    EXPECT_EQ(described(facts), (GridLines{"Copy Name", "Copy Value", "Collapse All", "Expand All"}));
 }
 
 TEST(ParamContextMenu, InitializeUsingNeedsTheLegalTypesAndChecksTheCurrentSource) {
     parammenu::MenuFacts facts = rowFacts(u"URLType");
-    Lines lines = described(facts);
+    GridLines lines = described(facts);
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "[Initialize Using"), lines.end());
     facts.legalTypesLoaded = true;
     facts.typeMayBeInitialised = true;
@@ -438,7 +438,7 @@ TEST(ParamContextMenu, ShiftOffersTheCopyAndPastePopups) {
     parammenu::MenuFacts facts = rowFacts(u"StringType");
     facts.shift = true;
     facts.definitionPaste = true;
-    const Lines lines = described(facts);
+    const GridLines lines = described(facts);
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "Copy Name"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[Copy"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[Paste"), lines.end());

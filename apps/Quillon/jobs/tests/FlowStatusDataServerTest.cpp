@@ -4,6 +4,7 @@
 
 #include "connection/tests/StandInConnection.h"
 #include "jobs/model/FlowStatusData.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace QuillonConnectionTest {
 namespace {
@@ -12,14 +13,6 @@ kestrel::Array<int> zeros(int count) {
     kestrel::Array<int> out;
     for (int i = 0; i < count; ++i) {
         out.add(0);
-    }
-    return out;
-}
-
-kestrel::Array<kestrel::WideString> texts(std::initializer_list<const char16_t*> items) {
-    kestrel::Array<kestrel::WideString> out;
-    for (const char16_t* item : items) {
-        out.add(kestrel::WideString(item));
     }
     return out;
 }
@@ -45,7 +38,8 @@ TEST_F(FlowStatusDataOnServer, ProcessTimesAreScaledByTheElapsedTimeOffWindows) 
         CFlowStatusData data;
         data.SetConnection(made.get());
         data.SetElapsedTime(c.elapsedMs);
-        data.InternalSetRunData(zeros(1), zeros(1), zeros(1), texts({u"a"}), texts({u"6000000"}));
+        data.InternalSetRunData(zeros(1), zeros(1), zeros(1), kestrel::test::wideTexts({u"a"}),
+                                kestrel::test::wideTexts({u"6000000"}));
         CFlowStatusData::ComponentMap map(31);
         data.GetComponentStatistics(map);
         const auto top = map.find(kestrel::WideString(u"a"));

@@ -14,19 +14,13 @@
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/PropertyCollection.h"
 
 namespace {
 
 using Texts = kestrel::Array<kestrel::WideString>;
-
-Texts texts(std::initializer_list<const char16_t*> items) {
-    Texts out;
-    for (const char16_t* item : items) {
-        out.add(kestrel::WideString(item));
-    }
-    return out;
-}
+using kestrel::test::wideTexts;
 
 kestrel::Array<int> ints(std::initializer_list<int> items) {
     kestrel::Array<int> out;
@@ -43,8 +37,8 @@ const CFlowComponentStats* recordOf(const CFlowStatusData::ComponentMap& map, co
 
 TEST(FlowStatusDataStatistics, ChildTimesAddUpToTheirParentAndTop) {
     CFlowStatusData data;
-    data.InternalSetRunData(ints({1, 2, 3}), ints({0, 0, 0}), ints({0, 0, 0}), texts({u"a", u"a:b", u"a:c"}),
-                            texts({u"5", u"2", u"4"}));
+    data.InternalSetRunData(ints({1, 2, 3}), ints({0, 0, 0}), ints({0, 0, 0}), wideTexts({u"a", u"a:b", u"a:c"}),
+                            wideTexts({u"5", u"2", u"4"}));
     CFlowStatusData::ComponentMap map(31);
     data.GetComponentStatistics(map);
     ASSERT_NE(recordOf(map, u"A"), nullptr);  // A to Z folded
@@ -64,7 +58,7 @@ TEST(FlowStatusDataStatistics, ChildTimesAddUpToTheirParentAndTop) {
 TEST(FlowStatusDataStatistics, MarkedComponentFlagsAndUnknownTimes) {
     CFlowStatusData data;
     data.InternalSetRunData(ints({-9999, -9999, 4, 7}), ints({-9999, -9999, 1, 0}), ints({1, 0, 9, 0}),
-                            texts({u"1", u"2", u"3", u"4"}), texts({u"10", u"20", u"-1", u"8"}));
+                            wideTexts({u"1", u"2", u"3", u"4"}), wideTexts({u"10", u"20", u"-1", u"8"}));
     EXPECT_EQ(data.GetMarkedComponentId(), u"1");
     CFlowStatusData::ComponentMap map(31);
     data.GetComponentStatistics(map);
@@ -84,7 +78,7 @@ TEST(FlowStatusDataStatistics, TheCollectionNeedsItsFourListsAndALaterRunKeepsOl
     kestrel::Ptr<kestrel::iPropertyCollection> statistics(CPropertyCollection::newInstance());
     statistics->define(VLT_JobStatsOutPort1, kestrel::IntegerArrayValue(ints({5, 6})), 0);
     statistics->define(VLT_JobStatsOutPort2, kestrel::IntegerArrayValue(ints({1, 2})), 0);
-    statistics->define(VLT_JobStatsComponentIDs, kestrel::StringArrayValue(texts({u"1", u"2"})), 0);
+    statistics->define(VLT_JobStatsComponentIDs, kestrel::StringArrayValue(wideTexts({u"1", u"2"})), 0);
     data.SetRunData(statistics.get());
     EXPECT_FALSE(data.HasStatistics());
 
@@ -95,7 +89,7 @@ TEST(FlowStatusDataStatistics, TheCollectionNeedsItsFourListsAndALaterRunKeepsOl
     EXPECT_EQ(recordOf(map, u"2")->port1, 6);
     EXPECT_EQ(recordOf(map, u"2")->processTime, -1);  // no time list: every time unknown
 
-    data.InternalSetRunData(ints({9}), ints({0}), ints({0}), texts({u"1"}), texts({u"-1"}));
+    data.InternalSetRunData(ints({9}), ints({0}), ints({0}), wideTexts({u"1"}), wideTexts({u"-1"}));
     data.GetComponentStatistics(map);
     EXPECT_EQ(recordOf(map, u"1")->port1, 9);
     EXPECT_EQ(recordOf(map, u"2")->port1, 6);
@@ -110,7 +104,7 @@ TEST(FlowStatusDataStatistics, StatisticsAreCurrentOnceTheJobHasAStatusOtherThan
     CFlowStatusData data;
     data.SetStatus(6);
     EXPECT_FALSE(data.HasCurrentStats()) << "no statistics";
-    data.InternalSetRunData(ints({3}), ints({0}), ints({0}), texts({u"1"}), texts({u"1"}));
+    data.InternalSetRunData(ints({3}), ints({0}), ints({0}), wideTexts({u"1"}), wideTexts({u"1"}));
     const struct {
         std::int32_t status;
         bool current;
@@ -131,7 +125,7 @@ TEST(FlowStatusDataStatistics, StatisticsAreCurrentOnceTheJobHasAStatusOtherThan
 
 TEST(FlowStatusDataStatistics, AShortListFailsAndKeepsWhatCameBefore) {
     CFlowStatusData data;
-    EXPECT_THROW(data.InternalSetRunData(ints({1, 2}), ints({0}), ints({0, 0}), texts({u"1", u"2"}), texts({u"1", u"1"})),
+    EXPECT_THROW(data.InternalSetRunData(ints({1, 2}), ints({0}), ints({0, 0}), wideTexts({u"1", u"2"}), wideTexts({u"1", u"1"})),
                  kestrel::Exception);
     CFlowStatusData::ComponentMap map(31);
     data.GetComponentStatistics(map);
@@ -153,14 +147,14 @@ TEST(FlowStatusDataCheckpoints, TheTableTakesTheServersIdsAndAPollAsksWhileCheck
     };
     for (const Case& c : {Case{5, true}, Case{-2, true}, Case{0, false}}) {
         CFlowStatusData run;
-        run.InternalSetRunData(ints({5}), ints({0}), ints({c.flag}), texts({u"1"}), texts({u"10"}));
+        run.InternalSetRunData(ints({5}), ints({0}), ints({c.flag}), wideTexts({u"1"}), wideTexts({u"10"}));
         EXPECT_EQ(run.AsksForCheckpointStatus(), c.asks) << "flag " << c.flag;
     }
 
     // The server's answer adds the ids it names and updates those held, A to Z folded.
-    data.SetCheckpointStatus(ints({7, 9}), texts({u"Filter_CP", u"Sort_CP"}));
-    data.SetCheckpointStatus(ints({8, 4}), texts({u"FILTER_cp", u"Join_CP"}));
-    data.SetCheckpointStatus(ints({1}), texts({u"Lost_CP", u"Unpaired"}));
+    data.SetCheckpointStatus(ints({7, 9}), wideTexts({u"Filter_CP", u"Sort_CP"}));
+    data.SetCheckpointStatus(ints({8, 4}), wideTexts({u"FILTER_cp", u"Join_CP"}));
+    data.SetCheckpointStatus(ints({1}), wideTexts({u"Lost_CP", u"Unpaired"}));
     struct Stamp {
         const char16_t* id;
         int stamp;
@@ -221,11 +215,11 @@ void fillRun(CFlowStatusData& data, CQNServerConnection* connection, const char1
     data.SetStatus(4);
     data.SetStatsPhase(2);
     data.SetElapsedTime(1234);
-    data.SetErrors(texts({u"failed"}), texts({u"1:2"}));
-    data.InternalSetRunData(ints({count, 5, -9999}), ints({1, 0, -9999}), ints({3, 0, 0}), texts({u"1", u"1:2", u"3"}),
-                            texts({u"10", u"4", u"1"}));
-    data.SetCheckpointStatus(ints({5, 0}), texts({u"c1", u"c2"}));
-    data.SetCheckpointStatus(ints({77}), texts({u"C1"}));
+    data.SetErrors(wideTexts({u"failed"}), wideTexts({u"1:2"}));
+    data.InternalSetRunData(ints({count, 5, -9999}), ints({1, 0, -9999}), ints({3, 0, 0}), wideTexts({u"1", u"1:2", u"3"}),
+                            wideTexts({u"10", u"4", u"1"}));
+    data.SetCheckpointStatus(ints({5, 0}), wideTexts({u"c1", u"c2"}));
+    data.SetCheckpointStatus(ints({77}), wideTexts({u"C1"}));
     kestrel::Ptr<kestrel::iPropertyCollection> collection(CPropertyCollection::newInstance());
     data.SetRunData(collection.get());
 }
@@ -271,7 +265,7 @@ TEST(FlowStatusDataCopies, ACopyTakesEveryValueAndItsOwnConnectionReference) {
 }
 
 // The job id and ":" the server puts before each runtime id: 39 characters.
-const std::u16string kPrefix = u"{0F3C2B7A-5D4E-4A1B-9C8D-7E6F5A4B3C2D}:";
+const std::u16string kGuidPrefix = u"{0F3C2B7A-5D4E-4A1B-9C8D-7E6F5A4B3C2D}:";
 
 TEST(FlowStatusDataErrors, TheDeepestErrorIdHasTheMostSeparatorsAfterThePrefix) {
     struct Case {
@@ -280,12 +274,12 @@ TEST(FlowStatusDataErrors, TheDeepestErrorIdHasTheMostSeparatorsAfterThePrefix) 
         const char* proves;
     };
     const Case cases[] = {
-        {{kPrefix + u"1:2", kPrefix + u"1:2:7"}, u"1:2:7", "the deeper one wins"},
-        {{kPrefix + u"1:2:7", kPrefix + u"1:3:1"}, u"1:2:7", "a tie keeps the earlier"},
-        {{kPrefix + u"4", kPrefix + u"5"}, u"4", "without separators the first wins"},
-        {{kPrefix + u"1:2:3-4", kPrefix + u"1"}, u"1", "an id with a dash is never chosen"},
-        {{kPrefix + u" 2:3 "}, u"2:3", "white space is trimmed"},
-        {{kPrefix}, u"", "a bare prefix names nothing"},
+        {{kGuidPrefix + u"1:2", kGuidPrefix + u"1:2:7"}, u"1:2:7", "the deeper one wins"},
+        {{kGuidPrefix + u"1:2:7", kGuidPrefix + u"1:3:1"}, u"1:2:7", "a tie keeps the earlier"},
+        {{kGuidPrefix + u"4", kGuidPrefix + u"5"}, u"4", "without separators the first wins"},
+        {{kGuidPrefix + u"1:2:3-4", kGuidPrefix + u"1"}, u"1", "an id with a dash is never chosen"},
+        {{kGuidPrefix + u" 2:3 "}, u"2:3", "white space is trimmed"},
+        {{kGuidPrefix}, u"", "a bare prefix names nothing"},
         {{u"3:1"}, u"3:1", "a short location has no prefix"},
         {{u"1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:16:17"}, u"1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:16:17",
          "a long location without the job id keeps all of its path"},
@@ -305,7 +299,7 @@ TEST(FlowStatusDataErrors, TheDeepestErrorIdHasTheMostSeparatorsAfterThePrefix) 
     }
     // Locations without messages are no errors.
     CFlowStatusData data;
-    data.SetErrors(Texts(), texts({u"1:2"}));
+    data.SetErrors(Texts(), wideTexts({u"1:2"}));
     kestrel::WideString id;
     EXPECT_FALSE(data.GetDeepestErrorID(id));
 }
@@ -315,18 +309,18 @@ TEST(FlowStatusDataErrors, TheDeepestErrorIdHasTheMostSeparatorsAfterThePrefix) 
 // A job opened from the Jobs pane: its details become the window's run data; earlier run data goes.
 TEST(JobRunData, AJobsDetailsBecomeTheRunDataOfItsWindow) {
     CFlowStatusData data;
-    data.InternalSetRunData(ints({9}), ints({0}), ints({0}), texts({u"old"}), texts({u"1"}));
+    data.InternalSetRunData(ints({9}), ints({0}), ints({0}), wideTexts({u"old"}), wideTexts({u"1"}));
     Farwire2::JobInfo info;
     info.status = 3;
     info.elapsedTime = 4200;
-    info.componentIDs = texts({u"a", u"a:b"});
+    info.componentIDs = wideTexts({u"a", u"a:b"});
     info.componentFlags = ints({0, 0});
     info.outputPort1Counts = ints({5, 2});
     info.outputPort2Counts = ints({1, 0});
     info.onProcessTimes.add(7);
     info.onProcessTimes.add(3);
-    info.errorTexts = texts({u"Bad row"});
-    info.errorIDs = texts({u"a:b"});
+    info.errorTexts = wideTexts({u"Bad row"});
+    info.errorIDs = wideTexts({u"a:b"});
     jobrundata::FillFromJob(data, info);
 
     CFlowStatusData::ComponentMap map(31);
@@ -349,7 +343,7 @@ TEST(JobRunData, AJobsDetailsBecomeTheRunDataOfItsWindow) {
     // Lists that do not match are no statistics; a finished job asks for no client input.
     Farwire2::JobInfo uneven;
     uneven.status = 6;
-    uneven.componentIDs = texts({u"a", u"b"});
+    uneven.componentIDs = wideTexts({u"a", u"b"});
     uneven.componentFlags = ints({0});
     uneven.outputPort1Counts = ints({1, 1});
     uneven.outputPort2Counts = ints({0, 0});

@@ -11,7 +11,21 @@
 
 namespace {
 
-using namespace jobschedule;
+using jobschedule::Choice;
+using jobschedule::Daily;
+using jobschedule::DayNames;
+using jobschedule::ExpiryDisplay;
+using jobschedule::ExpiryForDisplay;
+using jobschedule::GetCronEntry;
+using jobschedule::GetCronField;
+using jobschedule::Monthly;
+using jobschedule::MonthNames;
+using jobschedule::NewTaskId;
+using jobschedule::OneTime;
+using jobschedule::ReadSelection;
+using jobschedule::TaskProtocolPath;
+using jobschedule::Validate;
+using jobschedule::Weekly;
 
 std::u16string scheduleText(const kestrel::WideString& value) { return value.c_str() != nullptr ? value.c_str() : u""; }
 

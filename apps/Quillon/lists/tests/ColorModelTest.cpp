@@ -64,7 +64,7 @@ std::vector<SwatchEntry> swatchEntries() {
     return entries;
 }
 
-std::string narrow(const char16_t* text) {
+std::string narrowColor(const char16_t* text) {
     std::string out;
     for (; text != nullptr && *text != 0; ++text) {
         out += static_cast<char>(*text);
@@ -102,7 +102,7 @@ TEST(NamedColorTable, HoldsTheSwatchesInTheirOrderWithTheirIds) {
     for (int i = 1; i <= 144; ++i) {
         const SwatchEntry& entry = expected[static_cast<std::size_t>(i - 1)];
         SCOPED_TRACE(entry.name);
-        EXPECT_EQ(narrow(CQN_NamedColors::GetName(i)), entry.name);
+        EXPECT_EQ(narrowColor(CQN_NamedColors::GetName(i)), entry.name);
         EXPECT_EQ(hexOf(CQN_NamedColors::GetColor(i)), entry.hex);
         EXPECT_EQ(CQN_NamedColors::IndexToId(i), 1499 + i);
         EXPECT_EQ(CQN_NamedColors::IdToIndex(1499 + i), i);

@@ -13,7 +13,7 @@ namespace {
 using formatlist::Texts;
 using kestrel::WideString;
 
-Texts formatTexts(std::initializer_list<const char16_t*> items) {
+Texts listTexts(std::initializer_list<const char16_t*> items) {
     Texts out;
     for (const char16_t* item : items) {
         out.add(WideString(item));
@@ -21,7 +21,7 @@ Texts formatTexts(std::initializer_list<const char16_t*> items) {
     return out;
 }
 
-std::u16string joined(const Texts& items) {
+std::u16string joinedChoices(const Texts& items) {
     std::u16string out;
     for (std::uint32_t i = 0; i < items.getSize(); ++i) {
         out += (i == 0 ? u"" : u"|");
@@ -32,13 +32,13 @@ std::u16string joined(const Texts& items) {
 
 TEST(FormatListRules, StoredTriplesAreReadInThreesAndAnExpressionIsAnEmptyValueWithACondition) {
     const auto triples = formatlist::ReadTriples(
-        formatTexts({u"Font", u"Arial", u"", u"Font Color", u"", u"IfColor()", u"Bold", u"True", u"A > 1", u"Border", u"True"}));
+        listTexts({u"Font", u"Arial", u"", u"Font Color", u"", u"IfColor()", u"Bold", u"True", u"A > 1", u"Border", u"True"}));
     ASSERT_EQ(triples.size(), 3u) << "the incomplete last triple is ignored";
     EXPECT_EQ(std::u16string(triples[1].condition.c_str()), u"IfColor()");
     EXPECT_FALSE(triples[0].IsStoredExpression());
     EXPECT_TRUE(triples[1].IsStoredExpression());
     EXPECT_FALSE(triples[2].IsStoredExpression()) << "a value with a condition is a conditioned value";
-    EXPECT_TRUE(formatlist::ReadTriples(formatTexts({u"Font", u"Arial"})).empty());
+    EXPECT_TRUE(formatlist::ReadTriples(listTexts({u"Font", u"Arial"})).empty());
 }
 
 TEST(FormatListRules, OwnRowsAreWrittenBackThenTheStyleButNeverTheStylesRows) {
@@ -57,13 +57,13 @@ TEST(FormatListRules, OwnRowsAreWrittenBackThenTheStyleButNeverTheStylesRows) {
     for (const auto& c : cases) {
         Texts out;
         formatlist::AppendStoredTexts(rows, WideString(c.style), out);
-        EXPECT_EQ(joined(out), c.expected) << "style " << std::u16string(c.style).size();
+        EXPECT_EQ(joinedChoices(out), c.expected) << "style " << std::u16string(c.style).size();
     }
 }
 
 TEST(FormatListRules, AStylesFormatRowsFollowItsVersionMarker) {
-    const kestrel::StringArrayValue value(formatTexts({u"700", u"Font", u"Courier", u""}));
-    EXPECT_EQ(joined(formatlist::StyleFormatTexts(value)), u"Font|Courier|");
+    const kestrel::StringArrayValue value(listTexts({u"700", u"Font", u"Courier", u""}));
+    EXPECT_EQ(joinedChoices(formatlist::StyleFormatTexts(value)), u"Font|Courier|");
     EXPECT_EQ(formatlist::StyleFormatTexts(kestrel::StringArrayValue(Texts())).getSize(), 0u);
 }
 

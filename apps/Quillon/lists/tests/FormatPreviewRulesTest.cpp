@@ -7,7 +7,7 @@
 
 namespace {
 
-std::u16string text(const kestrel::WideString& s) { return s.isNull() ? std::u16string() : std::u16string(s.c_str()); }
+std::u16string previewText(const kestrel::WideString& s) { return s.isNull() ? std::u16string() : std::u16string(s.c_str()); }
 
 TEST(FormatPreviewRules, EachFormatTypeHasItsPageFunctionAndColourNamesArriveAsHex) {
     const struct {
@@ -25,15 +25,15 @@ TEST(FormatPreviewRules, EachFormatTypeHasItsPageFunctionAndColourNamesArriveAsH
         {99, u"set", u"x", u"x"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(text(formatpreview::FunctionName(c.type)), c.function) << c.type;
-        EXPECT_EQ(text(formatpreview::PageArgument(c.type, kestrel::WideString(c.in))), c.out) << c.type;
+        EXPECT_EQ(previewText(formatpreview::FunctionName(c.type)), c.function) << c.type;
+        EXPECT_EQ(previewText(formatpreview::PageArgument(c.type, kestrel::WideString(c.in))), c.out) << c.type;
     }
 }
 
 TEST(FormatPreviewRules, TheResetCoversTheShownTypesWithTheirDefaults) {
     std::u16string all;
     for (const auto& d : formatpreview::BuiltInDefaults()) {
-        all += text(formatpreview::FunctionName(d.formatType)) + u"=" + d.text + u";";
+        all += previewText(formatpreview::FunctionName(d.formatType)) + u"=" + d.text + u";";
     }
     EXPECT_EQ(all, u"setFont=Arial;setFontSize=12;setFontColor=Black;setBold=False;setItalic=False;setUnderline=False;"
                    u"setBackgroundColor=White;setBackgroundImage=;setBorders=;setBorderColor=Black;setBorderStyle=Solid;"

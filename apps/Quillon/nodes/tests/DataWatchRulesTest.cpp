@@ -9,9 +9,9 @@
 
 namespace {
 
-using Text = kestrel::WideString;
+using WatchText = kestrel::WideString;
 
-std::u16string str(const Text& text) { return text.isNull() ? std::u16string() : std::u16string(text.c_str()); }
+std::u16string str(const WatchText& text) { return text.isNull() ? std::u16string() : std::u16string(text.c_str()); }
 
 CLinkNode* fakeNode(int n) { return reinterpret_cast<CLinkNode*>(static_cast<std::uintptr_t>(0x1000 * n)); }
 CWyvNetView* fakeView(int n) { return reinterpret_cast<CWyvNetView*>(static_cast<std::uintptr_t>(0x100000 * n)); }
@@ -46,9 +46,9 @@ TEST(DataWatchRules, StateMessagesTakeTheirModeAndAnUnknownStateShowsStateZero) 
 }
 
 TEST(DataWatchRules, TheRecordViewAddressCarriesTheMessageOrTheQuery) {
-    EXPECT_EQ(str(CDataWatchRules::BuildUrl(Text(u"http://host:81/app"), Text(u"msg_info"), Text(u"x"))),
+    EXPECT_EQ(str(CDataWatchRules::BuildUrl(WatchText(u"http://host:81/app"), WatchText(u"msg_info"), WatchText(u"x"))),
               u"http://host:81/app/checkpt/recview.htm?&message=msg_info;x&clientbuild=finalrelease");
-    EXPECT_EQ(str(CDataWatchRules::BuildUrl(Text(u"http://h/a"), Text(), Text(u"?user=u"))),
+    EXPECT_EQ(str(CDataWatchRules::BuildUrl(WatchText(u"http://h/a"), WatchText(), WatchText(u"?user=u"))),
               u"http://h/a/checkpt/recview.htm?user=u&clientbuild=finalrelease");
     // Each value stays one field's value, whatever it holds; the checkpoint query is the node's own.
     const struct {
@@ -63,17 +63,17 @@ TEST(DataWatchRules, TheRecordViewAddressCarriesTheMessageOrTheQuery) {
         {u"a=b", u"1?x", u"+", u"%", u"?user=a%3Db&jobid=1%3Fx&cacheid=%2B&runtimeid=%25&compattr=R7;6;1:2;t"},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(str(CDataWatchRules::BuildQuery(Text(row.user), Text(row.job), Text(row.cache), Text(row.runtime),
-                                                  Text(u"&compattr=R7;6;1:2;t"))),
+        EXPECT_EQ(str(CDataWatchRules::BuildQuery(WatchText(row.user), WatchText(row.job), WatchText(row.cache), WatchText(row.runtime),
+                                                  WatchText(u"&compattr=R7;6;1:2;t"))),
                   row.query);
     }
 }
 
 TEST(DataWatchRules, LinkMessagesSplitAtTheFirstColonAndSaveCarriesTheDisplayAttributes) {
-    const DataWatchLink keyed = CDataWatchRules::SplitLink(Text(u"CP1:save&displayattr=a:b&state=3"));
+    const DataWatchLink keyed = CDataWatchRules::SplitLink(WatchText(u"CP1:save&displayattr=a:b&state=3"));
     EXPECT_EQ(str(keyed.key), u"CP1");
     EXPECT_EQ(str(keyed.command), u"save&displayattr=a:b&state=3");
-    const DataWatchLink bare = CDataWatchRules::SplitLink(Text(u"locatenode"));
+    const DataWatchLink bare = CDataWatchRules::SplitLink(WatchText(u"locatenode"));
     EXPECT_TRUE(bare.key.isEmpty());
     EXPECT_EQ(str(bare.command), u"locatenode");
 
@@ -87,7 +87,7 @@ TEST(DataWatchRules, LinkMessagesSplitAtTheFirstColonAndSaveCarriesTheDisplayAtt
         {u"save&displayattr=cols", u""},                         // no state: nothing is taken
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(str(CDataWatchRules::GetSavedDisplayAttr(Text(row.command))), row.attr) << str(Text(row.command)).size();
+        EXPECT_EQ(str(CDataWatchRules::GetSavedDisplayAttr(WatchText(row.command))), row.attr) << str(WatchText(row.command)).size();
     }
 
     // What the view keeps of a save request (the command without "save" and its separator).
@@ -104,9 +104,9 @@ TEST(DataWatchRules, LinkMessagesSplitAtTheFirstColonAndSaveCarriesTheDisplayAtt
         {u"x&state=open", true, u"", u"open"},     // too short for attributes, the state still counts
     };
     for (const auto& row : saves) {
-        Text attr(u"old");
-        Text state(u"old");
-        EXPECT_EQ(CDataWatchRules::SplitSavedDisplay(Text(row.request), attr, state), row.split) << str(Text(row.request)).size();
+        WatchText attr(u"old");
+        WatchText state(u"old");
+        EXPECT_EQ(CDataWatchRules::SplitSavedDisplay(WatchText(row.request), attr, state), row.split) << str(WatchText(row.request)).size();
         EXPECT_EQ(str(attr), row.attr);
         EXPECT_EQ(str(state), row.state);
     }
@@ -116,12 +116,12 @@ TEST(DataWatchRules, TheUpdateDecisionReloadsOnlyWhatChanged) {
     DataWatchUpdateFacts same;
     same.hasData = true;
     same.sameDocument = true;
-    same.cacheId = Text(u"cp1");
-    same.shownCacheId = Text(u"CP1");
+    same.cacheId = WatchText(u"cp1");
+    same.shownCacheId = WatchText(u"CP1");
     same.stamp = 5;
     same.shownStamp = 5;
-    same.displayAttr = Text(u"Cols=A");
-    same.shownDisplayAttr = Text(u"cols=a");
+    same.displayAttr = WatchText(u"Cols=A");
+    same.shownDisplayAttr = WatchText(u"cols=a");
 
     const struct {
         const char* what;
@@ -136,7 +136,7 @@ TEST(DataWatchRules, TheUpdateDecisionReloadsOnlyWhatChanged) {
         {"stamp grew", [](DataWatchUpdateFacts& f) { f.stamp = 6; }, true, 6},
         {"other document", [](DataWatchUpdateFacts& f) { f.sameDocument = false; }, true, 6},
         {"refreshed from the run", [](DataWatchUpdateFacts& f) { f.changed = true; }, true, 6},
-        {"other attributes", [](DataWatchUpdateFacts& f) { f.displayAttr = Text(u"cols=b"); }, true, 6},
+        {"other attributes", [](DataWatchUpdateFacts& f) { f.displayAttr = WatchText(u"cols=b"); }, true, 6},
     };
     for (const auto& row : rows) {
         DataWatchUpdateFacts facts = same;

@@ -17,24 +17,24 @@ namespace {
 
 using sfdtest::n8;
 using sfdtest::SFDServer;
-using Rules = CSFDDialogRules;
+using DialogRules = CSFDDialogRules;
 using Text = std::u16string;
 
-std::string shownFolder(const Rules::Folder& folder) {
+std::string shownFolder(const DialogRules::Folder& folder) {
     return folder.path.empty() ? "(welcome)" : (folder.isLocal ? "local " : "server ") + n8(folder.path);
 }
 
 class SFDDialogRulesTest : public SFDServer {
 protected:
-    std::string start(const SFDDialogSettings& settings, const Text& path, const Rules::Folder& remembered) {
+    std::string start(const SFDDialogSettings& settings, const Text& path, const DialogRules::Folder& remembered) {
         const CSFDPathRules paths(adapter, settings.localOnly);
-        return shownFolder(Rules::StartFolder(adapter, paths, settings, path, u"/srv/vlt/public", remembered));
+        return shownFolder(DialogRules::StartFolder(adapter, paths, settings, path, u"/srv/vlt/public", remembered));
     }
 
     std::vector<std::string> placeNames(CQNServerConnection* on, const SFDDialogSettings& settings) {
         CSFDAdapter other(on);
         std::vector<std::string> names;
-        for (const CSFDLookInItem& place : Rules::TopLevelPlaces(other, settings)) {
+        for (const CSFDLookInItem& place : DialogRules::TopLevelPlaces(other, settings)) {
             names.push_back(n8(place.name) + (place.isLocal ? " (local)" : ""));
         }
         return names;
@@ -44,14 +44,14 @@ protected:
 };
 
 TEST_F(SFDDialogRulesTest, TheDialogOpensOnTheDefaultPathsFolderElseTheRememberedOne) {
-    const SFDDialogSettings sources = Rules::Settings(SFDVariant::Sources, false);
-    SFDDialogSettings folders = Rules::Settings(SFDVariant::Directory, false);
-    const Rules::Folder rememberedServer{u"/srv/vlt/public/reports", false};
-    const Rules::Folder rememberedLocal{local("kept"), true};
+    const SFDDialogSettings sources = DialogRules::Settings(SFDVariant::Sources, false);
+    SFDDialogSettings folders = DialogRules::Settings(SFDVariant::Directory, false);
+    const DialogRules::Folder rememberedServer{u"/srv/vlt/public/reports", false};
+    const DialogRules::Folder rememberedLocal{local("kept"), true};
     struct Case {
         const SFDDialogSettings& settings;
         Text path;
-        Rules::Folder remembered;
+        DialogRules::Folder remembered;
         std::string expected;
     };
     const Case cases[] = {
@@ -60,7 +60,7 @@ TEST_F(SFDDialogRulesTest, TheDialogOpensOnTheDefaultPathsFolderElseTheRemembere
         {sources, u"/srv/data/none.txt", rememberedServer, "server /srv/data"},
         {sources, u"/srv/nothing/none.txt", rememberedServer, "server /srv/vlt/public/reports"},
         {sources, u"", rememberedLocal, "local " + n8(rememberedLocal.path)},
-        {sources, u"", Rules::Folder{}, "(welcome)"},
+        {sources, u"", DialogRules::Folder{}, "(welcome)"},
         // A folder chooser that takes several folders opens above the folder it was given.
         {folders, u"/srv/data/sub", rememberedServer, "server /srv/data"},
         // A server-only dialog ignores a remembered local folder.
@@ -74,7 +74,7 @@ TEST_F(SFDDialogRulesTest, TheDialogOpensOnTheDefaultPathsFolderElseTheRemembere
 }
 
 TEST_F(SFDDialogRulesTest, ALocalOnlyDialogOpensLocallyAndIgnoresARememberedServerFolder) {
-    const SFDDialogSettings localSources = Rules::Settings(SFDVariant::Sources, true);
+    const SFDDialogSettings localSources = DialogRules::Settings(SFDVariant::Sources, true);
     const Text file = local("top/in/x.csv", "1");
     const Text folder = local("top/in");
     EXPECT_EQ(start(localSources, file, {}), "local " + n8(folder));
@@ -96,29 +96,29 @@ TEST_F(SFDDialogRulesTest, TheBrowsingSettingDecidesTheServerPlacesOfTheLookInBo
     for (const Case& c : cases) {
         setSetting("UNRESTRICTEDFILEBROWSING", c.setting);
         const kestrel::Ptr<CQNServerConnection> on = logOn(server);
-        std::vector<std::string> names = placeNames(on.get(), Rules::Settings(SFDVariant::Sources, false));
+        std::vector<std::string> names = placeNames(on.get(), DialogRules::Settings(SFDVariant::Sources, false));
         EXPECT_EQ(names, c.names) << c.setting;
     }
     setSetting("UNRESTRICTEDFILEBROWSING", "1");
     const kestrel::Ptr<CQNServerConnection> on = logOn(server);
-    EXPECT_EQ(placeNames(on.get(), Rules::Settings(SFDVariant::Directory, true)),
+    EXPECT_EQ(placeNames(on.get(), DialogRules::Settings(SFDVariant::Directory, true)),
               (std::vector<std::string>{"My User Folder", "Local Computer (local)"}));
-    EXPECT_EQ(placeNames(on.get(), Rules::Settings(SFDVariant::Upload, true)).back(), "Shared Public Files");
+    EXPECT_EQ(placeNames(on.get(), DialogRules::Settings(SFDVariant::Upload, true)).back(), "Shared Public Files");
 }
 
 TEST_F(SFDDialogRulesTest, UploadsRememberTheirFolderApartAndTheViewIsShared) {
-    const SFDDialogSettings sources = Rules::Settings(SFDVariant::Sources, false);
-    const SFDDialogSettings upload = Rules::Settings(SFDVariant::Upload, false);
-    Rules::WriteMemory(sources, {u"/home/me", true}, 1);
-    Rules::WriteMemory(upload, {u"/srv/data", false}, 0);
-    Rules::Folder folder;
+    const SFDDialogSettings sources = DialogRules::Settings(SFDVariant::Sources, false);
+    const SFDDialogSettings upload = DialogRules::Settings(SFDVariant::Upload, false);
+    DialogRules::WriteMemory(sources, {u"/home/me", true}, 1);
+    DialogRules::WriteMemory(upload, {u"/srv/data", false}, 0);
+    DialogRules::Folder folder;
     int view = -1;
-    Rules::ReadMemory(sources, folder, view);
+    DialogRules::ReadMemory(sources, folder, view);
     EXPECT_EQ(shownFolder(folder) + " view " + std::to_string(view), "local /home/me view 0");
-    Rules::ReadMemory(upload, folder, view);
+    DialogRules::ReadMemory(upload, folder, view);
     EXPECT_EQ(shownFolder(folder), "server /srv/data");
-    Rules::WriteMemory(sources, {u"/home/me", true}, 1);
-    Rules::ReadMemory(upload, folder, view);
+    DialogRules::WriteMemory(sources, {u"/home/me", true}, 1);
+    DialogRules::ReadMemory(upload, folder, view);
     EXPECT_EQ(view, 1);
 }
 
@@ -148,7 +148,7 @@ TEST_F(SFDDialogRulesTest, ToolbarButtonsFollowThePageTheSelectionAndTheView) {
         {false, false, {file}, 1, "11101001"},
     };
     for (const Case& c : cases) {
-        const SFDToolbarState s = Rules::Toolbar(c.welcome, c.atTop, c.selection, c.view);
+        const SFDToolbarState s = DialogRules::Toolbar(c.welcome, c.atTop, c.selection, c.view);
         std::string seen;
         for (bool b : {s.up, s.del, s.newFolder, s.shortcut, s.listEnabled, s.detailsEnabled, s.listPressed,
                        s.detailsPressed}) {
@@ -159,7 +159,7 @@ TEST_F(SFDDialogRulesTest, ToolbarButtonsFollowThePageTheSelectionAndTheView) {
 }
 
 TEST(SFDDialogNameRules, ACommittedNameFiltersConfirmsOrNamesFiles) {
-    using E = Rules::NameEntry;
+    using E = DialogRules::NameEntry;
     struct Case {
         Text text;
         Text filter;
@@ -171,12 +171,12 @@ TEST(SFDDialogNameRules, ACommittedNameFiltersConfirmsOrNamesFiles) {
         {u"a.txt", u"*.xml", E::OneName},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Rules::Classify(c.text, c.filter), c.expected) << n8(c.text) << " / " << n8(c.filter);
+        EXPECT_EQ(DialogRules::Classify(c.text, c.filter), c.expected) << n8(c.text) << " / " << n8(c.filter);
     }
     const std::vector<Text> names{u"a.txt", u"b;c.txt", u"d e.txt"};
-    EXPECT_EQ(Rules::SplitNames(Rules::JoinNames(names)), names);
-    EXPECT_EQ(Rules::SplitNames(u" a.txt ; b.txt"), (std::vector<Text>{u"a.txt", u"b.txt"}));
-    EXPECT_EQ(Rules::Trimmed(u" \tx y \n"), u"x y");
+    EXPECT_EQ(DialogRules::SplitNames(DialogRules::JoinNames(names)), names);
+    EXPECT_EQ(DialogRules::SplitNames(u" a.txt ; b.txt"), (std::vector<Text>{u"a.txt", u"b.txt"}));
+    EXPECT_EQ(DialogRules::Trimmed(u" \tx y \n"), u"x y");
 }
 
 TEST(SFDDialogNameRules, TheContextMenuOffersWhatTheSelectionAndTheServerAllow) {
@@ -220,7 +220,7 @@ TEST(SFDDialogNameRules, TheContextMenuOffersWhatTheSelectionAndTheServerAllow) 
         {{}, oldServer, "0000000001"},
     };
     for (const Case& c : cases) {
-        const SFDMenuState m = Rules::ContextMenu(c.selection, c.context);
+        const SFDMenuState m = DialogRules::ContextMenu(c.selection, c.context);
         std::string seen;
         for (bool b : {m.open, m.openWith, m.cut, m.copy, m.paste, m.createShortcut, m.del, m.rename, m.newFile, m.newFolder}) {
             seen += b ? '1' : '0';
@@ -241,23 +241,23 @@ TEST(SFDDialogNameRules, NewNamesAndTheDeleteQuestion) {
         {{u"new folder", u"New Folder"}, "New Folder1"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(n8(Rules::FreeNewName(u"New Folder", c.listed)), c.name);
+        EXPECT_EQ(n8(DialogRules::FreeNewName(u"New Folder", c.listed)), c.name);
     }
-    EXPECT_EQ(n8(Rules::DeleteQuestion(1)), "Are you sure you want to delete this item?");
-    EXPECT_EQ(n8(Rules::DeleteQuestion(3)), "Are you sure you want to delete these items");
+    EXPECT_EQ(n8(DialogRules::DeleteQuestion(1)), "Are you sure you want to delete this item?");
+    EXPECT_EQ(n8(DialogRules::DeleteQuestion(3)), "Are you sure you want to delete these items");
 }
 
 TEST(SFDDialogNameRules, TheUploadQuestionNamesUpToTenFiles) {
-    EXPECT_EQ(n8(Rules::NotAccessibleQuestion({u"/h/a", u"/h/b", u"/h/c"})),
+    EXPECT_EQ(n8(DialogRules::NotAccessibleQuestion({u"/h/a", u"/h/b", u"/h/c"})),
               "The following 3 files are not accessible from the server, and so must be uploaded there.\n\n"
               "  /h/a\n  /h/b\n  /h/c\n"
               "\nPress OK to choose the destination folder on the server.\n\n");
-    EXPECT_EQ(n8(Rules::NotAccessibleQuestion({u"/h/a"})).substr(0, 26), "The following file is not ");
+    EXPECT_EQ(n8(DialogRules::NotAccessibleQuestion({u"/h/a"})).substr(0, 26), "The following file is not ");
     std::vector<Text> eleven;
     for (int i = 0; i < 11; ++i) {
         eleven.push_back(u"/h/f" + sfd::decimal(i));
     }
-    const std::string text = n8(Rules::NotAccessibleQuestion(eleven));
+    const std::string text = n8(DialogRules::NotAccessibleQuestion(eleven));
     EXPECT_NE(text.find("  /h/f9\n... etc.\n"), std::string::npos);
     EXPECT_EQ(text.find("/h/f10"), std::string::npos);
 }
@@ -278,8 +278,8 @@ TEST(SFDDialogNameRules, DestinationsAndFoldersByTheServersPathForm) {
         {u"", true, false, "Select a directory first"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Rules::IsAbsoluteDestination(c.text, c.windows), c.absolute) << n8(c.text) << c.windows;
-        EXPECT_EQ(n8(Rules::FolderRefusal(c.text, c.windows)), c.refusal) << n8(c.text) << c.windows;
+        EXPECT_EQ(DialogRules::IsAbsoluteDestination(c.text, c.windows), c.absolute) << n8(c.text) << c.windows;
+        EXPECT_EQ(n8(DialogRules::FolderRefusal(c.text, c.windows)), c.refusal) << n8(c.text) << c.windows;
     }
 }
 
@@ -299,7 +299,7 @@ TEST(SFDDialogNameRules, EachPurposeSetsItsSidesAndTexts) {
         {SFDVariant::Browser, false, "Server File Browser|10110||File name:|LastDirectory"},
     };
     for (const Case& c : cases) {
-        const SFDDialogSettings s = Rules::Settings(c.variant, c.local);
+        const SFDDialogSettings s = DialogRules::Settings(c.variant, c.local);
         std::string flags;
         for (bool b : {s.multiSelect, s.localOnly, s.serverOnly, s.nameReadOnly, s.dirMode}) {
             flags += b ? '1' : '0';

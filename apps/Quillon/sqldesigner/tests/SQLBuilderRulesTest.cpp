@@ -370,7 +370,7 @@ TEST(SQLBuilderTokens, TheMessageListsEachUnresolvedTokenAsOften) {
 
 namespace {
 
-kestrel::StringArrayValue texts(std::initializer_list<const char16_t*> values) {
+kestrel::StringArrayValue textArrayValue(std::initializer_list<const char16_t*> values) {
     kestrel::StringArrayValue array;
     for (const char16_t* value : values) {
         array.add(value);
@@ -382,8 +382,8 @@ kestrel::Ptr<kestrel::iPropertyCollection> entities(const char16_t* type, std::i
                                                     std::initializer_list<const char16_t*> owners) {
     kestrel::Ptr<kestrel::iPropertyCollection> record(CPropertyCollection::newInstance());
     record->define(u"Type", type, 0);
-    record->define(u"Name", texts(names), 0);
-    record->define(u"Owner", texts(owners), 0);
+    record->define(u"Name", textArrayValue(names), 0);
+    record->define(u"Owner", textArrayValue(owners), 0);
     return record;
 }
 
@@ -419,7 +419,7 @@ TEST(SQLSchemaLoad, RecordsGiveBranchesWithNamesAndTheirFacts) {
     records.add(entities(u"Table", {u"Orders", u"Order Details", u"Regions"}, {u"dbo", u"SALES", u"none"}));
     records.add(entities(u"View", {}, {}));
     kestrel::Ptr<kestrel::iPropertyCollection> untyped(CPropertyCollection::newInstance());
-    untyped->define(u"Name", texts({u"x"}), 0);
+    untyped->define(u"Name", textArrayValue({u"x"}), 0);
     records.add(untyped);
     sqlschema::LoadFacts facts;
     const std::vector<sqlschema::Item> tree = sqlschema::LoadTree(records, parser, {}, facts);

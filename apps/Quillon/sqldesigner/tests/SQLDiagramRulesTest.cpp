@@ -12,7 +12,39 @@
 namespace {
 
 using kestrel::WideString;
-using namespace sqldiagram;
+using sqldiagram::AddVerdict;
+using sqldiagram::AliasFault;
+using sqldiagram::aliasMessage;
+using sqldiagram::checkAlias;
+using sqldiagram::CheckRow;
+using sqldiagram::clickRow;
+using sqldiagram::ColumnEdit;
+using sqldiagram::columnRowText;
+using sqldiagram::DocPoint;
+using sqldiagram::DocRect;
+using sqldiagram::DropTarget;
+using sqldiagram::foreignKeyPorts;
+using sqldiagram::foreignKeyQualifiedName;
+using sqldiagram::foreignKeyTableName;
+using sqldiagram::initialFrameHeight;
+using sqldiagram::JoinEnds;
+using sqldiagram::joinMenuEntries;
+using sqldiagram::JoinPorts;
+using sqldiagram::MenuEntry;
+using sqldiagram::newTablePosition;
+using sqldiagram::placeRow;
+using sqldiagram::resolveDropText;
+using sqldiagram::rowEdges;
+using sqldiagram::RowPlace;
+using sqldiagram::RowRef;
+using sqldiagram::rowTop;
+using sqldiagram::rowUnderPoint;
+using sqldiagram::scrolledDown;
+using sqldiagram::scrolledUp;
+using sqldiagram::Side;
+using sqldiagram::thumbSpan;
+using sqldiagram::validJoin;
+using sqldiagram::verifyAddTable;
 
 std::u16string diagramText(const WideString& text) { return text.isNull() ? u"" : text.c_str(); }
 
@@ -141,9 +173,9 @@ TEST(SQLDiagramRulesTest, ScrollingStopsAtTheEnds) {
 }
 
 TEST(SQLDiagramRulesTest, TheThumbIsTheShownShareOfTheTrack) {
-    EXPECT_EQ((Span{10, 100}), thumbSpan(10, 200, 0, 3, 6));   // half the rows shown, at the top
-    EXPECT_EQ((Span{76, 100}), thumbSpan(10, 200, 2, 3, 6));   // two of six scrolled: a third down
-    EXPECT_EQ((Span{10, 0}), thumbSpan(10, 200, 0, 0, 0));     // no rows: no thumb, no division
+    EXPECT_EQ((sqldiagram::Span{10, 100}), thumbSpan(10, 200, 0, 3, 6));   // half the rows shown, at the top
+    EXPECT_EQ((sqldiagram::Span{76, 100}), thumbSpan(10, 200, 2, 3, 6));   // two of six scrolled: a third down
+    EXPECT_EQ((sqldiagram::Span{10, 0}), thumbSpan(10, 200, 0, 0, 0));     // no rows: no thumb, no division
 }
 
 // ---- Check boxes

@@ -25,7 +25,7 @@ using kestrel::WideString;
 
 std::u16string paneText(const WideString& text) { return text.isNull() ? u"" : text.c_str(); }
 
-std::u16string joined(const std::vector<std::u16string>& texts, const char16_t* separator = u"|") {
+std::u16string joinedNames(const std::vector<std::u16string>& texts, const char16_t* separator = u"|") {
     std::u16string out;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         out += (i == 0 ? u"" : separator) + texts[i];
@@ -33,12 +33,12 @@ std::u16string joined(const std::vector<std::u16string>& texts, const char16_t* 
     return out;
 }
 
-std::u16string joined(const kestrel::Array<WideString>& texts) {
+std::u16string joinedNames(const kestrel::Array<WideString>& texts) {
     std::vector<std::u16string> plain;
     for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
         plain.push_back(paneText(texts[i]));
     }
-    return joined(plain);
+    return joinedNames(plain);
 }
 
 // ---- Location scanner
@@ -129,12 +129,12 @@ TEST(SQLTextScanTest, TheFromClauseGivesItsItemsSplitIntoNamesAndAliases) {
         {u"select * from \"My T\" m", u"\"My T\" m ", u"\"My T\"", u"m"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(joined(SQLTextScan::fromClauseItems(c.text)), c.items);
+        EXPECT_EQ(joinedNames(SQLTextScan::fromClauseItems(c.text)), c.items);
         kestrel::Array<WideString> names;
         kestrel::Array<WideString> aliases;
         SQLTextScan::parseFromClause(c.text, names, aliases);
-        EXPECT_EQ(joined(names), c.names);
-        EXPECT_EQ(joined(aliases), c.aliases);
+        EXPECT_EQ(joinedNames(names), c.names);
+        EXPECT_EQ(joinedNames(aliases), c.aliases);
     }
 }
 
@@ -165,7 +165,7 @@ TEST(SQLCompletionListsTest, StarAndAllAreOfferedOnlyInTheSelectListOrWithoutFro
         {SQLTextScan::FromList, u"Id|Name"},         {SQLTextScan::Elsewhere, u"Id|Name"},
     };
     for (const auto& [location, list] : cases) {
-        EXPECT_EQ(joined(sqlcompletion::columnList(columns, location)), list) << location;
+        EXPECT_EQ(joinedNames(sqlcompletion::columnList(columns, location)), list) << location;
     }
 }
 
@@ -277,7 +277,7 @@ std::u16string rowsText(const SQLConditionRows& rows) {
     for (const auto& row : rows.Rows()) {
         lines.push_back(row.column + u"," + row.op + u"," + row.value + u"," + row.type);
     }
-    return joined(lines, u"/");
+    return joinedNames(lines, u"/");
 }
 
 TEST(SQLConditionRowsTest, FillingTheAddRowMakesAConditionAndANewAddRow) {
@@ -290,14 +290,14 @@ TEST(SQLConditionRowsTest, FillingTheAddRowMakesAConditionAndANewAddRow) {
     const auto click = rows.Click(0, SQLConditionRows::ColumnName, target);
     ASSERT_EQ(click.kind, SQLConditionRows::ClickAnswer::List);
     EXPECT_TRUE(click.sorted);
-    EXPECT_EQ(joined(click.choices), u"dbo.Orders.Total|dbo.Orders.Id");
+    EXPECT_EQ(joinedNames(click.choices), u"dbo.Orders.Total|dbo.Orders.Id");
 
     EXPECT_TRUE(rows.EndEdit(0, SQLConditionRows::ColumnName, u"dbo.Orders.Total", false, target));
     EXPECT_EQ(rowsText(rows), u"dbo.Orders.Total,,,money/click to add,,,");
     EXPECT_TRUE(rows.EndEdit(0, SQLConditionRows::Operator, u">", false, target));
     EXPECT_TRUE(rows.EndEdit(0, SQLConditionRows::Value, u"100", false, target));
     EXPECT_EQ(rowsText(rows), u"dbo.Orders.Total,>,100,money/click to add,,,");
-    EXPECT_EQ(joined(target.calls, u" ; "),
+    EXPECT_EQ(joinedNames(target.calls, u" ; "),
               u"add dbo.Orders.Total|||| ; add dbo.Orders.Total|>||| ; add dbo.Orders.Total|>|100|>|");
 }
 
@@ -307,7 +307,7 @@ TEST(SQLConditionRowsTest, AChangedColumnIsRemovedAndAddedAgainWithItsOperatorAn
     rows.AddEntry(u"dbo.Orders.Total", u"money", u">", u"100");
     rows.EnsureAddRow();
     EXPECT_TRUE(rows.EndEdit(0, SQLConditionRows::ColumnName, u"dbo.Orders.Id", false, target));
-    EXPECT_EQ(joined(target.calls, u" ; "), u"remove dbo.Orders.Total|>|100 ; add dbo.Orders.Id|>|100||");
+    EXPECT_EQ(joinedNames(target.calls, u" ; "), u"remove dbo.Orders.Total|>|100 ; add dbo.Orders.Id|>|100||");
     // The parser does not know Id's type: the cell keeps what it showed.
     EXPECT_EQ(rowsText(rows), u"dbo.Orders.Id,>,100,money/click to add,,,");
 }
@@ -343,7 +343,7 @@ TEST(SQLConditionRowsTest, ClicksOpenTheListsAndEditorsOfTheirCells) {
         EXPECT_EQ(rows.Click(row, column, target).kind, kind) << row << "," << column;
     }
     const auto operators = rows.Click(0, SQLConditionRows::Operator, target);
-    EXPECT_EQ(joined(operators.choices), u" |<>|>=|<=|>|<|=|LIKE|NOT LIKE|IS NULL|IS NOT NULL");
+    EXPECT_EQ(joinedNames(operators.choices), u" |<>|>=|<=|>|<|=|LIKE|NOT LIKE|IS NULL|IS NOT NULL");
     EXPECT_FALSE(operators.sorted);
     const std::vector<std::uint32_t> likeMarked{0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
     EXPECT_EQ(operators.marks, likeMarked);
@@ -363,7 +363,7 @@ TEST(SQLConditionRowsTest, DeletingKeepsAnAddRowAtTheEnd) {
     EXPECT_EQ(rowsText(rows), u"click to add,,,");
     rows.DeleteRow(0, target);
     EXPECT_EQ(rowsText(rows), u"click to add,,,");
-    EXPECT_EQ(joined(target.calls), u"remove dbo.Orders.Total|>|100");
+    EXPECT_EQ(joinedNames(target.calls), u"remove dbo.Orders.Total|>|100");
 }
 
 TEST(SQLConditionRowsTest, ATablesRowsGoByNameOrAliasSplitAtTheLastDot) {
@@ -407,11 +407,11 @@ kestrel::Ptr<kestrel::iPropertyCollection> resultRecord(std::initializer_list<st
 }
 
 std::u16string tableText(const SQLResultTable& table) {
-    std::vector<std::u16string> lines{joined(table.Headings())};
+    std::vector<std::u16string> lines{joinedNames(table.Headings())};
     for (const auto& row : table.Rows()) {
-        lines.push_back(joined(row));
+        lines.push_back(joinedNames(row));
     }
-    return joined(lines, u"/");
+    return joinedNames(lines, u"/");
 }
 
 TEST(SQLResultTableTest, RecordsBecomeColumnsAndCellsByPosition) {

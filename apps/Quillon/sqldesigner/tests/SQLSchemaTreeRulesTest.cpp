@@ -9,7 +9,7 @@
 namespace {
 
 using kestrel::WideString;
-using Item = iSQLTreeItems::Item;
+using TreeItem = iSQLTreeItems::Item;
 
 std::u16string treeText(const WideString& text) { return text.isNull() ? u"" : text.c_str(); }
 
@@ -17,19 +17,19 @@ std::u16string treeText(const WideString& text) { return text.isNull() ? u"" : t
 // loaded: a placeholder), Procedures|dbo|GetAll (index 3), and the hint item at the root.
 struct SchemaFixture {
     SQLPlainTree tree;
-    Item tables = tree.Add(nullptr, WideString(u"Tables"));
-    Item dbo = tree.Add(tables, WideString(u"dbo"));
-    Item orders = tree.Add(dbo, WideString(u"Orders"), 1);
-    Item star = tree.Add(orders, WideString(u"*"));
-    Item all = tree.Add(orders, WideString(u"[All]"));
-    Item id = tree.Add(orders, WideString(u"Id"));
-    Item custId = tree.Add(orders, WideString(u"CustId"));
-    Item customers = tree.Add(dbo, WideString(u"Customers"), -2);
-    Item placeholder = tree.Add(customers, WideString(u" "));  // until its columns are read
-    Item procedures = tree.Add(nullptr, WideString(u"Procedures"));
-    Item procDbo = tree.Add(procedures, WideString(u"dbo"));
-    Item getAll = tree.Add(procDbo, WideString(u"GetAll"), 3);
-    Item hint = tree.Add(nullptr, WideString(u"Click a table"));
+    TreeItem tables = tree.Add(nullptr, WideString(u"Tables"));
+    TreeItem dbo = tree.Add(tables, WideString(u"dbo"));
+    TreeItem orders = tree.Add(dbo, WideString(u"Orders"), 1);
+    TreeItem star = tree.Add(orders, WideString(u"*"));
+    TreeItem all = tree.Add(orders, WideString(u"[All]"));
+    TreeItem id = tree.Add(orders, WideString(u"Id"));
+    TreeItem custId = tree.Add(orders, WideString(u"CustId"));
+    TreeItem customers = tree.Add(dbo, WideString(u"Customers"), -2);
+    TreeItem placeholder = tree.Add(customers, WideString(u" "));  // until its columns are read
+    TreeItem procedures = tree.Add(nullptr, WideString(u"Procedures"));
+    TreeItem procDbo = tree.Add(procedures, WideString(u"dbo"));
+    TreeItem getAll = tree.Add(procDbo, WideString(u"GetAll"), 3);
+    TreeItem hint = tree.Add(nullptr, WideString(u"Click a table"));
 };
 
 WideString nameOf(int index) {
@@ -52,7 +52,7 @@ TEST(SQLSchemaTreeRulesTest, PathsNameEntitiesByIndexAndOtherItemsByTheirTexts) 
     SchemaFixture f;
     const struct {
         const char* what;
-        Item item;
+        TreeItem item;
         const char16_t* path;
     } cases[] = {
         {"a loaded entity", f.orders, u"1"},
@@ -73,7 +73,7 @@ TEST(SQLSchemaTreeRulesTest, APathFindsItsItemAndAVanishedOneNothing) {
     SchemaFixture f;
     const struct {
         const char16_t* path;
-        Item item;
+        TreeItem item;
     } cases[] = {
         {u"1", f.orders},
         {u"-2", f.customers},       // saved while not loaded
@@ -114,10 +114,10 @@ TEST(SQLSchemaTreeRulesTest, TheSavedStateListsExpandedItemsDepthFirstAndComesBa
     // Reopened on a tree where the owner "sales" vanished: the rest expands, in order.
     SchemaFixture again;
     state.expandedPaths.insertAt(1, WideString(u"Tables|sales"));
-    std::vector<Item> expanded;
+    std::vector<TreeItem> expanded;
     const sqltree::RestoredItems restored =
-        sqltree::restoreTreeState(again.tree, state, [&](Item item) { expanded.push_back(item); });
-    EXPECT_EQ((std::vector<Item>{again.tables, again.dbo, again.orders}), expanded);
+        sqltree::restoreTreeState(again.tree, state, [&](TreeItem item) { expanded.push_back(item); });
+    EXPECT_EQ((std::vector<TreeItem>{again.tables, again.dbo, again.orders}), expanded);
     EXPECT_EQ(again.dbo, restored.firstVisible);
     EXPECT_EQ(again.id, restored.selected);
 }
@@ -129,7 +129,7 @@ TEST(SQLSchemaTreeRulesTest, NoItemsSavedGiveEmptyPathsAndRestoreNothing) {
     EXPECT_TRUE(state.firstVisiblePath.isEmpty());
     EXPECT_TRUE(state.selectedPath.isEmpty());
     EXPECT_EQ(0u, state.expandedPaths.getSize());
-    const sqltree::RestoredItems restored = sqltree::restoreTreeState(f.tree, state, [](Item) { FAIL(); });
+    const sqltree::RestoredItems restored = sqltree::restoreTreeState(f.tree, state, [](TreeItem) { FAIL(); });
     EXPECT_EQ(nullptr, restored.firstVisible);
     EXPECT_EQ(nullptr, restored.selected);
 }
@@ -138,7 +138,7 @@ TEST(SQLSchemaTreeRulesTest, DragsAndDoubleClicksCarryQualifiedNames) {
     SchemaFixture f;
     const struct {
         const char* what;
-        Item item;
+        TreeItem item;
         const char16_t* drag;
         const char16_t* typed;
     } cases[] = {

@@ -20,7 +20,7 @@ std::u16string units(const kestrel::WideString& text) {
     return text.isEmpty() ? std::u16string() : std::u16string(text.c_str());
 }
 
-std::string narrow(const kestrel::WideString& text) {
+std::string narrowText(const kestrel::WideString& text) {
     std::string out;
     for (const char16_t unit : units(text)) {
         out += static_cast<char>(unit);
@@ -309,15 +309,15 @@ TEST(NumericSpin, RangesAndPositions) {
 
 TEST(NumericSpin, ValuesShowTrimmedAndReadWithoutTheLocale) {
     NumericSpin spin;
-    EXPECT_EQ(narrow(spin.FormatValue(2.5)), "2.5");
+    EXPECT_EQ(narrowText(spin.FormatValue(2.5)), "2.5");
     spin.decimals = 3;
-    EXPECT_EQ(narrow(spin.FormatValue(2.5)), "2.5");
-    EXPECT_EQ(narrow(spin.FormatValue(2)), "2");
-    EXPECT_EQ(narrow(spin.FormatValue(1.5e20)), "1.5e+20");
+    EXPECT_EQ(narrowText(spin.FormatValue(2.5)), "2.5");
+    EXPECT_EQ(narrowText(spin.FormatValue(2)), "2");
+    EXPECT_EQ(narrowText(spin.FormatValue(1.5e20)), "1.5e+20");
     spin.trimZeros = false;
-    EXPECT_EQ(narrow(spin.FormatValue(2.5)), "2.500");
+    EXPECT_EQ(narrowText(spin.FormatValue(2.5)), "2.500");
     spin.format = u"%.1f units";
-    EXPECT_EQ(narrow(spin.TextOf(3)), "3.0 units");
+    EXPECT_EQ(narrowText(spin.TextOf(3)), "3.0 units");
     EXPECT_DOUBLE_EQ(NumericSpin::ParseValue(kestrel::WideString(u" 12.25kg")), 12.25);
     EXPECT_DOUBLE_EQ(NumericSpin::ParseValue(kestrel::WideString(u"-1e2")), -100.0);
     EXPECT_DOUBLE_EQ(NumericSpin::ParseValue(kestrel::WideString(u"abc")), 0.0);
@@ -340,11 +340,11 @@ TEST(ToolTipLayout, TrailingBlanksAndLineFeedsLeaveNoEmptyLine) {
 }
 
 TEST(RecordViewAddress, OutsideValuesCannotChangeTheQuery) {
-    EXPECT_EQ(narrow(RecordViewAddress::Build(kestrel::WideString(u"http://h:1"), kestrel::WideString(u"u"),
+    EXPECT_EQ(narrowText(RecordViewAddress::Build(kestrel::WideString(u"http://h:1"), kestrel::WideString(u"u"),
                                               kestrel::WideString(u"J-7"))),
               "http://h:1/checkpt/recview.htm?user=u&jobid=J-7&cacheid=JobError_DR&compattr=unused;2;0:0;"
               "&displayattr=1;2;10;1;;1");
-    EXPECT_EQ(narrow(RecordViewAddress::Encode(kestrel::WideString(u"a&b=c d/\u00e9"))), "a%26b%3Dc%20d%2F%C3%A9");
-    EXPECT_EQ(narrow(RecordViewAddress::Build(kestrel::WideString(), kestrel::WideString(), kestrel::WideString())),
+    EXPECT_EQ(narrowText(RecordViewAddress::Encode(kestrel::WideString(u"a&b=c d/\u00e9"))), "a%26b%3Dc%20d%2F%C3%A9");
+    EXPECT_EQ(narrowText(RecordViewAddress::Build(kestrel::WideString(), kestrel::WideString(), kestrel::WideString())),
               "/checkpt/recview.htm?user=&jobid=&cacheid=JobError_DR&compattr=unused;2;0:0;&displayattr=1;2;10;1;;1");
 }
