@@ -19,7 +19,7 @@ using Text = kestrel::WideString;
 
 Text encoded(const Text& text) { return kestrel::util::urlEncode(text.isNull() ? u"" : text.c_str(), false, false); }
 
-kestrel::Ptr<CQNServerConnection> primaryConnection() {
+kestrel::Ptr<CQNServerConnection> dataViewConnection() {
     CQNServerList& list = CQNServerList::GetInstance();
     return list.GetCount() > 0 ? list.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
 }
@@ -147,7 +147,7 @@ void CDataHtmlView::LoadServerPage(const Text& kind, const Text& text) {
             return;  // no server: nothing to show the page from
         }
         Text session;
-        const kestrel::Ptr<CQNServerConnection> primary = primaryConnection();
+        const kestrel::Ptr<CQNServerConnection> primary = dataViewConnection();
         LoadFromURL(url, Text(primary->GetSessionID(session)));
         // The new page carries what it was loaded for; it answers its functions once it has
         // completed.
@@ -161,7 +161,7 @@ void CDataHtmlView::LoadServerPage(const Text& kind, const Text& text) {
 
 void CDataHtmlView::BuildUrl(const Text& kind, const Text& text, Text& url) {
     kestrel::guarded(kClass, u"BuildUrl", [&] {
-        const kestrel::Ptr<CQNServerConnection> primary = primaryConnection();
+        const kestrel::Ptr<CQNServerConnection> primary = dataViewConnection();
         if (primary.get() == nullptr) {
             url = u"";
             return;

@@ -18,9 +18,9 @@
 
 namespace {
 
-const char16_t* const kDialogClass = u"CDefineParameterDlg";
-const char16_t* const kPositionName = u"DefineParameter";
-constexpr unsigned kTemplate = 724;
+const char16_t* const kDefineParameterClass = u"CDefineParameterDlg";
+const char16_t* const kDefineParameterPosition = u"DefineParameter";
+constexpr unsigned kDefineParameterTemplate = 724;
 constexpr unsigned kStyle = CQuillonBaseDlg::StyleAppIcon | CQuillonBaseDlg::StyleTemplateMinimum |
                             CQuillonBaseDlg::StyleGripper | CQuillonBaseDlg::StyleNoErase;
 
@@ -39,7 +39,7 @@ CDefineParameterDlg::CDefineParameterDlg(kestrel::iComponentInfoProvider* provid
                                          const kestrel::WideString& componentName,
                                          kestrel::iPropertyCollection* collection, kestrel::iProperty* property,
                                          kestrel::iComponentInfo* component, QWidget* parent)
-    : CQuillonBaseDlg(kTemplate, parent, kStyle),
+    : CQuillonBaseDlg(kDefineParameterTemplate, parent, kStyle),
       m_provider(provider),
       m_collection(collection),
       m_property(property),
@@ -97,7 +97,7 @@ CParamDefAdv* CDefineParameterDlg::ScriptPage(int kind) const {
 
 bool CDefineParameterDlg::OnInitDialog() {
     CQuillonBaseDlg::OnInitDialog();
-    kestrel::guardedCatch(kDialogClass, u"OnInitDialog", [this] {
+    kestrel::guardedCatch(kDefineParameterClass, u"OnInitDialog", [this] {
         if (m_addMode) {
             setWindowTitle(QStringLiteral("Add Parameter"));
         }
@@ -109,7 +109,7 @@ bool CDefineParameterDlg::OnInitDialog() {
         AddAnchor(IDCANCEL, 3);
         AddAnchor(IDHELP, 3);
         AddAnchor(m_sheet, 12);
-        LoadWindowPos(kestrel::WideString(kPositionName));
+        LoadWindowPos(kestrel::WideString(kDefineParameterPosition));
         if (QWidget* name = m_definition->MainControl()) {
             name->setFocus(Qt::OtherFocusReason);
         }
@@ -142,7 +142,7 @@ void CDefineParameterDlg::writeExamples() {
 }
 
 void CDefineParameterDlg::UpdatePages() {
-    kestrel::guarded(kDialogClass, u"UpdatePages", [this] {
+    kestrel::guarded(kDefineParameterClass, u"UpdatePages", [this] {
         m_outputMode = paramdef::IsOutputName(nameOf(m_property).c_str());
         m_definition->ShowTypeControls(m_outputMode);
         m_legalValues->SetOutputMode(m_outputMode);
@@ -155,7 +155,7 @@ void CDefineParameterDlg::UpdatePages() {
 }
 
 void CDefineParameterDlg::UpdateScripts() {
-    kestrel::guarded(kDialogClass, u"UpdateScripts", [this] {
+    kestrel::guarded(kDefineParameterClass, u"UpdateScripts", [this] {
         if (m_parameter == nullptr) {
             return;
         }
@@ -169,7 +169,7 @@ void CDefineParameterDlg::UpdateScripts() {
 }
 
 void CDefineParameterDlg::OnParameterReferenceChange() {
-    kestrel::guarded(kDialogClass, u"OnParameterReferenceChange", [this] {
+    kestrel::guarded(kDefineParameterClass, u"OnParameterReferenceChange", [this] {
         UpdateScripts();
         UpdatePages();
     });
@@ -192,19 +192,19 @@ void CDefineParameterDlg::storeTagged(unsigned kind, const kestrel::WideString& 
 }
 
 void CDefineParameterDlg::SetParameterHelp(const kestrel::WideString& text) {
-    kestrel::guarded(kDialogClass, u"SetParameterHelp", [&] { storeTagged(kTagHelp, text, setHelp); });
+    kestrel::guarded(kDefineParameterClass, u"SetParameterHelp", [&] { storeTagged(kTagHelp, text, setHelp); });
 }
 
 void CDefineParameterDlg::SetValidationScript(const kestrel::WideString& text) {
-    kestrel::guarded(kDialogClass, u"SetValidationScript", [&] { storeTagged(kTagValidationScript, text, setValidation); });
+    kestrel::guarded(kDefineParameterClass, u"SetValidationScript", [&] { storeTagged(kTagValidationScript, text, setValidation); });
 }
 
 void CDefineParameterDlg::SetEnablingScript(const kestrel::WideString& text) {
-    kestrel::guarded(kDialogClass, u"SetEnablingScript", [&] { storeTagged(kTagEnablingScript, text, setEnabling); });
+    kestrel::guarded(kDefineParameterClass, u"SetEnablingScript", [&] { storeTagged(kTagEnablingScript, text, setEnabling); });
 }
 
 void CDefineParameterDlg::SetLegalValuesScript(const kestrel::WideString& text) {
-    kestrel::guarded(kDialogClass, u"SetLegalValuesScript",
+    kestrel::guarded(kDefineParameterClass, u"SetLegalValuesScript",
                      [&] { storeTagged(kTagLegalValuesScript, text, setLegalScript); });
 }
 
@@ -218,7 +218,7 @@ bool CDefineParameterDlg::HasLegalValues(const char16_t* type) const {
 }
 
 void CDefineParameterDlg::EnableTooltip(bool readOnly, CScintillaView& view, const kestrel::WideString& text) {
-    kestrel::guardedCatch(kDialogClass, u"EnableTooltip",
+    kestrel::guardedCatch(kDefineParameterClass, u"EnableTooltip",
                           [&] { view.SetHoverText(readOnly ? text : kestrel::WideString(u"")); });
 }
 
@@ -242,9 +242,9 @@ kestrel::WideString CDefineParameterDlg::GetHelpTopic() const {
 }
 
 void CDefineParameterDlg::OnOK() {
-    kestrel::guardedCatch(kDialogClass, u"OnOk", [this] {
+    kestrel::guardedCatch(kDefineParameterClass, u"OnOk", [this] {
         appframe::WaitCursor wait;
-        SaveWindowPos(kestrel::WideString(kPositionName));
+        SaveWindowPos(kestrel::WideString(kDefineParameterPosition));
         if (!m_definition->CheckName(false)) {
             if (isVisible() && m_definition->MainControl() != nullptr) {
                 m_sheet->setCurrentIndex(0);
@@ -285,7 +285,7 @@ void CDefineParameterDlg::OnOK() {
 }
 
 void CDefineParameterDlg::OnCancel() {
-    SaveWindowPos(kestrel::WideString(kPositionName));
+    SaveWindowPos(kestrel::WideString(kDefineParameterPosition));
     if (m_sheet->GetActivePage() == m_metadata) {
         m_metadata->OnParentCanceled();
     }
@@ -294,7 +294,7 @@ void CDefineParameterDlg::OnCancel() {
 
 void CDefineParameterDlg::moveEvent(QMoveEvent* event) {
     CQuillonBaseDlg::moveEvent(event);
-    kestrel::guardedCatch(kDialogClass, u"OnMove", [this] {
+    kestrel::guardedCatch(kDefineParameterClass, u"OnMove", [this] {
         if (m_sheet->GetActivePage() == m_metadata) {
             m_metadata->OnParentMoved();
         }

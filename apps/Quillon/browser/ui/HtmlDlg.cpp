@@ -54,7 +54,7 @@ WideString memberText(const kestrel::HashTableValue& record, const char16_t* sho
     return out;
 }
 
-kestrel::iParameter* parameterOf(kestrel::iProperty* property) {
+kestrel::iParameter* dialogParameterOf(kestrel::iProperty* property) {
     return property != nullptr ? static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag())) : nullptr;
 }
 
@@ -186,7 +186,7 @@ void CHtmlDlg::SendDataToPage() {
     }
     kestrel::Array<WideString> dependents;
     kestrel::Array<WideString> shortNames;
-    if (const kestrel::iParameter* edited = parameterOf(EditedParameter())) {
+    if (const kestrel::iParameter* edited = dialogParameterOf(EditedParameter())) {
         kestrel::CComponentInfo::getCustomComplexParamDependents(edited, dependents, &shortNames);
     }
     m_control.RunJSScript(custompage::SetAdditionalParameterCountScript(dependents.getSize()));
@@ -197,7 +197,7 @@ void CHtmlDlg::SendDataToPage() {
 
 void CHtmlDlg::SendParameterInfoToPage(int index, const WideString& fullName, const WideString& shortName) {
     kestrel::iProperty* property = m_scratch->find(text(fullName));
-    if (parameterOf(property) == nullptr) {
+    if (dialogParameterOf(property) == nullptr) {
         return;
     }
     if (custompage::IsAdvParameter(property)) {
@@ -452,7 +452,7 @@ void CHtmlDlg::InternalGetDataFromPage(std::stop_token stop) {
     kestrel::iProperty* edited = EditedParameter();
     if (edited != nullptr && !stop.stop_requested()) {
         kestrel::Array<WideString> dependents;
-        kestrel::CComponentInfo::getCustomComplexParamDependents(parameterOf(edited), dependents);
+        kestrel::CComponentInfo::getCustomComplexParamDependents(dialogParameterOf(edited), dependents);
         for (std::uint32_t i = 0; i < dependents.getSize(); ++i) {
             ParameterUtil::DeleteParameter(text(dependents[i]), m_scratch.get());
         }
@@ -478,7 +478,7 @@ void CHtmlDlg::GetParameterInfoFromPage(kestrel::iProperty* parent, int index, c
     auto* parameters = m_scratch.get() != nullptr ? static_cast<kestrel::iParameterCollection*>(
                                                         m_scratch->getAs(kestrel::iParameterCollection::Tag()))
                                                   : nullptr;
-    if (parameterOf(parent) == nullptr || parentGroup == nullptr || parameters == nullptr) {
+    if (dialogParameterOf(parent) == nullptr || parentGroup == nullptr || parameters == nullptr) {
         return;
     }
     WideString arguments;

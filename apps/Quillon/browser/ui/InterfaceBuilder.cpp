@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr const char16_t* kBuilderClass = u"CInterfaceBuilder";
+constexpr const char16_t* kInterfaceBuilderClass = u"CInterfaceBuilder";
 
 // What a tool button shows: the desktop theme's icon (when the theme names one for the command) or
 // the program's own image of strip 131, its accessible name, and the key it answers in the grid.
@@ -123,7 +123,7 @@ kestrel::WideString CInterfaceBuilder::GetHelpTopic() const { return ifacerules:
 QWidget* CInterfaceBuilder::MainControl() const { return m_grid != nullptr ? m_grid->view() : nullptr; }
 
 void CInterfaceBuilder::OnInitDialog() {
-    kestrel::guardedCatch(kBuilderClass, u"OnInitDialog", [this] {
+    kestrel::guardedCatch(kInterfaceBuilderClass, u"OnInitDialog", [this] {
         auto* layout = new QVBoxLayout(this);
         m_helpLine = new QPlainTextEdit(this);
         m_helpLine->setReadOnly(true);
@@ -266,7 +266,7 @@ void CInterfaceBuilder::OnCommand(int id) {
 
 int CInterfaceBuilder::OnGridMessage(CPropertyGridBase& grid, int code, grids::PropertyGridItem* item) {
     int answer = 0;
-    kestrel::guardedCatch(kBuilderClass, u"OnGridNotify", [&] {
+    kestrel::guardedCatch(kInterfaceBuilderClass, u"OnGridNotify", [&] {
         if (code == CPropertyGridBase::kSelectionChanged) {
             UpdateButtons();
             return;

@@ -48,7 +48,7 @@ namespace {
 
 constexpr const char16_t* kInterfaceGridClass = u"CInterfacePropertyGrid";
 constexpr int kVisibleFlag = 2;
-constexpr int kHiddenFlag = 8;
+constexpr int kInterfaceHiddenFlag = 8;
 
 kestrel::iParameter* interfaceParameterOf(kestrel::iProperty* property) {
     return property != nullptr ? static_cast<kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()))
@@ -403,7 +403,7 @@ bool CInterfacePropertyGrid::CanHideCurrentSelection(bool& canHide) const {
         if (parameter == nullptr) {
             return;
         }
-        canHide = (parameter->getFlags() & kHiddenFlag) == 0;
+        canHide = (parameter->getFlags() & kInterfaceHiddenFlag) == 0;
         answered = true;
     });
     return answered;
@@ -416,10 +416,10 @@ void CInterfacePropertyGrid::HideCurrentSelection() {
         if (parameter == nullptr) {
             return;
         }
-        const bool hide = (parameter->getFlags() & kHiddenFlag) == 0;
+        const bool hide = (parameter->getFlags() & kInterfaceHiddenFlag) == 0;
         auto apply = [hide](kestrel::iParameter* target) {
             if (target != nullptr) {
-                target->setFlags(hide ? (target->getFlags() | kHiddenFlag) : (target->getFlags() & ~kHiddenFlag));
+                target->setFlags(hide ? (target->getFlags() | kInterfaceHiddenFlag) : (target->getFlags() & ~kInterfaceHiddenFlag));
             }
         };
         apply(parameter);

@@ -77,7 +77,7 @@ const char16_t* const kOutputsText =
 QString qs(const kestrel::WideString& text) { return appframe::toQString(text); }
 QString qs(const char16_t* text) { return QString::fromUtf16(text != nullptr ? text : u""); }
 kestrel::WideString ws(const QString& text) { return appframe::toWideString(text); }
-kestrel::WideString textOf(const char16_t* text) { return kestrel::WideString(text != nullptr ? text : u""); }
+kestrel::WideString pageWideText(const char16_t* text) { return kestrel::WideString(text != nullptr ? text : u""); }
 
 bool sameFolded(const char16_t* a, const char16_t* b) {
     return kestrel::compareNoCase(a != nullptr ? a : u"", b != nullptr ? b : u"") == 0;
@@ -380,10 +380,10 @@ void CParamDef::onRefBrowse() {
         m_reference->setText(qs(referenceForDisplay(chosen)));
         parameter->setReference(chosen.c_str());
         if (kestrel::iParameter* library = chooser.GetSelectedParameter()) {
-            m_dialog.SetParameterHelp(textOf(library->getHelp()));
-            m_dialog.SetValidationScript(textOf(library->getValidationScript()));
-            m_dialog.SetEnablingScript(textOf(library->getEnablingScript()));
-            m_dialog.SetLegalValuesScript(textOf(library->getLegalValuesScript()));
+            m_dialog.SetParameterHelp(pageWideText(library->getHelp()));
+            m_dialog.SetValidationScript(pageWideText(library->getValidationScript()));
+            m_dialog.SetEnablingScript(pageWideText(library->getEnablingScript()));
+            m_dialog.SetLegalValuesScript(pageWideText(library->getLegalValuesScript()));
             parameter->setLegalValues(library->getStaticLegalValues());
         }
         UpdateHelpView();

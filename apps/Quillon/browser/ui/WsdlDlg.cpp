@@ -41,7 +41,7 @@ const char16_t* const CWsdlDlg::kLoadEntry = u"Load WSDL...";
 
 namespace {
 
-using Text = kestrel::WideString;
+using WText = kestrel::WideString;
 
 constexpr const char16_t* kWsdlDlgClass = u"CWsdlDlg";
 constexpr const char16_t* kWsdlDlgPlacement = u"NewWsdlDlg";
@@ -54,16 +54,16 @@ constexpr const char16_t* kInstruction =
 constexpr const char16_t* kClickForHelp = u"Click on a SOAP Request Parameter in the grid to view its help.";
 QColor wsdlDlgColour(QNColor colour) { return QColor(QNRed(colour), QNGreen(colour), QNBlue(colour)); }
 
-Text wsdlDlgText(const QString& text) { return appframe::toWideString(text.trimmed()); }
+WText wsdlDlgText(const QString& text) { return appframe::toWideString(text.trimmed()); }
 
-const char16_t* wsdlDlgOrEmpty(const Text& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+const char16_t* wsdlDlgOrEmpty(const WText& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
-Text wsdlDlgValue(kestrel::iPropertyCollection* collection, const char16_t* name) {
-    Text text(u"");
+WText wsdlDlgValue(kestrel::iPropertyCollection* collection, const char16_t* name) {
+    WText text(u"");
     if (const kestrel::iProperty* property = collection != nullptr ? collection->find(name) : nullptr) {
         property->getValue().getString(text);
     }
-    return text.isNull() ? Text(u"") : text;
+    return text.isNull() ? WText(u"") : text;
 }
 
 }  // namespace
@@ -149,18 +149,18 @@ CWsdlDlg::~CWsdlDlg() { abandonWorker(); }
 
 int CWsdlDlg::AbandonedLoads() { return ParkedWorkers::Get().running(); }
 
-Text CWsdlDlg::GetHelpTopic() const { return Text(kWsdlDlgHelp); }
+WText CWsdlDlg::GetHelpTopic() const { return WText(kWsdlDlgHelp); }
 
 kestrel::Ptr<kestrel::iPropertyCollection> CWsdlDlg::GetComponentParameters() const { return m_components; }
 
 bool CWsdlDlg::IsLoading() const { return m_worker != nullptr || m_load != nullptr; }
 
-Text CWsdlDlg::GetStatusText() const { return appframe::toWideString(m_status->text()); }
+WText CWsdlDlg::GetStatusText() const { return appframe::toWideString(m_status->text()); }
 
 bool CWsdlDlg::OnInitDialog() {
     CQuillonBaseDlg::OnInitDialog();
     catchForWindow(kWsdlDlgClass, u"OnInitDialog", [&] {
-        static_cast<QLabel*>(GetDlgItem(IDC_INSTRUCTION))->setText(appframe::toQString(Text(kInstruction)));
+        static_cast<QLabel*>(GetDlgItem(IDC_INSTRUCTION))->setText(appframe::toQString(WText(kInstruction)));
         if (m_components.get() != nullptr) {
             if (m_components->find(kTimeoutName) != nullptr) {
                 m_timeout = appframe::toQString(wsdlDlgValue(m_components.get(), kTimeoutName)).toInt();
@@ -173,7 +173,7 @@ bool CWsdlDlg::OnInitDialog() {
         for (auto [list, stored] : {std::pair{m_portList, m_data.port}, std::pair{m_methodList, m_data.method}}) {
             if (!stored.isEmpty()) {
                 list->addItem(appframe::toQString(stored));
-                list->addItem(appframe::toQString(Text(kLoadEntry)));
+                list->addItem(appframe::toQString(WText(kLoadEntry)));
                 list->setCurrentIndex(0);
             }
         }
@@ -196,7 +196,7 @@ bool CWsdlDlg::OnInitDialog() {
         if (m_data.wsdlField.isEmpty()) {
             GetDlgItem(IDC_LOAD)->setEnabled(false);
         } else {
-            UpdateStatusText(Text(kNoticeText));
+            UpdateStatusText(WText(kNoticeText));
         }
         for (int id : {IDC_LOAD, IDC_BROWSE, IDC_CANCEL_LOADING}) {
             AddAnchor(id, 1);
@@ -210,7 +210,7 @@ bool CWsdlDlg::OnInitDialog() {
         AddAnchor(IDHELP, 2);
         AddAnchor(IDCANCEL, 1 | 2);
         AddAnchor(IDOK, 1 | 2);
-        LoadWindowPos(Text(kWsdlDlgPlacement));
+        LoadWindowPos(WText(kWsdlDlgPlacement));
     });
     return true;
 }
@@ -250,23 +250,23 @@ std::shared_ptr<CWsdlJobLoad> CWsdlDlg::makeLoad() {
 
 bool CWsdlDlg::LoadWsdlFile() {
     if (IsLoading()) {
-        showLoadMessage(Text(kBusyText));
+        showLoadMessage(WText(kBusyText));
         return false;
     }
     GetDlgDataFromControls();
-    m_message = Text(u"");
+    m_message = WText(u"");
     m_definitions.Clear();
     m_load = makeLoad();
     m_worker = std::make_unique<appframe::OwnedWorker>();
     std::shared_ptr<CWsdlJobLoad> record = m_load;
     const kestrel::Ptr<CQNServerConnection> connection = m_connection;
-    const Text source = m_data.wsdlField;
+    const WText source = m_data.wsdlField;
     const int timeout = m_timeout;
     // The worker holds the record and the connection: a detached load ends on its own.
     m_worker->start([record, connection, source, timeout](std::stop_token stop) {
         record->Run(connection.get(), source, timeout, stop);
     });
-    UpdateStatusText(Text(u""));
+    UpdateStatusText(WText(u""));
     UpdateDlgControls(false);
     return true;
 }
@@ -309,7 +309,7 @@ void CWsdlDlg::StopWorkerThread() {
     if (!WaitForWorkerThreadToExit()) {
         // Given up: the notice it would have sent is shown here.
         m_load->Detach();
-        m_message = Text(wsdljob::kCancelledText);
+        m_message = WText(wsdljob::kCancelledText);
         finishLoad(CWsdlJobLoad::Cancelled);
     }
 }
@@ -318,8 +318,8 @@ void CWsdlDlg::ReleaseLastSuccessfulJob() {
     if (m_lastJob.isEmpty()) {
         return;
     }
-    const Text job = m_lastJob;
-    m_lastJob = Text(u"");
+    const WText job = m_lastJob;
+    m_lastJob = WText(u"");
     kestrel::guardedCatch(kWsdlDlgClass, u"ReleaseLastSuccessfulJob", [&] {
         RemoteRunnerHolder runner(m_connection.get());
         runner.runner().ReleaseJob(job.c_str());
@@ -333,11 +333,11 @@ void CWsdlDlg::OnThreadStatusUpdated(const CWsdlJobLoad* load) {
     const int state = m_load->GetState();
     switch (state) {
     case CWsdlJobLoad::Starting:
-        UpdateStatusText(Text(u"Initializing"));
+        UpdateStatusText(WText(u"Initializing"));
         break;
     case CWsdlJobLoad::Running: {
-        const Text text = m_load->GetStatusText();
-        UpdateStatusText(text.isEmpty() ? Text(wsdljob::kLoadingText) : text);
+        const WText text = m_load->GetStatusText();
+        UpdateStatusText(text.isEmpty() ? WText(wsdljob::kLoadingText) : text);
         break;
     }
     case CWsdlJobLoad::Loaded:
@@ -365,19 +365,19 @@ void CWsdlDlg::finishLoad(int state) {
         const bool changed =
             kestrel::compareNoCase(wsdlDlgOrEmpty(m_data.loadedWsdl), wsdlDlgOrEmpty(m_data.wsdlField)) != 0;
         m_data.loadedWsdl = m_data.wsdlField;
-        m_message = Text(u"");
+        m_message = WText(u"");
         LoadDlgControls(changed);
         UpdateDlgControls(true);
-        UpdateStatusText(Text(u""));
+        UpdateStatusText(WText(u""));
         return;
     }
     LoadDlgControls(false);
     UpdateDlgControls(true);
     if (state == CWsdlJobLoad::Cancelled) {
-        UpdateStatusText(Text(wsdljob::kCancelledText));
+        UpdateStatusText(WText(wsdljob::kCancelledText));
         return;
     }
-    UpdateStatusText(Text(wsdljob::kErrorText));
+    UpdateStatusText(WText(wsdljob::kErrorText));
     if (!m_message.isEmpty()) {
         showLoadMessage(m_message);
     }
@@ -394,7 +394,7 @@ bool CWsdlDlg::LoadPorts() {
     if (m_ports.empty()) {
         return false;
     }
-    const Text previous = m_data.port;
+    const WText previous = m_data.port;
     m_portList->clear();
     int selected = 0;
     for (std::size_t i = 0; i < m_ports.size(); ++i) {
@@ -412,8 +412,8 @@ bool CWsdlDlg::LoadMethods() {
     if (m_ports.empty() || m_portList->currentIndex() < 0) {
         return false;
     }
-    const Text previous = m_data.method;
-    const std::vector<Text>& methods = m_ports[static_cast<std::size_t>(m_portList->currentIndex())].second;
+    const WText previous = m_data.method;
+    const std::vector<WText>& methods = m_ports[static_cast<std::size_t>(m_portList->currentIndex())].second;
     m_methodList->clear();
     int selected = 0;
     for (std::size_t i = 0; i < methods.size(); ++i) {
@@ -423,7 +423,7 @@ bool CWsdlDlg::LoadMethods() {
         }
     }
     m_methodList->setCurrentIndex(methods.empty() ? -1 : selected);
-    m_data.method = methods.empty() ? Text(u"") : methods[static_cast<std::size_t>(selected)];
+    m_data.method = methods.empty() ? WText(u"") : methods[static_cast<std::size_t>(selected)];
     return !(m_data.method == previous);
 }
 
@@ -453,13 +453,13 @@ void CWsdlDlg::UpdateDlgControls(bool enabled) {
 
 void CWsdlDlg::UpdateOkButton() { GetDlgItem(IDOK)->setEnabled(!IsLoading() && wsdldlg::OkAllowed(m_data)); }
 
-void CWsdlDlg::UpdateStatusText(const Text& text) {
+void CWsdlDlg::UpdateStatusText(const WText& text) {
     m_status->setText(appframe::toQString(text));
     QPalette colours = m_status->palette();
     QColor colour = palette().color(QPalette::WindowText);
     if (!m_message.isEmpty()) {
         colour = wsdlDlgColour(QNVisualStyle::Get().errorColor);
-    } else if (text == Text(kNoticeText)) {
+    } else if (text == WText(kNoticeText)) {
         colour = wsdlDlgColour(QNVisualStyle::Get().infoColor);
     }
     colours.setColor(QPalette::WindowText, colour);
@@ -473,8 +473,8 @@ void CWsdlDlg::OnWsdlTextChanged(const QString& text) {
 }
 
 void CWsdlDlg::OnCbnSelchangePorts(int index) {
-    const Text entry = appframe::toWideString(m_portList->itemText(index));
-    if (entry == Text(kLoadEntry)) {
+    const WText entry = appframe::toWideString(m_portList->itemText(index));
+    if (entry == WText(kLoadEntry)) {
         LoadWsdlFile();
         return;
     }
@@ -488,8 +488,8 @@ void CWsdlDlg::OnCbnSelchangePorts(int index) {
 }
 
 void CWsdlDlg::OnCbnSelchangeMethods(int index) {
-    const Text entry = appframe::toWideString(m_methodList->itemText(index));
-    if (entry == Text(kLoadEntry)) {
+    const WText entry = appframe::toWideString(m_methodList->itemText(index));
+    if (entry == WText(kLoadEntry)) {
         LoadWsdlFile();
         return;
     }
@@ -505,7 +505,7 @@ void CWsdlDlg::OnBnClickedBrowse() {
     griddialogs::FileChoiceRequest request;
     request.connection = m_connection.get();
     request.kind = rowhandlers::FileChoice::Sources;
-    request.title = Text(u"Select WSDL");
+    request.title = WText(u"Select WSDL");
     request.single = true;
     // The server reads the WSDL itself: a file of this machine would have to be uploaded first.
     request.serverOnly = true;
@@ -527,7 +527,7 @@ void CWsdlDlg::OnBnClickedCancelLoading() { StopWorkerThread(); }
 void CWsdlDlg::UpdateParameterHelp(grids::PropertyGridItem* item) {
     if (item == nullptr) {
         const bool anyRow = m_grid->categoryCount() > 0;
-        SetParameterHelp(anyRow ? Text(kClickForHelp) : Text(u""));
+        SetParameterHelp(anyRow ? WText(kClickForHelp) : WText(u""));
         return;
     }
     kestrel::iProperty* property = m_grid->FindProperty(item);
@@ -539,10 +539,10 @@ void CWsdlDlg::UpdateParameterHelp(grids::PropertyGridItem* item) {
     if (parameter == nullptr) {
         return;
     }
-    SetParameterHelp(Text(parameter->getHelp() != nullptr ? parameter->getHelp() : u""));
+    SetParameterHelp(WText(parameter->getHelp() != nullptr ? parameter->getHelp() : u""));
 }
 
-void CWsdlDlg::SetParameterHelp(const Text& text) {
+void CWsdlDlg::SetParameterHelp(const WText& text) {
     // The help comes from a definition the server made out of someone else's WSDL: the display
     // shows it through the sanitizer, as every help.
     if (m_help != nullptr) {
@@ -550,7 +550,7 @@ void CWsdlDlg::SetParameterHelp(const Text& text) {
     }
 }
 
-void CWsdlDlg::showLoadMessage(const Text& text) {
+void CWsdlDlg::showLoadMessage(const WText& text) {
     appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, appframe::MessageIcon::None)
         .exec(this);
 }
@@ -558,7 +558,7 @@ void CWsdlDlg::showLoadMessage(const Text& text) {
 void CWsdlDlg::OnOK() {
     if (wsdldlg::IsOlderConnector(m_componentName)) {
         const appframe::MessageBoxAnswer answer =
-            appframe::MessageBox(QString(), appframe::toQString(Text(wsdldlg::kUpgradeQuestion)),
+            appframe::MessageBox(QString(), appframe::toQString(WText(wsdldlg::kUpgradeQuestion)),
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                  appframe::MessageIcon::Question)
                 .exec(this);
@@ -577,7 +577,7 @@ void CWsdlDlg::OnOK() {
         if (m_components.get() != nullptr) {
             wsdldlg::WriteBackToComponent(*m_components, m_data, *m_request, *m_security);
         }
-        SaveWindowPos(Text(kWsdlDlgPlacement));
+        SaveWindowPos(WText(kWsdlDlgPlacement));
     });
     if (done) {
         CQuillonBaseDlg::OnOK();
@@ -590,7 +590,7 @@ void CWsdlDlg::OnCancel() {
         abandonWorker();
         m_load.reset();
         ReleaseLastSuccessfulJob();
-        SaveWindowPos(Text(kWsdlDlgPlacement));
+        SaveWindowPos(WText(kWsdlDlgPlacement));
     });
     CQuillonBaseDlg::OnCancel();
 }

@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char16_t* kClass = u"CProtocolDiffHelper";
 
-iDocumentTemplates*& templates() {
+iDocumentTemplates*& diffTemplates() {
     static iDocumentTemplates* factory = nullptr;
     return factory;
 }
@@ -36,9 +36,9 @@ void closeWindowOf(CWyvNetDiffDoc* doc) {
 }  // namespace
 
 void CProtocolDiffHelper::SetDocTemplates(iDocumentTemplates* factory) {
-    templates() = factory;
-    // The views' comparison windows open through the templates; they keep nothing else, so they
-    // stay installed once they were, for the windows that close after the templates went.
+    diffTemplates() = factory;
+    // The views' comparison windows open through the diffTemplates; they keep nothing else, so they
+    // stay installed once they were, for the windows that close after the diffTemplates went.
     static CProtocolViewComparisons comparisons;
     iComparisonWindows::Set(&comparisons);
 }
@@ -57,10 +57,10 @@ void CProtocolDiffHelper::CreateProtocolComparer(kestrel::Ptr<CProtocolComparer>
 
 CWyvNetDiffDoc* CProtocolDiffHelper::CreateDiffDoc() {
     return kestrel::guarded(kClass, u"CreateDiffDoc", [&] {
-        if (templates() == nullptr) {
+        if (diffTemplates() == nullptr) {
             throw kestrel::Exception(u"No document template for protocol comparisons");
         }
-        appframe::DocumentTemplate* diffs = templates()->GetWyvNetDocTemplate(iDocumentTemplates::DiffTemplateId);
+        appframe::DocumentTemplate* diffs = diffTemplates()->GetWyvNetDocTemplate(iDocumentTemplates::DiffTemplateId);
         auto* doc = dynamic_cast<CWyvNetDiffDoc*>(diffs->OpenDocumentFile(appframe::OpenRequest(), false));
         if (doc == nullptr) {
             kestrel::throwNullDereference();

@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char16_t* kClass = u"CSplittedProtocolView";
 // The margin of a diagram scaled to fit its pane, as the fit command of a protocol window.
-constexpr int kFitMargin = 6;
+constexpr int kSplitFitMargin = 6;
 
 bool isWithin(const QWidget* widget, const QWidget* pane) {
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
@@ -321,7 +321,7 @@ void CSplittedProtocolView::SetScaleToFitOrDefault(bool fit) {
         }
         for (CWyvNetTiledView* pane : m_panes) {
             if (pane->document() != nullptr) {
-                pane->SetScaleToFit(kFitMargin);
+                pane->SetScaleToFit(kSplitFitMargin);
             }
         }
     });

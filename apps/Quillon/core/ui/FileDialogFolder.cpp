@@ -14,13 +14,13 @@ namespace {
 
 constexpr const char16_t* kSetting = u"FileDialogInitDir";
 
-kestrel::WideString optionsKey() { return CQNRegistryKeys::GetInstance().GetSectionKey(u"Options"); }
+kestrel::WideString folderOptionsKey() { return CQNRegistryKeys::GetInstance().GetSectionKey(u"Options"); }
 
 }  // namespace
 
 QString StartFolder() {
     zqSettingValue value;
-    if (zqSettings::GetValue(optionsKey().c_str(), kSetting, value) && !value.text.empty()) {
+    if (zqSettings::GetValue(folderOptionsKey().c_str(), kSetting, value) && !value.text.empty()) {
         const QString kept = QString::fromStdU16String(value.text);
         if (QFileInfo(kept).isDir()) {
             return kept;
@@ -34,7 +34,7 @@ QString StartFolder() {
 }
 
 void Keep(const QString& folder) {
-    zqSettings::SetValue(optionsKey().c_str(), kSetting, zqSettingValue::ofText(folder.toStdU16String()));
+    zqSettings::SetValue(folderOptionsKey().c_str(), kSetting, zqSettingValue::ofText(folder.toStdU16String()));
 }
 
 }  // namespace filedialogfolder

@@ -20,7 +20,7 @@ namespace {
 
 constexpr char16_t kLinkDlgClass[] = u"CLinkPropertyDlg";
 
-bool sameText(const kestrel::WideString& a, const kestrel::WideString& b) {
+bool sameLinkText(const kestrel::WideString& a, const kestrel::WideString& b) {
     return kestrel::compareNoCase(a.c_str() != nullptr ? a.c_str() : u"", b.c_str() != nullptr ? b.c_str() : u"") == 0;
 }
 
@@ -141,7 +141,7 @@ void CLinkParameterDlg::OnComponentParameter() {
             return;
         }
         appframe::WaitCursor wait;
-        if (sameText(chooser.GetComponentPath(), path) && sameText(chooser.GetParameterName(), name)) {
+        if (sameLinkText(chooser.GetComponentPath(), path) && sameLinkText(chooser.GetParameterName(), name)) {
             return;
         }
         kestrel::WideString joined;

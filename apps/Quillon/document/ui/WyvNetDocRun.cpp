@@ -26,14 +26,14 @@ namespace {
 
 constexpr const char16_t* kClass = u"CWyvNetDoc";
 
-QWidget* mainWindow() {
+QWidget* runMainWindow() {
     appframe::Application* application = appframe::Application::instance();
     return application != nullptr ? application->mainWindow() : nullptr;
 }
 
 void showMessage(const kestrel::WideString& text) {
     appframe::MessageBox(QString(), QString::fromUtf16(text.c_str()), QMessageBox::Ok, appframe::MessageIcon::Information)
-        .exec(mainWindow());
+        .exec(runMainWindow());
 }
 
 appframe::ChildFrame* frameOf(CWyvNetDoc* doc) {
@@ -231,7 +231,7 @@ bool CWyvNetDoc::CanClose() {
         const appframe::MessageBoxAnswer answer =
             appframe::MessageBox(QString(), QString::fromUtf16(docrun::kStopDebugRunQuestion),
                                  QMessageBox::Yes | QMessageBox::No, appframe::MessageIcon::Question)
-                .exec(mainWindow());
+                .exec(runMainWindow());
         if (answer.button != QMessageBox::Yes) {
             return false;
         }

@@ -25,10 +25,10 @@
 namespace {
 
 constexpr const char16_t* kFormatPositionDlg = u"CFormatPositionDlg";
-constexpr const char16_t* kPlacement = u"FormatPositionDialogPosition";
+constexpr const char16_t* kFormatPositionPlacement = u"FormatPositionDialogPosition";
 constexpr const char16_t* kNoStyle = u"None";
 
-bool sameText(const kestrel::WideString& a, const kestrel::WideString& b) {
+bool samePositionText(const kestrel::WideString& a, const kestrel::WideString& b) {
     return kestrel::compareNoCase(a.isNull() ? u"" : a.c_str(), b.isNull() ? u"" : b.c_str()) == 0;
 }
 
@@ -154,7 +154,7 @@ bool CFormatPositionDlg::OnInitDialog() {
             m_addedStyleIndex = index;
         }
         m_styleBox->setCurrentIndex(index);
-        if (!sameText(style, kestrel::WideString(kNoStyle))) {
+        if (!samePositionText(style, kestrel::WideString(kNoStyle))) {
             setPagesStyle(style);
         }
         connect(m_styleBox, &QComboBox::currentIndexChanged, this, [this] { OnSelchangeStyle(); });
@@ -171,7 +171,7 @@ bool CFormatPositionDlg::OnInitDialog() {
         AddAnchor(IDC_STYLE, 3);
         AddAnchor(IDC_STYLESHEET, 6);
         AddAnchor(2029, 6);
-        LoadWindowPos(kestrel::WideString(kPlacement));
+        LoadWindowPos(kestrel::WideString(kFormatPositionPlacement));
     });
     return true;
 }
@@ -190,7 +190,7 @@ kestrel::WideString CFormatPositionDlg::openingStyle() const {
     };
     styleOf(formatFirst, first);
     styleOf(!formatFirst, other);
-    if (!sameText(first, other) && sameText(first, kestrel::WideString(kNoStyle))) {
+    if (!samePositionText(first, other) && samePositionText(first, kestrel::WideString(kNoStyle))) {
         first = other;
     }
     return first;
@@ -243,7 +243,7 @@ void CFormatPositionDlg::showStyleColours() {
 
 bool CFormatPositionDlg::CanClose() {
     return kestrel::guarded(kFormatPositionDlg, u"ProcessDialogData", [&] {
-        SaveWindowPos(kestrel::WideString(kPlacement));
+        SaveWindowPos(kestrel::WideString(kFormatPositionPlacement));
         if (m_formatPage != nullptr && !m_formatPage->ProcessDialogData()) {
             return false;
         }
@@ -256,7 +256,7 @@ bool CFormatPositionDlg::CanClose() {
 }
 
 void CFormatPositionDlg::OnCancel() {
-    SaveWindowPos(kestrel::WideString(kPlacement));
+    SaveWindowPos(kestrel::WideString(kFormatPositionPlacement));
     CQuillonBaseDlg::OnCancel();
 }
 

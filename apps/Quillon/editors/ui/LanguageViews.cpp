@@ -25,7 +25,7 @@ const char* orEmpty(const kestrel::NarrowString* text) {
     return text != nullptr && text->c_str() != nullptr ? text->c_str() : "";
 }
 
-bool sameFolded(const kestrel::WideString& a, const char16_t* b) {
+bool sameLanguageFolded(const kestrel::WideString& a, const char16_t* b) {
     return QString::fromUtf16(a.c_str() != nullptr ? a.c_str() : u"").compare(QString::fromUtf16(b), Qt::CaseInsensitive) == 0;
 }
 
@@ -86,7 +86,7 @@ void showGroupCallTip(CScintillaView& view, int gap,
         const auto found = map->find(name);
         if (found != map->end()) {
             view.ShowCallTipAt(view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) - 1,
-                               CScintillaView::FromUtf8(found->getValue().c_str()), !sameFolded(group, u"Functions"));
+                               CScintillaView::FromUtf8(found->getValue().c_str()), !sameLanguageFolded(group, u"Functions"));
         }
     }
 }
@@ -342,9 +342,9 @@ void CVBScriptView::OnCharAdded(int character) {
     const IntellisenseVBScript& vb = lists->VBScript();
     if (character == '.') {
         const kestrel::WideString name = IdentifierBefore(CaretColumnBytes() - 1);
-        if (sameFolded(name, u"Data") || sameFolded(name, u"Parameters") || sameFolded(name, u"Globals")) {
+        if (sameLanguageFolded(name, u"Data") || sameLanguageFolded(name, u"Parameters") || sameLanguageFolded(name, u"Globals")) {
             showMembers(*this, &vb.propertyFunctions);
-        } else if (sameFolded(name, u"Component")) {
+        } else if (sameLanguageFolded(name, u"Component")) {
             showMembers(*this, &vb.componentFunctions);
         }
         return;
@@ -423,16 +423,16 @@ void CXMLView::GetStyleTable(ScintillaStyleTable& table) {
 }
 
 CScintillaView* CreateViewForType(const kestrel::WideString& typeName, QWidget* parent) {
-    if (sameFolded(typeName, u"PerlScriptType")) {
+    if (sameLanguageFolded(typeName, u"PerlScriptType")) {
         return new CPerlView(parent);
     }
-    if (sameFolded(typeName, u"PythonScriptType")) {
+    if (sameLanguageFolded(typeName, u"PythonScriptType")) {
         return new CPythonView(parent);
     }
-    if (sameFolded(typeName, u"JavaScriptType")) {
+    if (sameLanguageFolded(typeName, u"JavaScriptType")) {
         return new CJavaScriptView(parent);
     }
-    if (sameFolded(typeName, u"XMLDocumentType")) {
+    if (sameLanguageFolded(typeName, u"XMLDocumentType")) {
         return new CXMLView(parent);
     }
     return new CScintillaView(parent);

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char16_t* kPaneClass = u"ExplorerPane";
+constexpr const char16_t* kExplorerPaneClass = u"ExplorerPane";
 
 CExplorerTreeModel::Kind kindOf(int index) {
     switch (index) {
@@ -106,7 +106,7 @@ CExplorerPane::CExplorerPane(int index, int id, CMainFrame& frame, iExplorerItem
     // tab fills the All pane's folder too).
     if (index <= 2) {
         QTimer::singleShot(0, this, [this] {
-            kestrel::guardedCatch(kPaneClass, u"OnCreate", [&] {
+            kestrel::guardedCatch(kExplorerPaneClass, u"OnCreate", [&] {
                 ensureCreated();
             });
         });
@@ -144,7 +144,7 @@ bool CExplorerPane::prepare() {
 }
 
 void CExplorerPane::UpdateView(int stamp, bool) {
-    kestrel::guarded(kPaneClass, u"UpdateView", [&] {
+    kestrel::guarded(kExplorerPaneClass, u"UpdateView", [&] {
         if (!prepare()) {
             return;
         }
@@ -208,7 +208,7 @@ void CExplorerPane::applyEvent(const ExplorerEvent& event, const std::function<b
             return;
         }
         QMetaObject::invokeMethod(this, [this, server, tab, stamp, bytes] {
-            kestrel::guardedCatch(kPaneClass, u"UpdateChanges", [&] {
+            kestrel::guardedCatch(kExplorerPaneClass, u"UpdateChanges", [&] {
                 if (m_tree->GetServer() != server.get()) {
                     return;
                 }
@@ -223,7 +223,7 @@ void CExplorerPane::applyEvent(const ExplorerEvent& event, const std::function<b
         // The branches the event names are the tree's to find: the UI thread plans the reads,
         // which come back here.
         QMetaObject::invokeMethod(this, [this, event] {
-            kestrel::guardedCatch(kPaneClass, u"UpdateChanges", [&] {
+            kestrel::guardedCatch(kExplorerPaneClass, u"UpdateChanges", [&] {
                 if (!m_created) {
                     return;
                 }
@@ -266,7 +266,7 @@ void CExplorerPane::rebuildBranches(const ExplorerEvent& event) {
                 return;
             }
             // A folder that could not be read is left to be read when it is opened.
-            kestrel::guardedCatch(kPaneClass, u"UpdateChanges", [&] {
+            kestrel::guardedCatch(kExplorerPaneClass, u"UpdateChanges", [&] {
                 CExplorerTreeModel::FolderDocument document{read.server, read.path, {}};
                 iExplorerTreeHost::GetFolderState(*read.server, read.path, document.bytes);
                 documents->push_back(std::move(document));
@@ -276,7 +276,7 @@ void CExplorerPane::rebuildBranches(const ExplorerEvent& event) {
             return;
         }
         QMetaObject::invokeMethod(this, [this, branches, documents] {
-            kestrel::guardedCatch(kPaneClass, u"UpdateChanges", [&] {
+            kestrel::guardedCatch(kExplorerPaneClass, u"UpdateChanges", [&] {
                 m_tree->ApplyWithDocuments(std::move(*documents), [&] {
                     for (const Branch& branch : branches) {
                         m_tree->UpdateBranch(branch.path, branch.server.get());
@@ -324,7 +324,7 @@ void CExplorerPane::readFolder(ExplorerTreeNode* folder) {
             return;
         }
         QMetaObject::invokeMethod(this, [this, server, path, bytes] {
-            kestrel::guardedCatch(kPaneClass, u"OnItemExpanded", [&] {
+            kestrel::guardedCatch(kExplorerPaneClass, u"OnItemExpanded", [&] {
                 // The tree may have been rebuilt meanwhile: the folder is found again by its path.
                 ExplorerTreeNode* still = m_tree->findItemPath(path, server.get(), CExplorerTreeModel::FoldersOnly);
                 if (still == nullptr || !CExplorerTreeModel::IsVirtualFolder(still)) {
@@ -341,13 +341,13 @@ void CExplorerPane::readFolder(ExplorerTreeNode* folder) {
 // The Network pane, hidden at start, reads its servers when it is first shown.
 void CExplorerPane::OnShowPane(bool shown) {
     if (shown && m_index == 4 && !m_created) {
-        kestrel::guardedCatch(kPaneClass, u"OnShowPane", [&] { UpdateView(-1, false); });
+        kestrel::guardedCatch(kExplorerPaneClass, u"OnShowPane", [&] { UpdateView(-1, false); });
     }
 }
 
 void CExplorerPane::ShowPaneContextMenu(const QPoint& point) {
     iWyvNetCaptionPane::ShowPaneContextMenu(point);
-    kestrel::guardedCatch(kPaneClass, u"ShowPaneContextMenu", [&] {
+    kestrel::guardedCatch(kExplorerPaneClass, u"ShowPaneContextMenu", [&] {
         if (!m_flatView) {
             ShowTabContextMenu(point);
         }
@@ -391,7 +391,7 @@ bool CExplorerPane::HasFocus() { return m_ctrl->hasFocus() || m_list->hasFocus()
 // A lookup before the tab has read its folder (a document opened at start) reads it first.
 void CExplorerPane::ensureCreated() {
     if (!m_created && m_index <= 2) {
-        kestrel::guardedCatch(kPaneClass, u"OnCreate", [&] { UpdateView(-1, false); });
+        kestrel::guardedCatch(kExplorerPaneClass, u"OnCreate", [&] { UpdateView(-1, false); });
     }
 }
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr const char16_t* kDropClass = u"COleDropTargetExplorer";
+constexpr const char16_t* kExplorerDropClass = u"COleDropTargetExplorer";
 // The file kinds an import reads: the protocol and component files of the standard XML extensions.
 constexpr int kImportedKinds = 23;
 
@@ -61,7 +61,7 @@ kestrel::WideString failureText(const kestrel::Exception& error) {
 }  // namespace
 
 void CExplorerPane::DropOnTree(const QMimeData& dropped, ExplorerTreeNode* highlighted) {
-    catchForWindow(kDropClass, u"OnDrop", [&] { dropOnTree(dropped, highlighted); });
+    catchForWindow(kExplorerDropClass, u"OnDrop", [&] { dropOnTree(dropped, highlighted); });
 }
 
 void CExplorerPane::dropOnTree(const QMimeData& dropped, ExplorerTreeNode* highlighted) {

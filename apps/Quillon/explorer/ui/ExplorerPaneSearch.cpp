@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char16_t* kSearchClass = u"ExplorerPane";
+constexpr const char16_t* kExplorerSearchClass = u"ExplorerPane";
 
 // The profile value that says whether the pane starts in the flat view; the Network pane has none.
 const char16_t* showListValueOf(int index) {
@@ -73,7 +73,7 @@ void CExplorerPane::buildSearchRow() {
     m_toggle->setToolTip(QStringLiteral("Show/hide flat view/hierarchical view"));
     m_toggle->setFocusPolicy(Qt::NoFocus);
     connect(m_toggle, &QToolButton::clicked, this, [this] {
-        kestrel::guardedCatch(kSearchClass, u"OnToggleFlatView", [&] { OnToggleFlatView(); });
+        kestrel::guardedCatch(kExplorerSearchClass, u"OnToggleFlatView", [&] { OnToggleFlatView(); });
     });
     m_list = new CSearchResultList(*this, *m_hits, this);
     m_list->setObjectName(QStringLiteral("SearchResultList24005"));
@@ -114,7 +114,7 @@ void CExplorerPane::OnSearchTextChanged() {
         if (m_search->IsResetting()) {
             return;
         }
-        kestrel::guardedCatch(kSearchClass, u"OnChangeSearch", [&] { handleTextChange(true); });
+        kestrel::guardedCatch(kExplorerSearchClass, u"OnChangeSearch", [&] { handleTextChange(true); });
     }, Qt::QueuedConnection);
 }
 
@@ -181,7 +181,7 @@ bool CExplorerPane::listSortInfo(HitListSortInfo& sort) const {
 }
 
 void CExplorerPane::UpdateHitList(bool force, bool regenerate, bool withSort) {
-    kestrel::guarded(kSearchClass, u"UpdateHitList", [&] {
+    kestrel::guarded(kExplorerSearchClass, u"UpdateHitList", [&] {
         if (!viewsExist()) {
             return;
         }
@@ -209,7 +209,7 @@ void CExplorerPane::UpdateHitList(bool force, bool regenerate, bool withSort) {
 }
 
 void CExplorerPane::DoListSearch(bool force, bool regenerate) {
-    kestrel::guarded(kSearchClass, u"DoListSearch", [&] {
+    kestrel::guarded(kExplorerSearchClass, u"DoListSearch", [&] {
         UpdateHitList(force, regenerate, true);
         if (!m_list->RepopulateList(true)) {
             return;
@@ -232,7 +232,7 @@ void CExplorerPane::restoreSavedState() { m_tree->RestoreState(m_savedState); }
 void CExplorerPane::revealNode(ExplorerTreeNode* node) { m_ctrl->SelectAndReveal(node); }
 
 void CExplorerPane::find(bool forward) {
-    kestrel::guardedCatch(kSearchClass, u"find", [&] {
+    kestrel::guardedCatch(kExplorerSearchClass, u"find", [&] {
         if (m_search->IsResetting()) {
             return;
         }
@@ -290,7 +290,7 @@ void CExplorerPane::find(bool forward) {
 }
 
 void CExplorerPane::FindNextItem(bool down, bool extend) {
-    kestrel::guarded(kSearchClass, u"FindNextItem", [&] {
+    kestrel::guarded(kExplorerSearchClass, u"FindNextItem", [&] {
         if (!viewsExist()) {
             return;
         }
@@ -335,7 +335,7 @@ void CExplorerPane::FindNextItem(bool down, bool extend) {
 }
 
 void CExplorerPane::EnsureFindListClosed() {
-    kestrel::guarded(kSearchClass, u"EnsureFindListClosed", [&] {
+    kestrel::guarded(kExplorerSearchClass, u"EnsureFindListClosed", [&] {
         if (m_search != nullptr) {
             m_search->ShowList(false);
         }
@@ -345,7 +345,7 @@ void CExplorerPane::EnsureFindListClosed() {
 bool CExplorerPane::IsShowingSearchList() { return m_search != nullptr && m_search->IsListVisible(); }
 
 void CExplorerPane::StartFind() {
-    kestrel::guardedCatch(kSearchClass, u"StartFind", [&] {
+    kestrel::guardedCatch(kExplorerSearchClass, u"StartFind", [&] {
         if (m_index == 4 && !ConfirmSearch(u"search")) {
             return;
         }
@@ -364,7 +364,7 @@ void CExplorerPane::ResetSearch() {
 }
 
 void CExplorerPane::OnHitScoreChanged(const ComponentDefStruct& item) {
-    kestrel::guardedCatch(kSearchClass, u"OnHitScoreChanged", [&] {
+    kestrel::guardedCatch(kExplorerSearchClass, u"OnHitScoreChanged", [&] {
         if (!m_flatView || m_searchText.isEmpty() || m_list->IsSortedByColumn()) {
             return;
         }
@@ -377,7 +377,7 @@ void CExplorerPane::OnHitScoreChanged(const ComponentDefStruct& item) {
 }
 
 bool CExplorerPane::ConfirmSearch(const char16_t* verb) {
-    return kestrel::guarded(kSearchClass, u"ConfirmSearch", [&] {
+    return kestrel::guarded(kExplorerSearchClass, u"ConfirmSearch", [&] {
         const int searchable = m_tree->IsSearchable();
         if (searchable == 0) {
             return true;
@@ -517,7 +517,7 @@ void CExplorerPane::OnItemsChanging() {
     if (m_flatView) {
         // The rebuilt tree's items fill the list again once the rebuild is over.
         QTimer::singleShot(0, this, [this] {
-            kestrel::guardedCatch(kSearchClass, u"DoListSearch", [&] { DoListSearch(true, true); });
+            kestrel::guardedCatch(kExplorerSearchClass, u"DoListSearch", [&] { DoListSearch(true, true); });
         });
     }
 }

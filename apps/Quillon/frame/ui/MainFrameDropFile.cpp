@@ -42,7 +42,7 @@ namespace {
 
 constexpr const char16_t* kDropFileClass = u"CMainFrame";
 // Reference resolution of the protocol reader: references read through the given provider.
-constexpr int kResolveReferences = 254;
+constexpr int kDropResolveReferences = 254;
 // Where the first node of an empty protocol goes.
 const QPoint kFirstNodePlace(50, -50);
 
@@ -80,7 +80,7 @@ kestrel::WideString parameterOfType(kestrel::iComponentInfo* component, const ch
 // shared, shortcut copies made into references.
 kestrel::ObjPtr<kestrel::CXMLReaderFunctions> droppedXmlReader(CQNServerConnection* primary) {
     kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
-    reader->SetReferenceResolutionHandling(kResolveReferences, primary);
+    reader->SetReferenceResolutionHandling(kDropResolveReferences, primary);
     reader->SetShareLocalReferences(true);
     reader->SetKeepShortcutCopies(false);
     return reader;

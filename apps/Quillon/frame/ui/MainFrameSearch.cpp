@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char16_t* kFrameClass = u"CMainFrame";
+constexpr const char16_t* kFrameSearchClass = u"CMainFrame";
 
 }  // namespace
 
@@ -19,16 +19,16 @@ void CMainFrame::InstallSearchCommands() {
     d->m_commands->onCommand(CmdFind, [this] { OnFind(false); });
     d->m_commands->onCommand(CmdFindEverywhere, [this] { OnFind(true); });
     d->m_commands->onCommand(CmdFindNext, [this] {
-        catchForWindow(kFrameClass, u"OnFindNext", [this] { FindNext(true); });
+        catchForWindow(kFrameSearchClass, u"OnFindNext", [this] { FindNext(true); });
     });
     d->m_commands->onCommand(CmdFindPrev, [this] {
-        catchForWindow(kFrameClass, u"OnFindPrev", [this] { FindNext(false); });
+        catchForWindow(kFrameSearchClass, u"OnFindPrev", [this] { FindNext(false); });
     });
     d->m_commands->onCommand(CmdStartupLayout, [this] {
-        catchForWindow(kFrameClass, u"OnRestoreWindowLocations", [this] { RestoreLayout(PaneLayouts::Normal); });
+        catchForWindow(kFrameSearchClass, u"OnRestoreWindowLocations", [this] { RestoreLayout(PaneLayouts::Normal); });
     });
     d->m_commands->onCommand(CmdDefaultLayout, [this] {
-        catchForWindow(kFrameClass, u"OnRestoreVltDefaultWindowLocations",
+        catchForWindow(kFrameSearchClass, u"OnRestoreVltDefaultWindowLocations",
                               [this] { RestoreLayout(PaneLayouts::Default); });
     });
 }
@@ -36,7 +36,7 @@ void CMainFrame::InstallSearchCommands() {
 // The explorer pane with the focus, else the last active one, becomes the last active one and is
 // shown; the pane then runs its part of the search (until the explorer panes exist there is none).
 void CMainFrame::OnFind(bool everywhere) {
-    kestrel::guardedCatch(kFrameClass, everywhere ? u"OnFindEverywhere" : u"OnFind", [&] {
+    kestrel::guardedCatch(kFrameSearchClass, everywhere ? u"OnFindEverywhere" : u"OnFind", [&] {
         if (everywhere) {
             d->m_searchEverywhere = true;
         }
@@ -54,7 +54,7 @@ void CMainFrame::OnFind(bool everywhere) {
 }
 
 void CMainFrame::FindNext(bool forward) {
-    kestrel::guarded(kFrameClass, u"FindNext", [&] {
+    kestrel::guarded(kFrameSearchClass, u"FindNext", [&] {
         if (CChildDiffFrame* comparison = CChildDiffFrame::FrameOf(d->m_mdiArea->currentSubWindow())) {
             comparison->OnNavigateDiff(0, forward ? 1 : 0);
             return;

@@ -14,7 +14,7 @@
 
 namespace {
 
-kestrel::Ptr<CQNServerConnection> primaryConnection() {
+kestrel::Ptr<CQNServerConnection> sessionConnection() {
     CQNServerList& servers = CQNServerList::GetInstance();
     if (servers.GetCount() == 0) {
         throw kestrel::InvalidIndexException(0, -1);
@@ -29,9 +29,9 @@ class CMainFrameSessionHost : public iLostSessionHost {
 public:
     explicit CMainFrameSessionHost(CMainFrame& frame) : m_frame(frame) {}
 
-    void MarkPrimarySessionLost() override { primaryConnection()->SetState(CQNServerConnection::StateSessionLost); }
+    void MarkPrimarySessionLost() override { sessionConnection()->SetState(CQNServerConnection::StateSessionLost); }
     void ShowLogOn() override { m_frame.OnUserName(true); }
-    bool IsPrimaryLoggedOn() override { return primaryConnection()->GetState() == CQNServerConnection::StateLoggedOn; }
+    bool IsPrimaryLoggedOn() override { return sessionConnection()->GetState() == CQNServerConnection::StateLoggedOn; }
     int GetModifiedDocCount() override { return m_frame.GetModifiedDocCount(); }
     void MarkAllDocsUnmodified() override { m_frame.MarkAllDocsUnmodified(); }
     bool AskYesNo(const kestrel::WideString& question) override {
@@ -70,7 +70,7 @@ int CMainFrame::OnInvalidSession() {
 
 void CMainFrame::OnUserName(bool expired) {
     kestrel::guardedCatch(u"CMainFrame", u"OnUserName", [&] {
-        const kestrel::Ptr<CQNServerConnection> primary = primaryConnection();
+        const kestrel::Ptr<CQNServerConnection> primary = sessionConnection();
         if (primary.get() == nullptr || !primary->RequiresAuthentication()) {
             return;
         }

@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr const char16_t* kPaneClass = u"CParamHelpPane";
-constexpr const char16_t* kViewClass = u"CPropertiesHelpView";
+constexpr const char16_t* kParamHelpPaneClass = u"CParamHelpPane";
+constexpr const char16_t* kParamHelpViewClass = u"CPropertiesHelpView";
 
 // A date parameter's help shows the date as its grid row does.
 kestrel::WideString longDateText(const char16_t* stored) {
@@ -58,13 +58,13 @@ void CPropertiesHelpView::WriteBufferToWindow() {
     // A page that is not ready keeps what it shows; the text is written again once it has loaded.
     // Help is written by component authors and the page has the designer's bridge: nothing in it
     // may run.
-    kestrel::guardedCatch(kViewClass, u"WriteBufferToWindow", [this] {
+    kestrel::guardedCatch(kParamHelpViewClass, u"WriteBufferToWindow", [this] {
         CallJSScript(kestrel::WideString(u"win_setText"), HtmlSanitizer::Clean(m_helpText));
     });
 }
 
 void CPropertiesHelpView::LoadParameterHelp(const char16_t* serverRoot, const kestrel::iProperty* property, bool component) {
-    kestrel::guarded(kViewClass, u"LoadParameterHelp", [&] {
+    kestrel::guarded(kParamHelpViewClass, u"LoadParameterHelp", [&] {
         m_helpText = u"";
         if (property != nullptr) {
             if (component) {
@@ -78,7 +78,7 @@ void CPropertiesHelpView::LoadParameterHelp(const char16_t* serverRoot, const ke
 }
 
 void CPropertiesHelpView::LoadComponentHelp(const char16_t* serverRoot, const kestrel::iProperty* property) {
-    kestrel::guarded(kViewClass, u"LoadComponentHelp", [&] {
+    kestrel::guarded(kParamHelpViewClass, u"LoadComponentHelp", [&] {
         if (property != nullptr) {
             LoadParameterHelp(serverRoot, property, true);
             return;
@@ -88,7 +88,7 @@ void CPropertiesHelpView::LoadComponentHelp(const char16_t* serverRoot, const ke
 }
 
 void CPropertiesHelpView::LoadHtmlHelp(const CWyvNetHtmlViewBase* view) {
-    kestrel::guarded(kViewClass, u"LoadParameterHelp", [&] {
+    kestrel::guarded(kParamHelpViewClass, u"LoadParameterHelp", [&] {
         ClearHelp();
         if (view != nullptr && !view->GetPageHelp().isEmpty()) {
             m_helpText = view->GetPageHelp();
@@ -114,7 +114,7 @@ void CPropertiesHelpView::OnDocumentComplete(const kestrel::WideString& url) {
 
 bool CPropertiesHelpView::OnEditHelp() {
     bool answered = false;
-    kestrel::guardedCatch(kViewClass, u"OnEditHelp", [&] {
+    kestrel::guardedCatch(kParamHelpViewClass, u"OnEditHelp", [&] {
         auto* pane = dynamic_cast<CParamHelpPane*>(GetPane());
         CMainFrame* frame = pane != nullptr ? CMainFrame::Of(*pane) : nullptr;
         CWyvNetView* view = frame != nullptr ? frame->GetActiveProtocolView() : nullptr;
@@ -149,7 +149,7 @@ void CPropertiesHelpView::OnBeforeContextMenu(QMenu& menu) {
 }
 
 bool CPropertiesHelpView::DoLink(const kestrel::WideString& link) {
-    return kestrel::guarded(kViewClass, u"DoLink", [&] {
+    return kestrel::guarded(kParamHelpViewClass, u"DoLink", [&] {
         if (link == u"LinkAction::DoEdit") {
             OnEditHelp();
             return true;
@@ -167,7 +167,7 @@ CParamHelpPane::CParamHelpPane(int id, kestrel::WideString helpTopic)
 CPropertiesHelpView* CParamHelpPane::GetView() const { return dynamic_cast<CPropertiesHelpView*>(GetHtmlWnd()); }
 
 void CParamHelpPane::OnInitialUpdate() {
-    kestrel::guarded(kPaneClass, u"OnInitialUpdate", [this] {
+    kestrel::guarded(kParamHelpPaneClass, u"OnInitialUpdate", [this] {
         if (m_initialized) {
             return;
         }
@@ -176,10 +176,10 @@ void CParamHelpPane::OnInitialUpdate() {
         if (appframe::Application* application = appframe::Application::instance()) {
             application->dispatcher().onPost<PaneMessages::ParameterHelp>(
                 this, [this](PaneMessages::ParameterHelp& help) {
-                    kestrel::guardedCatch(kPaneClass, u"LoadParameterHelp", [&] { LoadParameterHelp(help.property, help.node); });
+                    kestrel::guardedCatch(kParamHelpPaneClass, u"LoadParameterHelp", [&] { LoadParameterHelp(help.property, help.node); });
                 });
             application->dispatcher().onPost<PaneMessages::HtmlPageHelp>(this, [this](PaneMessages::HtmlPageHelp& help) {
-                kestrel::guardedCatch(kPaneClass, u"LoadComponentHelp",
+                kestrel::guardedCatch(kParamHelpPaneClass, u"LoadComponentHelp",
                                       [&] { LoadHtmlHelp(dynamic_cast<const CWyvNetHtmlViewBase*>(help.view)); });
             });
         }
@@ -265,7 +265,7 @@ void CParamHelpPane::SetNode(CLinkNode* node) {
 CLinkNode* CParamHelpPane::LiveNode() const { return CLinkNode::IsLive(m_node, m_nodeSerial) ? m_node : nullptr; }
 
 bool CParamHelpPane::SetLinkNode(CLinkNode* node) {
-    kestrel::guarded(kPaneClass, u"SetLinkNode", [&] {
+    kestrel::guarded(kParamHelpPaneClass, u"SetLinkNode", [&] {
         if (node != LiveNode()) {
             Reset();
             SetNode(node);
@@ -288,7 +288,7 @@ bool CParamHelpPane::SetLinkNode(CLinkNode* node) {
 }
 
 void CParamHelpPane::LoadParameterHelp(const kestrel::iProperty* property, CLinkNode* node) {
-    kestrel::guarded(kPaneClass, u"LoadParameterHelp", [&] {
+    kestrel::guarded(kParamHelpPaneClass, u"LoadParameterHelp", [&] {
         Reset();
         m_kind = HelpKind::Parameter;
         SetNode(node);
@@ -299,7 +299,7 @@ void CParamHelpPane::LoadParameterHelp(const kestrel::iProperty* property, CLink
 }
 
 void CParamHelpPane::LoadHtmlHelp(const CWyvNetHtmlViewBase* view) {
-    kestrel::guarded(kPaneClass, u"LoadComponentHelp", [&] {
+    kestrel::guarded(kParamHelpPaneClass, u"LoadComponentHelp", [&] {
         Reset();
         m_kind = HelpKind::HtmlPage;
         if (CPropertiesHelpView* help = GetView()) {
@@ -316,7 +316,7 @@ void CParamHelpPane::ClearHelp() {
 }
 
 void CParamHelpPane::InternalLoadComponentHelp() {
-    kestrel::guarded(kPaneClass, u"InternalLoadComponentHelp", [&] {
+    kestrel::guarded(kParamHelpPaneClass, u"InternalLoadComponentHelp", [&] {
         CPropertiesHelpView* view = GetView();
         if (view == nullptr) {
             return;

@@ -31,7 +31,7 @@ const char16_t* const CWsdlBuilderDlg::kCancelledText = u"Loading cancelled";
 
 namespace {
 
-constexpr const char16_t* kBuilderClass = u"CWsdlBuilderDlg";
+constexpr const char16_t* kWsdlBuilderClass = u"CWsdlBuilderDlg";
 constexpr const char16_t* kBuilderPlacement = u"WSDLDialog";
 constexpr const char16_t* kBuilderHelp = u"user\\ui\\dialogs\\wsdl_dialog.htm";
 
@@ -119,14 +119,14 @@ CWsdlBuilderDlg::CWsdlBuilderDlg(const griddialogs::SoapConnectorRequest& reques
     AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(247, 303, 50, 14));
 
     connect(static_cast<QPushButton*>(GetDlgItem(IDC_LOAD)), &QPushButton::clicked, this,
-            [this] { catchForWindow(kBuilderClass, u"OnBnClickedLoad", [&] { OnBnClickedLoad(); }); });
+            [this] { catchForWindow(kWsdlBuilderClass, u"OnBnClickedLoad", [&] { OnBnClickedLoad(); }); });
     connect(static_cast<QPushButton*>(GetDlgItem(IDC_BROWSE)), &QPushButton::clicked, this,
-            [this] { catchForWindow(kBuilderClass, u"OnBnClickedBrowse", [&] { OnBnClickedBrowse(); }); });
+            [this] { catchForWindow(kWsdlBuilderClass, u"OnBnClickedBrowse", [&] { OnBnClickedBrowse(); }); });
     connect(static_cast<QPushButton*>(GetDlgItem(IDC_CANCEL_LOADING)), &QPushButton::clicked, this, [this] {
-        catchForWindow(kBuilderClass, u"OnBnClickedCancelLoading", [&] { OnBnClickedCancelLoading(); });
+        catchForWindow(kWsdlBuilderClass, u"OnBnClickedCancelLoading", [&] { OnBnClickedCancelLoading(); });
     });
     connect(m_methods, &QComboBox::activated, this, [this](int index) {
-        catchForWindow(kBuilderClass, u"OnCbnSelchangeWsdlmethods", [&] { OnCbnSelchangeWsdlmethods(index); });
+        catchForWindow(kWsdlBuilderClass, u"OnCbnSelchangeWsdlmethods", [&] { OnCbnSelchangeWsdlmethods(index); });
     });
     connect(m_path, &QLineEdit::textChanged, this,
             [this](const QString& text) { GetDlgItem(IDC_LOAD)->setEnabled(!text.isEmpty()); });
@@ -142,7 +142,7 @@ CWsdlLoad::State CWsdlBuilderDlg::LoaderState() const { return m_load ? m_load->
 
 bool CWsdlBuilderDlg::OnInitDialog() {
     CQuillonBaseDlg::OnInitDialog();
-    catchForWindow(kBuilderClass, u"OnInitDialog", [&] {
+    catchForWindow(kWsdlBuilderClass, u"OnInitDialog", [&] {
         m_path->setText(appframe::toQString(m_fields.wsdl));
         m_namespace->setText(appframe::toQString(m_fields.methodNamespace));
         m_action->setText(appframe::toQString(m_fields.action));
@@ -221,7 +221,7 @@ std::shared_ptr<CWsdlLoad> CWsdlBuilderDlg::makeLoad() {
         QMetaObject::invokeMethod(
             this,
             [this, key] {
-                catchForWindow(kBuilderClass, u"OnThreadStatusUpdated", [&] { OnThreadStatusUpdated(key); });
+                catchForWindow(kWsdlBuilderClass, u"OnThreadStatusUpdated", [&] { OnThreadStatusUpdated(key); });
             },
             Qt::QueuedConnection);
     });
@@ -398,7 +398,7 @@ void CWsdlBuilderDlg::OnCbnSelchangeWsdlmethods(int index) {
 void CWsdlBuilderDlg::OnOK() {
     // A failure of these steps is reported and keeps the dialog open: closing with OK would hand
     // the caller a half-built set-up.
-    const bool done = catchForWindow(kBuilderClass, u"OnOK", [&] {
+    const bool done = catchForWindow(kWsdlBuilderClass, u"OnOK", [&] {
         m_fields.endpoint = textOf(m_endpoint);
         m_fields.methodNamespace = textOf(m_namespace);
         m_fields.action = textOf(m_action);
@@ -416,7 +416,7 @@ void CWsdlBuilderDlg::OnOK() {
 }
 
 void CWsdlBuilderDlg::OnCancel() {
-    catchForWindow(kBuilderClass, u"OnCancel", [&] {
+    catchForWindow(kWsdlBuilderClass, u"OnCancel", [&] {
         // The load is given up as Cancel Loading gives it up, without its message: the dialog is going.
         abandonLoader();
         SaveWindowPos(Text(kBuilderPlacement));

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char16_t* kDesignClass = u"CLinkNode";
+constexpr const char16_t* kLinkNodeDesignClass = u"CLinkNode";
 // A set checkpoint whose run kept no data.
 constexpr int kDesignSetWithoutData = 3;
 
@@ -20,7 +20,7 @@ constexpr int kDesignSetWithoutData = 3;
 iDesignDocument* CLinkNode::GetDesignDocument() const { return dynamic_cast<iDesignDocument*>(GetProtocolDoc()); }
 
 void CLinkNode::OnChangeWorkingMode(bool designMode) {
-    kestrel::guarded(kDesignClass, u"OnChangeWorkingMode", [&] {
+    kestrel::guarded(kLinkNodeDesignClass, u"OnChangeWorkingMode", [&] {
         ClearStatsDisplay(true, true);
         SetDesignModeCache(designMode, true);
     });
@@ -29,7 +29,7 @@ void CLinkNode::OnChangeWorkingMode(bool designMode) {
 // The run's word on the node's checkpoint: its flag by run-time id gives the state (held with a
 // count, being gathered, or none), the checkpoint table the time stamp of the kept data.
 void CLinkNode::UpdateCheckpointState() {
-    kestrel::guarded(kDesignClass, u"UpdateCheckpointState", [&] {
+    kestrel::guarded(kLinkNodeDesignClass, u"UpdateCheckpointState", [&] {
         if (!m_checkpoint.IsSet() || m_checkpoint.GetIdentifier().isEmpty()) {
             return;
         }
@@ -59,7 +59,7 @@ void CLinkNode::UpdateCheckpointState() {
 }
 
 void CLinkNode::SetCheckpointState(int state, int recordCount) {
-    kestrel::guarded(kDesignClass, u"SetCheckpointState", [&] {
+    kestrel::guarded(kLinkNodeDesignClass, u"SetCheckpointState", [&] {
         bool changed = false;
         if (state != m_checkpoint.GetState()) {
             m_checkpoint.SetState(state);

@@ -46,12 +46,12 @@ public:
 };
 
 // The application's wait cursor while a file system is asked, nested as the calls nest.
-class WaitCursor {
+class ListWaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
+    ListWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ListWaitCursor() { QApplication::restoreOverrideCursor(); }
+    ListWaitCursor(const ListWaitCursor&) = delete;
+    ListWaitCursor& operator=(const ListWaitCursor&) = delete;
 };
 
 std::vector<Text> localPathsOf(const QMimeData* data) {
@@ -243,7 +243,7 @@ bool CSFDFileList::loadWelcomePage() {
 
 bool CSFDFileList::LoadFolder(const Text* path, bool isLocal, bool quiet, const Text* pattern) {
     try {
-        const WaitCursor waiting;
+        const ListWaitCursor waiting;
         const Text folder = path != nullptr || quiet ? (path != nullptr ? *path : Text()) : m_folder;
         const int type = folder.empty() ? fu::kTypeMissing : m_adapter->GetFileType(folder, isLocal);
         if (type == fu::kTypeAccessDenied && !quiet) {
@@ -476,7 +476,7 @@ void CSFDFileList::dropEvent(QDropEvent* event) {
 bool CSFDFileList::DropFiles(const std::vector<Text>& paths) {
     Rules::DropOutcome outcome;
     {
-        const WaitCursor waiting;
+        const ListWaitCursor waiting;
         outcome = Rules::DropFiles(*m_adapter, paths, m_folder, m_isLocal);
     }
     if (!outcome.error.empty()) {
@@ -496,7 +496,7 @@ std::unique_ptr<QMimeData> CSFDFileList::MakeDragData() {
     if (chosen.empty()) {
         return nullptr;
     }
-    const WaitCursor waiting;
+    const ListWaitCursor waiting;
     if (m_isLocal) {
         auto files = std::make_unique<QMimeData>();
         QList<QUrl> urls;

@@ -34,7 +34,7 @@
 
 namespace {
 
-const char16_t* const kEditorClass = u"CSQLDataSourceEditorDlg";
+const char16_t* const kDataSourceEditorClass = u"CSQLDataSourceEditorDlg";
 using EditorRules = CSQLDataSourceEditorRules;
 
 
@@ -85,7 +85,7 @@ CSQLDataSourceEditorDlg::CSQLDataSourceEditorDlg(kestrel::iPropertyCollection* r
         m_types[t]->setGeometry(DluRect(6 + 66 * t, 10, 62, 10));
         SetDialogItemId(m_types[t], IDC_TYPE_DSN + t);
         connect(m_types[t], &QRadioButton::clicked, this, [this] {
-            catchForWindow(kEditorClass, u"OnTypeChanged", [&] {
+            catchForWindow(kDataSourceEditorClass, u"OnTypeChanged", [&] {
                 TakeControls();
                 UpdateControlStates();
             });
@@ -113,11 +113,11 @@ CSQLDataSourceEditorDlg::CSQLDataSourceEditorDlg(kestrel::iPropertyCollection* r
         SetDialogItemId(button, IDC_ADD + c);
     }
     connect(static_cast<QPushButton*>(GetDlgItem(IDC_ADD)), &QPushButton::clicked, this,
-            [this] { catchForWindow(kEditorClass, u"OnAdd", [&] { OnAddPermission(); }); });
+            [this] { catchForWindow(kDataSourceEditorClass, u"OnAdd", [&] { OnAddPermission(); }); });
     connect(static_cast<QPushButton*>(GetDlgItem(IDC_EDIT)), &QPushButton::clicked, this,
-            [this] { catchForWindow(kEditorClass, u"OnEdit", [&] { OnEditPermission(); }); });
+            [this] { catchForWindow(kDataSourceEditorClass, u"OnEdit", [&] { OnEditPermission(); }); });
     connect(static_cast<QPushButton*>(GetDlgItem(IDC_DELETE)), &QPushButton::clicked, this,
-            [this] { catchForWindow(kEditorClass, u"OnDelete", [&] { OnDeletePermission(); }); });
+            [this] { catchForWindow(kDataSourceEditorClass, u"OnDelete", [&] { OnDeletePermission(); }); });
     connect(m_permissionList, &QListWidget::currentRowChanged, this, [this] { UpdateControlStates(); });
     // Two lines: on one the text is wider than the group.
     m_adminPortal = new QCheckBox(QStringLiteral("Can Edit Data Source Information from\nAdministration Portal"), access);
@@ -162,9 +162,9 @@ CSQLDataSourceEditorDlg::CSQLDataSourceEditorDlg(kestrel::iPropertyCollection* r
         m_version->addItem(qtext(EditorRules::Versions()[static_cast<std::uint32_t>(i)]));
     }
     connect(m_driver, &QComboBox::activated, this,
-            [this] { catchForWindow(kEditorClass, u"OnCbnSelchangeDriver", [&] { OnDriverChanged(); }); });
+            [this] { catchForWindow(kDataSourceEditorClass, u"OnCbnSelchangeDriver", [&] { OnDriverChanged(); }); });
     connect(m_version, &QComboBox::activated, this,
-            [this] { catchForWindow(kEditorClass, u"OnCbnSelchangeVersion", [&] { OnVersionChanged(); }); });
+            [this] { catchForWindow(kDataSourceEditorClass, u"OnCbnSelchangeVersion", [&] { OnVersionChanged(); }); });
 
     m_jdbcGroup = new QGroupBox(QStringLiteral("JDBC"), this);
     m_jdbcGroup->setGeometry(kindRect);
@@ -179,7 +179,7 @@ CSQLDataSourceEditorDlg::CSQLDataSourceEditorDlg(kestrel::iPropertyCollection* r
     m_proxy->setGeometry(DluRect(70, 48, 200, 12));
     SetDialogItemId(m_proxy, IDC_PROXY);
     connect(m_jdbcDriver, &QComboBox::activated, this,
-            [this] { catchForWindow(kEditorClass, u"OnCbnSelchangeJdbcDriver", [&] { OnJdbcDriverChanged(); }); });
+            [this] { catchForWindow(kDataSourceEditorClass, u"OnCbnSelchangeJdbcDriver", [&] { OnJdbcDriverChanged(); }); });
 
     QPushButton* test = AddButton(IDC_TEST, QStringLiteral("Test"), DluRect(7, 278, 50, 14));
     connect(test, &QPushButton::clicked, this, [this] { OnTest(); });
@@ -212,7 +212,7 @@ bool CSQLDataSourceEditorDlg::OnInitDialog() {
     // The tip asks this editor's own DSN records.
     m_dsnList->SetTextCallback(
         [this](int, QVariant itemData) { return qtext(EditorRules::DsnTooltip(m_dsns, itemData.toInt())); }, true);
-    catchForWindow(kEditorClass, u"OnInitDialog", [&] { LoadControls(); });
+    catchForWindow(kDataSourceEditorClass, u"OnInitDialog", [&] { LoadControls(); });
     if (m_readOnly) {
         // Disabled fields show no tooltip of their own: the dialog answers their hover.
         m_covered = {m_name, m_description, m_initialSQL, m_user, m_server, m_service, m_package, m_custom,
@@ -459,7 +459,7 @@ void CSQLDataSourceEditorDlg::OnOK() {
         CQuillonBaseDlg::OnCancel();
         return;
     }
-    catchForWindow(kEditorClass, u"OnOK", [&] {
+    catchForWindow(kDataSourceEditorClass, u"OnOK", [&] {
         TakeControls();
         const kestrel::WideString message = EditorRules::Validate(m_fields);
         if (!message.isEmpty()) {
@@ -482,7 +482,7 @@ void CSQLDataSourceEditorDlg::OnOK() {
 }
 
 void CSQLDataSourceEditorDlg::OnTest() {
-    catchForWindow(kEditorClass, u"OnBnClickedBtntest", [&] {
+    catchForWindow(kDataSourceEditorClass, u"OnBnClickedBtntest", [&] {
         TakeControls();
         const kestrel::WideString message = EditorRules::Validate(m_fields);
         if (!message.isEmpty()) {
@@ -519,7 +519,7 @@ void CSQLDataSourceEditorDlg::OnTest() {
 }
 
 void CSQLDataSourceEditorDlg::OnClone() {
-    catchForWindow(kEditorClass, u"OnClone", [&] {
+    catchForWindow(kDataSourceEditorClass, u"OnClone", [&] {
         CSQLDataSourceClone prompt(this);
         if (prompt.DoModal() != IDOK) {
             return;

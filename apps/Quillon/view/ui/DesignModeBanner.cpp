@@ -14,7 +14,7 @@
 namespace {
 
 // The height of the banner's text in document units, as the node labels'.
-constexpr int kTextHeight = 18;
+constexpr int kBannerTextHeight = 18;
 
 QFont bannerFont(int pixelHeight) {
     QFont font(CGoText::DefaultFaceName());
@@ -63,7 +63,7 @@ void CDesignModeBanner::SetOverlayShown(bool shown) {
 double CDesignModeBanner::GetScaleFactor() const { return m_view != nullptr ? m_view->GetScale() / 100.0 : 1.0; }
 
 int CDesignModeBanner::textHeight() const {
-    return CDesignModeBannerRules::MeasuringFontHeight(kTextHeight, m_view != nullptr ? m_view->GetScale() : 100);
+    return CDesignModeBannerRules::MeasuringFontHeight(kBannerTextHeight, m_view != nullptr ? m_view->GetScale() : 100);
 }
 
 QSize CDesignModeBanner::GetTextMeasure() const {

@@ -82,7 +82,7 @@ std::vector<ParentLink> parentLinksOf(const CLinkNode& node) {
 }
 
 // Whether the node's component drains its inputs top-down.
-bool drainsTopDown(const CLinkNode& node) {
+bool collapseDrainsTopDown(const CLinkNode& node) {
     const kestrel::iPropertyCollection* parameters = node.GetParameters();
     const kestrel::iProperty* order = parameters != nullptr ? parameters->find(VLT_ProcessingOrder) : nullptr;
     kestrel::WideString orderText;
@@ -151,7 +151,7 @@ bool CWyvNetView::IsOKToCollapse() const {
     };
     for (std::uint32_t i = 0; i < all.getSize(); ++i) {
         CollapseNode& entry = nodes[i];
-        entry.drainTopDown = drainsTopDown(*all[i]);
+        entry.drainTopDown = collapseDrainsTopDown(*all[i]);
         entry.selected = GetSelection()->IsInSelection(all[i]);
         for (int kind = CPort::InputPort; kind <= CPort::FailPort; ++kind) {
             entry.hasPort[kind] = all[i]->GetPort(kind) != nullptr;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char16_t* kDesignClass = u"CWyvNetView";
+constexpr const char16_t* kViewDesignClass = u"CWyvNetView";
 constexpr const char16_t* kAutoRunText = u"You are in Design Mode - Auto Run.";
 
 CWyvNetView::QuickHelpShower& quickHelpShower() {
@@ -51,7 +51,7 @@ private:
 void CWyvNetView::UpdateDesignFeatures(int code) { UpdateDesignFeatures(code, std::vector<CGoObject*>()); }
 
 void CWyvNetView::UpdateDesignFeatures(int code, const std::vector<CGoObject*>& objects) {
-    kestrel::guarded(kDesignClass, u"UpdateDesignFeatures", [&] {
+    kestrel::guarded(kViewDesignClass, u"UpdateDesignFeatures", [&] {
         if (CWyvNetDoc* doc = GetWyvNetDoc()) {
             doc->UpdateDesignFeatures(code, objects);
         }
@@ -159,7 +159,7 @@ void CWyvNetView::ChangeDesignModeText() {
 }
 
 void CWyvNetView::DrawAutoKestrelBanner(QPainter& painter) {
-    kestrel::guardedCatch(kDesignClass, u"DrawAutoKestrelBanner", [&] {
+    kestrel::guardedCatch(kViewDesignClass, u"DrawAutoKestrelBanner", [&] {
         if (!d->m_banner) {
             d->m_banner = std::make_unique<CDesignModeBanner>(this);
         }

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char16_t* kDropClass = u"CWyvNetView";
+constexpr const char16_t* kViewDropClass = u"CWyvNetView";
 constexpr const char* kNotOnPrimary = "Cannot find this component on the primary server.";
 
 CWyvNetView::ActiveViewTest& dropActiveViewTest() {
@@ -94,7 +94,7 @@ CWyvNetView::FileDropSink CWyvNetView::SetFileDropSink(FileDropSink sink) {
 
 Qt::DropAction CWyvNetView::OnDragEnter(const QMimeData& mime, Qt::KeyboardModifiers, QPoint) {
     d->m_dropEffect = kDropEffectNone;
-    kestrel::guardedCatch(kDropClass, u"OnDragEnter", [&] {
+    kestrel::guardedCatch(kViewDropClass, u"OnDragEnter", [&] {
         const DragOffer offer = dropOfferOf(mime);
         d->m_dropEffect = CDropEffectRules::EffectOnDragEnter(dropIsActiveView(this), IsTiledView(), offer,
                                                            offer.treeElement ? dropRecordsOf(mime) : nullptr);
@@ -110,7 +110,7 @@ void CWyvNetView::OnDragLeave() { d->m_dropEffect = kDropEffectNone; }
 
 bool CWyvNetView::OnDrop(const QMimeData& mime, Qt::DropAction, QPoint client) {
     d->m_dropEffect = kDropEffectNone;
-    kestrel::guardedCatch(kDropClass, u"OnDrop", [&] {
+    kestrel::guardedCatch(kViewDropClass, u"OnDrop", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
         if (doc == nullptr || !dropIsActiveView(this)) {
             return;

@@ -21,7 +21,7 @@ constexpr const char16_t* kClass = u"CWyvNetView";
 // The flags of the metadata entries written here, as the parameter library writes its own.
 constexpr std::uint32_t kMetadataFlags = 128;
 
-kestrel::iProperty* propertyOf(kestrel::iParameter* parameter) {
+kestrel::iProperty* linkedPropertyOf(kestrel::iParameter* parameter) {
     return static_cast<kestrel::iProperty*>(parameter->getAs(kestrel::iProperty::Tag()));
 }
 
@@ -40,7 +40,7 @@ bool sameText(const char16_t* a, const char16_t* b) {
 // A parameter that starts from its parent's parameter of the name it holds starts from that
 // value itself, and remembers the name.
 void revertInitializeUsingParent(kestrel::iParameter* parameter, kestrel::iComponentInfo* source) {
-    kestrel::iProperty* property = propertyOf(parameter);
+    kestrel::iProperty* property = linkedPropertyOf(parameter);
     const kestrel::WideString linked = valueText(property);
     parameter->revert();
     if (kestrel::util::findMetadata(property, VLT_InitializeUsing) != nullptr) {
@@ -74,7 +74,7 @@ void CWyvNetView::UnpromoteLinks(kestrel::iComponentInfo* copy, kestrel::iCompon
             }
             // A link to a parameter the source protocol lacks stays as it is: there is no value to
             // take, and the paste names it in its warning instead of dropping it unseen.
-            const kestrel::WideString linked = valueText(propertyOf(parameter));
+            const kestrel::WideString linked = valueText(linkedPropertyOf(parameter));
             if (CParameterUtils::isParentLinkType(parameter) && source->findParameter(linked.c_str()) == nullptr) {
                 continue;
             }
@@ -84,7 +84,7 @@ void CWyvNetView::UnpromoteLinks(kestrel::iComponentInfo* copy, kestrel::iCompon
                 // The source protocol keeps its parameters: only the copy changes.
                 copy->unpromoteParameter(names[i].c_str(), source, false);
                 kestrel::iParameter* restored = copy->findParameter(names[i].c_str());
-                kestrel::iProperty* property = restored != nullptr ? propertyOf(restored) : nullptr;
+                kestrel::iProperty* property = restored != nullptr ? linkedPropertyOf(restored) : nullptr;
                 const kestrel::iProperty* marker =
                     property != nullptr ? kestrel::util::findMetadata(property, VLT_UnpromotedParameter) : nullptr;
                 if (marker != nullptr) {
@@ -118,7 +118,7 @@ void CWyvNetView::FindBrokenLinks(const kestrel::Array<CLinkNode*>& nodes, kestr
             }
             for (std::uint32_t i = 0; i < names.getSize(); ++i) {
                 kestrel::iParameter* parameter = component->findParameter(names[i].c_str());
-                kestrel::iProperty* property = parameter != nullptr ? propertyOf(parameter) : nullptr;
+                kestrel::iProperty* property = parameter != nullptr ? linkedPropertyOf(parameter) : nullptr;
                 for (const auto& entry : markers) {
                     const kestrel::iProperty* marker =
                         property != nullptr ? kestrel::util::findMetadata(property, entry.marker) : nullptr;
@@ -163,7 +163,7 @@ void CWyvNetView::FixBrokenLinks(const std::vector<BrokenLink>& links, kestrel::
                 // the type it had comes back when the link is taken off again.
                 parameter->setRevertable();
                 parameter->setType(VLT_LinkSingleParentParameterType);
-                kestrel::iProperty* property = propertyOf(parameter);
+                kestrel::iProperty* property = linkedPropertyOf(parameter);
                 kestrel::util::getMetaDataCollection(property)->define(VLT_InitializeUsing, VLT_LinkSingleParentParameterType,
                                                                        kMetadataFlags);
                 property->setValue(static_cast<const kestrel::iProperty*>(parent->getAs(kestrel::iProperty::Tag()))->getName());

@@ -52,7 +52,7 @@ bool askDuplicate(const kestrel::WideString& path) {
     return box.exec().button != QMessageBox::Cancel;
 }
 
-QMdiSubWindow* frameOf(CWyvNetDoc* doc) {
+QMdiSubWindow* subprotocolFrameOf(CWyvNetDoc* doc) {
     if (doc == nullptr || doc->views().empty()) {
         return nullptr;
     }
@@ -114,7 +114,7 @@ kestrel::WideString copyTitle(const appframe::DocumentTemplate* protocols, const
 
 // Brings the document's window forward, shown normally, with its tab selected.
 void CWyvNetView::ActivateDocumentWindow(CWyvNetDoc* doc) {
-    QMdiSubWindow* frame = frameOf(doc);
+    QMdiSubWindow* frame = subprotocolFrameOf(doc);
     if (frame == nullptr) {
         return;
     }
@@ -454,7 +454,7 @@ CWyvNetDoc* CWyvNetView::OpenProtocolInNewDoc(appframe::DocumentTemplate& protoc
         }
         const kestrel::WideString kept = doc->GetTitle();
         if (!doc->SetProtocolNode(path, connection)) {
-            if (QMdiSubWindow* frame = frameOf(doc)) {
+            if (QMdiSubWindow* frame = subprotocolFrameOf(doc)) {
                 frame->close();
             }
             return nullptr;

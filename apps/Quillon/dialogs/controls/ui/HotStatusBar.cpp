@@ -20,9 +20,9 @@
 namespace {
 
 constexpr int kPaneWidth = 80;
-constexpr int kIconSize = 16;
+constexpr int kStatusIconSize = 16;
 
-ColorValue colorValueOf(const QColor& color) { return MakeColor(color.red(), color.green(), color.blue()); }
+ColorValue statusColorValueOf(const QColor& color) { return MakeColor(color.red(), color.green(), color.blue()); }
 
 }  // namespace
 
@@ -37,8 +37,8 @@ xxHotStatusBar::xxHotStatusBar(QWidget* parent)
     m_tooltipTimer->setSingleShot(true);
     m_tooltipTimer->setInterval(TooltipDelay);
     connect(m_tooltipTimer, &QTimer::timeout, this, [this] { showTooltip(); });
-    m_records.defaultTextColor = colorValueOf(palette().color(QPalette::WindowText));
-    m_records.defaultHotColor = colorValueOf(palette().color(QPalette::Light));
+    m_records.defaultTextColor = statusColorValueOf(palette().color(QPalette::WindowText));
+    m_records.defaultHotColor = statusColorValueOf(palette().color(QPalette::Light));
 }
 
 xxHotStatusBar::~xxHotStatusBar() {
@@ -189,16 +189,16 @@ void xxHotStatusBar::SetPaneIcon(int index, unsigned resourceId) {
     const QString path = QStringLiteral(":/quillon/icons/%1.png").arg(resourceId);
     ++m_iconLoads;
     // An icon that cannot be had leaves the pane without one.
-    const QPixmap icon = QFile::exists(path) ? QPixmap(path).scaled(kIconSize, kIconSize) : QPixmap();
+    const QPixmap icon = QFile::exists(path) ? QPixmap(path).scaled(kStatusIconSize, kStatusIconSize) : QPixmap();
     if (!icon.isNull()) {
         auto* image = new QLabel(pane);
         image->setPixmap(icon);
-        image->setGeometry(2, (pane->height() - kIconSize) / 2, kIconSize, kIconSize);
+        image->setGeometry(2, (pane->height() - kStatusIconSize) / 2, kStatusIconSize, kStatusIconSize);
         image->setAttribute(Qt::WA_TransparentForMouseEvents);
         image->show();
         m_icons[at] = image;
     }
-    pane->setContentsMargins(icon.isNull() ? 2 : kIconSize + 4, 0, 0, 0);
+    pane->setContentsMargins(icon.isNull() ? 2 : kStatusIconSize + 4, 0, 0, 0);
 }
 
 unsigned xxHotStatusBar::GetPaneIconId(int index) const {
