@@ -24,9 +24,9 @@
 namespace {
 
 constexpr const char16_t* kClass = u"CDataWatchPane";
-using Text = kestrel::WideString;
+using WatchPaneText = kestrel::WideString;
 
-bool contains(const Text& text, const char16_t* part) { return !text.isEmpty() && text.find(part) != Text::npos; }
+bool contains(const WatchPaneText& text, const char16_t* part) { return !text.isEmpty() && text.find(part) != WatchPaneText::npos; }
 
 // The active protocol's top-level document, or null.
 CWyvNetDoc* activeTopLevel() {
@@ -91,7 +91,7 @@ void CDataWatchPane::ForgetShown() {
     m_shownDisplayAttr = u"";
 }
 
-void CDataWatchPane::Clear(int state, const Text& text) {
+void CDataWatchPane::Clear(int state, const WatchPaneText& text) {
     kestrel::guarded(kClass, u"Clear", [&] {
         if (CDataHtmlView* view = GetView()) {
             view->Clear(state, text);
@@ -205,17 +205,17 @@ void CDataWatchPane::LoadContent(CWyvNetDoc* doc, CLinkNode* node) {
             return;
         }
         const kestrel::Ptr<CQNServerConnection> primary = CQNServerList::GetInstance().GetServerConnection(0);
-        Text jobId;
+        WatchPaneText jobId;
         {
             CFlowStatusData& status = doc->GetGoverningDocument()->GetStatusData();
             CFlowStatusData::Lock hold(status);
             jobId = status.GetJobId();
         }
-        Text checkpointQuery;
+        WatchPaneText checkpointQuery;
         node->GetCheckpointQuery(checkpointQuery);
-        const Text query = CDataWatchRules::BuildQuery(primary->GetUserName(), jobId, node->GetCheckpointState().GetIdentifier(),
+        const WatchPaneText query = CDataWatchRules::BuildQuery(primary->GetUserName(), jobId, node->GetCheckpointState().GetIdentifier(),
                                                        node->GetRuntimeID(), checkpointQuery);
-        Text caption = node->GetDisplayName();
+        WatchPaneText caption = node->GetDisplayName();
         if (caption.isEmpty()) {
             caption = GetTitle();
         }
@@ -234,7 +234,7 @@ void CDataWatchPane::UpdatePaneName(CLinkNode* node) {
     });
 }
 
-Text CDataWatchPane::GetMessageText(int state, CLinkNode* node) const {
+WatchPaneText CDataWatchPane::GetMessageText(int state, CLinkNode* node) const {
     CWyvNetDoc* doc = node != nullptr ? node->GetWyvNetDoc() : nullptr;
     if (doc == nullptr) {
         doc = CWyvNetUtils::GetActiveWyvNetDoc();
@@ -242,7 +242,7 @@ Text CDataWatchPane::GetMessageText(int state, CLinkNode* node) const {
     return CDataWatchRules::GetMessageText(state, doc != nullptr && doc->GetWorkingMode() == 1);
 }
 
-int CDataWatchPane::OnDoLink(const Text& text) {
+int CDataWatchPane::OnDoLink(const WatchPaneText& text) {
     return kestrel::guarded(kClass, u"OnDoLink", [&] {
         if (text.isEmpty()) {
             return 0;
@@ -264,7 +264,7 @@ int CDataWatchPane::OnDoLink(const Text& text) {
         if (contains(link.command, VLT_CgiCache_Message_Init) && m_shownNode != nullptr) {
             if (CDataHtmlView* view = GetView()) {
                 const CCacheDisplayAttr& display = m_shownNode->GetDisplayAttr();
-                view->RestoreDisplay(display.Serialize(), display.GetSavedState(), Text());
+                view->RestoreDisplay(display.Serialize(), display.GetSavedState(), WatchPaneText());
             }
             return 1;
         }
@@ -280,7 +280,7 @@ int CDataWatchPane::OnDoLink(const Text& text) {
     });
 }
 
-void CDataWatchPane::SendMessageToNode(const Text& text) {
+void CDataWatchPane::SendMessageToNode(const WatchPaneText& text) {
     kestrel::guarded(kClass, u"SendMessageToNode", [&] {
         int state = 0;
         CLinkNode* node = m_shownNode != nullptr ? m_shownNode : GetTargetDataNode(state);
@@ -295,9 +295,9 @@ void CDataWatchPane::SendMessageToNode(const Text& text) {
             request.text = text;
         } else if (contains(text, VLT_CgiCache_Message_Save)) {
             request.action = DataWatchNodeRequest::Save;
-            const std::uint32_t skip = Text(VLT_CgiCache_Message_Save).getLength() + 1;
+            const std::uint32_t skip = WatchPaneText(VLT_CgiCache_Message_Save).getLength() + 1;
             if (text.getLength() > skip) {
-                text.mid(skip, Text::npos, request.text);
+                text.mid(skip, WatchPaneText::npos, request.text);
             }
             // What the page saved is what it shows: no reload for it.
             m_shownDisplayAttr = CDataWatchRules::GetSavedDisplayAttr(text);

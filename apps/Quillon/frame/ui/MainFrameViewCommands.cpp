@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char16_t* kFrameClass = u"CMainFrame";
+constexpr const char16_t* kFrameViewClass = u"CMainFrame";
 
 // A view whose label editor is open keeps its scale: the editor has the keyboard.
 CWyvNetView* scalableView(CWyvNetView* view) {
@@ -99,14 +99,14 @@ void CMainFrame::RemoveChildFrameHandlers() {
 }
 
 void CMainFrame::OnToggleLassoSelect() {
-    catchForWindow(kFrameClass, u"OnToggleLassoSelect", [] {
+    catchForWindow(kFrameViewClass, u"OnToggleLassoSelect", [] {
         CGoView::SetLassoMode(!CGoView::IsLassoMode());
         CQNUserPreferences::GetInstance().SaveLassoSelection(CGoView::IsLassoMode());
     });
 }
 
 void CMainFrame::OnUpdateLassoSelect(appframe::CommandUpdate& update) {
-    kestrel::guardedCatch(kFrameClass, u"OnUpdateLassoSelect", [&] {
+    kestrel::guardedCatch(kFrameViewClass, u"OnUpdateLassoSelect", [&] {
         const bool enabled = GetActiveProtocolDocument() != nullptr;
         update.enable(enabled);
         update.setCheck(CGoView::IsLassoMode());
@@ -115,7 +115,7 @@ void CMainFrame::OnUpdateLassoSelect(appframe::CommandUpdate& update) {
 }
 
 void CMainFrame::OnNavigate() {
-    catchForWindow(kFrameClass, u"OnNavigate", [this] {
+    catchForWindow(kFrameViewClass, u"OnNavigate", [this] {
         if (CSplittedProtocolView* comparison = CWyvNetUtils::GetActiveDiffWnd()) {
             comparison->Navigate();
             return;
@@ -129,7 +129,7 @@ void CMainFrame::OnNavigate() {
 // The bird's-eye view shows the diagram at the scale that fits it, so while it is on the button
 // stays enabled: it is also the way back.
 void CMainFrame::OnUpdateNavigate(appframe::CommandUpdate& update) {
-    kestrel::guardedCatch(kFrameClass, u"OnUpdateNavigate", [&] {
+    kestrel::guardedCatch(kFrameViewClass, u"OnUpdateNavigate", [&] {
         if (CWyvNetUtils::GetActiveDiffWnd() != nullptr) {
             update.enable(true);
             update.setCheck(false);
@@ -148,7 +148,7 @@ void CMainFrame::OnUpdateNavigate(appframe::CommandUpdate& update) {
 }
 
 void CMainFrame::OnFitToScreen() {
-    catchForWindow(kFrameClass, u"OnFitToScreen", [this] {
+    catchForWindow(kFrameViewClass, u"OnFitToScreen", [this] {
         if (CSplittedProtocolView* comparison = CWyvNetUtils::GetActiveDiffWnd()) {
             comparison->SetScaleToFitOrDefault(true);
         }
@@ -159,7 +159,7 @@ void CMainFrame::OnFitToScreen() {
 }
 
 void CMainFrame::OnUpdateFitToScreen(appframe::CommandUpdate& update) {
-    kestrel::guardedCatch(kFrameClass, u"OnUpdateFitToScreen", [&] {
+    kestrel::guardedCatch(kFrameViewClass, u"OnUpdateFitToScreen", [&] {
         CWyvNetView* view = scalableView(GetActiveProtocolView());
         update.enable((view != nullptr && !view->GetWyvNetDoc()->IsEmptyDocument()) ||
                       CWyvNetUtils::GetActiveDiffWnd() != nullptr);
@@ -167,7 +167,7 @@ void CMainFrame::OnUpdateFitToScreen(appframe::CommandUpdate& update) {
 }
 
 void CMainFrame::OnScaleDefault() {
-    catchForWindow(kFrameClass, u"OnScaleDefault", [this] {
+    catchForWindow(kFrameViewClass, u"OnScaleDefault", [this] {
         if (CSplittedProtocolView* comparison = CWyvNetUtils::GetActiveDiffWnd()) {
             comparison->SetScaleToFitOrDefault(false);
         }

@@ -14,7 +14,7 @@
 namespace {
 
 // The reader resolves every kind of reference through the provider, as a protocol window does.
-constexpr int kResolveReferences = 254;
+constexpr int kComparisonResolveReferences = 254;
 
 kestrel::Ptr<kestrel::iComponentInfo> readProtocol(kestrel::CXMLReaderFunctions& reader, CQNServerConnection* provider,
                                                    const kestrel::WideString& path) {
@@ -48,7 +48,7 @@ int CWyvNetApp::ShowComparison(const kestrel::WideString& first, const kestrel::
             kestrel::throwNullDereference();
         }
         kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
-        reader->SetReferenceResolutionHandling(kResolveReferences, provider);
+        reader->SetReferenceResolutionHandling(kComparisonResolveReferences, provider);
         const kestrel::Ptr<kestrel::iComponentInfo> secondProtocol = readProtocol(*reader, provider, second);
         const kestrel::Ptr<kestrel::iComponentInfo> firstProtocol = readProtocol(*reader, provider, first);
         kestrel::WideString reason;
