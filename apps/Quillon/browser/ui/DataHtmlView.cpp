@@ -15,9 +15,9 @@
 namespace {
 
 constexpr const char16_t* kClass = u"CDataHtmlView";
-using Text = kestrel::WideString;
+using HtmlViewText = kestrel::WideString;
 
-Text encoded(const Text& text) { return kestrel::util::urlEncode(text.isNull() ? u"" : text.c_str(), false, false); }
+HtmlViewText encoded(const HtmlViewText& text) { return kestrel::util::urlEncode(text.isNull() ? u"" : text.c_str(), false, false); }
 
 kestrel::Ptr<CQNServerConnection> dataViewConnection() {
     CQNServerList& list = CQNServerList::GetInstance();
@@ -26,14 +26,14 @@ kestrel::Ptr<CQNServerConnection> dataViewConnection() {
 
 }  // namespace
 
-bool CDataHtmlView::GetInitialUrl(Text& url) {
+bool CDataHtmlView::GetInitialUrl(HtmlViewText& url) {
     return kestrel::guarded(kClass, u"GetInitialUrl", [&] {
         auto* pane = dynamic_cast<CDataWatchPane*>(GetPane());
         if (pane == nullptr || !pane->IsAutoWatch()) {
             return false;
         }
         const DataWatchMessage& first = CDataWatchRules::GetMessage(0);
-        BuildUrl(Text(first.kind), Text(first.runText), url);
+        BuildUrl(HtmlViewText(first.kind), HtmlViewText(first.runText), url);
         if (url.isEmpty()) {
             return false;
         }
@@ -45,7 +45,7 @@ bool CDataHtmlView::GetInitialUrl(Text& url) {
     });
 }
 
-void CDataHtmlView::OnDocumentComplete(const Text& url) {
+void CDataHtmlView::OnDocumentComplete(const HtmlViewText& url) {
     kestrel::guarded(kClass, u"OnDocumentComplete", [&] {
         CHtmlPaneWnd::OnDocumentComplete(url);
         // The placeholder page, or one that a later load replaced, completes too: only the
@@ -54,10 +54,10 @@ void CDataHtmlView::OnDocumentComplete(const Text& url) {
             m_pageLoaded = true;
             m_pageRequested = false;
             if (!m_pendingKind.isNull()) {
-                const Text kind = m_pendingKind;
-                const Text text = m_pendingText;
-                m_pendingKind = Text();
-                m_pendingText = Text();
+                const HtmlViewText kind = m_pendingKind;
+                const HtmlViewText text = m_pendingText;
+                m_pendingKind = HtmlViewText();
+                m_pendingText = HtmlViewText();
                 SetMessage(kind, text);
             }
         }
@@ -67,7 +67,7 @@ void CDataHtmlView::OnDocumentComplete(const Text& url) {
     });
 }
 
-bool CDataHtmlView::DoLink(const Text& link) {
+bool CDataHtmlView::DoLink(const HtmlViewText& link) {
     return kestrel::guarded(kClass, u"DoLink", [&] {
         if (auto* pane = dynamic_cast<CDataWatchPane*>(GetPane())) {
             pane->OnDoLink(link);
@@ -76,14 +76,14 @@ bool CDataHtmlView::DoLink(const Text& link) {
     });
 }
 
-void CDataHtmlView::Clear(int code, const Text& text) {
+void CDataHtmlView::Clear(int code, const HtmlViewText& text) {
     kestrel::guarded(kClass, u"Clear", [&] {
         const DataWatchMessage& row = CDataWatchRules::GetMessage(code);
-        SetMessage(Text(row.kind), text.isEmpty() ? Text(row.runText) : text);
+        SetMessage(HtmlViewText(row.kind), text.isEmpty() ? HtmlViewText(row.runText) : text);
     });
 }
 
-void CDataHtmlView::SetMessage(const Text& kind, const Text& text) {
+void CDataHtmlView::SetMessage(const HtmlViewText& kind, const HtmlViewText& text) {
     kestrel::guarded(kClass, u"SetMessage", [&] {
         if (kind.isEmpty()) {
             return;
@@ -95,71 +95,71 @@ void CDataHtmlView::SetMessage(const Text& kind, const Text& text) {
         if (!m_pageLoaded) {
             if (m_pageRequested) {
                 m_pendingKind = kind;
-                m_pendingText = text.isNull() ? Text(u"") : text;
+                m_pendingText = text.isNull() ? HtmlViewText(u"") : text;
             } else {
                 LoadServerPage(kind, text);
             }
             return;
         }
-        CallJSScript(Text(u"win_showMessage"), std::vector<Text>{kind, encoded(text)});
+        CallJSScript(HtmlViewText(u"win_showMessage"), std::vector<HtmlViewText>{kind, encoded(text)});
     });
 }
 
-void CDataHtmlView::ReloadData(const Text& query) {
+void CDataHtmlView::ReloadData(const HtmlViewText& query) {
     kestrel::guarded(kClass, u"ReloadData", [&] {
         if (query.isEmpty()) {
             return;
         }
         if (!m_pageLoaded || m_reloadOnMessage) {
-            LoadServerPage(Text(), query);
+            LoadServerPage(HtmlViewText(), query);
             return;
         }
-        CallJSScript(Text(u"win_reloadData"), encoded(query));
+        CallJSScript(HtmlViewText(u"win_reloadData"), encoded(query));
     });
 }
 
-void CDataHtmlView::SetDocumentTitle(const Text& title) {
+void CDataHtmlView::SetDocumentTitle(const HtmlViewText& title) {
     kestrel::guarded(kClass, u"SetDocumentTitle", [&] {
         if (m_pageLoaded && !m_reloadOnMessage) {
-            CallJSScript(Text(u"win_setTitle"), encoded(title));
+            CallJSScript(HtmlViewText(u"win_setTitle"), encoded(title));
         }
     });
 }
 
-void CDataHtmlView::RestoreDisplay(const Text& attributes, const Text& attributeText, const Text& extra) {
+void CDataHtmlView::RestoreDisplay(const HtmlViewText& attributes, const HtmlViewText& attributeText, const HtmlViewText& extra) {
     kestrel::guarded(kClass, u"RestoreDisplay", [&] {
         if (attributes.isEmpty()) {
             return;
         }
-        std::vector<Text> arguments{attributes, attributeText.isNull() ? Text(u"") : attributeText};
+        std::vector<HtmlViewText> arguments{attributes, attributeText.isNull() ? HtmlViewText(u"") : attributeText};
         if (!extra.isEmpty()) {
             arguments.push_back(encoded(extra));
         }
-        CallJSScript(Text(u"win_restoreDisplay"), arguments);
+        CallJSScript(HtmlViewText(u"win_restoreDisplay"), arguments);
     });
 }
 
-void CDataHtmlView::LoadServerPage(const Text& kind, const Text& text) {
+void CDataHtmlView::LoadServerPage(const HtmlViewText& kind, const HtmlViewText& text) {
     kestrel::guarded(kClass, u"LoadServerPage", [&] {
-        Text url;
+        HtmlViewText url;
         BuildUrl(kind, text, url);
         if (url.isEmpty()) {
             return;  // no server: nothing to show the page from
         }
-        Text session;
+        HtmlViewText session;
         const kestrel::Ptr<CQNServerConnection> primary = dataViewConnection();
-        LoadFromURL(url, Text(primary->GetSessionID(session)));
+        LoadFromURL(url, HtmlViewText(primary->GetSessionID(session)));
         // The new page carries what it was loaded for; it answers its functions once it has
         // completed.
         m_pageLoaded = false;
         m_pageRequested = true;
         m_reloadOnMessage = false;
-        m_pendingKind = Text();
-        m_pendingText = Text();
+        m_pendingKind = HtmlViewText();
+        m_pendingText = HtmlViewText();
     });
 }
 
-void CDataHtmlView::BuildUrl(const Text& kind, const Text& text, Text& url) {
+void CDataHtmlView::BuildUrl(const HtmlViewText& kind, const HtmlViewText& text, HtmlViewText& url) {
     kestrel::guarded(kClass, u"BuildUrl", [&] {
         const kestrel::Ptr<CQNServerConnection> primary = dataViewConnection();
         if (primary.get() == nullptr) {
@@ -167,7 +167,7 @@ void CDataHtmlView::BuildUrl(const Text& kind, const Text& text, Text& url) {
             return;
         }
         // The root address ends with "/" where the page address starts with one.
-        Text root = primary->GetRootAddress();
+        HtmlViewText root = primary->GetRootAddress();
         if (!root.isEmpty() && root.c_str()[root.getLength() - 1] == u'/') {
             root.setLength(root.getLength() - 1);
         }
@@ -175,10 +175,10 @@ void CDataHtmlView::BuildUrl(const Text& kind, const Text& text, Text& url) {
     });
 }
 
-bool CDataHtmlView::IsServerPage(const Text& url) {
+bool CDataHtmlView::IsServerPage(const HtmlViewText& url) {
     // Any message's address names the page; its query is left out below.
-    Text root;
-    BuildUrl(Text(u"msg_info"), Text(), root);
+    HtmlViewText root;
+    BuildUrl(HtmlViewText(u"msg_info"), HtmlViewText(), root);
     if (url.isEmpty() || root.isEmpty()) {
         return false;
     }

@@ -35,15 +35,15 @@ constexpr const char16_t* kWsdlBuilderClass = u"CWsdlBuilderDlg";
 constexpr const char16_t* kBuilderPlacement = u"WSDLDialog";
 constexpr const char16_t* kBuilderHelp = u"user\\ui\\dialogs\\wsdl_dialog.htm";
 
-using Text = kestrel::WideString;
+using BuilderText = kestrel::WideString;
 
-Text textOf(const QLineEdit* edit) { return appframe::toWideString(edit->text()); }
+BuilderText textOf(const QLineEdit* edit) { return appframe::toWideString(edit->text()); }
 
-Text trimmed(const Text& text) { return appframe::toWideString(appframe::toQString(text).trimmed()); }
+BuilderText trimmed(const BuilderText& text) { return appframe::toWideString(appframe::toQString(text).trimmed()); }
 
 QString initialFolder() {
     zqSettingValue value;
-    const Text key = CQNRegistryKeys::GetInstance().GetSectionKey(u"Options");
+    const BuilderText key = CQNRegistryKeys::GetInstance().GetSectionKey(u"Options");
     if (zqSettings::GetValue(key.c_str(), u"FileDialogInitDir", value) && !value.text.empty()) {
         return QString::fromStdU16String(value.text);
     }
@@ -51,7 +51,7 @@ QString initialFolder() {
 }
 
 void rememberFolder(const QString& chosenFile) {
-    const Text key = CQNRegistryKeys::GetInstance().GetSectionKey(u"Options");
+    const BuilderText key = CQNRegistryKeys::GetInstance().GetSectionKey(u"Options");
     zqSettings::SetValue(key.c_str(), u"FileDialogInitDir",
                          zqSettingValue::ofText(QFileInfo(chosenFile).absolutePath().toStdU16String()));
 }
@@ -136,7 +136,7 @@ CWsdlBuilderDlg::~CWsdlBuilderDlg() { abandonLoader(); }
 
 int CWsdlBuilderDlg::AbandonedLoaders() { return ParkedWorkers::Get().running(); }
 
-Text CWsdlBuilderDlg::GetHelpTopic() const { return Text(kBuilderHelp); }
+BuilderText CWsdlBuilderDlg::GetHelpTopic() const { return BuilderText(kBuilderHelp); }
 
 CWsdlLoad::State CWsdlBuilderDlg::LoaderState() const { return m_load ? m_load->GetState() : CWsdlLoad::Idle; }
 
@@ -171,7 +171,7 @@ bool CWsdlBuilderDlg::OnInitDialog() {
         m_grid->SetLinkNode(m_node);
         m_grid->SetPropertyCollection(m_inputs.get());
         m_grid->LoadGrid();
-        LoadWindowPos(Text(kBuilderPlacement));
+        LoadWindowPos(BuilderText(kBuilderPlacement));
         if (!m_fields.endpoint.isEmpty()) {
             m_endpoint->setText(appframe::toQString(m_fields.endpoint));
         }
@@ -193,7 +193,7 @@ bool CWsdlBuilderDlg::CheckBackwardCompatibility() {
     return on;
 }
 
-void CWsdlBuilderDlg::LoadWsdlFile(const Text& path, bool withZippedWsdl) {
+void CWsdlBuilderDlg::LoadWsdlFile(const BuilderText& path, bool withZippedWsdl) {
     CWsdlLoad::Request request;
     request.path = path;
     request.hasZippedWsdl = withZippedWsdl && m_zippedWsdl.getSize() != 0;
@@ -283,7 +283,7 @@ void CWsdlBuilderDlg::OnThreadStatusUpdated(const CWsdlLoad* load) {
     }
     default: {
         finishLoader();
-        const Text error = m_load->GetError();
+        const BuilderText error = m_load->GetError();
         m_load->SetState(CWsdlLoad::Idle);
         UpdateCancelLoadingButton(false);
         m_status->setText(QStringLiteral("ERROR Loading WSDL file"));
@@ -318,8 +318,8 @@ void CWsdlBuilderDlg::LoadParams(bool reset) {
         CWsdlParamMapper mapper(*m_reader, *m_inputs, [this] { UpdateOKButton(false); });
         if (reset) {
             mapper.ResetInputParams();
-            m_fields.returnNames = Text(u"");
-            m_fields.propertyReturnNames = Text(u"");
+            m_fields.returnNames = BuilderText(u"");
+            m_fields.propertyReturnNames = BuilderText(u"");
         }
         CheckBackwardCompatibility();
         const wsdlbuilder::Operation& operation = m_operations[static_cast<std::size_t>(m_selected)];
@@ -348,7 +348,7 @@ void CWsdlBuilderDlg::LoadPathValue() { m_loadingPath = trimmed(textOf(m_path));
 
 void CWsdlBuilderDlg::OnBnClickedLoad() {
     if (LoaderState() != CWsdlLoad::Idle) {
-        showMessage(Text(kBusyText));
+        showMessage(BuilderText(kBusyText));
         return;
     }
     m_endpoint->clear();
@@ -358,7 +358,7 @@ void CWsdlBuilderDlg::OnBnClickedLoad() {
 
 void CWsdlBuilderDlg::OnBnClickedBrowse() {
     if (LoaderState() != CWsdlLoad::Idle) {
-        showMessage(Text(kBusyText));
+        showMessage(BuilderText(kBusyText));
         return;
     }
     COpenFileDialog dialog(true, QStringLiteral("wsdl"), QString(),
@@ -382,7 +382,7 @@ void CWsdlBuilderDlg::OnBnClickedCancelLoading() {
     // dropped; a fresh record carries the cancelled state.
     abandonLoader();
     m_load = makeLoad();
-    m_load->Fail(Text(kCancelledText));
+    m_load->Fail(BuilderText(kCancelledText));
 }
 
 void CWsdlBuilderDlg::OnCbnSelchangeWsdlmethods(int index) {
@@ -402,7 +402,7 @@ void CWsdlBuilderDlg::OnOK() {
         m_fields.endpoint = textOf(m_endpoint);
         m_fields.methodNamespace = textOf(m_namespace);
         m_fields.action = textOf(m_action);
-        SaveWindowPos(Text(kBuilderPlacement));
+        SaveWindowPos(BuilderText(kBuilderPlacement));
         if (m_selected >= 0 && static_cast<std::size_t>(m_selected) < m_operations.size()) {
             m_fields.methodName = m_operations[static_cast<std::size_t>(m_selected)].name;
         }
@@ -419,7 +419,7 @@ void CWsdlBuilderDlg::OnCancel() {
     catchForWindow(kWsdlBuilderClass, u"OnCancel", [&] {
         // The load is given up as Cancel Loading gives it up, without its message: the dialog is going.
         abandonLoader();
-        SaveWindowPos(Text(kBuilderPlacement));
+        SaveWindowPos(BuilderText(kBuilderPlacement));
     });
     CQuillonBaseDlg::OnCancel();
 }
@@ -433,7 +433,7 @@ void CWsdlBuilderDlg::GetResult(griddialogs::SoapConnectorResult& result) const 
     }
 }
 
-void CWsdlBuilderDlg::showMessage(const Text& text) {
+void CWsdlBuilderDlg::showMessage(const BuilderText& text) {
     appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, appframe::MessageIcon::None).exec(this);
 }
 
