@@ -71,7 +71,13 @@ kestrel::WideString resolvedOrEmpty(iGridNode* node, const char16_t* type, const
 
 }  // namespace dataeditorsfile
 
-using namespace dataeditorsfile;
+using dataeditorsfile::GetGridDialogProvider;
+using dataeditorsfile::kDataSourceName;
+using dataeditorsfile::kSourceMessage;
+using dataeditorsfile::sameExactly;
+using dataeditorsfile::firstOfType;
+using dataeditorsfile::resolvedOr;
+using dataeditorsfile::resolvedOrEmpty;
 
 void CParamPropertyGridBase::ShowGridMessage(const char16_t* text, bool information) {
     appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok,

@@ -47,7 +47,11 @@ kestrel::WideString metadataText(kestrel::iProperty* property, const char16_t* n
 
 }  // namespace rowdialogsfile
 
-using namespace rowdialogsfile;
+using rowdialogsfile::GetGridDialogProvider;
+using rowdialogsfile::kXYScatterPlotClass;
+using rowdialogsfile::kSelectProtocolMode;
+using rowdialogsfile::kSelectComponentMode;
+using rowdialogsfile::metadataText;
 
 bool CParamPropertyGridBase::IsShiftHeld() const {
     return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
