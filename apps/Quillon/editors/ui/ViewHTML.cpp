@@ -23,7 +23,23 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 
-using namespace htmlhelp;
+using htmlhelp::CmdBold;
+using htmlhelp::CmdBulletedList;
+using htmlhelp::CmdCode;
+using htmlhelp::CmdComponentHelpReference;
+using htmlhelp::CmdComponentLink;
+using htmlhelp::CmdHttpLink;
+using htmlhelp::CmdItalics;
+using htmlhelp::CmdNumberedList;
+using htmlhelp::CmdParagraph;
+using htmlhelp::CmdParameterHelpReference;
+using htmlhelp::CmdPre;
+using htmlhelp::CmdTable;
+using htmlhelp::CmdUnderline;
+using htmlhelp::EscapeLinkAddress;
+using htmlhelp::LinkText;
+using htmlhelp::WrapOf;
+using htmlhelp::Wrapped;
 
 CViewHTML::CViewHTML(QWidget* parent) : CScintillaView(parent) {}
 

@@ -10,6 +10,71 @@
 #include "appframe/CommandTable.h"
 #include "diagram/GoView.h"
 
+using viewcommands::CanvasAddNote;
+using viewcommands::CanvasAllPipelines;
+using viewcommands::CanvasBringParentToTop;
+using viewcommands::CanvasCompare;
+using viewcommands::CanvasEditProtocol;
+using viewcommands::CanvasExport;
+using viewcommands::CanvasMail;
+using viewcommands::CanvasPaste;
+using viewcommands::CanvasPipelinesAbove;
+using viewcommands::CanvasPipelinesBelow;
+using viewcommands::CanvasSave;
+using viewcommands::CanvasUncollapse;
+using viewcommands::ChangeToLocalShortcut;
+using viewcommands::CompareSubprotocol;
+using viewcommands::NodeAddNote;
+using viewcommands::NodeAddWatch;
+using viewcommands::NodeChangeIcon;
+using viewcommands::NodeCollapse;
+using viewcommands::NodeCopy;
+using viewcommands::NodeCut;
+using viewcommands::NodeDebugFromCheckpoint;
+using viewcommands::NodeDelete;
+using viewcommands::NodeDeleteCheckpoint;
+using viewcommands::NodeDisablePipeline;
+using viewcommands::NodeEditComponent;
+using viewcommands::NodeEnable;
+using viewcommands::NodeExport;
+using viewcommands::NodeFailData;
+using viewcommands::NodeFindUsage;
+using viewcommands::NodeHaltData;
+using viewcommands::NodeLayoutChildren;
+using viewcommands::NodePassData;
+using viewcommands::NodePaste;
+using viewcommands::NodeRemoveWatch;
+using viewcommands::NodeReplaceWithLatest;
+using viewcommands::NodeRunFromCheckpoint;
+using viewcommands::NodeRunFromHere;
+using viewcommands::NodeRunPipeline;
+using viewcommands::NodeSave;
+using viewcommands::NodeSaveAs;
+using viewcommands::NodeSelectChildren;
+using viewcommands::NodeSelectPipeline;
+using viewcommands::NodeSetCheckpoint;
+using viewcommands::NodeSetParameters;
+using viewcommands::NodeSetProtocolParameters;
+using viewcommands::NoteBlue;
+using viewcommands::NoteCustom;
+using viewcommands::NoteGradient;
+using viewcommands::NoteGreen;
+using viewcommands::NoteRed;
+using viewcommands::NoteYellow;
+using viewcommands::OpenSubprotocol;
+using viewcommands::ReplaceShortcutWithCopy;
+using viewcommands::RevertToShortcut;
+using viewcommands::ShowDeepestError;
+using viewcommands::ShowProcessTimeDuration;
+using viewcommands::ShowProcessTimeNone;
+using viewcommands::ShowProcessTimePercentage;
+using viewcommands::StarterRunFromHere;
+using viewcommands::StarterRunPipeline;
+using viewcommands::StarterSelectPipeline;
+using viewcommands::ToggleFailPort;
+using viewcommands::ToggleInputPort;
+using viewcommands::TogglePassPort;
+
 namespace DiagramMenus {
 
 namespace {
@@ -18,8 +83,6 @@ using appframe::menuEndPopup;
 using appframe::menuItem;
 using appframe::menuPopup;
 using appframe::menuSeparator;
-
-using namespace viewcommands;
 
 // Keys are shown only beside the commands they run: the node menus' Cut, Copy, Paste and Delete, and
 // their checkpoint and watch items, are commands of their own whose keys belong to the Edit menu's

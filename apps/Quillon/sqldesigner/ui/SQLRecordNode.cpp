@@ -19,10 +19,44 @@
 #include "sqldesigner/ui/SQLTableView.h"
 #include "sqldesigner/ui/SQLTreeView.h"
 
+using sqldiagram::AliasFault;
+using sqldiagram::CheckRow;
+using sqldiagram::ColumnEdit;
+using sqldiagram::DocRect;
+using sqldiagram::MenuEntry;
+using sqldiagram::RowPlace;
+using sqldiagram::Span;
+using sqldiagram::aliasMessage;
+using sqldiagram::checkAlias;
+using sqldiagram::clickRow;
+using sqldiagram::columnRowText;
+using sqldiagram::foreignKeyQualifiedName;
+using sqldiagram::foreignKeyTableName;
+using sqldiagram::initialFrameHeight;
+using sqldiagram::isProcedureKind;
+using sqldiagram::joinMenuEntries;
+using sqldiagram::kAllRow;
+using sqldiagram::kCheckBoxSide;
+using sqldiagram::kLastJoinCommand;
+using sqldiagram::kLeastNodeWidth;
+using sqldiagram::kLeftInset;
+using sqldiagram::kRightInset;
+using sqldiagram::kRowHeight;
+using sqldiagram::kScrollBarWidth;
+using sqldiagram::kTitleHeight;
+using sqldiagram::kTitleRow;
+using sqldiagram::placeRow;
+using sqldiagram::rowEdges;
+using sqldiagram::rowTop;
+using sqldiagram::rowUnderPoint;
+using sqldiagram::scrolledDown;
+using sqldiagram::scrolledUp;
+using sqldiagram::setChecks;
+using sqldiagram::thumbSpan;
+
 namespace {
 
 using kestrel::WideString;
-using namespace sqldiagram;
 
 const QColor kTitleColour(90, 90, 180);
 const QColor kScrollBarColour(230, 230, 230);

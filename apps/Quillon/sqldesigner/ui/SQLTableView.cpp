@@ -14,10 +14,27 @@
 #include "sqldesigner/ui/SQLDesignerHost.h"
 #include "sqldesigner/ui/SQLRecordNode.h"
 
+using sqldiagram::AddVerdict;
+using sqldiagram::DocPoint;
+using sqldiagram::DocRect;
+using sqldiagram::DropTarget;
+using sqldiagram::JoinEnds;
+using sqldiagram::JoinPorts;
+using sqldiagram::RowRef;
+using sqldiagram::Side;
+using sqldiagram::foreignKeyQualifiedName;
+using sqldiagram::foreignKeyTableName;
+using sqldiagram::isProcedureKind;
+using sqldiagram::kFirstJoinCommand;
+using sqldiagram::kLastJoinCommand;
+using sqldiagram::kSingleProcedureMessage;
+using sqldiagram::kStarRow;
+using sqldiagram::resolveDropText;
+using sqldiagram::verifyAddTable;
+
 namespace {
 
 using kestrel::WideString;
-using namespace sqldiagram;
 
 QString viewText(const WideString& text) {
     return text.isNull() ? QString() : QString::fromUtf16(text.c_str(), static_cast<qsizetype>(text.getLength()));
