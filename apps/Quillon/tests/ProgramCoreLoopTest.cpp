@@ -5,7 +5,16 @@
 // and, after the program was killed during an edit, recovered and saved back to that place.
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::Clock;
+using programtest::contentOf;
+using programtest::waitForAutoSave;
+using programtest::scriptValidation;
+using programtest::protocolXml;
+using programtest::jobRows;
+using programtest::kSorterGuid;
+using programtest::member;
+using programtest::addNestedProtocol;
 
 namespace {
 

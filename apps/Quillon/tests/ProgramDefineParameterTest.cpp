@@ -1,7 +1,9 @@
 // The running designer's define-parameter dialog, opened from a row's menu in the Parameters pane.
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::protocolXml;
+using programtest::member;
 
 namespace {
 

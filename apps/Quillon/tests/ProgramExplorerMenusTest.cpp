@@ -9,7 +9,12 @@
 
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::contentOf;
+using programtest::protocolXml;
+using programtest::kSorterGuid;
+using programtest::member;
+using programtest::addNestedProtocol;
 
 namespace {
 

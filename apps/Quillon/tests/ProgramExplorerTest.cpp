@@ -6,7 +6,10 @@
 
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::protocolXml;
+using programtest::scenario;
+using programtest::member;
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::protocolXml;
+using programtest::member;
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include "StandIn/ReportStyles.h"
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::protocolXml;
+using programtest::member;
 
 namespace {
 

@@ -2,7 +2,9 @@
 // to the protocol and initialising one from a data property, each through its dialog.
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::protocolXml;
+using programtest::member;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // box that offers another server, with nothing before it that reads like the program's own record.
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
 
 namespace {
 

@@ -2,7 +2,9 @@
 // dialog on the component's axes and shows the bands OK stores; the axes row opens the axes dialog.
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::protocolXml;
+using programtest::member;
 
 namespace {
 

@@ -4,7 +4,13 @@
 // back to the protocol's own database path.
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::Clock;
+using programtest::contentOf;
+using programtest::sessionFolders;
+using programtest::waitForAutoSave;
+using programtest::protocolXml;
+using programtest::member;
 
 namespace {
 

@@ -2,7 +2,9 @@
 // dialog, and the link options chosen there stand in the row as one undo step.
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::protocolXml;
+using programtest::member;
 
 namespace {
 

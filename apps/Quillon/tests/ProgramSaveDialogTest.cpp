@@ -2,7 +2,10 @@
 // is refused with the reason, and nothing is registered on the server.
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::protocolXml;
+using programtest::member;
+using programtest::addNestedProtocol;
 
 TEST_F(QuillonProgram, ANameHoldingASlashIsRefusedAndNothingIsRegistered) {
     addNestedProtocol(*server);

@@ -8,7 +8,8 @@
 #include "zqcore/BlowFish.h"
 #include "zqcore/Settings.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::contentOf;
 
 namespace {
 

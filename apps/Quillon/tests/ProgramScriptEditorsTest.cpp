@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::protocolXml;
+using programtest::member;
 
 namespace {
 

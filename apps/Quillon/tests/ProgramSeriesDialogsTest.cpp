@@ -2,7 +2,9 @@
 // Parameters pane.
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::protocolXml;
+using programtest::member;
 
 namespace {
 

@@ -2,7 +2,10 @@
 // window placement in each of its show states, the recovery question, the window tabs.
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::contentOf;
+using programtest::kDemoFile;
+using programtest::addNestedProtocol;
 
 namespace {
 

@@ -3,7 +3,9 @@
 // opens a new protocol window made from the chosen template.
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::protocolXml;
+using programtest::member;
 
 TEST_F(QuillonProgram, NewProtocolFromTemplateOpensTheChooserAndItsOkOpensANewProtocol) {
     {

@@ -8,7 +8,17 @@
 // typed, coloured, saved and opened again.
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
+using programtest::Clock;
+using programtest::contentOf;
+using programtest::sessionFolders;
+using programtest::protocolXml;
+using programtest::kBaseFile;
+using programtest::kChangedFile;
+using programtest::kDemoFile;
+using programtest::kSorterGuid;
+using programtest::member;
+using programtest::addNestedProtocol;
 
 TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerminationRequest) {
     saveLogOn();

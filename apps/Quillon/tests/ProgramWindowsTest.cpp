@@ -3,7 +3,7 @@
 // the server offers and keeps the word typed.
 #include "tests/ProgramFixture.h"
 
-using namespace programtest;
+using programtest::QuillonProgram;
 
 // The Help Center is a window of its own over the main window; once it is closed, the main
 // window's panes are still drawn in the main window's own window, where the screen shows them.

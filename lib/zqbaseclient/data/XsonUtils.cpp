@@ -114,7 +114,13 @@ NestingLevel::~NestingLevel() { --t_nesting; }
 
 }  // namespace detail
 
-using namespace detail;
+using detail::guardedXSON;
+using detail::kValueTagPrefix;
+using detail::kValueTagSuffix;
+using detail::kNodeTagPrefix;
+using detail::toUTF8;
+using detail::orEmpty;
+using detail::indexKey;
 
 // ---- Class tables
 

@@ -35,7 +35,15 @@ using kestrel::WideString;
 
 namespace XSONUtils {
 
-using namespace detail;
+using detail::guardedXSON;
+using detail::kValueTagPrefix;
+using detail::kValueTagSuffix;
+using detail::fromUTF8;
+using detail::orEmpty;
+using detail::newValueOfClass;
+using detail::arrayClassForElementType;
+using detail::kMaxNesting;
+using detail::NestingLevel;
 
 namespace {
 
