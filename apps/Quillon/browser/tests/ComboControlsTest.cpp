@@ -18,6 +18,7 @@
 #include "dialogs/controls/ui/ComboInnerEdit.h"
 #include "dialogs/controls/ui/ComboPathLookIn.h"
 #include "browser/ui/HtmlDisplayCtrl.h"
+#include "core/tests/PageAnswer.h"
 #include "core/tests/RecordingServices.h"
 #include "appframe/Application.h"
 #include "appframe/Text.h"
@@ -27,7 +28,7 @@
 namespace combocontrolstest {
 namespace {
 
-constexpr int kPageWaitMs = 15000;
+using coretest::kPageWaitMs;
 
 std::string textOf(const kestrel::WideString& text) { return appframe::toQString(text).toStdString(); }
 

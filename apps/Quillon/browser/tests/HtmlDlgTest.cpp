@@ -33,7 +33,7 @@ namespace {
 
 using kestrel::WideString;
 
-constexpr int kPageWaitMs = 15000;
+using coretest::kPageWaitMs;
 
 std::string textOf(const WideString& text) { return appframe::toQString(text).toStdString(); }
 

@@ -1,4 +1,4 @@
-// A script's answer from a page of the designer's browser, for a test to wait for.
+// A script's answer from a page of the designer's browser, for a test to wait for, and how long a test waits.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,9 @@
 #include <QtWebEngineCore/QWebEnginePage>
 
 namespace coretest {
+
+// How long a test waits for a page of the designer's browser to load or answer.
+inline constexpr int kPageWaitMs = 15000;
 
 // A script's answer as text, and whether it has come.
 struct PageAnswer {

@@ -36,13 +36,7 @@ kestrel::Ptr<kestrel::CComponentInfo> componentWith(std::initializer_list<std::t
     return component;
 }
 
-QStringList entries(const QComboBox& box) {
-    QStringList out;
-    for (int i = 0; i < box.count(); ++i) {
-        out.append(box.itemText(i));
-    }
-    return out;
-}
+using dialogtest::itemsOf;
 
 template <class Widget>
 Widget* item(CQuillonBaseDlg& dialog, int id) {
@@ -73,9 +67,9 @@ TEST(LinkParameterDlg, AParameterNotLinkedOffersANewParentLinkNamedAfterItself) 
     CLinkParameterDlg dialog(node->getParameterValues(), node->getParameterValues()->get(u"Mode"), protocol.get(), false);
     dialogtest::whenModal([&](QDialog&) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Create Link Parameter"));
-        EXPECT_EQ(entries(*item<QComboBox>(dialog, CLinkParameterDlg::IDC_LINK_TYPE)), QStringList({"Parent Parameter"}));
+        EXPECT_EQ(itemsOf(*item<QComboBox>(dialog, CLinkParameterDlg::IDC_LINK_TYPE)), QStringList({"Parent Parameter"}));
         auto* target = item<QComboBox>(dialog, CLinkParameterDlg::IDC_TARGET);
-        EXPECT_EQ(entries(*target), QStringList({"Mode", "Zeta"}));
+        EXPECT_EQ(itemsOf(*target), QStringList({"Mode", "Zeta"}));
         EXPECT_EQ(target->currentText(), QStringLiteral("Mode"));
         EXPECT_EQ(item<QLabel>(dialog, CLinkParameterDlg::IDC_HELP_TEXT)->text(),
                   QStringLiteral("The name for this parameter as it will appear on the parent protocol."));
@@ -97,7 +91,7 @@ TEST(LinkParameterDlg, RemovingAGlobalLinkGivesUpTheEditAndLeavesTheTargetAsAStr
     CLinkParameterDlg dialog(node->getParameterValues(), where, nullptr, true);
     dialogtest::whenModal([&](QDialog&) {
         auto* types = item<QComboBox>(dialog, CLinkParameterDlg::IDC_LINK_TYPE);
-        EXPECT_EQ(entries(*types), QStringList({"Global Property", "Remove Link"}));
+        EXPECT_EQ(itemsOf(*types), QStringList({"Global Property", "Remove Link"}));
         auto* target = item<QComboBox>(dialog, CLinkParameterDlg::IDC_TARGET);
         EXPECT_EQ(target->currentText(), QStringLiteral("Region"));
         EXPECT_EQ(target->count(), 0) << "without a protocol no names are offered";
@@ -174,7 +168,7 @@ TEST_F(NameDialog, OffersTheComponentsParametersAndCancelGivesBackWhatItWasGiven
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Component Name and Parameter Name"));
         EXPECT_EQ(reads, 1);
         auto* names = item<QComboBox>(dialog, CComponentAndParameterNameDlg::IDC_PARAMETER);
-        EXPECT_EQ(entries(*names), QStringList({"Order", "Size"}));
+        EXPECT_EQ(itemsOf(*names), QStringList({"Order", "Size"}));
         EXPECT_EQ(names->currentText(), QStringLiteral("Order"));
         dialogtest::saveShot(dialog, "component-and-parameter-name-dialog");
         names->lineEdit()->selectAll();

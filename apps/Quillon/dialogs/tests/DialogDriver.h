@@ -8,10 +8,12 @@
 #include <utility>
 
 #include <QtCore/QDir>
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolTip>
@@ -50,6 +52,15 @@ inline QString defaultButton(QWidget& dialog) {
         }
     }
     return QString();
+}
+
+// The texts of a combo box's items, in order.
+inline QStringList itemsOf(const QComboBox& combo) {
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i) {
+        items.append(combo.itemText(i));
+    }
+    return items;
 }
 
 // Acts on the next modal dialog once its loop runs; a dialog that the action leaves open fails the

@@ -312,13 +312,7 @@ QComboBox* shownNameBox(QDialog& dialog) {
     return nullptr;
 }
 
-QStringList entries(const QComboBox& box) {
-    QStringList out;
-    for (int i = 0; i < box.count(); ++i) {
-        out.append(box.itemText(i));
-    }
-    return out;
-}
+using dialogtest::itemsOf;
 
 }  // namespace
 
@@ -339,7 +333,7 @@ TEST(GridRowDialogs, TheParentParameterDialogPromotesToATypedNameOrInitialisesFr
         QComboBox* names = shownNameBox(dialog);
         ASSERT_NE(names, nullptr);
         EXPECT_TRUE(names->isEditable());
-        EXPECT_EQ(entries(*names), QStringList({"Alpha", "Count", "Zeta"}));
+        EXPECT_EQ(itemsOf(*names), QStringList({"Alpha", "Count", "Zeta"}));
         EXPECT_EQ(names->currentText(), QStringLiteral("count"));
         dialogtest::saveShot(dialog, "promote-dialog");
         names->lineEdit()->selectAll();
@@ -357,7 +351,7 @@ TEST(GridRowDialogs, TheParentParameterDialogPromotesToATypedNameOrInitialisesFr
         QComboBox* names = shownNameBox(dialog);
         ASSERT_NE(names, nullptr);
         EXPECT_FALSE(names->isEditable());
-        EXPECT_EQ(entries(*names), QStringList({"Zeta", "Alpha", "Count"}));
+        EXPECT_EQ(itemsOf(*names), QStringList({"Zeta", "Alpha", "Count"}));
         EXPECT_EQ(names->currentText(), QStringLiteral("Alpha"));
         names->setCurrentIndex(0);
         dialogtest::click(static_cast<CQuillonBaseDlg&>(dialog).GetDlgItem(CQuillonBaseDlg::IDOK));

@@ -12,6 +12,7 @@
 #include "browser/ui/HtmlComponentDlg.h"
 #include "editors/ui/HtmlCtrl.h"
 #include "browser/ui/QNCefClient.h"
+#include "core/tests/PageAnswer.h"
 #include "core/tests/RecordingServices.h"
 #include "appframe/Application.h"
 #include "appframe/Text.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int kPageWaitMs = 15000;
+using coretest::kPageWaitMs;
 
 std::string textOf(const kestrel::WideString& text) { return appframe::toQString(text).toStdString(); }
 

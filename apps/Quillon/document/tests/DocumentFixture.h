@@ -62,6 +62,11 @@ inline void setText(kestrel::iComponentInfo* component, const char16_t* name, co
     parameters->find(name)->setValue(value);
 }
 
+// The protocol part of a component, or null when it has none.
+inline kestrel::iProtocolInfo* protocolOf(kestrel::iComponentInfo* component) {
+    return static_cast<kestrel::iProtocolInfo*>(component->findAs(kestrel::iProtocolInfo::Tag()));
+}
+
 inline kestrel::Ptr<kestrel::iComponentInfo> newComponent(const char16_t* name) {
     kestrel::Ptr<kestrel::CComponentInfo> made(kestrel::CComponentInfo::newInstance());
     made->setName(name);

@@ -15,7 +15,8 @@ using WyvNetUtilsLookups = DocumentFixture;
 
 constexpr const char16_t* kSharedGuid = u"{11111111-2222-3333-4444-555555555555}";
 
-kestrel::iProtocolInfo* protocolOf(kestrel::iComponentInfo* component) {
+// The protocol part of a component that must have one: getAs throws where it has none.
+kestrel::iProtocolInfo* requiredProtocolOf(kestrel::iComponentInfo* component) {
     return static_cast<kestrel::iProtocolInfo*>(component->getAs(kestrel::iProtocolInfo::Tag()));
 }
 
@@ -26,7 +27,7 @@ kestrel::Ptr<kestrel::iComponentInfo> shortcut(const char16_t* name, kestrel::iP
     made->setParameter(u"ByLocalReference", u"BoolType", 0, u"", u"");
     made->getParameterValues()->find(u"ByLocalReference")->setValue(u"1");
     if (sharing != nullptr) {
-        protocolOf(made.get())->shareComponentInfo(sharing->getComponentList(), sharing->getConnectionList());
+        requiredProtocolOf(made.get())->shareComponentInfo(sharing->getComponentList(), sharing->getConnectionList());
     }
     return made;
 }
@@ -39,7 +40,7 @@ TEST_F(WyvNetUtilsLookups, NodesByIdAndPath) {
     EXPECT_EQ(CWyvNetUtils::FindNodeInDocByID(nullptr, 1), nullptr);
     EXPECT_EQ(CWyvNetUtils::FindNodeInDoc(doc, node(doc, u"Write")->GetComponentInfo()), node(doc, u"Write"));
     kestrel::iComponentInfo* sub = node(doc, u"Sub")->GetComponentInfo();
-    EXPECT_EQ(CWyvNetUtils::FindProtocolInDoc(doc, protocolOf(sub)), node(doc, u"Sub"));
+    EXPECT_EQ(CWyvNetUtils::FindProtocolInDoc(doc, requiredProtocolOf(sub)), node(doc, u"Sub"));
     int lastId = 99;
     EXPECT_EQ(CWyvNetUtils::FindNodeOwnerDoc(doc, u"7", lastId), doc);
     EXPECT_EQ(lastId, -1) << "a path of one id is the document itself";
@@ -110,8 +111,8 @@ TEST_F(WyvNetUtilsLookups, TheNetworkOfANode) {
 TEST_F(WyvNetUtilsLookups, DisconnectedShortcutsShareOneNewGuid) {
     CWyvNetDoc* doc = newDocument();
     kestrel::Ptr<kestrel::iComponentInfo> first = shortcut(u"S1", nullptr);
-    kestrel::Ptr<kestrel::iComponentInfo> second = shortcut(u"S2", protocolOf(first.get()));
-    kestrel::Ptr<kestrel::iComponentInfo> third = shortcut(u"S3", protocolOf(first.get()));
+    kestrel::Ptr<kestrel::iComponentInfo> second = shortcut(u"S2", requiredProtocolOf(first.get()));
+    kestrel::Ptr<kestrel::iComponentInfo> third = shortcut(u"S3", requiredProtocolOf(first.get()));
     kestrel::iProtocolInfo* root = doc->GetRootNode()->GetProtocolInfo();
     root->addComponent(first.get(), true);
     root->addComponent(second.get(), true);
@@ -119,16 +120,16 @@ TEST_F(WyvNetUtilsLookups, DisconnectedShortcutsShareOneNewGuid) {
     kestrel::Array<kestrel::WideString> guids;
     guids.add(kestrel::WideString(kSharedGuid));
     doc->DisconnectInternalShortcuts(guids, false);
-    const kestrel::WideString newGuid = kestrel::GetComponentGuid(protocolOf(first.get()));
+    const kestrel::WideString newGuid = kestrel::GetComponentGuid(requiredProtocolOf(first.get()));
     EXPECT_NE(wide(newGuid), kSharedGuid);
-    EXPECT_EQ(wide(kestrel::GetComponentGuid(protocolOf(second.get()))), wide(newGuid));
-    EXPECT_EQ(wide(kestrel::GetComponentGuid(protocolOf(third.get()))), wide(newGuid));
-    EXPECT_EQ(protocolOf(second.get())->getComponentList(), protocolOf(first.get())->getComponentList())
+    EXPECT_EQ(wide(kestrel::GetComponentGuid(requiredProtocolOf(second.get()))), wide(newGuid));
+    EXPECT_EQ(wide(kestrel::GetComponentGuid(requiredProtocolOf(third.get()))), wide(newGuid));
+    EXPECT_EQ(requiredProtocolOf(second.get())->getComponentList(), requiredProtocolOf(first.get())->getComponentList())
         << "the group still shares one content";
-    EXPECT_EQ(protocolOf(third.get())->getComponentList(), protocolOf(first.get())->getComponentList());
+    EXPECT_EQ(requiredProtocolOf(third.get())->getComponentList(), requiredProtocolOf(first.get())->getComponentList());
     guids[0] = newGuid;
     doc->DisconnectInternalShortcuts(guids, false);
-    EXPECT_NE(wide(kestrel::GetComponentGuid(protocolOf(first.get()))), wide(newGuid)) << "a second call, another GUID";
+    EXPECT_NE(wide(kestrel::GetComponentGuid(requiredProtocolOf(first.get()))), wide(newGuid)) << "a second call, another GUID";
 }
 
 TEST_F(WyvNetUtilsLookups, AutomaticParameters) {
@@ -186,7 +187,7 @@ TEST_F(WyvNetUtilsLookups, AnExistingGroupGainsTheMissingMembers) {
 TEST_F(WyvNetUtilsLookups, RefreshOfLinkedShortcutWindows) {
     CWyvNetDoc* doc = newDocument();
     kestrel::Ptr<kestrel::iComponentInfo> first = shortcut(u"S1", nullptr);
-    kestrel::Ptr<kestrel::iComponentInfo> second = shortcut(u"S2", protocolOf(first.get()));
+    kestrel::Ptr<kestrel::iComponentInfo> second = shortcut(u"S2", requiredProtocolOf(first.get()));
     auto* edited = static_cast<CProtocolNode*>(doc->NewItem(first.get(), QPoint(0, -100), false));
     auto* linked = static_cast<CProtocolNode*>(doc->NewItem(second.get(), QPoint(300, -100), false));
     CWyvNetDoc* editedWindow = newDocument();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "editors/ui/HtmlFormatPreview.h"
+#include "core/tests/PageAnswer.h"
 #include "core/tests/RecordingServices.h"
 #include "appframe/Application.h"
 #include "webview/BrowserProfile.h"
@@ -20,7 +21,7 @@
 namespace formatpreviewtest {
 namespace {
 
-constexpr int kPageWaitMs = 15000;
+using coretest::kPageWaitMs;
 
 class PageOwner final : public iFormatPreviewOwner, public iHtmlCtrlOwner {
 public:

@@ -29,14 +29,7 @@ namespace {
 
 using referencetest::kLibraryGuid;
 using referencetest::libraryServer;
-
-QStringList itemsOf(const QComboBox& combo) {
-    QStringList items;
-    for (int i = 0; i < combo.count(); ++i) {
-        items.append(combo.itemText(i));
-    }
-    return items;
-}
+using dialogtest::itemsOf;
 
 class SelectReference : public testing::Test {
 protected:

@@ -29,7 +29,7 @@
 
 namespace {
 
-std::string narrow(const kestrel::WideString& text) { return appframe::toQString(text).toStdString(); }
+using DocumentTest::narrow;
 
 // The store is saved into and read from a settings store of the test's own.
 class FavToolBar : public testing::Test {

@@ -46,6 +46,7 @@
 #include "editors/ui/IntelliTree.h"
 #include "editors/ui/KestrelScriptView.h"
 #include "grids/model/CalculablePropertyCache.h"
+#include "core/model/ShellText.h"
 #include "core/model/UserPreferences.h"
 #include "editor/EditorView.h"
 #include "editor/Qsci.h"
@@ -54,7 +55,6 @@
 namespace {
 
 CLinkNode* nodeOf(CWyvNetDoc* doc, const char16_t* name) { return DocumentTest::nodeNamed(doc, name); }
-std::u16string text(const kestrel::WideString& value) { return value.isNull() ? std::u16string() : std::u16string(value.c_str()); }
 
 // Shows the dialog active, as a parameter row opens it, and answers its editor with the focus.
 CScintillaView* showWithEditorFocused(CExpressionDLG& dialog) {
@@ -356,8 +356,8 @@ TEST_F(MainFrameWatches, AWatchWindowReloadsForNewDisplayAttributesOrANewerCache
     kestrel::WideString save(cacheId);
     save += u":save&displayattr=1;4;20;2;;1;0&state=sorted";
     pane->OnDoLink(save);
-    EXPECT_EQ(text(filter->GetDisplayAttr().Serialize()), u"1;4;20;2;;1;0");
-    EXPECT_EQ(text(filter->GetDisplayAttr().GetSavedState()), u"sorted");
+    EXPECT_EQ(unitsOf(filter->GetDisplayAttr().Serialize()), u"1;4;20;2;;1;0");
+    EXPECT_EQ(unitsOf(filter->GetDisplayAttr().GetSavedState()), u"sorted");
     EXPECT_EQ(filter->GetDisplayAttr().GetPageSize(), 20);
     EXPECT_FALSE(pane->IsUpdateNeeded(state, filter)) << "what the page saved is what it shows";
     // The view's side: no request or no node answers 1; an action of neither kind does nothing.
@@ -367,9 +367,9 @@ TEST_F(MainFrameWatches, AWatchWindowReloadsForNewDisplayAttributesOrANewerCache
     request.node = filter;
     request.text = u"displayattr=9&state=y";
     EXPECT_EQ(doc->GetView()->OnFindAndShowLinkNode(&request), 0);
-    EXPECT_EQ(text(filter->GetDisplayAttr().GetSavedState()), u"sorted");
+    EXPECT_EQ(unitsOf(filter->GetDisplayAttr().GetSavedState()), u"sorted");
     pane->OnDoLink(kestrel::WideString(u"other:save&displayattr=9&state=x"));
-    EXPECT_EQ(text(filter->GetDisplayAttr().GetSavedState()), u"sorted") << "another node's page";
+    EXPECT_EQ(unitsOf(filter->GetDisplayAttr().GetSavedState()), u"sorted") << "another node's page";
 
     // The run's table gives the cache a newer stamp: the node takes it and the data loads again.
     kestrel::Array<kestrel::WideString> ids;

@@ -12,6 +12,7 @@
 
 #include "browser/tests/PageClick.h"
 #include "frame/tests/PageScript.h"
+#include "core/tests/PageAnswer.h"
 
 #include "document/tests/DocumentFixture.h"
 #include "nodes/ui/LinkNode.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int kPageWaitMs = 15000;
+using coretest::kPageWaitMs;
 
 class HelpPane : public testing::Test {
 protected:

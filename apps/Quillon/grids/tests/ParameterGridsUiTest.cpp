@@ -45,7 +45,7 @@
 
 namespace {
 
-std::string errorLog() {
+std::string loggedErrors() {
     std::ifstream in(kestrel::Exception::ErrorLogLocation);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -179,11 +179,11 @@ TEST_F(ParameterRows, DebugLinesOnlyOnTheRunTimeTab) {
     // The lines go to the error log: what each tab's load added to it.
     std::map<int, std::string> written;
     for (int tab : {0, 2}) {
-        const std::size_t before = errorLog().size();
+        const std::size_t before = loggedErrors().size();
         CParamPropertyGrid grid(tab);
         grid.SetLinkNode(&node);
         grid.LoadGrid();
-        written[tab] = errorLog().substr(before);
+        written[tab] = loggedErrors().substr(before);
     }
     kestrel::Exception::setDebugTarget(VLT_RuntimeTabDebugTarget, false);
     EXPECT_EQ(written[0].find("CParamPropertyGrid::LoadGrid"), std::string::npos) << written[0];

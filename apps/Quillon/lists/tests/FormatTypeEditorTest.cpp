@@ -32,7 +32,6 @@ namespace {
 using liststest::Text;
 using liststest::PrimaryStandIn;
 using liststest::StandInData;
-using liststest::arrayList;
 using liststest::propertyList;
 
 constexpr const char16_t* kTableGuid = u"{7A000000-0000-0000-0000-000000000001}";
@@ -40,8 +39,8 @@ constexpr const char16_t* kTableGuid = u"{7A000000-0000-0000-0000-000000000001}"
 // The rules of the stand-in: the table's "Format" parameter offers three types; anything else none.
 std::map<std::string, std::string> formatObjects(bool withFonts) {
     std::map<std::string, std::string> objects = {
-        {"FormatOptions", arrayList({{"Defaults", {}}, {"Table", {"Font", "Font Size!8,10,12", "Line Color"}}})},
-        {"FormatParameters", arrayList({{"Table", {"^\\{7A000000-0000-0000-0000-000000000001\\}!Format$"}}})}};
+        {"FormatOptions", liststest::arrayList({{"Defaults", {}}, {"Table", {"Font", "Font Size!8,10,12", "Line Color"}}})},
+        {"FormatParameters", liststest::arrayList({{"Table", {"^\\{7A000000-0000-0000-0000-000000000001\\}!Format$"}}})}};
     if (withFonts) {
         objects["Fonts"] = propertyList("<vlt:propval name=\"Verdana\">v</vlt:propval><vlt:propval name=\"Bodoni\">b</vlt:propval>");
     }

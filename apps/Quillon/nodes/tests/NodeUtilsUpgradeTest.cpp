@@ -10,10 +10,6 @@
 namespace DocumentTest {
 namespace {
 
-kestrel::iProtocolInfo* protocolOf(kestrel::iComponentInfo* c) {
-    return static_cast<kestrel::iProtocolInfo*>(c->findAs(kestrel::iProtocolInfo::Tag()));
-}
-
 void setByReference(kestrel::iComponentInfo* c) {
     c->setParameter(VLT_ByReference, VLT_BoolType, 0, u"By Ref", u"");
     c->getParameterValues()->find(VLT_ByReference)->setValue(kestrel::BooleanValue(true));

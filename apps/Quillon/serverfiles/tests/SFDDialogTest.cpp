@@ -25,6 +25,7 @@
 
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "dialogs/tests/DialogDriver.h"
+#include "serverfiles/model/SFDText.h"
 #include "serverfiles/tests/SFDServerFixture.h"
 #include "serverfiles/ui/SFDEntryPoints.h"
 #include "serverfiles/ui/SFDFileBrowser.h"
@@ -34,7 +35,6 @@ namespace {
 
 using sfdtest::n8;
 using sfdtest::SFDServer;
-using Text = std::u16string;
 
 std::vector<std::string> shownNames(const CSFDFileList& list) {
     std::vector<std::string> names;
@@ -44,9 +44,9 @@ std::vector<std::string> shownNames(const CSFDFileList& list) {
     return names;
 }
 
-std::vector<std::string> narrowed(const std::vector<Text>& texts) {
+std::vector<std::string> narrowed(const std::vector<sfd::Text>& texts) {
     std::vector<std::string> out;
-    for (const Text& text : texts) {
+    for (const sfd::Text& text : texts) {
         out.push_back(n8(text));
     }
     return out;
@@ -181,8 +181,8 @@ TEST_F(SFDDialogUi, SelectFollowsTheNameAndTheSelection) {
 // F2 renames in place; Backspace goes up a level, except while a name is edited, where it edits it.
 TEST_F(SFDDialogUi, BackspaceGoesUpUnlessANameIsBeingEdited) {
     local("top/sub/b.txt", "b");
-    const Text top = local("top");
-    const Text sub = local("top/sub");
+    const sfd::Text top = local("top");
+    const sfd::Text sub = local("top/sub");
     CSourceSFD dialog(connection.get(), u"/srv/data", false, nullptr, {});
     dialog.show();
     dialog.LoadPath(sub, true);
@@ -271,7 +271,7 @@ TEST_F(SFDDialogUi, APasteIntoTheItemsOwnFolderMakesACopyAndACutMovesAcrossOnce)
 
     selectOnly(*dialog.FileList(), "a.txt.copy");
     QTest::keyClick(dialog.FileList(), Qt::Key_X, Qt::ControlModifier);
-    const Text here = local("here");
+    const sfd::Text here = local("here");
     dialog.LoadPath(here, true);
     dialog.FileList()->clearSelection();
     QTest::keyClick(dialog.FileList(), Qt::Key_V, Qt::ControlModifier);
@@ -286,7 +286,7 @@ TEST_F(SFDDialogUi, APasteIntoTheItemsOwnFolderMakesACopyAndACutMovesAcrossOnce)
 }
 
 TEST_F(SFDDialogUi, ANewFolderTakesTheFirstFreeNameAndOpensItsLabel) {
-    const Text here = local("made");
+    const sfd::Text here = local("made");
     for (const char* taken : {"made/New Folder", "made/New Folder1", "made/New Folder2"}) {
         local(taken);
     }
@@ -318,7 +318,7 @@ TEST_F(SFDDialogUi, DeleteAsksFirstAndOnlyYesDeletes) {
     EXPECT_EQ(files().count("/srv/data/a.txt"), 0u);
     EXPECT_EQ(shownNames(*dialog.FileList()), std::vector<std::string>{"sub"});
 
-    const Text here = local("gone");
+    const sfd::Text here = local("gone");
     local("gone/x.txt", "x");
     local("gone/y.txt", "y");
     dialog.LoadPath(here, true);
@@ -379,7 +379,7 @@ TEST_F(SFDDialogUi, ADestinationIsTheLookInFolderAndTheNameAndAFolderNameEntersI
 }
 
 TEST_F(SFDDialogUi, LocalSourcesTheServerCannotReachAreListedBeforeAnUpload) {
-    const Text folder = local("in");
+    const sfd::Text folder = local("in");
     for (const char* name : {"one.csv", "two.csv", "three.csv"}) {
         local(std::string("in/") + name, "1");
     }
@@ -403,7 +403,7 @@ TEST_F(SFDDialogUi, LocalSourcesTheServerCannotReachAreListedBeforeAnUpload) {
 // A chooser of the server's own files offers no local place, and a local file typed by its path is
 // not found there rather than offered for an upload.
 TEST_F(SFDDialogUi, AServerOnlySourceChooserTakesNoLocalFileToUpload) {
-    const Text file = local("in/calc.wsdl", "<definitions/>");
+    const sfd::Text file = local("in/calc.wsdl", "<definitions/>");
     CSourceSFD dialog(connection.get(), u"/srv/data", false, nullptr, {}, nullptr, u"Select WSDL", true, true);
     dialog.show();
     for (int i = 1; i < CSFDDialog::kSideButtons; ++i) {
@@ -423,7 +423,7 @@ TEST_F(SFDDialogUi, AnUploadOntoExistingFilesAsksOnceAndReplacesThemAll) {
         s.files["/srv/data/x1.txt"] = "old";
         s.files["/srv/data/x2.txt"] = "old";
     });
-    const std::vector<Text> uploads{local("up/a.txt", "new-a"), local("up/x1.txt", "new-1"), local("up/x2.txt", "new-2")};
+    const std::vector<sfd::Text> uploads{local("up/a.txt", "new-a"), local("up/x1.txt", "new-1"), local("up/x2.txt", "new-2")};
     CUploadingSFD dialog(connection.get(), u"/srv/data", uploads);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Select upload directory");
@@ -440,7 +440,7 @@ TEST_F(SFDDialogUi, AnUploadOntoExistingFilesAsksOnceAndReplacesThemAll) {
 }
 
 TEST_F(SFDDialogUi, CancelLeavesTheOutPathsAsTheyWere) {
-    std::vector<Text> paths{u"kept.txt"};
+    std::vector<sfd::Text> paths{u"kept.txt"};
     QTimer::singleShot(0, [] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             static_cast<QDialog*>(modal)->reject();

@@ -23,13 +23,13 @@
 #include "serverfiles/model/SFDAdapter.h"
 #include "serverfiles/ui/SFDLookIn.h"
 #include "serverfiles/ui/SFDQtText.h"
+#include "serverfiles/model/SFDText.h"
 #include "serverfiles/tests/SFDServerFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using sfdtest::SFDServer;
-using Text = std::u16string;
 
 // What the dialog hears from its controls, and Up One Level's way back to the welcome page.
 class Events : public iSFDFileListEvents, public iSFDLookInEvents {
@@ -39,7 +39,7 @@ public:
     void OnFileListRtClick(const std::vector<CSFDListItem>&) override {}
     void OnFileListItemRenamed(const std::vector<CSFDListItem>&) override { ++renames; }
     void OnLookInSelChange(const CSFDLookInItem& item) override { list->LoadFolder(&item.path, item.isLocal, false, nullptr); }
-    void LoadPath(const Text& path, bool isLocal) override { list->LoadFolder(&path, isLocal, true, nullptr); }
+    void LoadPath(const sfd::Text& path, bool isLocal) override { list->LoadFolder(&path, isLocal, true, nullptr); }
 
     CSFDFileList* list = nullptr;
     int changes = 0;
@@ -75,7 +75,7 @@ protected:
         return out;
     }
 
-    bool load(const Text& folder, bool isLocal, bool quiet = false, const Text* pattern = nullptr) {
+    bool load(const sfd::Text& folder, bool isLocal, bool quiet = false, const sfd::Text* pattern = nullptr) {
         return list.LoadFolder(&folder, isLocal, quiet, pattern);
     }
 
@@ -92,7 +92,7 @@ TEST_F(SFDFileListUi, FoldersFirstThenNamesEitherWayAndTheListViewAlwaysAscendin
         std::ofstream big(m_temp.pathOf("local/sort/big.bin"));
         big << std::string(1048577, 'x');
     }
-    const Text folder = local("sort");
+    const sfd::Text folder = local("sort");
     list.SetViewMode(1);
     ASSERT_TRUE(load(folder, true));
     EXPECT_EQ(rows(2), (std::vector<std::string>{"z|", "A.txt|1 KB", "b.txt|0 KB", "big.bin|1025 KB"}));
@@ -110,7 +110,7 @@ TEST_F(SFDFileListUi, FoldersFirstThenNamesEitherWayAndTheListViewAlwaysAscendin
     EXPECT_EQ(rows(), (std::vector<std::string>{"z", "A.txt", "b.txt", "big.bin"}));
     EXPECT_TRUE(list.isHeaderHidden());
 
-    const Text pattern = u"*.TXT";  // local names respect case; folders always stay
+    const sfd::Text pattern = u"*.TXT";  // local names respect case; folders always stay
     list.FilterByPattern(pattern);
     EXPECT_EQ(rows(), (std::vector<std::string>{"z"}));
     list.FilterByPattern(u"*.txt");
@@ -173,7 +173,7 @@ TEST_F(SFDFileListUi, PendingNamesAreSelectedAllOrNone) {
 TEST_F(SFDFileListUi, WhereOnlyFoldersMayBeChosenASelectedFileIsDeselected) {
     CSFDFileList folders(&events, &adapter);
     folders.Init(true, true);
-    const Text data = u"/srv/data";
+    const sfd::Text data = u"/srv/data";
     ASSERT_TRUE(folders.LoadFolder(&data, false, false, nullptr));
     folders.selectAll();
     std::vector<CSFDListItem> chosen;
@@ -240,7 +240,7 @@ TEST_F(SFDFileListUi, DraggedServerFilesAreFetchedOnlyWhenTheTargetAsks) {
 }
 
 TEST_F(SFDFileListUi, DropsIntoTheFolderUploadKeepTakenNamesAndStopAtTheFirstFailure) {
-    const Text own = local("drop/own.txt", "o");
+    const sfd::Text own = local("drop/own.txt", "o");
     ASSERT_TRUE(load(local("drop"), true));
     EXPECT_TRUE(list.CanAcceptDrop());
     list.DropFiles({own});
@@ -248,7 +248,7 @@ TEST_F(SFDFileListUi, DropsIntoTheFolderUploadKeepTakenNamesAndStopAtTheFirstFai
 
     change([](standin::Scenario& s) { s.files["/srv/up/one.txt"] = "old"; });
     ASSERT_TRUE(load(u"/srv/up", false));
-    std::vector<Text> five = {local("from/one.txt", "1"), local("from/two.txt", "2"), local("from") + u"missing.txt",
+    std::vector<sfd::Text> five = {local("from/one.txt", "1"), local("from/two.txt", "2"), local("from") + u"missing.txt",
                               local("from/four.txt", "4"), local("from/five.txt", "5")};
     {
         appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
@@ -266,14 +266,14 @@ TEST_F(SFDFileListUi, DropsIntoTheFolderUploadKeepTakenNamesAndStopAtTheFirstFai
     EXPECT_FALSE(enter.isAccepted());
 
     list.LoadFolder(nullptr, false, true, nullptr);
-    const Text empty;
+    const sfd::Text empty;
     list.LoadFolder(&empty, false, true, nullptr);  // the welcome page takes no drop
     EXPECT_FALSE(list.CanAcceptDrop());
 }
 
 TEST_F(SFDFileListUi, AUserShortcutIsRenamedInPlaceOnTheWelcomePageAndNothingElseIs) {
     adapter.AddShortcut(u"Mine", u"/home/u", true);
-    const Text none;
+    const sfd::Text none;
     ASSERT_TRUE(list.LoadFolder(&none, false, true, nullptr));
     QTreeWidgetItem* mine = list.findItems(QStringLiteral("Mine"), Qt::MatchExactly).front();
     EXPECT_TRUE(mine->flags() & Qt::ItemIsEditable);

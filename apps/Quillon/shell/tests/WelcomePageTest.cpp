@@ -20,6 +20,7 @@
 #include "frame/ui/HtmlTabsHelper.h"
 #include "shell/tests/LoggedOnPrimary.h"
 #include "shell/tests/PageScript.h"
+#include "core/tests/PageAnswer.h"
 #include "frame/ui/MainFrame.h"
 #include "browser/ui/QNCefClient.h"
 #include "shell/model/QuillonClasses.h"
@@ -51,7 +52,7 @@
 
 namespace {
 
-constexpr int kPageWaitMs = 15000;
+using coretest::kPageWaitMs;
 
 // A logged-on primary on the stand-in and the application with its main frame and commands.
 class WelcomePage : public testing::Test {

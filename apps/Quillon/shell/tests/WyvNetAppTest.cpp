@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kAppWaitMs = 10000;
 
 standin::Scenario appServer() {
     standin::Scenario s;
@@ -116,7 +116,7 @@ TEST_F(ApplicationServers, TheFurtherServersAreToldToTheServerExplorerPaneThroug
     application.SetServerExplorerPane(target);
     application.LoadAdditionalServers();
     application.WaitForAdditionalServers();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() == 3; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() == 3; }, kAppWaitMs));
 
     // Each post arrives after the worker's step it follows: the pane reads the list as it is then.
     EXPECT_EQ(told[2], (std::vector<std::int32_t>{CQNServerConnection::StateLoggedOn,
@@ -171,7 +171,7 @@ TEST_F(ApplicationServers, TheMainWindowIsToldWhenTheAutomaticParametersAreReady
                                                                  [&](CWyvNetApp::AutoParamsReady&) { ++ready; });
     kestrel::Ptr<kestrel::iParameter> parameter;
     EXPECT_FALSE(application.GetAutoParam(u"Site", parameter)) << "the first look-up starts the loader";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ready == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready == 1; }, kAppWaitMs));
     // The server declares none: loaded, with nothing in it.
     EXPECT_TRUE(application.GetAutoParam(u"Site", parameter));
     EXPECT_EQ(parameter.get(), nullptr);
@@ -185,7 +185,7 @@ TEST_F(ApplicationServers, ANewSessionOfAConnectionReachesTheBrowsersCookies) {
     application.SetBrowserProfile(&profile);
     // A connection's session key changed: the main window is told, and the cookies are asked for.
     iConnectionUi::Get()->UpdateBrowserCookies();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return requestsTo(primaryServer, "/veltrane/recookie") == 1; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requestsTo(primaryServer, "/veltrane/recookie") == 1; }, kAppWaitMs));
     application.SetBrowserProfile(nullptr);
     application.shutDown();
 }

@@ -20,7 +20,7 @@ namespace {
 using DocumentTest::DocumentFixture;
 
 // OK on the comparison's source page as it comes up.
-void acceptSourcePage() {
+void acceptComparisonSourcePage() {
     dialogtest::whenModal([](QDialog& dialog) {
         auto* page = dynamic_cast<CProtocolDiffSourceDlg*>(&dialog);
         ASSERT_NE(page, nullptr) << dialog.windowTitle().toStdString();
@@ -89,7 +89,7 @@ TEST_F(ViewSubprotocolComparison, ASubprotocolWindowComparesAtTheTopAndAsksForIt
         return true;
     });
 
-    acceptSourcePage();
+    acceptComparisonSourcePage();
     inside->CompareProtocols(nullptr);
     EXPECT_EQ(inside->GetDiffDocument(), nullptr) << "a subprotocol window holds no comparison";
     ASSERT_NE(doc->GetView()->GetDiffDocument(), nullptr) << "the top-level window compares";
@@ -129,7 +129,7 @@ TEST_F(ViewSubprotocolComparison, CompareSubprotocolsComparesAChangedNodeWithIts
 
     sub->SetModified(true);
     doc->GetView()->SetHookedNode(sub);
-    acceptSourcePage();
+    acceptComparisonSourcePage();
     doc->GetView()->OnCompareSubprotocols();
     EXPECT_EQ(windows(), before + 1) << "a comparison window opened";
     EXPECT_EQ(doc->GetView()->GetDiffDocument(), nullptr) << "not the protocol window's own comparison";

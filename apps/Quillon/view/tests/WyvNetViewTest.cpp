@@ -54,10 +54,6 @@ void setInteger(kestrel::iComponentInfo* c, const char16_t* name, int value) {
     c->getParameterValues()->find(name)->setValue(kestrel::IntegerValue(value));
 }
 
-kestrel::iProtocolInfo* protocolOf(kestrel::iComponentInfo* c) {
-    return static_cast<kestrel::iProtocolInfo*>(c->findAs(kestrel::iProtocolInfo::Tag()));
-}
-
 // A member with a local id and a GUID, added to a protocol.
 kestrel::iComponentInfo* addMember(kestrel::iComponentInfo* protocol, kestrel::Ptr<kestrel::iComponentInfo> member,
                                    int id, const char16_t* guid = nullptr) {
