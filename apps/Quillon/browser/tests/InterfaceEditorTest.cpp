@@ -65,7 +65,22 @@
 namespace DocumentTest {
 namespace {
 
-using namespace ifacerules;
+using ifacerules::kModeParameters;
+using ifacerules::kModeImplementation;
+using ifacerules::kModeRuntime;
+using ifacerules::kPageParameters;
+using ifacerules::kAdd;
+using ifacerules::kEdit;
+using ifacerules::kCopy;
+using ifacerules::kPaste;
+using ifacerules::kDelete;
+using ifacerules::kPromote;
+using ifacerules::kUnpromote;
+using ifacerules::kAddAlias;
+using ifacerules::kRemoveAlias;
+using ifacerules::kMove;
+using ifacerules::kToggleHidden;
+using ifacerules::kLink;
 
 std::string ifaceTestText(const QString& text) { return text.toStdString(); }
 

@@ -136,7 +136,8 @@ const standin::Pairs kABC = {{"FileText", {"a\tb\tc\n1\t2\t3\n4\t5\t6\n"}}};
 
 }  // namespace propertychooserdlgtest
 
-using namespace propertychooserdlgtest;
+using propertychooserdlgtest::PropertyChooserDlgUi;
+using propertychooserdlgtest::kABC;
 
 TEST_F(PropertyChooserDlgUi, AKeepListOrdersTheColumnsAndListsTheRestAsExcluded) {
     script(6, kABC);

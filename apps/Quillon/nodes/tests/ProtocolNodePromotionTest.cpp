@@ -23,7 +23,10 @@
 
 namespace {
 
-using namespace shortcuttest;
+using shortcuttest::ProtocolPtr;
+using shortcuttest::componentOf;
+using shortcuttest::setParam;
+using shortcuttest::makeProtocol;
 
 constexpr const char16_t* kStored = u"{A1000000-0000-0000-0000-000000000001}";
 constexpr const char* kStoredText = "{A1000000-0000-0000-0000-000000000001}";
