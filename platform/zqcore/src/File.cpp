@@ -336,29 +336,33 @@ int takeDecodedRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& l
 // A memory file's bytes and position. The C library's stream over it (fopencookie) does the
 // buffering, so memory files and disk files share every other operation.
 struct zqFile::MemoryBlock {
-    // The bytes. They grow by realloc rather than as a vector does: a large block is then moved by
-    // the kernel's page tables instead of being copied into fresh memory that faults in page by
-    // page, so a growing file costs about what its bytes cost.
+    // The bytes, in pieces of kPieceBytes (the first grows up to that size by realloc, so that a
+    // small file holds a small block). A piece is small enough for the C library to take it from
+    // the heap, where the pieces of a file closed before wait: a file of megabytes as one growing
+    // block would be mapped afresh each time, its pages faulted in one by one (about as much as
+    // writing its bytes costs), and no byte is ever copied to make room.
     class Bytes {
     public:
         Bytes() = default;
         Bytes(const Bytes&) = delete;
         Bytes& operator=(const Bytes&) = delete;
         ~Bytes() {
-            if (m_data != nullptr) {
+            for (unsigned char* piece : m_pieces) {
                 kestrel::AllocFailure::blockFreed();
-                std::free(m_data);
+                std::free(piece);
             }
         }
-        const unsigned char* data() const { return m_data; }
-        unsigned char* data() { return m_data; }
         std::size_t size() const { return m_size; }
         void append(const void* from, std::size_t count) {
             if (count == 0) {
                 return;
             }
             reserveFor(count);
-            std::memcpy(m_data + m_size, from, count);
+            const auto* in = static_cast<const unsigned char*>(from);
+            forPieces(m_size, count, [&](unsigned char* piece, std::size_t length) {
+                std::memcpy(piece, in, length);
+                in += length;
+            });
             m_size += count;
         }
         // Zero bytes up to size, as a file has between its end and a write past it.
@@ -367,14 +371,44 @@ struct zqFile::MemoryBlock {
                 return;
             }
             reserveFor(size - m_size);
-            std::memset(m_data + m_size, 0, size - m_size);
+            forPieces(m_size, size - m_size, [](unsigned char* piece, std::size_t length) { std::memset(piece, 0, length); });
             m_size = size;
+        }
+        // Writes over count bytes from at on, all inside the bytes.
+        void overwrite(std::size_t at, const void* from, std::size_t count) {
+            const auto* in = static_cast<const unsigned char*>(from);
+            forPieces(at, count, [&](unsigned char* piece, std::size_t length) {
+                std::memcpy(piece, in, length);
+                in += length;
+            });
+        }
+        // Copies count bytes from at on, all inside the bytes, to out.
+        void copyOut(std::size_t at, void* to, std::size_t count) const {
+            auto* out = static_cast<unsigned char*>(to);
+            forPieces(at, count, [&](const unsigned char* piece, std::size_t length) {
+                std::memcpy(out, piece, length);
+                out += length;
+            });
         }
 
     private:
-        // Room for count more bytes, at least doubling, so that a file written piece by piece is
-        // moved a logarithmic number of times. The failure-path tests' switch sees each growth as
-        // the one block it is.
+        // Calls body with each stretch of the pieces that holds the count bytes from at on, in
+        // order; they lie inside the pieces.
+        template <class Body>
+        void forPieces(std::size_t at, std::size_t count, Body&& body) const {
+            std::size_t index = at / kPieceBytes;
+            std::size_t offset = at % kPieceBytes;
+            while (count > 0) {
+                const std::size_t length = std::min(count, kPieceBytes - offset);
+                body(m_pieces[index] + offset, length);
+                count -= length;
+                offset = 0;
+                ++index;
+            }
+        }
+        // Room for count more bytes: the first piece at least doubles up to its full size, so that
+        // a small file is moved a logarithmic number of times, and then whole pieces are added.
+        // The failure-path tests' switch sees each growth and each piece as the one block it is.
         void reserveFor(std::size_t count) {
             if (count <= m_capacity - m_size) {
                 return;
@@ -382,24 +416,45 @@ struct zqFile::MemoryBlock {
             if (count > SIZE_MAX / 2 - m_size) {
                 throw std::bad_alloc();
             }
-            const std::size_t capacity = std::max({m_size + count, 2 * m_capacity, kFirstCapacity});
+            const std::size_t wanted = m_size + count;
+            if (m_capacity < kPieceBytes) {
+                growFirstPiece(std::min(std::max({wanted, 2 * m_capacity, kFirstCapacity}), kPieceBytes));
+            }
+            while (m_capacity < wanted) {
+                m_pieces.reserve(m_pieces.size() + 1);
+                m_pieces.push_back(allocate(nullptr, kPieceBytes));
+                m_capacity += kPieceBytes;
+            }
+        }
+        void growFirstPiece(std::size_t capacity) {
+            if (m_pieces.empty()) {
+                m_pieces.reserve(1);
+                m_pieces.push_back(allocate(nullptr, capacity));
+            } else {
+                m_pieces[0] = allocate(m_pieces[0], capacity);
+            }
+            m_capacity = capacity;
+        }
+        // A new block of capacity bytes, or the one given grown to it (which is then gone).
+        static unsigned char* allocate(unsigned char* old, std::size_t capacity) {
             if (kestrel::AllocFailure::allocationFails()) {
                 throw std::bad_alloc();
             }
-            void* grown = std::realloc(m_data, capacity);
+            void* grown = std::realloc(old, capacity);
             if (grown == nullptr) {
                 kestrel::AllocFailure::blockFreed();
                 throw std::bad_alloc();
             }
-            if (m_data != nullptr) {
+            if (old != nullptr) {
                 kestrel::AllocFailure::blockFreed();  // the old block is the new one now
             }
-            m_data = static_cast<unsigned char*>(grown);
-            m_capacity = capacity;
+            return static_cast<unsigned char*>(grown);
         }
 
         static constexpr std::size_t kFirstCapacity = 4096;
-        unsigned char* m_data = nullptr;
+        // Below the size from which the C library maps a block of its own (128 KB at least).
+        static constexpr std::size_t kPieceBytes = 65536;
+        std::vector<unsigned char*> m_pieces;
         std::size_t m_size = 0;
         std::size_t m_capacity = 0;
     };
@@ -413,7 +468,7 @@ struct zqFile::MemoryBlock {
         const std::size_t available = block->position < block->bytes.size() ? block->bytes.size() - block->position : 0;
         const std::size_t count = size < available ? size : available;
         if (count > 0) {
-            std::memcpy(buffer, block->bytes.data() + block->position, count);
+            block->bytes.copyOut(block->position, buffer, count);
         }
         block->position += count;
         return static_cast<ssize_t>(count);
@@ -427,7 +482,7 @@ struct zqFile::MemoryBlock {
         bytes.zeroTo(block->position);
         const std::size_t inside = std::min(size, bytes.size() - block->position);
         if (inside > 0) {
-            std::memcpy(bytes.data() + block->position, buffer, inside);
+            bytes.overwrite(block->position, buffer, inside);
         }
         bytes.append(buffer + inside, size - inside);
         block->position += size;
@@ -601,7 +656,11 @@ void zqFile::GetMemoryBytes(kestrel::Array<unsigned char>& bytes) const {
             throw kestrel::Exception(u"The file is not a memory file being written");
         }
         std::fflush(file());
-        bytes.assign(m_memory->bytes.data(), static_cast<std::uint32_t>(m_memory->bytes.size()));
+        const auto size = static_cast<std::uint32_t>(m_memory->bytes.size());
+        bytes.resize(size);
+        if (size > 0) {
+            m_memory->bytes.copyOut(0, &bytes[0], size);
+        }
     });
 }
 

@@ -267,8 +267,8 @@ TEST(MemoryFile, AWriteAcrossTheEndOverwritesThenAdds) {
 }
 
 // Writes of every size at the end, inside and past the end, over a file that grows through many
-// doublings of its block and many flushes of the stream's buffer, against a plain model of the
-// same steps.
+// pieces of its block and many flushes of the stream's buffer, against a plain model of the same
+// steps; then reads from anywhere, across the pieces, of the file and of a file over its bytes.
 TEST(MemoryFile, AFileGrownByManyWritesHoldsWhatAModelOfTheWritesHolds) {
     std::mt19937 random(7);
     std::vector<unsigned char> model;
@@ -301,6 +301,20 @@ TEST(MemoryFile, AFileGrownByManyWritesHoldsWhatAModelOfTheWritesHolds) {
     ASSERT_EQ(bytes.getSize(), model.size());
     EXPECT_TRUE(std::equal(model.begin(), model.end(), &bytes[0]));
     EXPECT_EQ(file.GetLength(), model.size());
+
+    zqFile copy;
+    copy.OpenMemory(model.data(), static_cast<std::uint32_t>(model.size()));
+    for (zqFile* reading : {&file, &copy}) {
+        for (int read = 0; read < 40; ++read) {
+            const std::size_t at = random() % model.size();
+            const std::size_t count = std::min<std::size_t>(random() % 200000, model.size() - at);
+            std::vector<unsigned char> got(count);
+            ASSERT_TRUE(reading->SetPosition(at));
+            ASSERT_EQ(reading->Read(got.data(), static_cast<std::uint32_t>(count)), count);
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), model.begin() + static_cast<std::ptrdiff_t>(at)))
+                << "read of " << count << " bytes at " << at;
+        }
+    }
 }
 
 // Each growth of a memory file's block that fails ends the write in the system's error, and
