@@ -329,7 +329,7 @@ __attribute__((no_sanitize_address, no_sanitize_thread)) unsigned plainAsciiOfEi
 
 // The runs' units, kept as the sink takes them. A wide store keeps UTF-16 units and hands each
 // run to writeString. A UTF-8 store keeps the bytes of the same units, encoded as they are
-// gathered, and hands each run to writeUtf8: a sink that stores UTF-8 then makes no second pass
+// gathered, in the stream's buffer of the sink's file: the file then makes no second pass
 // over the run, and above all does not read the run back with wide loads right after it was
 // stored piece by piece, which waits until those stores have reached the cache (about what a short
 // run costs to write).
@@ -338,7 +338,8 @@ public:
     static constexpr std::size_t kSize = 256;
 
     explicit WideStore(CJsonWriter::Writer& output) : m_output(output) {}
-    CJsonWriter::Writer& output() { return m_output; }
+    // A text as it stands, in a piece of its own.
+    void writeText(const char16_t* text) { m_output.writeString(text); }
     // Each stores at the run's unit count, at.
     void put(std::size_t at, char16_t unit) { m_units[at] = unit; }
     void putPair(std::size_t at, char16_t high, char16_t low) {
@@ -403,18 +404,19 @@ char* encodePair(char16_t high, char16_t low, char* out) {
     return out + 4;
 }
 
-// The bytes follow one another, so a UTF-8 store needs no unit count. They go straight into the
-// room the sink lends when it has some, and into the store's own bytes when it has none.
+// The bytes follow one another, so a UTF-8 store needs no unit count. They go straight into room
+// of the file's stream buffer when it has some (zqFile::Utf8Room, asked inline rather than through
+// the sink: every piece asks it), and into the store's own bytes when it has none.
 class Utf8Store {
 public:
     static constexpr std::size_t kSize = WideStore::kSize;
 
-    explicit Utf8Store(CJsonWriter::Writer& output) : m_output(output) {}
-    CJsonWriter::Writer& output() { return m_output; }
+    explicit Utf8Store(zqFile& file) : m_file(file) {}
+    void writeText(const char16_t* text) { m_file.WriteString(text); }
     // Where the run's bytes go, asked of the sink before the first of them, and after each hand.
     void begin() {
         if (m_begin == nullptr) {
-            char* const lent = m_output.utf8Room(kRoom);
+            char* const lent = m_file.Utf8Room(kRoom);
             m_begin = lent != nullptr ? lent : m_bytes;
             m_end = m_begin;
         }
@@ -449,9 +451,9 @@ public:
     }
     void hand(std::size_t) {
         if (m_begin == m_bytes) {
-            m_output.writeUtf8(m_bytes, static_cast<std::size_t>(m_end - m_bytes));
+            m_file.WriteUtf8(m_bytes, static_cast<std::size_t>(m_end - m_bytes));
         } else {
-            m_output.commitUtf8(m_end);
+            m_file.CommitUtf8(m_end);
         }
         m_begin = nullptr;
     }
@@ -460,7 +462,7 @@ private:
     // Three bytes for each unit of a full run (a pair takes four for its two units), and room past
     // it for the last of copyPlainOfEight's eight-byte stores.
     static constexpr std::size_t kRoom = 3 * kSize + 8;
-    CJsonWriter::Writer& m_output;
+    zqFile& m_file;
     char* m_begin = nullptr;
     char* m_end = nullptr;
     char m_bytes[kRoom];
@@ -476,7 +478,8 @@ inline void beginStore(Utf8Store& store) { store.begin(); }
 template <class Store>
 class RunBuffer {
 public:
-    explicit RunBuffer(CJsonWriter::Writer& output) : m_store(output) {}
+    template <class Sink>
+    explicit RunBuffer(Sink& sink) : m_store(sink) {}
     void add(char16_t unit) {
         if (m_length + 1 == kSize) {
             flush();
@@ -552,7 +555,7 @@ public:
     void addText(const char16_t* text, std::size_t length) {
         if (m_length + length >= kSize) {
             flush();
-            m_store.output().writeString(text);
+            m_store.writeText(text);
             return;
         }
         beginStore(m_store);
@@ -589,11 +592,12 @@ private:
 using WideRun = RunBuffer<WideStore>;
 using Utf8Run = RunBuffer<Utf8Store>;
 
-// A run of the store the sink takes, handed to body (which flushes it).
+// A run of the store the sink takes (UTF-8 into the sink's file when it has one), handed to body
+// (which flushes it).
 template <class Body>
-[[gnu::always_inline]] inline void withRun(CJsonWriter::Writer& output, bool utf8, Body&& body) {
-    if (utf8) {
-        Utf8Run run(output);
+[[gnu::always_inline]] inline void withRun(CJsonWriter::Writer& output, zqFile* utf8File, Body&& body) {
+    if (utf8File != nullptr) {
+        Utf8Run run(*utf8File);
         body(run);
     } else {
         WideRun run(output);
@@ -620,20 +624,10 @@ template <class Run>
 
 CJsonWriter::Writer::~Writer() = default;
 
-bool CJsonWriter::Writer::takesUtf8() const { return false; }
-
-char* CJsonWriter::Writer::utf8Room(std::size_t) { return nullptr; }
-
-void CJsonWriter::Writer::commitUtf8(char*) {}
-
-void CJsonWriter::Writer::writeUtf8(const char* bytes, std::size_t count) {
-    kestrel::WideString text;
-    kestrel::util::ConvertUTF8toString(text, bytes, static_cast<int>(count), true, false);
-    writeString(text.c_str() != nullptr ? text.c_str() : u"");
-}
+zqFile* CJsonWriter::Writer::utf8File() const { return nullptr; }
 
 void CJsonWriter::Writer::writeQuoted(const char16_t* text, bool quote) {
-    withRun(*this, takesUtf8(), [&](auto& run) {
+    withRun(*this, utf8File(), [&](auto& run) {
         quoteInto(run, text, quote);
         run.flush();
     });
@@ -706,7 +700,7 @@ CJsonWriter::CJsonWriter(Writer* output, const char16_t* name) {
         fail(kInvalidNullOutput);
     }
     m_output = output;
-    m_utf8 = output->takesUtf8();
+    m_utf8File = output->utf8File();
     if (name != nullptr && *name != 0) {
         // The writer owns its output from construction on, also when construction fails.
         kestrel::OnFailure deleteOutput([this] { delete m_output; });
@@ -759,7 +753,7 @@ CJsonWriter& CJsonWriter::array() {
 CJsonWriter& CJsonWriter::key(const char16_t* name) {
     // The run stands in this frame rather than the guarded body's: a body with a frame of that
     // size is called instead of being compiled into the method.
-    withRun(*m_output, m_utf8, [&](auto& run) {
+    withRun(*m_output, m_utf8File, [&](auto& run) {
         writing(u"key", [&] {
             if (name == nullptr || *name == 0) {
                 fail(kEmptyKey);
@@ -807,7 +801,7 @@ CJsonWriter& CJsonWriter::value(double number) {
         char narrow[kNumberBufferSize] = {};
         kestrel::util::doubleToString(number, narrow, sizeof narrow, kestrel::util::FormatJson);
         std::size_t point = kNumberBufferSize;
-        if (m_utf8) {
+        if (m_utf8File != nullptr) {
             // The bytes go as they are: measured one by one, as they were just written.
             std::size_t length = measureNumber(narrow, point);
             if (!keepsItsDecimalPlace(narrow, point, m_strictDecimalPlace)) {
@@ -831,7 +825,7 @@ CJsonWriter& CJsonWriter::value(double number) {
 
 template <class Integer>
 void CJsonWriter::appendInteger(Integer number) {
-    if (m_utf8) {
+    if (m_utf8File != nullptr) {
         char text[kIntegerTextSize];
         const char* digits = integerText(number, text);
         appendAscii(digits, static_cast<std::size_t>(text + kIntegerTextSize - 1 - digits));
@@ -902,7 +896,7 @@ void CJsonWriter::appendPiece(Put&& put) {
         if (m_mode != ModeArray && m_mode != ModeObject) {
             fail(kValueOutOfSequence);
         }
-        withRun(*m_output, m_utf8, [&](auto& run) {
+        withRun(*m_output, m_utf8File, [&](auto& run) {
             // The pending new line is taken in place here and in end, not through
             // takePendingNewLine: a call of a member of the library goes through its symbol table
             // and is not inlined.
@@ -926,7 +920,7 @@ void CJsonWriter::appendPiece(Put&& put) {
 }
 
 void CJsonWriter::end(Mode mode, char16_t closing) {
-    withRun(*m_output, m_utf8, [&](auto& run) {  // in this frame, as in key
+    withRun(*m_output, m_utf8File, [&](auto& run) {  // in this frame, as in key
         writing(u"end", [&] {
             if (m_mode != mode) {
                 fail(mode == ModeKey ? kMisplacedEndObject : kMisplacedEndArray);
@@ -1022,10 +1016,4 @@ void CJsonFileWriter::writeChar(char16_t unit) { m_file->WriteChar(unit); }
 
 void CJsonFileWriter::writeString(const char16_t* text) { m_file->WriteString(text); }
 
-bool CJsonFileWriter::takesUtf8() const { return m_utf8File != nullptr; }
-
-void CJsonFileWriter::writeUtf8(const char* bytes, std::size_t count) { m_utf8File->WriteUtf8(bytes, count); }
-
-char* CJsonFileWriter::utf8Room(std::size_t bytes) { return m_utf8File->Utf8Room(bytes); }
-
-void CJsonFileWriter::commitUtf8(char* end) { m_utf8File->CommitUtf8(end); }
+zqFile* CJsonFileWriter::utf8File() const { return m_utf8File; }

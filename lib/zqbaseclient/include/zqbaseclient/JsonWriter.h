@@ -41,20 +41,13 @@ public:
         virtual ~Writer();
         virtual void writeChar(char16_t unit) = 0;
         virtual void writeString(const char16_t* text) = 0;
-        // Whether the sink takes the writer's pieces as UTF-8 bytes rather than as texts
-        // (writeString): the writer then encodes each piece as it gathers it, straight into room
-        // that the sink lends (utf8Room, then commitUtf8 where the piece ends) or, where it lends
-        // none, into bytes of its own that it hands to writeUtf8. A text too long for a piece
-        // still comes through writeString. False here.
-        virtual bool takesUtf8() const;
-        // At least `bytes` bytes of room for one piece, which stays the writer's until it commits
-        // it; nothing else is written to the sink meanwhile. Null (here always) for none now.
-        virtual char* utf8Room(std::size_t bytes);
-        // The piece put into the room lent ends at end. Nothing here.
-        virtual void commitUtf8(char* end);
-        // A piece of whole characters as UTF-8 bytes, not terminated. Here the bytes are decoded
-        // and handed to writeString.
-        virtual void writeUtf8(const char* bytes, std::size_t count);
+        // The file that the sink writes to when its pieces are to go to that file's own text
+        // writes (its UTF-8) rather than to writeChar and writeString: the writer then encodes
+        // each piece as it gathers it, straight into room of the file's stream buffer
+        // (zqFile::Utf8Room, then CommitUtf8 where the piece ends) or, where there is none, into
+        // bytes of its own for zqFile::WriteUtf8; a text too long for a piece goes to the file's
+        // WriteString. Asked once, when the writer is made. Null here.
+        virtual zqFile* utf8File() const;
 
         // The text as a JSON string body, between quotation marks when quote is set. Every
         // character a reader could take for something else is escaped: control characters,
@@ -119,25 +112,21 @@ private:
     // One entry per open container, innermost last: true for an object, false for an array.
     kestrel::Stack<bool> m_nesting;
     Writer* m_output = nullptr;
-    // Whether the output takes its pieces as UTF-8 (Writer::takesUtf8), asked once.
-    bool m_utf8 = false;
+    // The file the output's pieces go to as UTF-8 (Writer::utf8File), asked once; null for none.
+    zqFile* m_utf8File = nullptr;
     bool m_strictDecimalPlace = false;
 };
 
 // The sink over a file that it does not own: characters and texts go to the file's own writes,
-// which choose the bytes (UTF-8 for zqFile). A zqFile takes the pieces as UTF-8 bytes, in room of
-// its stream's buffer (zqFile::Utf8Room) or through WriteUtf8, as its text writes would write
-// their text.
+// which choose the bytes (UTF-8 for zqFile). A zqFile is the sink's utf8File: the writer puts the
+// pieces straight into it as UTF-8 bytes, as its text writes would write their text.
 class CJsonFileWriter : public CJsonWriter::Writer {
 public:
     explicit CJsonFileWriter(kestrel::iFileInterface* file);
     ~CJsonFileWriter() override;
     void writeChar(char16_t unit) override;
     void writeString(const char16_t* text) override;
-    bool takesUtf8() const override;
-    char* utf8Room(std::size_t bytes) override;
-    void commitUtf8(char* end) override;
-    void writeUtf8(const char* bytes, std::size_t count) override;
+    zqFile* utf8File() const override;
 
 private:
     kestrel::iFileInterface* m_file;
