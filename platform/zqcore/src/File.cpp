@@ -421,9 +421,16 @@ struct zqFile::MemoryBlock {
                 growFirstPiece(std::min(std::max({wanted, 2 * m_capacity, kFirstCapacity}), kPieceBytes));
             }
             while (m_capacity < wanted) {
-                m_pieces.reserve(m_pieces.size() + 1);
+                roomForOneMorePiece();
                 m_pieces.push_back(allocate(nullptr, kPieceBytes));
                 m_capacity += kPieceBytes;
+            }
+        }
+        // The list's room is made before a piece is taken, so that the push cannot fail and leave
+        // the piece unowned; it grows by doubling, as a file of gigabytes adds thousands of pieces.
+        void roomForOneMorePiece() {
+            if (m_pieces.size() == m_pieces.capacity()) {
+                m_pieces.reserve(std::max<std::size_t>(8, 2 * m_pieces.size()));
             }
         }
         void growFirstPiece(std::size_t capacity) {
