@@ -10,6 +10,7 @@
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
+#include "zqbaseclient/MemoryHints.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -49,7 +50,7 @@ public:
             const std::uint32_t i = m_toWrite[k + kPropertyAhead];
             __builtin_prefetch(m_members[i]);
             if (m_points[i] != nullptr) {
-                __builtin_prefetch(m_points[i]);
+                zqb::prefetchObject(m_points[i], kPointBytes);
             }
         }
         if (k + kValueAhead < m_toWrite.size()) {
@@ -81,6 +82,9 @@ private:
     static constexpr std::size_t kValueAhead = 2;
     static constexpr std::size_t kPropertyAhead = 3;
     static constexpr std::size_t kRing = 4;
+    // A parameter's write reads its flags and whether it affects validation, which lie further on
+    // than its first line: the lines of this many bytes from the property's start are asked for.
+    static constexpr std::size_t kPointBytes = 192;
 
     const std::vector<std::uint32_t>& m_toWrite;
     const kestrel::Array<kestrel::iProperty*>& m_points;
