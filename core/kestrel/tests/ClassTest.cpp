@@ -497,6 +497,26 @@ TEST_F(UnlimitedClassPool, ObjectsHandedBackTogetherEndAsHandedBackOneByOne) {
     }
 }
 
+// A batch whose room the idle stack already has is kept in one step: in its order, each hook run
+// once, every object counted back.
+TEST_F(UnlimitedClassPool, ObjectsHandedBackTogetherIntoRoomAlreadyThereAreKeptInTheirOrder) {
+    UnlimitedProbe* first[3] = {take(), take(), take()};
+    pool().giveBackAll(first, 3);
+    UnlimitedProbe* batch[3] = {take(), take(), take()};
+    pool().giveBackAll(batch, 3);
+    EXPECT_EQ(pool().getIdleCount(), 3u);
+    EXPECT_EQ(pool().getOutstandingCount(), 0);
+    EXPECT_EQ(UnlimitedProbe::s_live.load(), 3);
+    for (int i = 2; i >= 0; --i) {
+        UnlimitedProbe* again = take();
+        EXPECT_EQ(again, batch[i]) << "the last handed back is handed out first";
+        EXPECT_EQ(again->m_events, "deactivate;activate;deactivate;activate;");
+    }
+    for (UnlimitedProbe* probe : batch) {
+        probe->deleteInstance();
+    }
+}
+
 TEST_F(ClassPool, ObjectsHandedBackTogetherBeyondTheLimitAreDestroyed) {
     PoolProbe* batch[3] = {take(), take(), take()};
     pool().giveBackAll(batch, 3);

@@ -65,12 +65,35 @@ public:
     }
 
 private:
-    // Whether the slot's text is the text: nearly always, for the names of records. Compared as
-    // bytes, which the C library does many at a time; the string's own comparison goes unit by
-    // unit.
+    // Whether the slot's text is the text: nearly always, for the names of records. Compared here
+    // four units a word: member names are short, and a call into the C library's comparison cost
+    // more than the comparison of one.
     bool holds(std::u16string_view text) const {
-        return m_text.size() == text.size() &&
-               (text.empty() || std::memcmp(m_text.data(), text.data(), text.size() * sizeof(char16_t)) == 0);
+        return m_text.size() == text.size() && sameUnits(m_text.data(), text.data(), text.size());
+    }
+    static bool sameUnits(const char16_t* a, const char16_t* b, std::size_t count) {
+        for (; count >= 4; count -= 4, a += 4, b += 4) {
+            if (!sameBytes<std::uint64_t>(a, b)) {
+                return false;
+            }
+        }
+        if (count >= 2) {
+            if (!sameBytes<std::uint32_t>(a, b)) {
+                return false;
+            }
+            count -= 2;
+            a += 2;
+            b += 2;
+        }
+        return count == 0 || *a == *b;
+    }
+    template <class Word>
+    static bool sameBytes(const char16_t* a, const char16_t* b) {
+        Word x = 0;
+        Word y = 0;
+        std::memcpy(&x, a, sizeof(Word));
+        std::memcpy(&y, b, sizeof(Word));
+        return x == y;
     }
     void dropCopy() {
         if (m_copy != nullptr) {
@@ -127,7 +150,7 @@ public:
     void endMember(const MemberName& name) { EndValue(name); }
     void beginArray() { BeginArray(); }
     void endArray() { EndArray(); }
-    void number(double value) { ProcessElement(cajun::json::Number(value)); }
+    void number(double value) { ProcessNumber(value); }
     void boolean(bool value) { ProcessElement(cajun::json::Boolean(value)); }
     void null() { ProcessElement(cajun::json::Null()); }
     // One string element: its units straight into the value; a text too long to count in a

@@ -74,7 +74,11 @@ void assignUpToNul(kestrel::WideString& target, const char16_t* units, std::uint
         target.assign(units, 0);
         return;
     }
-    target.reserve(length, true);
+    // A pooled value's text keeps its buffer: it nearly always has the room already, and then
+    // the copy and the length below leave the string as reserve would.
+    if (target.getCapacity() <= length) {
+        target.reserve(length, true);
+    }
     std::memcpy(target.getBuffer(), units, length * sizeof(char16_t));
     target.setLengthInRoom(length);
 }
@@ -522,6 +526,23 @@ void CJsonConverter::ProcessElement(const cajun::json::Number& element) {
             ProcessDoubleElement(element.Value());
         }
     });
+}
+
+// The integer array's append as ProcessIntegerElement makes it, under the same steps' guards;
+// every other number goes the element's way.
+void CJsonConverter::ProcessNumber(double number) {
+    if (zqb::json::isIntegral(number) && IsArrayElement()) {
+        Value* const open = m_values.top();
+        if (open != nullptr && typeid(*open) == typeid(kestrel::IntegerArrayValue)) {
+            kestrel::guarded(kClass, u"ProcessElement", [&] {
+                kestrel::guarded(kClass, u"ProcessIntegerElement", [&] {
+                    static_cast<kestrel::IntegerArrayValue*>(open)->getArray().add(static_cast<int>(number));
+                });
+            });
+            return;
+        }
+    }
+    ProcessElement(cajun::json::Number(number));
 }
 
 void CJsonConverter::ProcessIntegerElement(int value) {

@@ -12,6 +12,7 @@
 //                        CNodeImplBase)
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -242,15 +243,17 @@ public:
             }
         }
         Back backs[kGivenBackTogether];
+        bool allKept = false;
         {
             Guard<PoolLock> guard(m_lock);
-            for (std::uint32_t i = 0; i < count; ++i) {
+            allKept = keepAllLocked(items, deactivated, count);
+            for (std::uint32_t i = 0; i < count && !allKept; ++i) {
                 if (items[i] != nullptr) {
                     backs[i] = countBackLocked(items[i], deactivated[i]);
                 }
             }
         }
-        for (std::uint32_t i = 0; i < count; ++i) {
+        for (std::uint32_t i = 0; i < count && !allKept; ++i) {
             if (items[i] != nullptr && backs[i] != Back::kept) {
                 try {
                     finishGiveBack(items[i], backs[i]);
@@ -387,6 +390,29 @@ private:
             return Back::toDeactivate;
         }
         return pushLocked(item) ? Back::kept : Back::toDestroy;
+    }
+
+    // With the lock held: what countBackLocked does for each of the objects in turn when every one
+    // is there, deactivated and kept, done for all of them at once (one look at the room, one
+    // change of the count); false, with nothing changed, when any of them would fare otherwise.
+    bool keepAllLocked(T* const* items, const bool* deactivated, std::uint32_t count) {
+        if (getOutstanding() < static_cast<std::int32_t>(count) || Object::m_dontUsePools ||
+            (kLimit != -1 && m_idle.getSize() + count > static_cast<std::uint32_t>(kLimit))) {
+            return false;
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (items[i] == nullptr || !deactivated[i]) {
+                return false;
+            }
+        }
+        // Without the room at hand, the pushes one at a time grow the stack, or fail as they do.
+        T** const slots = m_idle.appendInPlace(count);
+        if (slots == nullptr) {
+            return false;
+        }
+        std::copy(items, items + count, slots);
+        setOutstanding(getOutstanding() - static_cast<std::int32_t>(count));
+        return true;
     }
 
     // The rest of a give-back that did not keep the object in its locked section.

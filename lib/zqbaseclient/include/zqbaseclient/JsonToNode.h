@@ -75,6 +75,9 @@ protected:
     // As ProcessElement of a string element holding count units (fewer than the string's npos):
     // the text up to its first NUL, without a string element to hold it first.
     void ProcessStringUnits(const char16_t* units, std::uint32_t count);
+    // As ProcessElement of a number element; an integer for the array of integers being built goes
+    // straight into its elements, without the element's steps.
+    void ProcessNumber(double number);
     // A member whose element is a scalar, in one step: the value that BeginValue, the element's
     // ProcessElement and EndValue(name) would store, without the member's level and value slot.
     void StoreNumberMember(const MemberName& name, double number);
@@ -111,8 +114,10 @@ private:
     // EndValue's store of a scalar member's value made without a slot.
     void storeScalarMember(const MemberName& name, kestrel::Value* made);
     // A new property of the current node's plain collection under a name held and known absent
-    // from it, for EndValue's stores of a member; null, with nothing made, otherwise.
-    CProperty* newMemberWithHeldName(const MemberName& name);
+    // from it, for EndValue's stores of a member; null, with nothing made, otherwise. Inline, as
+    // currentPlainData: the converter's own source, which alone calls them, compiles them into
+    // the store of every member.
+    inline CProperty* newMemberWithHeldName(const MemberName& name);
     // EndValue's store of a null or truth member as a new property sharing lasting, a value made
     // once for every reader, instead of a value of its own (CProperty::ShareValue: a change gives
     // the property its copy); false, with nothing stored, unless the name is held and known absent
@@ -122,7 +127,7 @@ private:
     // own room (CProperty::AttachIntegerInRoom), under the same condition as storeSharedMember.
     bool storeNumberInRoom(const MemberName& name, double number);
     // The current node's plain collection, looked up once per object; null for another kind.
-    CPropertyCollectionData* currentPlainData();
+    inline CPropertyCollectionData* currentPlainData();
     // The value slot on top of the stack, now owned by the caller.
     kestrel::Value* popValue();
     void pushValue(kestrel::ObjPtr<kestrel::Value>& value);
