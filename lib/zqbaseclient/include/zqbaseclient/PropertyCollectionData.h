@@ -215,7 +215,9 @@ private:
     void ClearHash() const;
     void CompactPropertiesArray() const;
     // A new property with one reference held by the caller and the collection as its parent.
-    CProperty* NewProperty(kestrel::Class* cls);
+    // Inline, as AppendSlot(property, ownClass): only the storage's own source calls them, and
+    // compiles them into the making of every property.
+    inline CProperty* NewProperty(kestrel::Class* cls);
     // The property's parent becomes this storage's collection, before a slot here holds it.
     void Adopt(CProperty* property);
     // A clone of value, or a new null value.
@@ -227,7 +229,7 @@ private:
     void AppendSlot(CProperty* property);
     // As above, for a property whose class the caller knows: ownClass tells whether it is of the
     // class the storage makes (IsOwnClass).
-    void AppendSlot(CProperty* property, bool ownClass);
+    inline void AppendSlot(CProperty* property, bool ownClass);
     // The index entry of the property AppendSlot has just put in the last slot, while the index is
     // built; a failure takes the slot out again.
     void IndexAppended(CProperty* property);
