@@ -518,31 +518,16 @@ void CJsonConverter::ProcessNDimensionalArrayElement(const cajun::json::Array& e
     });
 }
 
-void CJsonConverter::ProcessElement(const cajun::json::Number& element) {
+void CJsonConverter::ProcessElement(const cajun::json::Number& element) { ProcessNumber(element.Value()); }
+
+void CJsonConverter::ProcessNumber(double number) {
     kestrel::guarded(kClass, u"ProcessElement", [&] {
-        if (zqb::json::isIntegral(element.Value())) {
-            ProcessIntegerElement(static_cast<int>(element.Value()));
+        if (zqb::json::isIntegral(number)) {
+            ProcessIntegerElement(static_cast<int>(number));
         } else {
-            ProcessDoubleElement(element.Value());
+            ProcessDoubleElement(number);
         }
     });
-}
-
-// The integer array's append as ProcessIntegerElement makes it, under the same steps' guards;
-// every other number goes the element's way.
-void CJsonConverter::ProcessNumber(double number) {
-    if (zqb::json::isIntegral(number) && IsArrayElement()) {
-        Value* const open = m_values.top();
-        if (open != nullptr && typeid(*open) == typeid(kestrel::IntegerArrayValue)) {
-            kestrel::guarded(kClass, u"ProcessElement", [&] {
-                kestrel::guarded(kClass, u"ProcessIntegerElement", [&] {
-                    static_cast<kestrel::IntegerArrayValue*>(open)->getArray().add(static_cast<int>(number));
-                });
-            });
-            return;
-        }
-    }
-    ProcessElement(cajun::json::Number(number));
 }
 
 void CJsonConverter::ProcessIntegerElement(int value) {

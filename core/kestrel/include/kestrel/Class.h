@@ -396,8 +396,7 @@ private:
     // is there, deactivated and kept, done for all of them at once (one look at the room, one
     // change of the count); false, with nothing changed, when any of them would fare otherwise.
     bool keepAllLocked(T* const* items, const bool* deactivated, std::uint32_t count) {
-        if (getOutstanding() < static_cast<std::int32_t>(count) || Object::m_dontUsePools ||
-            (kLimit != -1 && m_idle.getSize() + count > static_cast<std::uint32_t>(kLimit))) {
+        if (getOutstanding() < static_cast<std::int32_t>(count) || !keepsMore(count)) {
             return false;
         }
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -462,8 +461,11 @@ private:
     bool looksKept() const { return kLimit == -1 && getOutstanding() > 0 && !Object::m_dontUsePools; }
 
     // With the lock held.
-    bool hasRoom() const { return kLimit == -1 || m_idle.getSize() < static_cast<std::uint32_t>(kLimit); }
-    bool keepsMore() const { return !Object::m_dontUsePools && hasRoom(); }
+    bool hasRoom(std::uint32_t count = 1) const {
+        return kLimit == -1 || m_idle.getSize() + count <= static_cast<std::uint32_t>(kLimit);
+    }
+    // Whether the pool keeps count more objects.
+    bool keepsMore(std::uint32_t count = 1) const { return !Object::m_dontUsePools && hasRoom(count); }
 
     bool isIdle(const T* item) const {
         for (std::uint32_t i = 0; i < m_idle.getSize(); ++i) {

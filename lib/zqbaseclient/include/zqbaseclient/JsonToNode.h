@@ -75,8 +75,7 @@ protected:
     // As ProcessElement of a string element holding count units (fewer than the string's npos):
     // the text up to its first NUL, without a string element to hold it first.
     void ProcessStringUnits(const char16_t* units, std::uint32_t count);
-    // As ProcessElement of a number element; an integer for the array of integers being built goes
-    // straight into its elements, without the element's steps.
+    // As ProcessElement of a number element, without an element to hold the number first.
     void ProcessNumber(double number);
     // A member whose element is a scalar, in one step: the value that BeginValue, the element's
     // ProcessElement and EndValue(name) would store, without the member's level and value slot.
