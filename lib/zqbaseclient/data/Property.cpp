@@ -214,16 +214,16 @@ void CProperty::DropName() {
         DropNameUnindexed();
         return;
     }
-    // Out of line: nearly every name dropped is a released property's, with no storage holding it,
-    // and the rollback's frame would otherwise be set up for each of them.
-    [&]() __attribute__((noinline)) {
-        const int slot = storage->UnindexHeld(*this);
-        {
-            kestrel::OnFailure findAgain([&] { storage->IndexHeld(*this, slot); });
-            DropNameUnindexed();
-        }
-        storage->IndexHeld(*this, slot);
-    }();
+    DropNameHeldBy(*storage);
+}
+
+void CProperty::DropNameHeldBy(CPropertyCollectionData& storage) {
+    const int slot = storage.UnindexHeld(*this);
+    {
+        kestrel::OnFailure findAgain([&] { storage.IndexHeld(*this, slot); });
+        DropNameUnindexed();
+    }
+    storage.IndexHeld(*this, slot);
 }
 
 void CProperty::DropNameUnindexed() {

@@ -243,6 +243,10 @@ private:
     // Drops the name: a private copy is freed, an interned one released unless the marker is set.
     // The holding storage's index follows.
     void DropName();
+    // DropName for a property the storage holds: its index entry is taken out and put back, or
+    // restored if the drop fails. Kept out of line: nearly every name dropped is a released
+    // property's, held by no storage, and the rollback's frame would otherwise be set up for each.
+    __attribute__((noinline)) void DropNameHeldBy(CPropertyCollectionData& storage);
     void DropNameUnindexed();
     void cleanup();
     // No value, name, flags, metadata list, parent or storage: what cleanup leaves.
