@@ -427,6 +427,8 @@ class WidenedAttributes {
 public:
     WidenedAttributes(const XMLAttributes& names, const XMLAttributes& values) : m_names(names), m_values(values) {}
     std::uint32_t count() const { return m_names.getSize(); }
+    // The name's first unit, null for an empty name.
+    char16_t firstUnit(std::uint32_t i) const { return m_names[i].getLength() > 0 ? m_names[i].c_str()[0] : u'\0'; }
     bool nameIs(std::uint32_t i, const XmlNameConstant& name) const {
         return name.isName(XmlName(m_names[i].c_str(), m_names[i].getLength()));
     }
@@ -451,6 +453,8 @@ public:
         }
     }
     std::uint32_t count() const { return m_count; }
+    // The name's first byte: the vocabulary's names are ASCII, so a unit beyond it differs from each.
+    char16_t firstUnit(std::uint32_t i) const { return static_cast<unsigned char>(m_attributes[2 * i][0]); }
     bool nameIs(std::uint32_t i, const XmlNameConstant& name) const { return name.isNameBytes(m_attributes[2 * i]); }
     bool valueIs(std::uint32_t i, const XmlNameConstant& word) const {
         return word.isWordBytes(m_attributes[2 * i + 1]);
@@ -465,24 +469,52 @@ private:
 
 }  // namespace
 
+// Each name is tested only against the attributes that start with its letter, which are told
+// apart by the rest: an argument has several attributes, and a chain of every name would test
+// most of them against most of the names.
 template <class Attributes>
-bool CXMLComponentEventHandler::ArgHandler::readAttributes(const Attributes& attributes) {
-    bool typed = false;
-    for (std::uint32_t i = 0; i < attributes.count(); ++i) {
+bool CXMLComponentEventHandler::ArgHandler::readKnownAttribute(const Attributes& attributes, std::uint32_t i,
+                                                              bool& typed) {
+    switch (attributes.firstUnit(i)) {
+    case u'n':
         if (attributes.nameIs(i, nameAttr)) {
             attributes.value(i, m_name);
-        } else if (attributes.nameIs(i, typeAttr)) {
+            return true;
+        }
+        return false;
+    case u't':
+        if (attributes.nameIs(i, typeAttr)) {
             typed = true;
             if (attributes.valueIs(i, urlStringWord)) {
                 m_type = VLT_URLType;
             } else {
                 attributes.value(i, m_type);
             }
-        } else if (attributes.nameIs(i, encryptAttr)) {
+            return true;
+        }
+        return false;
+    case u'e':
+        if (attributes.nameIs(i, encryptAttr)) {
             m_encrypted = attributes.valueIs(i, blowfishWord);
-        } else if (attributes.nameIs(i, requiredAttr)) {
+            return true;
+        }
+        if (attributes.nameIs(i, expandedAttr)) {
+            m_expanded = attributes.valueIs(i, trueWord);
+            return true;
+        }
+        return false;
+    case u'r':
+        if (attributes.nameIs(i, requiredAttr)) {
             m_required = attributes.valueIs(i, trueWord);
-        } else if (attributes.nameIs(i, visibilityAttr)) {
+            return true;
+        }
+        if (attributes.nameIs(i, refAttr)) {
+            attributes.value(i, m_reference);
+            return true;
+        }
+        return false;
+    case u'v':
+        if (attributes.nameIs(i, visibilityAttr)) {
             if (attributes.valueIs(i, visibleWord)) {
                 m_visibility = kVisible;
             } else if (attributes.valueIs(i, hiddenWord)) {
@@ -490,26 +522,52 @@ bool CXMLComponentEventHandler::ArgHandler::readAttributes(const Attributes& att
             } else if (attributes.valueIs(i, neverShowWord)) {
                 m_visibility = kNeverShow;
             }
-        } else if (attributes.nameIs(i, multiAttr)) {
-            m_multi = attributes.valueIs(i, trueWord);
-        } else if (attributes.nameIs(i, expandedAttr)) {
-            m_expanded = attributes.valueIs(i, trueWord);
-        } else if (attributes.nameIs(i, enforcedAttr)) {
-            m_legalValuesEnforced = attributes.valueIs(i, trueWord);
-        } else if (attributes.nameIs(i, implBaseAttr)) {
-            attributes.value(i, m_guid);
-        } else if (attributes.nameIs(i, userImplAttr)) {
-            m_userImpl = attributes.valueIs(i, trueWord) ? 1 : 0;
-        } else if (attributes.nameIs(i, refAttr)) {
-            attributes.value(i, m_reference);
-        } else if (attributes.nameIs(i, visibleAttr)) {
+            return true;
+        }
+        if (attributes.nameIs(i, visibleAttr)) {
             // The older attribute: "false" hides, "true" shows.
             if (attributes.valueIs(i, falseWord)) {
                 m_visibility = kHiddenArgument;
             } else if (attributes.valueIs(i, trueWord)) {
                 m_visibility = kVisible;
             }
-        } else {
+            return true;
+        }
+        return false;
+    case u'm':
+        if (attributes.nameIs(i, multiAttr)) {
+            m_multi = attributes.valueIs(i, trueWord);
+            return true;
+        }
+        return false;
+    case u'l':
+        if (attributes.nameIs(i, enforcedAttr)) {
+            m_legalValuesEnforced = attributes.valueIs(i, trueWord);
+            return true;
+        }
+        return false;
+    case u'i':
+        if (attributes.nameIs(i, implBaseAttr)) {
+            attributes.value(i, m_guid);
+            return true;
+        }
+        return false;
+    case u'u':
+        if (attributes.nameIs(i, userImplAttr)) {
+            m_userImpl = attributes.valueIs(i, trueWord) ? 1 : 0;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+template <class Attributes>
+bool CXMLComponentEventHandler::ArgHandler::readAttributes(const Attributes& attributes) {
+    bool typed = false;
+    for (std::uint32_t i = 0; i < attributes.count(); ++i) {
+        if (!readKnownAttribute(attributes, i, typed)) {
             MetaDataRecord& record = m_metadata.add(MetaDataRecord());
             attributes.name(i, record.name);
             attributes.value(i, record.text);
@@ -776,8 +834,15 @@ void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
         fromReference = ((*referenced).*get)();
         return fromReference;
     };
-    resolveText(context, argument, kResolveHelpTexts, readOrReferenced(&iParameter::getHelp, m_help),
-                &iParameter::setHelp);
+    // An empty text sets nothing: most arguments have no scripts, and are passed over here.
+    const auto resolveRead = [&](int kind, const char16_t* (iParameter::*get)() const, const WideString& read,
+                                 void (iParameter::*set)(const char16_t*)) {
+        const WideString& text = readOrReferenced(get, read);
+        if (!text.isEmpty()) {
+            resolveText(context, argument, kind, text, set);
+        }
+    };
+    resolveRead(kResolveHelpTexts, &iParameter::getHelp, m_help, &iParameter::setHelp);
     if (auto* group = static_cast<iGroupParameter*>(argument->findAs(iGroupParameter::Tag()))) {
         group->setExpanded(m_expanded);
     }
@@ -802,12 +867,11 @@ void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
         }
     }
 
-    resolveText(context, argument, kResolveValidationScripts,
-                readOrReferenced(&iParameter::getValidationScript, m_validationScript), &iParameter::setValidationScript);
-    resolveText(context, argument, kResolveEnablingScripts,
-                readOrReferenced(&iParameter::getEnablingScript, m_enablingScript), &iParameter::setEnablingScript);
-    resolveText(context, argument, kResolveLegalValuesScripts,
-                readOrReferenced(&iParameter::getLegalValuesScript, m_legalValuesScript),
+    resolveRead(kResolveValidationScripts, &iParameter::getValidationScript, m_validationScript,
+                &iParameter::setValidationScript);
+    resolveRead(kResolveEnablingScripts, &iParameter::getEnablingScript, m_enablingScript,
+                &iParameter::setEnablingScript);
+    resolveRead(kResolveLegalValuesScripts, &iParameter::getLegalValuesScript, m_legalValuesScript,
                 &iParameter::setLegalValuesScript);
 
     if (m_members.getSize() > 0) {

@@ -108,7 +108,14 @@ CXMLEventHandler* CXMLHelperComponent::start(XMLContext* context, const char16_t
             context->SetCountedObject(component.get());
         }
         auto* component = static_cast<iComponentInfo*>(context->GetCountedObject()->getAs(iComponentInfo::Tag()));
-        component->setClassName(narrowInto(*className, m_className));
+        if (!m_classNameMade || !(*className == m_classNameRead)) {
+            // Made again from scratch: a failure leaves no half-made pair for the next wrapper.
+            m_classNameMade = false;
+            narrowInto(*className, m_className);
+            m_classNameRead = *className;
+            m_classNameMade = true;
+        }
+        component->setClassName(m_className.c_str());
         return this;
     });
 }

@@ -47,12 +47,14 @@ inline bool isEmpty(const char16_t* text) { return text == nullptr || *text == 0
 inline bool hasText(const char16_t* text) { return !isEmpty(text); }
 
 // Whether the text is one of the names, the letters A-Z in any case; a null text is none of them.
+// The first units are compared here: most names differ from the text there.
 inline bool isOneOf(const char16_t* text, std::initializer_list<const char16_t*> names) {
     if (text == nullptr) {
         return false;
     }
+    const char16_t first = foldAscii(text[0]);
     for (const char16_t* name : names) {
-        if (compareNoCase(text, name) == 0) {
+        if (name != nullptr && foldAscii(name[0]) == first && compareNoCase(text, name) == 0) {
             return true;
         }
     }

@@ -1,6 +1,9 @@
 // Tests of the vocabulary's name records: the two hashes and the comparisons built on them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "XmlNameConstant.h"
@@ -103,6 +106,40 @@ TEST(XmlNameConstant, AMeasuredWordAnswersAsThePlainComparison) {
     }
     EXPECT_TRUE(XmlNameConstant(Xylem::kXmlTrueWord).isWord(XmlName(u"TRUE", 4)));
     EXPECT_FALSE(XmlNameConstant(u"visible").isWord(XmlName(u"hidden", 6)));
+}
+
+// Names, words and element names at every place before a page's end, the rest of the page and the
+// next one filled with other bytes: the comparisons that load sixteen bytes at once where they stay
+// in the page, and go unit by unit where they would not, answer as the plain ones, whatever follows
+// the terminator.
+TEST(XmlNameConstant, TextsNearAPageEndAnswerAsAnywhere) {
+    constexpr std::size_t kPage = 4096;
+    // The bytes end in the first page, the units in the second, each followed by the next page.
+    const std::unique_ptr<char, decltype(&std::free)> pages(static_cast<char*>(std::aligned_alloc(kPage, 3 * kPage)),
+                                                            &std::free);
+    ASSERT_NE(pages.get(), nullptr);
+    const char16_t* const constants[] = {ZQVALUETAG, ZQNAMEATTR, Xylem::kXmlTrueWord, u"visible",
+                                         u"vlt:a-name-of-twenty-six"};
+    const char16_t* const texts[] = {u"vlt:value", u"name", u"TRUE", u"true", u"Visible", u"visibl", u"trué",
+                                     u"vlt:a-name-of-twenty-six", u"", u"vlt:valuex"};
+    for (const char16_t* text : texts) {
+        const kestrel::NarrowString bytes = utf8(text);
+        const std::size_t size = bytes.getLength() + 1;
+        const std::uint32_t units = XmlName::measured(text);
+        for (std::size_t before = 0; before <= 20; ++before) {
+            std::memset(pages.get(), 'v', 3 * kPage);
+            char* at = pages.get() + kPage - size - before;
+            std::memcpy(at, bytes.c_str(), size);
+            auto* wide = reinterpret_cast<char16_t*>(pages.get() + 2 * kPage - 2 * (units + 1) - 2 * before);
+            std::memcpy(wide, text, 2 * (units + 1));
+            EXPECT_EQ(XmlName(wide).length(), units);
+            for (const char16_t* constantText : constants) {
+                XmlNameConstant constant(constantText);
+                EXPECT_EQ(constant.isNameBytes(at), constant.isName(text)) << before;
+                EXPECT_EQ(constant.isWordBytes(at), constant.isWord(text)) << before;
+            }
+        }
+    }
 }
 
 TEST(XmlNameConstant, HashesFollowTheFormula) {

@@ -152,6 +152,10 @@ private:
     // a type was read.
     template <class Attributes>
     bool readAttributes(const Attributes& attributes);
+    // One attribute of the argument's own, found by its first letter; false when the name is none
+    // of them. typed is set when it is the type.
+    template <class Attributes>
+    bool readKnownAttribute(const Attributes& attributes, std::uint32_t i, bool& typed);
     // Starts a text element, a legal value's with its type and whether it is selected.
     void startText();
     template <class Attributes>

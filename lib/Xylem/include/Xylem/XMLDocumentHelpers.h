@@ -47,8 +47,11 @@ private:
     CXMLComponentEventHandler m_component;
     CXMLPropListEventHandler m_propertyList;
     Stack<CXMLEventHandler*> m_stack;
-    // The class name in the form the component takes, written over for each wrapper.
+    // The class name in the form the component takes, written over for each wrapper whose class
+    // name differs from the one it was made from: the members of a protocol mostly share a class.
     NarrowString m_className;
+    WideString m_classNameRead;
+    bool m_classNameMade = false;
 };
 
 // A protocol wrapper, in the current form (format "8.0.0", its content in a "vlt:dbitem", anything
