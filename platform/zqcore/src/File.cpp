@@ -358,11 +358,7 @@ struct zqFile::MemoryBlock {
                 return;
             }
             reserveFor(count);
-            const auto* in = static_cast<const unsigned char*>(from);
-            forPieces(m_size, count, [&](unsigned char* piece, std::size_t length) {
-                std::memcpy(piece, in, length);
-                in += length;
-            });
+            overwrite(m_size, from, count);
             m_size += count;
         }
         // Zero bytes up to size, as a file has between its end and a write past it.
@@ -374,7 +370,7 @@ struct zqFile::MemoryBlock {
             forPieces(m_size, size - m_size, [](unsigned char* piece, std::size_t length) { std::memset(piece, 0, length); });
             m_size = size;
         }
-        // Writes over count bytes from at on, all inside the bytes.
+        // Writes over count bytes from at on, all inside the pieces.
         void overwrite(std::size_t at, const void* from, std::size_t count) {
             const auto* in = static_cast<const unsigned char*>(from);
             forPieces(at, count, [&](unsigned char* piece, std::size_t length) {

@@ -243,17 +243,19 @@ public:
             }
         }
         Back backs[kGivenBackTogether];
-        bool allKept = false;
         {
             Guard<PoolLock> guard(m_lock);
-            allKept = keepAllLocked(items, deactivated, count);
-            for (std::uint32_t i = 0; i < count && !allKept; ++i) {
+            // Every object there and deactivated, so no failure was met.
+            if (keepAllLocked(items, deactivated, count)) {
+                return;
+            }
+            for (std::uint32_t i = 0; i < count; ++i) {
                 if (items[i] != nullptr) {
                     backs[i] = countBackLocked(items[i], deactivated[i]);
                 }
             }
         }
-        for (std::uint32_t i = 0; i < count && !allKept; ++i) {
+        for (std::uint32_t i = 0; i < count; ++i) {
             if (items[i] != nullptr && backs[i] != Back::kept) {
                 try {
                     finishGiveBack(items[i], backs[i]);
