@@ -56,10 +56,17 @@ void CProtocolUtils::PerceiveAdjacency() {
     if (traceAdjacency()) {
         kestrel::Exception::debug(u"PerceiveAdjacency", u"Num connections %d", static_cast<int>(c));
     }
+    // Each connection appends to at most these many lists of each kind, both ends to two.
     for (auto& kind : m_adjacent) {
         kind.reset(n);
+        kind.reserve(&kind == &m_adjacent[AdjacentAll] ? std::size_t{2} * c : c);
     }
     m_connectionsOfComponent.reset(n);
+    m_connectionsOfComponent.reserve(std::size_t{2} * c);
+    // The order rules: of siblings, fewer than the connections, and of start nodes, fewer than
+    // the components.
+    m_mustBeBelow.reserve(std::size_t{c} + n);
+    m_mustBeAbove.reserve(std::size_t{c} + n);
     m_connectionSourceIndex.resize(c);
     m_connectionDestinationIndex.resize(c);
     m_hasLoopConnections = false;

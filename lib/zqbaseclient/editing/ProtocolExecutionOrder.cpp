@@ -34,12 +34,13 @@ void CProtocolUtils::SortInExecutionOrder(Array<std::uint32_t>& numbers) const {
         if (numbers.getSize() < 2) {
             return;
         }
-        Keyed keyed;
+        Keyed& keyed = m_sortKeys;
+        keyed.clear();
         for (std::uint32_t i = 0; i < numbers.getSize(); ++i) {
             CheckNumber(numbers[i]);
             keyed.emplace_back(getLocationMetric(m_points[numbers[i]]), numbers[i]);
         }
-        sortByMetric(keyed);
+        sortByMetric(keyed, m_sortSpare);
         for (std::uint32_t i = 0; i < numbers.getSize(); ++i) {
             numbers[i] = keyed[i].second;
         }

@@ -188,6 +188,14 @@ void CProtocolLayoutUtils::LayoutProtocol(iProtocolInfo* protocol, const char16_
     });
 }
 
+void CProtocolLayoutUtils::ReleaseProtocol() {
+    m_layoutProtocol = nullptr;
+    ClearNetworks();
+    ClearProtocolState();
+    GiveBackListRoom();
+    m_protocol = nullptr;
+}
+
 void CProtocolLayoutUtils::StartFromLoad() {
     const std::uint32_t n = m_numComponents;
     m_storedPoints.resize(n);
@@ -212,7 +220,8 @@ void CProtocolLayoutUtils::StartFromLoad() {
 // Components outside every network are not laid out: they keep their stored positions, offsets
 // included, so that the offset survives one layout after another.
 void CProtocolLayoutUtils::AddOffsetsOutsideNetworks() {
-    kestrel::Array<std::uint32_t> outside;
+    kestrel::Array<std::uint32_t>& outside = m_scratch.outside;
+    outside.resize(0);
     for (std::uint32_t i = 0; i < m_numComponents; ++i) {
         if (m_componentNetwork[i] < 0) {
             outside.add(i);
@@ -256,7 +265,7 @@ void CProtocolLayoutUtils::WriteLayout(BitsetValue& changed) {
     if (trace) {
         kestrel::Exception::debug(u"LayoutProtocol", u"[SaveCoordinates]");
     }
-    BitsetValue moved;
+    BitsetValue& moved = m_scratch.written;
     SaveCoordinates(moved);
     changed |= moved;
     m_undo = nullptr;
@@ -303,7 +312,8 @@ void CProtocolLayoutUtils::SaveCoordinates(BitsetValue& moved) {
         // the walk by number over its arrays stays in the cache, where between the writes of a
         // large protocol's members it would find them gone. Compared with the stored position,
         // offset included: a layout of a laid-out protocol writes nothing.
-        std::vector<std::uint32_t> toWrite;
+        std::vector<std::uint32_t>& toWrite = m_scratch.toWrite;
+        toWrite.clear();
         for (std::uint32_t p = 0; p < m_numComponents; ++p) {
             const std::uint32_t i = m_protocolOrder[p];
             if (m_points[i].x != m_storedPoints[i].x || m_points[i].y != m_storedPoints[i].y) {

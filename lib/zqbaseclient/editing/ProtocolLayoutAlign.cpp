@@ -68,11 +68,12 @@ void CProtocolLayoutUtils::InitialLayoutUsingDistanceFromStartForStack(std::uint
         return;
     }
     // The vertical order the members had before the layout is kept.
-    std::vector<metric_order::Keyed> ranked;
+    std::vector<metric_order::Keyed>& ranked = m_scratch.ranked;
+    ranked.clear();
     for (std::uint32_t k = 0; k < members.getSize(); ++k) {
         ranked.emplace_back(getLocationMetric(m_points[members[k]]), members[k]);
     }
-    metric_order::sortByMetric(ranked);
+    metric_order::sortByMetric(ranked, m_scratch.rankedSpare);
     for (std::uint32_t j = 0; j < ranked.size(); ++j) {
         const std::uint32_t c = ranked[j].second;
         m_points[c] = Point{kLeft + static_cast<int>(stack) * m_columnWidth, kTop + static_cast<int>(j) * m_rowHeight};
@@ -121,8 +122,8 @@ void CProtocolLayoutUtils::ProcessStack(const Network& network, std::uint32_t st
                 m_treatedInPass[u] = pass;
             }
         };
-        ComponentLists::List group;
-        ComponentLists::List feeders;
+        ComponentLists::List& group = m_scratch.group;
+        ComponentLists::List& feeders = m_scratch.feeders;
         for (std::uint32_t k = 0; k < members.getSize(); ++k) {
             const std::uint32_t c = members[k];
             if (m_treatedInPass[c] == pass) {
@@ -271,7 +272,8 @@ void CProtocolLayoutUtils::MoveComponentsDown(const Network& network, ComponentL
     // Entries of the network, as the move-with sets hold them; a feeder outside the network moves
     // nothing with it.
     const EntrySets& sets = withUpstream ? network.moveWith : network.stackMoveWith;
-    std::vector<unsigned int> full(sets.words(), 0u);
+    std::vector<unsigned int>& full = m_scratch.moved;
+    full.assign(sets.words(), 0u);
     forEachMember(set, [&](std::uint32_t c) {
         const int member = network.rankOf(c);
         if (member >= 0) {

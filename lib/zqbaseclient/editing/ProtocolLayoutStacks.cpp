@@ -28,7 +28,8 @@ std::uint32_t rank(const CProtocolLayoutUtils::Network& network, std::uint32_t m
 // Groups of start nodes, numbered in execution order; a group's root is its first start node.
 class StartNodeGroups {
 public:
-    explicit StartNodeGroups(std::uint32_t count) {
+    // parents: the room the groups keep their links in.
+    StartNodeGroups(std::uint32_t count, Array<std::uint32_t>& parents) : m_parent(parents) {
         m_parent.resize(count);
         for (std::uint32_t k = 0; k < count; ++k) {
             m_parent[k] = k;
@@ -52,15 +53,15 @@ public:
     }
 
 private:
-    Array<std::uint32_t> m_parent;
+    Array<std::uint32_t>& m_parent;
 };
 
 // Merges the groups whose spans of start nodes (first to last, in execution order) overlap, and
 // again while merged spans overlap further groups. The roots come in the order of their first start
 // node, so one sweep finds every chain of overlapping spans.
-void mergeInterleavingGroups(StartNodeGroups& groups, const Array<std::uint32_t>& startNumbers) {
+void mergeInterleavingGroups(StartNodeGroups& groups, const Array<std::uint32_t>& startNumbers,
+                             Array<std::uint32_t>& lastOf) {
     const std::uint32_t starts = startNumbers.getSize();
-    Array<std::uint32_t> lastOf;
     lastOf.resize(starts);
     for (std::uint32_t k = 0; k < starts; ++k) {
         lastOf[groups.find(k)] = startNumbers[k];
@@ -149,7 +150,8 @@ void CProtocolLayoutUtils::LoadNetworks() {
         ClearNetworks();
         const std::uint32_t n = m_numComponents;
         const std::uint32_t starts = m_numStartNodes;
-        Array<std::uint32_t> startNumbers;
+        Array<std::uint32_t>& startNumbers = m_scratch.startNumbers;
+        startNumbers.resize(0);
         forEachMember(m_startNodes, [&](std::uint32_t s) { startNumbers.add(s); });
         if (trace) {
             kestrel::Exception::debug(u"LayoutLoadNetworks", u"LoadNetworks: %ld initial start nodes",
@@ -158,17 +160,17 @@ void CProtocolLayoutUtils::LoadNetworks() {
         // Reaches that share a component form one network, and so do networks whose start nodes
         // interleave in execution order. Both are closures over the start nodes, found with one pass
         // each over a union-find rather than by comparing every pair of reaches until none merges.
-        StartNodeGroups groups(starts);
-        Array<int> firstReach;
+        StartNodeGroups groups(starts, m_scratch.groupParents);
+        Array<int>& firstReach = m_scratch.firstReach;
         firstReach.resize(n);
-        Array<std::uint32_t> reachedBy;
+        Array<std::uint32_t>& reachedBy = m_scratch.reachedBy;
         reachedBy.resize(n);
         for (std::uint32_t i = 0; i < n; ++i) {
             firstReach[i] = -1;
             reachedBy[i] = 0;
         }
-        std::vector<std::uint32_t> reach;
-        std::vector<std::uint32_t> work;
+        std::vector<std::uint32_t>& reach = m_scratch.reach;
+        std::vector<std::uint32_t>& work = m_scratch.work;
         for (std::uint32_t k = 0; k < starts; ++k) {
             const std::uint32_t s = startNumbers[k];
             // reachedBy holds k + 1 for what this walk has met.
@@ -208,18 +210,18 @@ void CProtocolLayoutUtils::LoadNetworks() {
                 }
             }
         }
-        mergeInterleavingGroups(groups, startNumbers);
+        mergeInterleavingGroups(groups, startNumbers, m_scratch.lastOfGroup);
         // A network for each group, in the order of its first start node; its members are what the
         // group's start nodes reach, in ascending number.
-        Array<int> networkOf;
+        Array<int>& networkOf = m_scratch.networkOf;
         networkOf.resize(starts);
         std::uint32_t count = 0;
         for (std::uint32_t k = 0; k < starts; ++k) {
             networkOf[k] = groups.find(k) == k ? static_cast<int>(count++) : -1;
         }
-        m_networks.reserve(count);
+        // The slots come back empty (see Network's resetSlot), with the room their lists had.
+        m_networks.resize(count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            m_networks.add(Network());
             m_networks[i].index = i;
         }
         for (std::uint32_t c = 0; c < n; ++c) {
@@ -398,7 +400,7 @@ void CProtocolLayoutUtils::CalculateComponentsMoveWith() {
         // as one set and added when the walk reaches each member: each set already holds the sets
         // below it, so this is the same as adding each member's set to all those above it at once,
         // without a pass over the members above for every member.
-        std::vector<unsigned int> fromBelow;
+        std::vector<unsigned int>& fromBelow = m_scratch.fromBelow;
         for (std::uint32_t i = 0; i < m_numNetworks; ++i) {
             Network& network = m_networks[i];
             for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {

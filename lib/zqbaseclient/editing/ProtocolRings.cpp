@@ -56,8 +56,10 @@ void CProtocolUtils::PerceiveRings() {
     // A component's neighbours, the other ends of its connections (itself for a loop on it), each
     // once, are its list of every kind of adjacency.
     const ComponentLists& neighbours = m_adjacent[AdjacentAll];
-    std::vector<std::uint32_t> open(n, 0);
-    std::vector<std::uint32_t> work;
+    std::vector<std::uint32_t>& open = m_loadScratch.open;
+    open.assign(n, 0);
+    std::vector<std::uint32_t>& work = m_loadScratch.work;
+    work.clear();
     for (std::uint32_t x = 0; x < n; ++x) {
         if (m_connectionsOfComponent.isEmpty(x)) {
             m_unconnectedComponents.setOn(x);
@@ -169,7 +171,8 @@ void CProtocolUtils::PerceiveAssemblies() {
         AddSingleAssembly(u);
     });
 
-    BitsetValue handled(c);
+    BitsetValue& handled = m_loadScratch.handled;
+    InitBitset(handled, c, false);
     forEachMember(m_chainRingConnections, [&](std::uint32_t k) {
         const auto s = static_cast<std::uint32_t>(m_connectionSourceIndex[k]);
         const auto d = static_cast<std::uint32_t>(m_connectionDestinationIndex[k]);
@@ -194,15 +197,17 @@ void CProtocolUtils::PerceiveAssemblies() {
     // Chains, then rings: each group of connections that touch one another makes one assembly,
     // in the order of the group's lowest connection. A connection is taken into the first group
     // that reaches it, so each is walked once.
-    std::vector<unsigned char> taken(c, 0);
-    std::vector<std::uint32_t> work;
+    std::vector<unsigned char>& taken = m_loadScratch.taken;
+    taken.assign(c, 0);
+    std::vector<std::uint32_t>& work = m_loadScratch.work;
+    std::vector<std::uint32_t>& group = m_loadScratch.group;
     for (const bool isRing : {false, true}) {
         const BitsetValue& candidates = isRing ? m_ringConnections : m_chainChainConnections;
         forEachMember(candidates, [&](std::uint32_t seed) {
             if (taken[seed] != 0) {
                 return;
             }
-            std::vector<std::uint32_t> group;
+            group.clear();
             taken[seed] = 1;
             work.assign(1, seed);
             while (!work.empty()) {
@@ -227,7 +232,7 @@ void CProtocolUtils::PerceiveAssemblies() {
                                           isRing ? u"Creating RING assembly" : u"Creating CHAIN assembly");
                 DebugConnectionSet(u"PerceiveAssemblies", isRing ? u"RING" : u"CHAIN", protocol_sets::setOf(group, c));
             }
-            AddAssemblyFromConnections(std::move(group), isRing);
+            AddAssemblyFromConnections(group, isRing);
         });
     }
 
@@ -283,18 +288,24 @@ void CProtocolUtils::PerceiveAssemblies() {
     }
 }
 
+CProtocolUtils::Assembly& CProtocolUtils::NewAssembly() {
+    const std::uint32_t index = m_assemblies.getSize();
+    // The slot is empty: reset when the last load's assemblies were let go, or new.
+    m_assemblies.resize(index + 1);
+    Assembly& assembly = m_assemblies[index];
+    assembly.index = index;
+    return assembly;
+}
+
 void CProtocolUtils::AddSingleAssembly(std::uint32_t component) {
-    Assembly assembly;
-    assembly.index = m_assemblies.getSize();
+    Assembly& assembly = NewAssembly();
     assembly.components.push_back(component);
     m_assemblyOfComponent[component] = static_cast<int>(assembly.index);
     m_relativePosition[component] = 0;
-    m_assemblies.add(assembly);
 }
 
-void CProtocolUtils::AddAssemblyFromConnections(std::vector<std::uint32_t> group, bool isRing) {
-    Assembly assembly;
-    assembly.index = m_assemblies.getSize();
+void CProtocolUtils::AddAssemblyFromConnections(const std::vector<std::uint32_t>& group, bool isRing) {
+    Assembly& assembly = NewAssembly();
     for (const std::uint32_t k : group) {
         for (const int end : {m_connectionSourceIndex[k], m_connectionDestinationIndex[k]}) {
             assembly.components.push_back(static_cast<std::uint32_t>(end));
@@ -304,11 +315,10 @@ void CProtocolUtils::AddAssemblyFromConnections(std::vector<std::uint32_t> group
     std::sort(assembly.components.begin(), assembly.components.end());
     assembly.components.erase(std::unique(assembly.components.begin(), assembly.components.end()),
                               assembly.components.end());
-    assembly.connections = std::move(group);
+    assembly.connections.assign(group.begin(), group.end());
     assembly.isRing = isRing;
     const std::uint32_t index = assembly.index;
     const std::uint32_t first = assembly.components.front();
-    m_assemblies.add(assembly);
     m_relativePosition[first] = 0;
     DefineUndefinedPositions(index, first);
     NormaliseAssemblyGroup(index);
@@ -324,7 +334,8 @@ void CProtocolUtils::DefineUndefinedPositions(std::uint32_t assembly, std::uint3
     // A chain is a tree, so the order of the walk does not change the positions it gives. Its
     // members are the components this assembly was just given.
     const int self = static_cast<int>(assembly);
-    Array<std::uint32_t> work;
+    Array<std::uint32_t>& work = m_loadScratch.assemblyWalk;
+    work.resize(0);
     work.add(component);
     while (work.getSize() > 0) {
         const std::uint32_t s = work[work.getSize() - 1];
@@ -348,12 +359,9 @@ void CProtocolUtils::DefineUndefinedPositions(std::uint32_t assembly, std::uint3
 // fro without end.
 void CProtocolUtils::SetComponentRelativePosition(std::uint32_t assembly, std::uint32_t component, int value) {
     m_assemblyMoved.start(m_assemblies.getSize());
-    struct Shift {
-        std::uint32_t assembly;
-        std::uint32_t component;
-        int value;
-    };
-    Array<Shift> work;
+    using Shift = AssemblyShift;
+    Array<Shift>& work = m_loadScratch.shifts;
+    work.resize(0);
     work.add(Shift{assembly, component, value});
     while (work.getSize() > 0) {
         const Shift shift = work[work.getSize() - 1];
@@ -385,7 +393,8 @@ void CProtocolUtils::SetComponentRelativePosition(std::uint32_t assembly, std::u
 // The lowest relative position over the assemblies linked with this one, and lowest.
 int CProtocolUtils::FindLowestInAssemblyGroup(std::uint32_t assembly, int lowest) {
     m_assemblySeen.start(m_assemblies.getSize());
-    Array<std::uint32_t> work;
+    Array<std::uint32_t>& work = m_loadScratch.assemblyWalk;
+    work.resize(0);
     work.add(assembly);
     m_assemblySeen.setOn(assembly);
     while (work.getSize() > 0) {
@@ -411,7 +420,8 @@ int CProtocolUtils::FindLowestInAssemblyGroup(std::uint32_t assembly, int lowest
 }
 
 void CProtocolUtils::RepositionAssemblyGroup(std::uint32_t assembly, int lowest, Marks& done) {
-    Array<std::uint32_t> work;
+    Array<std::uint32_t>& work = m_loadScratch.assemblyWalk;
+    work.resize(0);
     work.add(assembly);
     done.setOn(assembly);
     while (work.getSize() > 0) {
@@ -445,7 +455,8 @@ void CProtocolUtils::PerceiveDistanceFromStartNode() {
                                   static_cast<int>(m_numStartNodes), static_cast<int>(n));
     }
     m_distanceFromStart.resize(n);
-    std::vector<std::uint32_t> everyComponent(n);
+    std::vector<std::uint32_t>& everyComponent = m_loadScratch.everyComponent;
+    everyComponent.resize(n);
     std::iota(everyComponent.begin(), everyComponent.end(), 0u);
     PerceiveDistanceFromStartNodeForSet(everyComponent, m_wantFurthest, m_distanceFromStart);
     int greatest = -1;
@@ -481,18 +492,17 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const std::vector<std::
         distances[i] = -1;
         m_walkRemaining.setOn(i);
     }
-    std::vector<std::uint32_t> remaining = members;
+    std::vector<std::uint32_t>& remaining = m_loadScratch.remaining;
+    remaining.assign(members.begin(), members.end());
     // A frame walks its component's downstream neighbours from the end of its stretch of the
     // neighbour buffer back to its start, highest number first.
-    struct Frame {
-        std::uint32_t component;
-        std::uint32_t begin;
-        std::uint32_t next;
-    };
-    Array<Frame> stack;
-    Array<std::uint32_t> neighbours;
-    Array<std::uint32_t> finished;
-    std::vector<std::uint32_t> starts;
+    using Frame = WalkFrame;
+    Array<Frame>& stack = m_loadScratch.frames;
+    stack.resize(0);
+    Array<std::uint32_t>& neighbours = m_loadScratch.neighbours;
+    neighbours.resize(0);
+    Array<std::uint32_t>& finished = m_loadScratch.finished;
+    std::vector<std::uint32_t>& starts = m_loadScratch.starts;
     const auto enter = [&](std::uint32_t component) {
         m_walkReached.setOn(component);
         const std::uint32_t begin = neighbours.getSize();

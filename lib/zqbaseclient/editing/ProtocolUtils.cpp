@@ -257,6 +257,18 @@ void CProtocolUtils::ClearProtocolState() {
     m_indexByComponentBuilt = false;
 }
 
+void CProtocolUtils::GiveBackListRoom() {
+    for (auto& kind : m_adjacent) {
+        kind = ComponentLists();
+    }
+    m_connectionsOfComponent = ComponentLists();
+    m_mustBeBelow = ComponentLists();
+    m_mustBeAbove = ComponentLists();
+    // What the last load left here are the reads of the load before, emptied.
+    m_readEntries = {};
+    m_readNotes = {};
+}
+
 // The members are numbered by the location metric of their positions without offsets, ties in the
 // protocol's own order. The protocol's list itself is left as it is: a load only reads. Everything
 // the snapshot takes from a member is read in one pass in the protocol's order: in the numbers'
@@ -272,11 +284,17 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     using Entry = MemberReads::Read;
     // The entries stay in the protocol's order and only their metrics and places are sorted: a
     // sort of the entries themselves would carry each one through the cache a dozen times.
-    std::vector<Entry> entries;
-    std::vector<int> localIDs;
-    std::vector<metric_order::Keyed> order;
+    // The lists are the snapshot's own, kept from the load before: the entries and notes change
+    // places with those of the reads kept, so that neither is made anew at each load.
+    std::vector<Entry>& entries = m_readEntries;
+    std::vector<int>& localIDs = m_readLocalIDs;
+    std::vector<metric_order::Keyed>& order = m_readOrder;
     // The notes of the entries whose notes are read, by the entries' places, ascending.
-    std::vector<MemberReads::Notes> notesRead;
+    std::vector<MemberReads::Notes>& notesRead = m_readNotes;
+    entries.clear();
+    localIDs.clear();
+    order.clear();
+    notesRead.clear();
     entries.reserve(n);
     localIDs.reserve(n);
     order.reserve(n);
@@ -344,7 +362,7 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     // A protocol laid out before is in this order already.
     const auto before = [](const metric_order::Keyed& a, const metric_order::Keyed& b) { return a.first < b.first; };
     if (!std::is_sorted(order.begin(), order.end(), before)) {
-        metric_order::sortByMetric(order);
+        metric_order::sortByMetric(order, m_sortSpare);
     }
 
     m_numComponents = n;
@@ -395,8 +413,8 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     }
     if (m_memberReads != nullptr) {
         m_memberReads->Clear();
-        m_memberReads->m_reads = std::move(entries);
-        m_memberReads->m_notes = std::move(notesRead);
+        m_memberReads->m_reads.swap(entries);
+        m_memberReads->m_notes.swap(notesRead);
     }
 }
 

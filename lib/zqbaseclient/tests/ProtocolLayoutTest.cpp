@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ProtocolUtilsFixture.h"
@@ -915,6 +917,114 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
             EXPECT_EQ(snapshotNotes(kept), snapshotNotes(fresh)) << name << ", layout " << pass;
             EXPECT_EQ(snapshotIDs(kept), snapshotIDs(fresh)) << name << ", layout " << pass;
         }
+    }
+}
+
+
+// Blocks of ten as the layout benchmark builds them, at scattered places: b feeds b+1 and b+2,
+// both feed b+3, then a run to b+6 that fails to b+7, and b+5 feeds b+8 and b+8 feeds b+9. Each
+// block is a network with a ring; the first member of every third block carries a note.
+std::unique_ptr<Net> blocks(int count) {
+    std::string members;
+    std::string pipes;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < count * 10; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int x = static_cast<int>((seed >> 8) % 3000);
+        seed = seed * 1103515245u + 12345u;
+        const int y = static_cast<int>((seed >> 8) % 20000);
+        members += "c" + std::to_string(i) + "@" + std::to_string(x) + "," + std::to_string(y) + " ";
+    }
+    for (int b = 0; b < count * 10; b += 10) {
+        for (const auto& [from, to, kind] : {std::tuple{0, 1, '>'}, {0, 2, '>'}, {1, 3, '>'}, {2, 3, '>'}, {3, 4, '>'},
+                                             {4, 5, '>'}, {5, 6, '>'}, {6, 7, '!'}, {5, 8, '>'}, {8, 9, '>'}}) {
+            pipes += "c" + std::to_string(b + from) + kind + "c" + std::to_string(b + to) + " ";
+        }
+    }
+    auto net = std::make_unique<Net>(members, pipes);
+    for (int b = 0; b < count * 10; b += 30) {
+        giveNotes((*net)["c" + std::to_string(b)], VLT_ComponentStickyNotes,
+                  {u"%VERSION 3%", u"0 -1200 50 50", u"x", u"on a block"});
+    }
+    return net;
+}
+
+// One engine that lays out protocol after protocol, as the designer's view keeps one, reuses
+// the room its lists had for the one before: larger and smaller protocols, rings and a loop, one
+// with no component, each laid out as a fresh engine lays it out, stored and in the snapshot.
+TEST(ProtocolLayout, OneLayoutForManyProtocolsPlacesEachAsAFreshOne) {
+    using Build = std::function<std::unique_ptr<Net>()>;
+    const auto golden = [](const char* name) -> Build {
+        return [name] {
+            const GoldenCase& row = *std::find_if(std::begin(kGoldenCases), std::end(kGoldenCases),
+                                                  [&](const GoldenCase& c) { return std::string(c.name) == name; });
+            return std::make_unique<Net>(row.members, row.pipes);
+        };
+    };
+    const auto settings = [](const char* name) {
+        return [name](const Net& net, Layout& layout) {
+            // What each layout sets, set before every one, as the view does.
+            layout.SetXPositionAlgorithm(CProtocolUtils::RelativeDistanceBetweenNodes, true);
+            layout.SetWrapLongPipelines(0);
+            const GoldenCase* row = std::find_if(std::begin(kGoldenCases), std::end(kGoldenCases),
+                                                 [&](const GoldenCase& c) { return std::string(c.name) == name; });
+            if (row != std::end(kGoldenCases) && row->prepare) {
+                row->prepare(net, layout);
+            }
+        };
+    };
+    const struct {
+        const char* name;
+        Build build;
+    } steps[] = {
+        {"blocks", [] { return blocks(30); }},
+        {"pipeline", golden("pipeline")},
+        {"none", [] { return std::make_unique<Net>(""); }},
+        {"loop", [] { return std::make_unique<Net>("s@0,0 a@300,0 b@600,0 c@300,300", "s>a a>b b>c c>a"); }},
+        {"blocks", [] { return blocks(60); }},
+        {"fail-only", golden("fail-only")},
+        {"wrapped", golden("wrapped")},
+        {"protocol-note", golden("protocol-note")},
+        {"blocks", [] { return blocks(4); }},
+        {"none", [] { return std::make_unique<Net>(""); }},
+        {"branch-in", golden("branch-in")},
+        {"two-feeders", golden("two-feeders")},
+        {"blocks", [] { return blocks(45); }},
+    };
+    Layout kept;
+    CProtocolUtils::MemberReads reads;
+    kept.KeepMemberReadsIn(&reads);
+    int step = 0;
+    for (const auto& [name, build] : steps) {
+        const std::unique_ptr<Net> keeping = build();
+        const std::unique_ptr<Net> reading = build();
+        const auto prepare = settings(name);
+        // The protocol note's case gives its notes by preparing the protocol.
+        prepare(*keeping, kept);
+        Layout fresh;
+        prepare(*reading, fresh);
+        std::string keptChanged;
+        std::string freshChanged;
+        bool keptNotes = false;
+        bool freshNotes = false;
+        kept.run(keeping->protocol(), &keptChanged, &keptNotes);
+        fresh.run(reading->protocol(), &freshChanged, &freshNotes);
+        const std::string at = std::string(name) + ", step " + std::to_string(step++);
+        EXPECT_EQ(storedPlaces(*keeping), storedPlaces(*reading)) << at;
+        EXPECT_EQ(stored(asComponent(keeping->protocol()), VLT_ProtocolStickyNotes),
+                  stored(asComponent(reading->protocol()), VLT_ProtocolStickyNotes))
+            << at;
+        EXPECT_EQ(keptChanged, freshChanged) << at;
+        EXPECT_EQ(keptNotes, freshNotes) << at;
+        ASSERT_EQ(kept.GetNumComponents(), fresh.GetNumComponents()) << at;
+        EXPECT_EQ(kept.GetNumNetworks(), fresh.GetNumNetworks()) << at;
+        for (std::uint32_t c = 0; c < kept.GetNumComponents(); ++c) {
+            EXPECT_EQ(kept.GetPoint(c).x, fresh.GetPoint(c).x) << at << ", component " << c;
+            EXPECT_EQ(kept.GetPoint(c).y, fresh.GetPoint(c).y) << at << ", component " << c;
+        }
+        EXPECT_EQ(snapshotNotes(kept), snapshotNotes(fresh)) << at;
+        // The view lets go of each protocol after its layout.
+        kept.ReleaseProtocol();
     }
 }
 

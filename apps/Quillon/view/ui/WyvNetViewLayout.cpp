@@ -27,6 +27,7 @@
 #include "diagram/GoText.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/Constants.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -211,7 +212,8 @@ std::unordered_map<const CLinkNode*, QPoint> CWyvNetView::protocolLayout(
         kestrel::throwNullDereference();
     }
     const CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
-    CProtocolLayoutUtils engine;
+    CProtocolLayoutUtils& engine = d->m_layoutEngine;
+    kestrel::OnFailure release([&] { engine.ReleaseProtocol(); });
     engine.KeepMemberReadsIn(&d->m_layoutReads);
     engine.SetLinesOfDisplayText(
         CLayoutRules::LinesOfLinkText(preferences.displayAllLinkText ? 1 : 0, preferences.numLinesOfLinkText));
@@ -278,6 +280,7 @@ std::unordered_map<const CLinkNode*, QPoint> CWyvNetView::protocolLayout(
                                       node->GetSpotLocation(GoSpotTopLeft).y());
         }
     }
+    engine.ReleaseProtocol();
     return moved;
 }
 

@@ -5,7 +5,7 @@
 
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
-#include "zqbaseclient/ProtocolUtils.h"
+#include "zqbaseclient/ProtocolLayoutUtils.h"
 
 struct CWyvNetView::Private {
     CLinkNode* m_hookedNode = nullptr;
@@ -30,6 +30,9 @@ struct CWyvNetView::Private {
     bool m_layoutAlternate = true;
     // What the layout engine read of each component at the last layout, for the next one.
     CProtocolUtils::MemberReads m_layoutReads;
+    // The layout engine of every layout of the view: a layout after the first finds the room of
+    // the engine's lists made. It holds no protocol between layouts.
+    CProtocolLayoutUtils m_layoutEngine;
     DropFeedbackShown m_dropFeedback;
     // The pointer's document point at the last drag event.
     QPoint m_lastDragPoint;

@@ -26,6 +26,8 @@ public:
     // Adds a member; the lists read as they were at the last finish() until the next one, which
     // sorts every list and drops repeats.
     void append(std::uint32_t at, std::uint32_t member) { m_appended.emplace_back(at, member); }
+    // Room for this many appends before the next finish(), so that the pairs grow in one step.
+    void reserve(std::size_t appends) { m_appended.reserve(appends); }
     void finish();
 
     Members of(std::uint32_t at) const {

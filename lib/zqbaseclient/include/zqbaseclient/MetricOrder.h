@@ -15,5 +15,8 @@ using Keyed = std::pair<std::int64_t, std::uint32_t>;
 // few passes of each pair whatever the order it comes in. A comparison sort of a list of
 // thousands, its order new to it, mispredicts one comparison in two on every level.
 void sortByMetric(std::vector<Keyed>& keyed);
+// The same, with the counting passes' second buffer given (its contents are left undefined), so
+// that a caller that sorts again and again keeps its room.
+void sortByMetric(std::vector<Keyed>& keyed, std::vector<Keyed>& spare);
 
 }  // namespace metric_order

@@ -31,6 +31,11 @@ public:
     public:
         // One empty set for each of the members.
         void reset(std::uint32_t members);
+        // No members; the block keeps its room.
+        void clear() {
+            m_words = 0;
+            m_bits.clear();
+        }
         std::uint32_t words() const { return m_words; }
         std::span<unsigned int> row(std::uint32_t r) { return {m_bits.data() + std::size_t{r} * m_words, m_words}; }
         std::span<const unsigned int> row(std::uint32_t r) const {
@@ -67,7 +72,17 @@ public:
         int rankOf(std::uint32_t component) const;
         // The stack of a member; -1 for a component outside.
         int stackOf(std::uint32_t component) const;
-        friend void resetSlot(Network& slot) { slot = Network(); }
+        // A slot the layout empties keeps its lists' room for the next layout.
+        friend void resetSlot(Network& slot) {
+            slot.index = 0;
+            slot.networkStartNodes.resize(0);
+            slot.membersAtDistance.resize(0);
+            slot.stacks.resize(0);
+            slot.memberList.resize(0);
+            slot.stackOfMember.resize(0);
+            slot.stackMoveWith.clear();
+            slot.moveWith.clear();
+        }
     };
 
     CProtocolLayoutUtils();
@@ -81,6 +96,12 @@ public:
     // Moves the components by a user's drag; under automatic layout it records where they came from.
     void MoveProtocolComponents(kestrel::iProtocolInfo* protocol, const kestrel::Array<int>& localIDs, int moveRight,
                                 int moveDown, kestrel::BitsetValue& changed);
+    // Lets go of the protocol last laid out or moved and empties the snapshot, for an editor that
+    // keeps one layout for many: the next layout finds the room of the many small lists (networks,
+    // stacks, assemblies) and of the per-component arrays made, and only the neighbour lists, the
+    // largest part, are made again (see GiveBackListRoom). What is kept between layouts is so
+    // kept small beside the open protocol.
+    void ReleaseProtocol();
     // Places one component beside the components it is connected to, without a layout.
     void PositionNewComponent(const kestrel::iProtocolInfo* protocol, kestrel::iComponentInfo* component);
 
@@ -265,4 +286,31 @@ private:
     kestrel::Array<Extent> m_placedExtents;
     // Per placed network: the largest bottom among it and the networks placed before it.
     kestrel::Array<int> m_deepestPlacedBottom;
+
+    // The working lists of the phases, held between layouts so that a layout after the first
+    // reuses their room: made and freed in every layout, the large ones set the C library's
+    // allocator sweeping its free chunks each time.
+    struct LayoutScratch {
+        // Finding the networks.
+        kestrel::Array<std::uint32_t> startNumbers;
+        kestrel::Array<std::uint32_t> groupParents;
+        kestrel::Array<std::uint32_t> lastOfGroup;
+        kestrel::Array<int> firstReach;
+        kestrel::Array<std::uint32_t> reachedBy;
+        std::vector<std::uint32_t> reach;
+        std::vector<std::uint32_t> work;
+        kestrel::Array<int> networkOf;
+        // A stack's first places, its alignment's group and feeders, and the moves' sets.
+        std::vector<std::pair<std::int64_t, std::uint32_t>> ranked;
+        std::vector<std::pair<std::int64_t, std::uint32_t>> rankedSpare;
+        ComponentLists::List group;
+        ComponentLists::List feeders;
+        std::vector<unsigned int> moved;
+        std::vector<unsigned int> fromBelow;
+        // The components outside every network, and the writing's lists.
+        kestrel::Array<std::uint32_t> outside;
+        std::vector<std::uint32_t> toWrite;
+        kestrel::BitsetValue written;
+    };
+    LayoutScratch m_scratch;
 };

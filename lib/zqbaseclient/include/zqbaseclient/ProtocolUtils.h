@@ -83,7 +83,14 @@ public:
         std::vector<std::uint32_t> components;
         bool isRing = false;
         std::vector<std::uint32_t> crConnections;
-        friend void resetSlot(Assembly& slot) { slot = Assembly(); }
+        // A slot the snapshot empties keeps its lists' room for the next load.
+        friend void resetSlot(Assembly& slot) {
+            slot.index = 0;
+            slot.connections.clear();
+            slot.components.clear();
+            slot.isRing = false;
+            slot.crConnections.clear();
+        }
     };
     // Marks over numbered things that are all cleared at once by starting a new generation, so a
     // walk that touches a few of many things costs what it touches.
@@ -337,6 +344,10 @@ protected:
 
     // ---- Load steps
     void ClearProtocolState();
+    // Gives back the room of the neighbour and order lists and of the members' reads, the largest
+    // part of an emptied snapshot's room: a few blocks, each as long as the protocol, that a load
+    // makes again in one step each (see PerceiveAdjacency).
+    void GiveBackListRoom();
     void PerceiveComponentsAndPoints();
     // The snapshot's notes of a member, from what its read holds.
     void AddMemberNotes(const std::vector<StickyNote>& notes, std::uint32_t number);
@@ -358,7 +369,9 @@ protected:
     // ---- Assembly helpers
     void AddSingleAssembly(std::uint32_t component);
     // group: the connections, ascending.
-    void AddAssemblyFromConnections(std::vector<std::uint32_t> group, bool isRing);
+    void AddAssemblyFromConnections(const std::vector<std::uint32_t>& group, bool isRing);
+    // A further assembly, empty but for its index, in a slot that keeps its lists' room.
+    Assembly& NewAssembly();
     void DefineUndefinedPositions(std::uint32_t assembly, std::uint32_t component);
     void SetComponentRelativePosition(std::uint32_t assembly, std::uint32_t component, int value);
     int FindLowestInAssemblyGroup(std::uint32_t assembly, int lowest);
@@ -451,6 +464,43 @@ protected:
     Marks m_walkReached;
     Marks m_walkFinished;
     Marks m_walkLoops;
+    // The working lists of the load's walks, held between loads so that a load again reuses their
+    // room: made and freed on every load, the large ones set the C library's allocator sweeping
+    // its free chunks each time.
+    struct WalkFrame {
+        std::uint32_t component;
+        std::uint32_t begin;
+        std::uint32_t next;
+    };
+    struct AssemblyShift {
+        std::uint32_t assembly;
+        std::uint32_t component;
+        int value;
+    };
+    struct LoadScratch {
+        std::vector<std::uint32_t> everyComponent;
+        std::vector<std::uint32_t> open;
+        std::vector<std::uint32_t> work;
+        std::vector<unsigned char> taken;
+        std::vector<std::uint32_t> group;
+        kestrel::Array<std::uint32_t> assemblyWalk;
+        kestrel::Array<AssemblyShift> shifts;
+        std::vector<std::uint32_t> remaining;
+        std::vector<std::uint32_t> starts;
+        kestrel::Array<WalkFrame> frames;
+        kestrel::Array<std::uint32_t> neighbours;
+        kestrel::Array<std::uint32_t> finished;
+        kestrel::BitsetValue handled;
+    };
+    LoadScratch m_loadScratch;
+    // The reading of the members: each one's read, local id and metric, and the notes read.
+    std::vector<MemberReads::Read> m_readEntries;
+    std::vector<int> m_readLocalIDs;
+    std::vector<std::pair<std::int64_t, std::uint32_t>> m_readOrder;
+    std::vector<MemberReads::Notes> m_readNotes;
+    // The execution-order sort's pairs and the counting sort's second buffer.
+    mutable std::vector<std::pair<std::int64_t, std::uint32_t>> m_sortKeys;
+    mutable std::vector<std::pair<std::int64_t, std::uint32_t>> m_sortSpare;
     kestrel::Array<int> m_assemblyOfComponent;
     kestrel::Array<int> m_relativePosition;
     kestrel::Array<StickyNote> m_stickyNotes;
