@@ -430,50 +430,17 @@ void CProtocolUtils::MemberReads::Clear() {
     m_reads.clear();
     m_notes.clear();
     // Made again, if at all, for the reads of the next load.
-    m_placeOf = {};
+    m_placeOf.release();
     m_placesMade = false;
 }
 
-namespace {
-
-// The first place of a member in a table of 2^bits places: the pointer's bits above its alignment,
-// spread over the table by a multiplicative hash.
-std::size_t firstPlace(const iComponentInfo* component, std::uint32_t bits) {
-    const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(component) >> 4);
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-}
-
-}  // namespace
-
 void CProtocolUtils::MemberReads::MakePlaces() {
-    m_placeBits = 1;
-    while ((std::size_t{1} << m_placeBits) < 2 * m_reads.size()) {
-        ++m_placeBits;
-    }
-    const std::size_t mask = (std::size_t{1} << m_placeBits) - 1;
-    m_placeOf.assign(mask + 1, {nullptr, 0});
+    m_placeOf.reset(m_reads.size());
     for (std::uint32_t p = 0; p < m_reads.size(); ++p) {
-        const iComponentInfo* component = m_reads[p].component;
-        std::size_t at = firstPlace(component, m_placeBits);
         // Of two reads of one member, the later place wins.
-        while (m_placeOf[at].first != nullptr && m_placeOf[at].first != component) {
-            at = (at + 1) & mask;
-        }
-        m_placeOf[at] = {component, p};
+        m_placeOf.assign(m_reads[p].component, static_cast<int>(p));
     }
     m_placesMade = true;
-}
-
-int CProtocolUtils::MemberReads::PlaceOf(const iComponentInfo* component) const {
-    const std::size_t mask = m_placeOf.size() - 1;
-    for (std::size_t at = firstPlace(component, m_placeBits);; at = (at + 1) & mask) {
-        if (m_placeOf[at].first == component) {
-            return static_cast<int>(m_placeOf[at].second);
-        }
-        if (m_placeOf[at].first == nullptr) {
-            return -1;
-        }
-    }
 }
 
 const std::vector<CProtocolUtils::StickyNote>& CProtocolUtils::NotesAt(const std::vector<MemberReads::Notes>& notes,
@@ -500,7 +467,7 @@ const CProtocolUtils::MemberReads::Read* CProtocolUtils::MemberReads::Find(
         if (!m_placesMade) {
             MakePlaces();
         }
-        const int found = PlaceOf(component);
+        const int found = m_placeOf.find(component);
         if (found < 0) {
             return nullptr;
         }

@@ -17,6 +17,7 @@
 #include "document/ui/ProtocolSearchResults.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
+#include "kestrel/AddressNumbers.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -113,50 +114,6 @@ void sortInReadingOrder(kestrel::Array<CLinkNode*>& nodes) {
     sortInReadingOrder(placed, nodes, moved);
 }
 
-// Objects met in one walk, each with a number, in one block with room for twice as many as may
-// come, so that a reorder of a large diagram does not allocate a cell per entry.
-class ObjectTable {
-public:
-    explicit ObjectTable(std::size_t most) {
-        std::size_t size = 16;
-        while (size < 2 * most) {
-            size *= 2;
-        }
-        m_slots.assign(size, Slot{});
-    }
-    // True when the object was not met before; an object met before keeps its first number.
-    bool insert(const void* object, int number) {
-        Slot& slot = slotOf(object);
-        if (slot.object == object) {
-            return false;
-        }
-        slot = Slot{object, number};
-        return true;
-    }
-    // The object's number; -1 when it was not met.
-    int find(const void* object) const {
-        const Slot& slot = const_cast<ObjectTable*>(this)->slotOf(object);
-        return slot.object == object ? slot.number : -1;
-    }
-
-private:
-    struct Slot {
-        const void* object = nullptr;
-        int number = -1;
-    };
-    // The object's slot, or the empty one where it would go.
-    Slot& slotOf(const void* object) {
-        const std::size_t mask = m_slots.size() - 1;
-        std::size_t slot = (reinterpret_cast<std::uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
-        while (m_slots[slot].object != nullptr && m_slots[slot].object != object) {
-            slot = (slot + 1) & mask;
-        }
-        return m_slots[slot];
-    }
-
-    std::vector<Slot> m_slots;
-};
-
 // The port's links listed again in the order given.
 void relist(CPort* port, const std::vector<CGoLink*>& links) {
     for (CGoLink* link : links) {
@@ -240,7 +197,7 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, st
         }
     }
     walkedFrom.push_back(static_cast<std::uint32_t>(links.size()));
-    ObjectTable seen(links.size());
+    kestrel::AddressNumbers seen(links.size());
     const std::size_t firstLink = order.size();
     // How many links each node's walk leaves last, counted from the end.
     std::vector<std::uint32_t> leftAt(nodes.getSize(), 0);
@@ -314,7 +271,7 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, st
 }
 
 // The reading places of the targets of a port's links, looked up in the numbers of every node.
-CWyvNetDoc::ReadingPlaces targetPlaces(const std::vector<CGoLink*>& held, const ObjectTable& number) {
+CWyvNetDoc::ReadingPlaces targetPlaces(const std::vector<CGoLink*>& held, const kestrel::AddressNumbers& number) {
     CWyvNetDoc::ReadingPlaces placeOf;
     for (const CGoLink* link : held) {
         const CLinkNode* target = CWyvNetDoc::TargetNodeOf(*link);
@@ -327,7 +284,7 @@ CWyvNetDoc::ReadingPlaces targetPlaces(const std::vector<CGoLink*>& held, const 
 
 // Whether the walk of every node's ports (in reading order, each node's ports by type) meets the
 // link last at the given port of the node numbered `at`, rather than at its other end.
-bool metLastAt(const CGoLink* link, const CPort* port, int at, int type, const ObjectTable& number) {
+bool metLastAt(const CGoLink* link, const CPort* port, int at, int type, const kestrel::AddressNumbers& number) {
     const CGoPort* end = link->GetFromPort() == port ? link->GetToPort() : link->GetFromPort();
     const auto* other = dynamic_cast<const CPort*>(end);
     if (other == nullptr || other == port) {
@@ -358,7 +315,8 @@ struct NodeLinks {
 
 // The node's NodeLinks, the node numbered `at` in reading order. False when one of its links is no
 // top-level object of the document.
-bool linksLeftAt(const CWyvNetDoc& doc, const CLinkNode* node, int at, const ObjectTable& number, NodeLinks& left) {
+bool linksLeftAt(const CWyvNetDoc& doc, const CLinkNode* node, int at, const kestrel::AddressNumbers& number,
+                 NodeLinks& left) {
     for (int type = 0; type < 3; ++type) {
         CPort* port = node->GetPort(type);
         if (port == nullptr) {
@@ -385,7 +343,7 @@ bool linksLeftAt(const CWyvNetDoc& doc, const CLinkNode* node, int at, const Obj
 }
 
 // The numbers of the listed nodes at either end of the node's links.
-void addLinkedNodes(const CLinkNode& node, const ObjectTable& number, std::vector<int>& touched) {
+void addLinkedNodes(const CLinkNode& node, const kestrel::AddressNumbers& number, std::vector<int>& touched) {
     for (int type = 0; type < 3; ++type) {
         const CPort* port = node.GetPort(type);
         if (port == nullptr) {
@@ -422,7 +380,7 @@ bool reorderFew(CWyvNetDoc& doc, std::optional<KeptReadingOrder>& keptOrder, con
     if (moved.empty()) {
         return true;
     }
-    ObjectTable number(count);
+    kestrel::AddressNumbers number(count);
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         number.insert(nodes[i], static_cast<int>(i));
     }

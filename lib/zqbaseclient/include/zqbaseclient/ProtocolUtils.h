@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestrel/AddressNumbers.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/BitsetValue.h"
@@ -176,17 +177,13 @@ public:
             std::vector<StickyNote> notes;
         };
         // The last load's reads, in the protocol's order then, and each member's place among them
-        // (made when a member is not found at its own place): a table open to every member, twice
-        // as many places as reads at least, (null, 0) a free place. One block, where a map would
+        // (made when a member is not found at its own place), in one block: a node-based map would
         // make and free a heap node for every member at every load after a reorder.
         std::vector<Read> m_reads;
         std::vector<Notes> m_notes;
-        std::vector<std::pair<const kestrel::iComponentInfo*, std::uint32_t>> m_placeOf;
-        std::uint32_t m_placeBits = 0;
+        kestrel::AddressNumbers m_placeOf;
         bool m_placesMade = false;
         void MakePlaces();
-        // The place of the read of component, or -1.
-        int PlaceOf(const kestrel::iComponentInfo* component) const;
         // The read of component as it is now, or null.
         const Read* Find(std::uint32_t place, const kestrel::iComponentInfo* component,
                          const kestrel::iParameterCollection* parameters, std::uint64_t stamp);
