@@ -359,12 +359,11 @@ void CProtocolUtils::DefineUndefinedPositions(std::uint32_t assembly, std::uint3
 // fro without end.
 void CProtocolUtils::SetComponentRelativePosition(std::uint32_t assembly, std::uint32_t component, int value) {
     m_assemblyMoved.start(m_assemblies.getSize());
-    using Shift = AssemblyShift;
-    Array<Shift>& work = m_loadScratch.shifts;
+    Array<AssemblyShift>& work = m_loadScratch.shifts;
     work.resize(0);
-    work.add(Shift{assembly, component, value});
+    work.add(AssemblyShift{assembly, component, value});
     while (work.getSize() > 0) {
-        const Shift shift = work[work.getSize() - 1];
+        const AssemblyShift shift = work[work.getSize() - 1];
         work.resize(work.getSize() - 1);
         const int delta = shift.value - m_relativePosition[shift.component];
         if (delta == 0 || m_assemblyMoved.isOn(shift.assembly)) {
@@ -382,9 +381,9 @@ void CProtocolUtils::SetComponentRelativePosition(std::uint32_t assembly, std::u
                 return;
             }
             if (sa == shift.assembly) {
-                work.add(Shift{da, d, m_relativePosition[s] + 1});
+                work.add(AssemblyShift{da, d, m_relativePosition[s] + 1});
             } else {
-                work.add(Shift{sa, s, m_relativePosition[d] - 1});
+                work.add(AssemblyShift{sa, s, m_relativePosition[d] - 1});
             }
         });
     }
@@ -496,8 +495,7 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const std::vector<std::
     remaining.assign(members.begin(), members.end());
     // A frame walks its component's downstream neighbours from the end of its stretch of the
     // neighbour buffer back to its start, highest number first.
-    using Frame = WalkFrame;
-    Array<Frame>& stack = m_loadScratch.frames;
+    Array<WalkFrame>& stack = m_loadScratch.frames;
     stack.resize(0);
     Array<std::uint32_t>& neighbours = m_loadScratch.neighbours;
     neighbours.resize(0);
@@ -511,7 +509,7 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const std::vector<std::
                 neighbours.add(to);
             }
         }
-        stack.add(Frame{component, begin, neighbours.getSize()});
+        stack.add(WalkFrame{component, begin, neighbours.getSize()});
     };
     const auto fedFromRemaining = [&](std::uint32_t i) {
         ComponentLists::Members feeders = m_adjacent[AdjacentInput].of(i);
@@ -543,7 +541,7 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const std::vector<std::
             }
             enter(start);
             while (stack.getSize() > 0) {
-                Frame& top = stack[stack.getSize() - 1];
+                WalkFrame& top = stack[stack.getSize() - 1];
                 const std::uint32_t from = top.component;
                 if (top.next == top.begin) {
                     m_walkFinished.setOn(from);

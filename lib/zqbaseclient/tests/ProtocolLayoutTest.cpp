@@ -920,7 +920,6 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
     }
 }
 
-
 // Blocks of ten as the layout benchmark builds them, at scattered places: b feeds b+1 and b+2,
 // both feed b+3, then a run to b+6 that fails to b+7, and b+5 feeds b+8 and b+8 feeds b+9. Each
 // block is a network with a ring; the first member of every third block carries a note.

@@ -10,7 +10,8 @@ namespace kestrel {
 // A number for each address entered, in one block with open addressing: linear probing, a
 // power-of-two size at least twice the most entries it is made for. A walk that numbers thousands
 // of objects so allocates once, where a node-based map allocates and frees a cell per entry.
-// Entries are never taken out: the table is made again for another set.
+// Entries are never taken out: the table is made again for another set. A table made without a
+// size has no block: it finds nothing, and is given its room (reset) before anything is entered.
 class AddressNumbers {
 public:
     AddressNumbers() = default;
