@@ -66,11 +66,38 @@ XmlNameConstant trueWord(Xylem::kXmlTrueWord), falseWord(Xylem::kXmlFalseWord), 
     blowfishWord(ZQBLOWFISH_1), urlStringWord(u"URLStringType"), hiddenWord(u"hidden"), neverShowWord(u"nevershow"),
     visibleWord(u"visible"), expressionWord(VLT_ExpressionType), expressionStringWord(u"ExpressionStringType");
 
-// Whether an element inside an argument is one of its plain text elements: a value, its help, a
-// group member or a script.
-bool isTextTag(const XmlName& tag) {
-    return valueTag.isName(tag) || helpTag.isName(tag) || memberTag.isName(tag) || validationTag.isName(tag) ||
-           enablingTag.isName(tag) || legalValuesScriptTag.isName(tag);
+// The text elements of an argument: a value, its help, a group member, a script or a legal value.
+// Each is told apart once, at its start; its end is the end of the innermost one open.
+enum TextKind : std::uint8_t {
+    kValueText,
+    kHelpText,
+    kMemberText,
+    kValidationText,
+    kEnablingText,
+    kLegalValuesScriptText,
+    kLegalValueText,
+};
+
+// Whether an element inside an argument is one of its text elements, and which.
+bool isTextTag(const XmlName& tag, std::uint8_t& kind) {
+    if (valueTag.isName(tag)) {
+        kind = kValueText;
+    } else if (helpTag.isName(tag)) {
+        kind = kHelpText;
+    } else if (legalValueTag.isName(tag)) {
+        kind = kLegalValueText;
+    } else if (memberTag.isName(tag)) {
+        kind = kMemberText;
+    } else if (validationTag.isName(tag)) {
+        kind = kValidationText;
+    } else if (enablingTag.isName(tag)) {
+        kind = kEnablingText;
+    } else if (legalValuesScriptTag.isName(tag)) {
+        kind = kLegalValuesScriptText;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // The scrambler of the older password form: byte i of the stored bytes is XORed with entry i mod 32.
@@ -224,6 +251,10 @@ CXMLEventHandler* CXMLComponentEventHandler::startElement(XMLContext* context, c
         if (argTag.isName(tag)) {
             return m_argHandler->start(context, name, names, values);
         }
+        // What follows the arguments read may read or change the component: they are built first.
+        if (m_argHandler.get() != nullptr) {
+            m_argHandler->BuildReadArguments();
+        }
         if (metadataTag.isName(tag)) {
             return m_metaDataHandler->start(context, name, names, values);
         }
@@ -266,6 +297,9 @@ void CXMLComponentEventHandler::characters(XMLContext*, const char16_t* text) {
 void CXMLComponentEventHandler::endElement(XMLContext*, const char16_t* name) {
     guarded(kClass, u"endElement", [&] {
         m_inComment = false;
+        if (m_argHandler.get() != nullptr) {
+            m_argHandler->BuildReadArguments();
+        }
         if (xylem_common::is(name, ZQCOMPONENTTAG)) {
             HandleGroupInfo();
             m_component = nullptr;
@@ -398,20 +432,28 @@ CXMLComponentEventHandler::ArgHandler::~ArgHandler() {
 }
 
 void CXMLComponentEventHandler::ArgHandler::begin() {
-    for (WideString* field : {&m_help, &m_name, &m_validationScript, &m_enablingScript, &m_legalValuesScript, &m_guid,
-                              &m_reference, &m_text}) {
+    if (m_readArguments.getSize() <= m_readCount) {
+        m_readArguments.resize(m_readCount + 1);
+    }
+    ReadArgument& read = m_readArguments[m_readCount];
+    m_read = &read;
+    for (WideString* field : {&read.help, &read.name, &read.validationScript, &read.enablingScript,
+                              &read.legalValuesScript, &read.guid, &read.reference, &m_text}) {
         emptyKeepingBuffer(*field);
     }
-    m_textDepth = 0;
-    m_values.resize(0);
-    m_legalValues.resize(0);
-    m_members.resize(0);
-    m_required = m_legalValuesEnforced = m_multi = true;
-    m_expanded = false;
-    m_visibility = kVisible;
-    m_userImpl = -1;
-    m_encrypted = false;
-    m_metadata.resize(0);
+    m_openTexts.resize(0);
+    read.values.resize(0);
+    read.legalValues.resize(0);
+    read.members.resize(0);
+    read.required = read.legalValuesEnforced = read.multi = true;
+    read.expanded = false;
+    read.visibility = kVisible;
+    read.userImpl = -1;
+    read.encrypted = false;
+    read.password = false;
+    read.listed = false;
+    read.metadata.resize(0);
+    read.outputTags.resize(0);
     // The previous argument's metadata elements are closed: its handler serves this argument.
     if (m_metaDataHandler.get() == nullptr) {
         m_metaDataHandler = MetaDataHandler::newInstance();
@@ -478,7 +520,7 @@ bool CXMLComponentEventHandler::ArgHandler::readKnownAttribute(const Attributes&
     switch (attributes.firstUnit(i)) {
     case u'n':
         if (attributes.nameIs(i, nameAttr)) {
-            attributes.value(i, m_name);
+            attributes.value(i, m_read->name);
             return true;
         }
         return false;
@@ -486,75 +528,75 @@ bool CXMLComponentEventHandler::ArgHandler::readKnownAttribute(const Attributes&
         if (attributes.nameIs(i, typeAttr)) {
             typed = true;
             if (attributes.valueIs(i, urlStringWord)) {
-                m_type = VLT_URLType;
+                m_read->type = VLT_URLType;
             } else {
-                attributes.value(i, m_type);
+                attributes.value(i, m_read->type);
             }
             return true;
         }
         return false;
     case u'e':
         if (attributes.nameIs(i, encryptAttr)) {
-            m_encrypted = attributes.valueIs(i, blowfishWord);
+            m_read->encrypted = attributes.valueIs(i, blowfishWord);
             return true;
         }
         if (attributes.nameIs(i, expandedAttr)) {
-            m_expanded = attributes.valueIs(i, trueWord);
+            m_read->expanded = attributes.valueIs(i, trueWord);
             return true;
         }
         return false;
     case u'r':
         if (attributes.nameIs(i, requiredAttr)) {
-            m_required = attributes.valueIs(i, trueWord);
+            m_read->required = attributes.valueIs(i, trueWord);
             return true;
         }
         if (attributes.nameIs(i, refAttr)) {
-            attributes.value(i, m_reference);
+            attributes.value(i, m_read->reference);
             return true;
         }
         return false;
     case u'v':
         if (attributes.nameIs(i, visibilityAttr)) {
             if (attributes.valueIs(i, visibleWord)) {
-                m_visibility = kVisible;
+                m_read->visibility = kVisible;
             } else if (attributes.valueIs(i, hiddenWord)) {
-                m_visibility = kHiddenArgument;
+                m_read->visibility = kHiddenArgument;
             } else if (attributes.valueIs(i, neverShowWord)) {
-                m_visibility = kNeverShow;
+                m_read->visibility = kNeverShow;
             }
             return true;
         }
         if (attributes.nameIs(i, visibleAttr)) {
             // The older attribute: "false" hides, "true" shows.
             if (attributes.valueIs(i, falseWord)) {
-                m_visibility = kHiddenArgument;
+                m_read->visibility = kHiddenArgument;
             } else if (attributes.valueIs(i, trueWord)) {
-                m_visibility = kVisible;
+                m_read->visibility = kVisible;
             }
             return true;
         }
         return false;
     case u'm':
         if (attributes.nameIs(i, multiAttr)) {
-            m_multi = attributes.valueIs(i, trueWord);
+            m_read->multi = attributes.valueIs(i, trueWord);
             return true;
         }
         return false;
     case u'l':
         if (attributes.nameIs(i, enforcedAttr)) {
-            m_legalValuesEnforced = attributes.valueIs(i, trueWord);
+            m_read->legalValuesEnforced = attributes.valueIs(i, trueWord);
             return true;
         }
         return false;
     case u'i':
         if (attributes.nameIs(i, implBaseAttr)) {
-            attributes.value(i, m_guid);
+            attributes.value(i, m_read->guid);
             return true;
         }
         return false;
     case u'u':
         if (attributes.nameIs(i, userImplAttr)) {
-            m_userImpl = attributes.valueIs(i, trueWord) ? 1 : 0;
+            m_read->userImpl = attributes.valueIs(i, trueWord) ? 1 : 0;
             return true;
         }
         return false;
@@ -568,7 +610,7 @@ bool CXMLComponentEventHandler::ArgHandler::readAttributes(const Attributes& att
     bool typed = false;
     for (std::uint32_t i = 0; i < attributes.count(); ++i) {
         if (!readKnownAttribute(attributes, i, typed)) {
-            MetaDataRecord& record = m_metadata.add(MetaDataRecord());
+            MetaDataRecord& record = m_read->metadata.add(MetaDataRecord());
             attributes.name(i, record.name);
             attributes.value(i, record.text);
             record.hasText = true;
@@ -584,7 +626,7 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::start(XMLContext*, cons
         begin();
         // Most arguments name their type: the default is written only where none is read.
         if (!readAttributes(WidenedAttributes(names, values))) {
-            m_type = VLT_LongType;
+            m_read->type = VLT_LongType;
         }
         return this;
     });
@@ -594,15 +636,15 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::StartRaw(XMLRawAttribut
     return guarded(kArgClass, u"start", [&]() -> CXMLEventHandler* {
         begin();
         if (!readAttributes(RawAttributes(attributes))) {
-            m_type = VLT_LongType;
+            m_read->type = VLT_LongType;
         }
         return this;
     });
 }
 
-void CXMLComponentEventHandler::ArgHandler::startText() {
+void CXMLComponentEventHandler::ArgHandler::startText(std::uint8_t kind) {
     emptyKeepingBuffer(m_text);
-    ++m_textDepth;
+    m_openTexts.add(kind);
 }
 
 template <class Attributes>
@@ -618,7 +660,7 @@ void CXMLComponentEventHandler::ArgHandler::startLegalValue(const Attributes& at
             m_legalValueSelected = attributes.valueIs(i, trueWord);
         }
     }
-    startText();
+    startText(kLegalValueText);
 }
 
 CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext* context, const char16_t* name,
@@ -626,16 +668,17 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext
                                                                       const XMLAttributes& values) {
     return guarded(kArgClass, u"startElement", [&]() -> CXMLEventHandler* {
         const XmlName tag(name);
-        if (isTextTag(tag)) {
-            startText();
-            return this;
-        }
-        if (legalValueTag.isName(tag)) {
-            startLegalValue(WidenedAttributes(names, values));
+        std::uint8_t kind = kValueText;
+        if (isTextTag(tag, kind)) {
+            if (kind == kLegalValueText) {
+                startLegalValue(WidenedAttributes(names, values));
+            } else {
+                startText(kind);
+            }
             return this;
         }
         if (metadataTag.isName(tag)) {
-            MetaDataRecord& record = m_metadata.add(MetaDataRecord());
+            MetaDataRecord& record = m_read->metadata.add(MetaDataRecord());
             m_metaDataHandler->SetRecordTarget(&record);
             return m_metaDataHandler->start(context, name, names, values);
         }
@@ -658,19 +701,17 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext
 CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::RouteRawElement(XMLContext*, const char16_t* name,
                                                                          XMLRawAttributes attributes, bool& taken) {
     return guarded(kArgClass, u"startElement", [&]() -> CXMLEventHandler* {
-        const XmlName tag(name);
-        if (isTextTag(tag)) {
-            taken = true;
-            startText();
-            return this;
+        std::uint8_t kind = kValueText;
+        taken = isTextTag(XmlName(name), kind);
+        if (!taken) {
+            return nullptr;
         }
-        if (legalValueTag.isName(tag)) {
-            taken = true;
+        if (kind == kLegalValueText) {
             startLegalValue(RawAttributes(attributes));
-            return this;
+        } else {
+            startText(kind);
         }
-        taken = false;
-        return nullptr;
+        return this;
     });
 }
 
@@ -691,62 +732,79 @@ void CXMLComponentEventHandler::ArgHandler::TakeCharacters(XMLContext*, WideStri
 
 void CXMLComponentEventHandler::ArgHandler::endElement(XMLContext* context, const char16_t* name) {
     guarded(kArgClass, u"endElement", [&] {
-        const XmlName tag(name);
-        // Every end but the argument's own closes a text element that this reader started.
-        if (m_textDepth > 0 && !argTag.isName(tag)) {
-            --m_textDepth;
+        // This reader gets the ends of the elements it took, which the parser reports innermost
+        // first: with no text element open, the end is the argument's own.
+        const std::uint32_t open = m_openTexts.getSize();
+        if (open == 0) {
+            if (argTag.isName(XmlName(name))) {
+                endArgument(context);
+            }
+            return;
         }
-        if (valueTag.isName(tag)) {
-            m_values.add(m_text);
-        } else if (legalValueTag.isName(tag)) {
-            m_legalValues.add(m_text);
+        const std::uint8_t kind = m_openTexts[open - 1];
+        m_openTexts.resize(open - 1);
+        switch (kind) {
+        case kValueText:
+            m_read->values.add(m_text);
+            break;
+        case kLegalValueText:
+            m_read->legalValues.add(m_text);
             if (m_legalValueSelected) {
-                m_values.add(m_text);
+                m_read->values.add(m_text);
             }
             if (m_legalValueTyped && m_component != nullptr) {
-                m_component->setOutputClassTag(m_text.c_str(), m_legalValueType);
+                OutputTag& tag = m_read->outputTags.add(OutputTag());
+                tag.text = m_text;
+                tag.type = m_legalValueType;
             }
-        } else if (helpTag.isName(tag)) {
-            m_help = m_text;
-        } else if (memberTag.isName(tag)) {
-            m_members.add(m_text);
-        } else if (validationTag.isName(tag)) {
-            m_validationScript = m_text;
-        } else if (enablingTag.isName(tag)) {
-            m_enablingScript = m_text;
-        } else if (legalValuesScriptTag.isName(tag)) {
-            m_legalValuesScript = m_text;
-        } else if (argTag.isName(tag)) {
-            buildArgument(context);
+            break;
+        case kHelpText:
+            m_read->help = m_text;
+            break;
+        case kMemberText:
+            m_read->members.add(m_text);
+            break;
+        case kValidationText:
+            m_read->validationScript = m_text;
+            break;
+        case kEnablingText:
+            m_read->enablingScript = m_text;
+            break;
+        case kLegalValuesScriptText:
+            m_read->legalValuesScript = m_text;
+            break;
+        default:
+            break;
         }
     });
 }
 
 void CXMLComponentEventHandler::ArgHandler::decodePasswords(const XMLContext* context) {
-    m_type = VLT_PasswordType;
-    for (std::uint32_t i = 0; i < m_values.getSize(); ++i) {
-        if (!m_encrypted) {
-            m_values[i] = olderPasswordText(m_values[i]);
+    ReadArgument& read = *m_read;
+    read.type = VLT_PasswordType;
+    for (std::uint32_t i = 0; i < read.values.getSize(); ++i) {
+        if (!read.encrypted) {
+            read.values[i] = olderPasswordText(read.values[i]);
         } else if (context->GetAllowDecryption()) {
             // The clear text stays in the argument: it never goes into a message or the log.
             WideString clear;
-            CAuthUtils::DecryptPassword(m_values[i].c_str(), clear, nullptr);
-            m_values[i] = clear;
+            CAuthUtils::DecryptPassword(read.values[i].c_str(), clear, nullptr);
+            read.values[i] = clear;
         } else {
-            m_values[i] = VLT_KestrelScriptObscuredPasswordText;
+            read.values[i] = VLT_KestrelScriptObscuredPasswordText;
         }
     }
 }
 
-void CXMLComponentEventHandler::ArgHandler::resolveText(XMLContext* context, iParameter* argument, int kind,
+void CXMLComponentEventHandler::ArgHandler::resolveText(const ReadArgument& read, iParameter* argument, int kind,
                                                         const WideString& text,
                                                         void (iParameter::*set)(const char16_t*)) {
     if (text.isEmpty()) {
         return;
     }
     WideString resolved;
-    if ((context->GetReferenceResolutionFlags() & kind) != 0 &&
-        util::resolveParameterTagReferences(context->GetComponentInfoProvider(), m_name.c_str(),
+    if ((read.resolution & kind) != 0 &&
+        util::resolveParameterTagReferences(read.provider, read.name.c_str(),
                                             static_cast<ReferencesFlags>(kind), text, resolved)) {
         argument->setTagReference(static_cast<ReferencesFlags>(kind), text.c_str());
         (argument->*set)(resolved.c_str());
@@ -758,142 +816,172 @@ void CXMLComponentEventHandler::ArgHandler::resolveText(XMLContext* context, iPa
 // The argument's value as read: the empty text when the argument has neither values nor legal
 // values, its one value as a text when it takes one, else the list of its values (none when only
 // legal values were read).
-ObjPtr<Value> CXMLComponentEventHandler::ArgHandler::readValue(bool decoded) {
-    const bool none = m_values.getSize() == 0 && m_legalValues.getSize() == 0;
+ObjPtr<Value> CXMLComponentEventHandler::ArgHandler::readValue(ReadArgument& read) {
+    const bool decoded = read.password;
+    const bool none = read.values.getSize() == 0 && read.legalValues.getSize() == 0;
     if (!none && m_version == 1 &&
-        (expressionWord.isWord(m_type.c_str()) || expressionStringWord.isWord(m_type.c_str()))) {
-        zqExpressionFix::UpgradeVersion1Expressions(m_values);
+        (expressionWord.isWord(read.type.c_str()) || expressionStringWord.isWord(read.type.c_str()))) {
+        zqExpressionFix::UpgradeVersion1Expressions(read.values);
     }
-    if (none || (m_values.getSize() == 1 && !m_multi)) {
+    if (none || (read.values.getSize() == 1 && !read.multi)) {
         StringValue* text = StringValue::newInstance();
         ObjPtr<Value> made(text);
         if (none) {
             *text = u"";
         } else if (decoded) {
             // A decoded password may hold a null unit: its value ends there, as it always did.
-            *text = m_values[0].c_str();
+            *text = read.values[0].c_str();
         } else {
             // Copied at the length the reader counted; a text read from the document holds no null unit.
-            *text = m_values[0];
+            *text = read.values[0];
         }
         return made;
     }
     StringArrayValue* list = StringArrayValue::newInstance();
     ObjPtr<Value> made(list);
-    *list = m_values;
+    *list = read.values;
     return made;
 }
 
-void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
+void CXMLComponentEventHandler::ArgHandler::endArgument(XMLContext* context) {
     if (m_component == nullptr) {
         throwNullDereference();
     }
-    const int resolution = context->GetReferenceResolutionFlags();
-    iComponentInfoProvider* provider = context->GetComponentInfoProvider();
-    int flags = (m_required ? kRequired : 0) | (m_multi ? kMulti : 0);
-    flags |= m_visibility == kVisible ? kShown : m_visibility == kHiddenArgument ? (kShown | kHidden) : kHidden;
-    const bool password = xpassWord.isWord(m_type.c_str());
-    if (password) {
+    ReadArgument& read = *m_read;
+    read.resolution = context->GetReferenceResolutionFlags();
+    read.provider = context->GetComponentInfoProvider();
+    read.password = xpassWord.isWord(read.type.c_str());
+    if (read.password) {
         decodePasswords(context);
     }
+    // The property list is one for every argument: an argument that filled it is built now.
+    read.listed = m_metadataList.get() != nullptr && m_metadataList->getSize() > 0;
+    ++m_readCount;
+    m_read = nullptr;
+    if (read.listed) {
+        BuildReadArguments();
+    }
+}
 
-    ObjPtr<Value> value(readValue(password));
-    iParameter* argument = m_component->getParameterValuesAsParameterCollection()->declareTaking(m_name.c_str(), value);
+void CXMLComponentEventHandler::ArgHandler::BuildReadArguments() {
+    const std::uint32_t count = m_readCount;
+    // Dropped before any is built: a building that fails leaves none to build again.
+    m_readCount = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        ReadArgument& read = m_readArguments[i];
+        for (std::uint32_t t = 0; t < read.outputTags.getSize(); ++t) {
+            m_component->setOutputClassTag(read.outputTags[t].text.c_str(), read.outputTags[t].type);
+        }
+        buildArgument(read);
+    }
+}
+
+void CXMLComponentEventHandler::ArgHandler::buildArgument(ReadArgument& read) {
+    if (m_component == nullptr) {
+        throwNullDereference();
+    }
+    const int resolution = read.resolution;
+    iComponentInfoProvider* provider = read.provider;
+    int flags = (read.required ? kRequired : 0) | (read.multi ? kMulti : 0);
+    flags |= read.visibility == kVisible ? kShown : read.visibility == kHiddenArgument ? (kShown | kHidden) : kHidden;
+
+    ObjPtr<Value> value(readValue(read));
+    iParameter* argument = m_component->getParameterValuesAsParameterCollection()->declareTaking(read.name.c_str(), value);
     if (!isEmpty(m_component->getReferencedComponentId())) {
         argument->setIsDefinedOnComponent(true);
     }
     Ptr<iParameter> referenced;
-    if (!m_reference.isEmpty()) {
-        argument->setReference(m_reference.c_str());
+    if (!read.reference.isEmpty()) {
+        argument->setReference(read.reference.c_str());
         if ((resolution & kResolveArgumentReferences) != 0) {
             Ptr<iPropertyCollection> collection;
             WideString referencedName;
             int index = -1;
-            if (util::resolveParameterReference(provider, m_name.c_str(), m_reference, collection, referencedName,
+            if (util::resolveParameterReference(provider, read.name.c_str(), read.reference, collection, referencedName,
                                                 index)) {
                 if (iProperty* found = collection.get() != nullptr ? collection->find(referencedName.c_str()) : nullptr) {
                     referenced = static_cast<iParameter*>(found->findAs(iParameter::Tag()));
                 }
             } else {
                 const char16_t* componentName = m_component->getName();
-                Exception::warn(u"A reference in parameter '%ls' of '%ls' could not be resolved.", m_name.c_str(),
+                Exception::warn(u"A reference in parameter '%ls' of '%ls' could not be resolved.", read.name.c_str(),
                                 isEmpty(componentName) ? u"Unknown" : componentName);
             }
         }
     }
-    argument->setType(m_type.c_str());
+    argument->setType(read.type.c_str());
     argument->setFlags(flags);
 
     // The texts read are passed as they stand; only a referenced definition's texts are copied.
     WideString fromReference;
     const auto readOrReferenced = [&](const char16_t* (iParameter::*get)() const,
-                                      const WideString& read) -> const WideString& {
+                                      const WideString& readText) -> const WideString& {
         if (referenced.get() == nullptr) {
-            return read;
+            return readText;
         }
         fromReference = ((*referenced).*get)();
         return fromReference;
     };
     // An empty text sets nothing: most arguments have no scripts, and are passed over here.
-    const auto resolveRead = [&](int kind, const char16_t* (iParameter::*get)() const, const WideString& read,
+    const auto resolveRead = [&](int kind, const char16_t* (iParameter::*get)() const, const WideString& readText,
                                  void (iParameter::*set)(const char16_t*)) {
-        const WideString& text = readOrReferenced(get, read);
+        const WideString& text = readOrReferenced(get, readText);
         if (!text.isEmpty()) {
-            resolveText(context, argument, kind, text, set);
+            resolveText(read, argument, kind, text, set);
         }
     };
-    resolveRead(kResolveHelpTexts, &iParameter::getHelp, m_help, &iParameter::setHelp);
+    resolveRead(kResolveHelpTexts, &iParameter::getHelp, read.help, &iParameter::setHelp);
     if (auto* group = static_cast<iGroupParameter*>(argument->findAs(iGroupParameter::Tag()))) {
-        group->setExpanded(m_expanded);
+        group->setExpanded(read.expanded);
     }
-    argument->setGuid(m_guid.isEmpty() ? nullptr : m_guid.c_str());
-    argument->setUserImpl(static_cast<UserImplState>(m_userImpl));
+    argument->setGuid(read.guid.isEmpty() ? nullptr : read.guid.c_str());
+    argument->setUserImpl(static_cast<UserImplState>(read.userImpl));
 
     // Read in place: both lists outlive the argument's building.
     const Array<WideString>& legalValues =
-        referenced.get() != nullptr ? referenced->getStaticLegalValues() : m_legalValues;
-    if (legalValues.getSize() > 0 && !CComponentInfo::isStructuredType(m_name.c_str(), m_type.c_str())) {
+        referenced.get() != nullptr ? referenced->getStaticLegalValues() : read.legalValues;
+    if (legalValues.getSize() > 0 && !CComponentInfo::isStructuredType(read.name.c_str(), read.type.c_str())) {
         argument->setLegalValues(legalValues);
     }
-    argument->setLegalValuesAreEnforced(m_legalValuesEnforced);
+    argument->setLegalValuesAreEnforced(read.legalValuesEnforced);
 
-    if (m_values.getSize() > 0 || m_legalValues.getSize() > 0) {
+    if (read.values.getSize() > 0 || read.legalValues.getSize() > 0) {
         if ((resolution & kResolveArgumentValues) != 0 ||
-            ((resolution & kResolveComponentHelpValues) != 0 && m_name.equalsNoCase(VLT_ComponentHelp))) {
+            ((resolution & kResolveComponentHelpValues) != 0 && read.name.equalsNoCase(VLT_ComponentHelp))) {
             Array<WideString> resolved;
-            if (util::resolveParameterValuesReferences(provider, m_name.c_str(), m_values, resolved)) {
+            if (util::resolveParameterValuesReferences(provider, read.name.c_str(), read.values, resolved)) {
                 argument->setValueWithReferencesResolved(StringArrayValue(resolved));
             }
         }
     }
 
-    resolveRead(kResolveValidationScripts, &iParameter::getValidationScript, m_validationScript,
+    resolveRead(kResolveValidationScripts, &iParameter::getValidationScript, read.validationScript,
                 &iParameter::setValidationScript);
-    resolveRead(kResolveEnablingScripts, &iParameter::getEnablingScript, m_enablingScript,
+    resolveRead(kResolveEnablingScripts, &iParameter::getEnablingScript, read.enablingScript,
                 &iParameter::setEnablingScript);
-    resolveRead(kResolveLegalValuesScripts, &iParameter::getLegalValuesScript, m_legalValuesScript,
+    resolveRead(kResolveLegalValuesScripts, &iParameter::getLegalValuesScript, read.legalValuesScript,
                 &iParameter::setLegalValuesScript);
 
-    if (m_members.getSize() > 0) {
+    if (read.members.getSize() > 0) {
         Group& group = m_groups.add(Group());
-        group.name = m_name;
-        group.members = m_members;
+        group.name = read.name;
+        group.members = read.members;
     }
-    if (m_name.equalsNoCase(VLT_Output)) {
+    if (read.name.equalsNoCase(VLT_Output)) {
         for (std::uint32_t i = 0; i < legalValues.getSize(); ++i) {
             if (!m_component->hasOutputClassTag(legalValues[i].c_str())) {
                 m_component->setOutputClassTag(legalValues[i].c_str(), StringValue::Tag());
             }
         }
     }
-    if (m_metadata.getSize() > 0 || (m_metadataList.get() != nullptr && m_metadataList->getSize() > 0)) {
+    if (read.metadata.getSize() > 0 || read.listed) {
         // Asked only here: most arguments carry no metadata.
         auto* property = static_cast<iProperty*>(argument->getAs(iProperty::Tag()));
         iPropertyCollection* metadata = property->getInfo()->getMetaData();
-        for (std::uint32_t i = 0; i < m_metadata.getSize(); ++i) {
-            DefineMetadata(metadata, m_metadata[i]);
+        for (std::uint32_t i = 0; i < read.metadata.getSize(); ++i) {
+            DefineMetadata(metadata, read.metadata[i]);
         }
-        if (m_metadataList.get() != nullptr && m_metadataList->getSize() > 0) {
+        if (read.listed) {
             metadata->assignFrom(m_metadataList.get(), true);
             m_metadataList->removeAll();
         }

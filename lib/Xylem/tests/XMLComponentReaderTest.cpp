@@ -17,6 +17,7 @@
 #include "Xylem/XMLDocumentHelpers.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/Constants.h"
+#include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
@@ -531,6 +532,39 @@ TEST(XMLComponentReader, AttributesScriptsGroupsAndOutputs) {
     WideString comment;
     component->getParameterValues()->get(VLT_ComponentComment)->getValue().getString(comment);
     EXPECT_EQ(narrow(comment.c_str()), "why");
+}
+
+// The arguments are built together after they are read: around the comment and the component's
+// metadata between them they are declared in the order read, each argument's own property list and
+// typed legal values reach it and no other, and the outputs' types are those the order read gives.
+TEST(XMLComponentReader, ArgumentsBuiltAfterReadingKeepTheOrderRead) {
+    const Ptr<CountedObject> object = readObject(componentDocument(
+        R"(<vlt:arg name="a"><vlt:metaproplist><vlt:propval name="k">1</vlt:propval></vlt:metaproplist></vlt:arg>)"
+        R"(<vlt:arg name="b"><vlt:legalval type="LongType">n</vlt:legalval></vlt:arg>)"
+        R"(<vlt:comment>why</vlt:comment><vlt:metadata name="m">x</vlt:metadata>)"
+        R"(<vlt:arg name="Output"><vlt:legalval>n</vlt:legalval><vlt:legalval>s</vlt:legalval></vlt:arg>)"
+        R"(<vlt:arg name="c"><vlt:metaproplist><vlt:propval name="k">3</vlt:propval></vlt:metaproplist></vlt:arg>)"
+        R"(<vlt:arg name="d"><vlt:legalval type="DoubleType">s</vlt:legalval></vlt:arg>)"));
+    iComponentInfo* component = componentOf(object);
+    const kestrel::iPropertyCollection* arguments = component->getParameterValues();
+    std::string order;
+    for (std::uint32_t i = 0; i < arguments->getSize(); ++i) {
+        order += narrow(arguments->get(i)->getName()) + " ";
+    }
+    EXPECT_EQ(order, "a b " + narrow(VLT_ComponentComment) + " Output c d ");
+    const auto metadataOf = [&](const char16_t* name) {
+        const auto* argument = static_cast<const iProperty*>(argumentOf(component, name)->getAs(iProperty::Tag()));
+        const kestrel::iPropertyCollection* metadata = argument->findInfo() != nullptr ? argument->findInfo()->findMetaData() : nullptr;
+        return metadata != nullptr ? xmltest::describe(*metadata) : std::string();
+    };
+    EXPECT_EQ(metadataOf(u"a"), "k=StringValue:1\n");
+    EXPECT_EQ(metadataOf(u"b"), "");
+    EXPECT_EQ(metadataOf(u"c"), "k=StringValue:3\n");
+    EXPECT_EQ(metadataOf(u"d"), "");
+    EXPECT_EQ(xmltest::describe(*component->findInfo()->findMetaData()), "m=StringValue:x\n");
+    EXPECT_TRUE(component->getOutputClassTag(u"n") == kestrel::IntegerValue::Tag()) << "typed before the outputs";
+    EXPECT_TRUE(component->getOutputClassTag(u"s") == kestrel::DoubleValue::Tag()) << "typed after the outputs";
+    EXPECT_EQ(written(readObject(written(object.get())).get()), written(object.get())) << "read back alike";
 }
 
 TEST(XMLComponentReader, MetadataEntriesOfComponentsAndArguments) {

@@ -20,8 +20,13 @@ class Value;
 
 // Reads one component into the context's current object (a component or a protocol): its name, its
 // metadata, its arguments with their flags, help, scripts, legal values, values, metadata and
-// references, and its comment. Group members are applied when the component ends, so that a group
-// may name arguments declared after it. Arguments already built stay when a later one fails.
+// references, and its comment. The arguments read are built together when the component ends or
+// the next element that is no argument starts, in the order read: each building runs the same code
+// of several libraries, which then stays in the processor's cache from one argument to the next,
+// where building each one between the parses of its neighbours fetched all of it again. Group
+// members are applied when the component ends, so that a group may name arguments declared after
+// it. Arguments already built stay when a later one fails; a building that fails is reported where
+// the buildings ran.
 //
 // "Veltrane.CXMLComponentEventHandler".
 class CXMLComponentEventHandler : public CXMLEventHandler {
@@ -105,8 +110,8 @@ private:
     MetaDataRecord m_record;
 };
 
-// "Veltrane.CXMLComponentEventHandler::ArgHandler": one "vlt:arg", built into an argument of the
-// component when the element ends.
+// "Veltrane.CXMLComponentEventHandler::ArgHandler": the "vlt:arg" elements of a component, each
+// kept as read when it ends and built into an argument of the component by BuildReadArguments.
 class CXMLComponentEventHandler::ArgHandler : public CXMLEventHandler {
     KESTREL_CLASS(ArgHandler, kNoPool)
 
@@ -130,11 +135,17 @@ class CXMLComponentEventHandler::ArgHandler : public CXMLEventHandler {
     void endElement(XMLContext* context, const char16_t* name) override;
     // Whether characters() would now change nothing: text directly inside "vlt:arg" is overwritten
     // by the next text element's start before anything reads it; inside a text element it counts.
-    bool IgnoresText() const override { return m_textDepth == 0; }
+    bool IgnoresText() const override { return m_openTexts.getSize() == 0; }
 
     // The "version" of the component's argument format: 1 (older expressions) unless it says 2.
     virtual void SetVersion(int version) { m_version = version; }
-    virtual void SetComponent(iComponentInfo* component) { m_component = component; }
+    // The arguments read and not yet built are dropped: they belonged to another component.
+    virtual void SetComponent(iComponentInfo* component) {
+        m_component = component;
+        m_readCount = 0;
+    }
+    // Builds the arguments read since the last building into the component, in the order read.
+    void BuildReadArguments();
 
     // The groups recorded so far, applied by the component reader at the end of the component.
     struct Group {
@@ -146,6 +157,45 @@ class CXMLComponentEventHandler::ArgHandler : public CXMLEventHandler {
     void ClearGroups() { m_groups.resize(0); }
 
 private:
+    // A typed legal value's text and class.
+    struct OutputTag {
+        WideString text;
+        ClassTag type;
+        friend void resetSlot(OutputTag& slot) { slot = OutputTag(); }
+    };
+    // What one "vlt:arg" said, kept from its end until the component's arguments are built.
+    struct ReadArgument {
+        WideString name;
+        WideString type;
+        WideString help;
+        WideString validationScript;
+        WideString enablingScript;
+        WideString legalValuesScript;
+        WideString guid;
+        WideString reference;
+        Array<WideString> values;
+        Array<WideString> legalValues;
+        Array<WideString> members;
+        bool required = true;
+        bool multi = true;
+        bool expanded = false;
+        bool legalValuesEnforced = true;
+        int visibility = 0;
+        int userImpl = -1;
+        bool encrypted = false;
+        // The values are decoded passwords, which may hold a null unit.
+        bool password = false;
+        Array<MetaDataRecord> metadata;
+        // Its "vlt:metaproplist" is in the handler's list.
+        bool listed = false;
+        // The output class tags of its typed legal values, set on the component before it is built.
+        Array<OutputTag> outputTags;
+        // The reference resolution of the context its end had.
+        int resolution = 0;
+        iComponentInfoProvider* provider = nullptr;
+        friend void resetSlot(ReadArgument& slot) { slot = ReadArgument(); }
+    };
+
     // Prepares the reader for the next argument.
     void begin();
     // Reads the argument's attributes, widened or as the parser gives them (see the .cpp); whether
@@ -156,46 +206,37 @@ private:
     // of them. typed is set when it is the type.
     template <class Attributes>
     bool readKnownAttribute(const Attributes& attributes, std::uint32_t i, bool& typed);
-    // Starts a text element, a legal value's with its type and whether it is selected.
-    void startText();
+    // Starts a text element of the kind (see the .cpp), a legal value's with its type and whether it
+    // is selected.
+    void startText(std::uint8_t kind);
     template <class Attributes>
     void startLegalValue(const Attributes& attributes);
-    // decoded: the values are decoded passwords, which may hold a null unit.
-    ObjPtr<Value> readValue(bool decoded);
-    void buildArgument(XMLContext* context);
+    // The end of the argument: it waits for the building, with the context's reference resolution.
+    void endArgument(XMLContext* context);
+    ObjPtr<Value> readValue(ReadArgument& read);
+    void buildArgument(ReadArgument& read);
     void decodePasswords(const XMLContext* context);
-    // The text after resolving its references of that kind, when the context asks for it; the tag
-    // reference then keeps the text as written.
-    void resolveText(XMLContext* context, iParameter* argument, int kind, const WideString& text,
+    // The text after resolving its references of that kind, when the argument's resolution asks for
+    // it; the tag reference then keeps the text as written.
+    void resolveText(const ReadArgument& read, iParameter* argument, int kind, const WideString& text,
                      void (iParameter::*set)(const char16_t*));
 
     iComponentInfo* m_component = nullptr;
     int m_version = 1;
-    WideString m_name;
-    WideString m_type;
-    WideString m_help;
-    WideString m_validationScript;
-    WideString m_enablingScript;
-    WideString m_legalValuesScript;
-    WideString m_guid;
-    WideString m_reference;
+    // The arguments read: the first m_readCount wait for the building, the next is being read (m_read
+    // points to it). The slots keep their buffers for the next component's arguments.
+    Array<ReadArgument> m_readArguments;
+    std::uint32_t m_readCount = 0;
+    ReadArgument* m_read = nullptr;
     WideString m_text;
-    // How many text elements (values, help, members, scripts, legal values) are open inside the argument.
-    int m_textDepth = 0;
-    Array<WideString> m_values;
-    Array<WideString> m_legalValues;
-    Array<WideString> m_members;
-    bool m_required = true;
-    bool m_multi = true;
-    bool m_expanded = false;
-    bool m_legalValuesEnforced = true;
-    int m_visibility = 0;
-    int m_userImpl = -1;
-    bool m_encrypted = false;
+    // The kinds of the text elements (values, help, members, scripts, legal values) open inside the
+    // argument, innermost last: each end is that of the innermost, so its kind needs no name test.
+    Array<std::uint8_t> m_openTexts;
     bool m_legalValueTyped = false;
     bool m_legalValueSelected = false;
     ClassTag m_legalValueType;
-    Array<MetaDataRecord> m_metadata;
+    // One list serves the "vlt:metaproplist" of every argument: an argument that fills it is built at
+    // its end.
     Ptr<iPropertyCollection> m_metadataList;
     Array<Group> m_groups;
     ObjPtr<MetaDataHandler> m_metaDataHandler;
