@@ -179,6 +179,16 @@ void ProtocolEditUndo::ReserveProperties(std::size_t components, std::size_t nam
     });
 }
 
+void ProtocolEditUndo::Clear() {
+    m_networks.clear();
+    m_parameters.clear();
+    m_recorded.clear();
+    m_properties.clear();
+    m_savedProperties.clear();
+    m_propertiesRecorded.clear();
+    m_unnumberedRecorded.clear();
+}
+
 void ProtocolEditUndo::restoreProperties(const Properties& saved) {
     iComponentInfo* component = saved.component;
     kestrel::iPropertyCollection* values = component->getParameterValues();

@@ -58,6 +58,10 @@ public:
     // The parameters first, then the named properties, then the networks: their members, their pipes and the members' neighbour
     // lists, which are made again from the pipes. Throws only when putting back fails too.
     void Restore();
+    // Forgets every record but keeps the room of the lists, for an edit that records again and again
+    // (a layout records every member it moves: its lists are as long as the protocol, and made and
+    // freed at each layout they set the C library's allocator sweeping its free chunks).
+    void Clear();
 
 private:
     struct Network {

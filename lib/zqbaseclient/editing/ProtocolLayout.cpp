@@ -193,6 +193,7 @@ void CProtocolLayoutUtils::ReleaseProtocol() {
     ClearNetworks();
     ClearProtocolState();
     GiveBackListRoom();
+    m_scratch.writeUndo.reset();
     m_protocol = nullptr;
 }
 
@@ -232,13 +233,22 @@ void CProtocolLayoutUtils::AddOffsetsOutsideNetworks() {
 
 // Every component's parameters are recorded before they are first written, so that a failure
 // part-way puts all of them back and the protocol stays as it was before the layout.
+// The record is the layout's own, kept with its room from the layout before: made and freed at each
+// layout, its lists, as long as the members written, set the C library's allocator sweeping its
+// free chunks.
 void CProtocolLayoutUtils::WriteLayout(BitsetValue& changed) {
     const bool trace = layout_trace::protocol();
-    ProtocolEditUndo undo;
+    if (m_scratch.writeUndo == nullptr) {
+        m_scratch.writeUndo = std::make_unique<ProtocolEditUndo>();
+    }
+    ProtocolEditUndo& undo = *m_scratch.writeUndo;
+    // A write that failed and could not put everything back leaves its records.
+    undo.Clear();
     m_undo = &undo;
     kestrel::OnFailure putBack([&] {
         m_undo = nullptr;
         undo.Restore();
+        undo.Clear();
     });
     // The drags and the offsets that the layout decided on, in the protocol's order.
     for (std::uint32_t p = 0; p < m_numComponents; ++p) {
@@ -269,6 +279,7 @@ void CProtocolLayoutUtils::WriteLayout(BitsetValue& changed) {
     SaveCoordinates(moved);
     changed |= moved;
     m_undo = nullptr;
+    undo.Clear();
 }
 
 namespace {

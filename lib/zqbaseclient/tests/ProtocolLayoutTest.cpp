@@ -705,7 +705,8 @@ TEST(ProtocolLayout, NewComponentRefusesAnUnexpectedPipeConfiguration) {
 }
 
 // Every allocation of a layout that writes positions, offsets, a moved component's records and both
-// kinds of notes fails in turn: each pass ends in a clean error with the protocol as it was.
+// kinds of notes fails in turn: each pass ends in a clean error with the protocol as it was. Also
+// with an engine that laid out another protocol before, whose write's record it keeps emptied.
 TEST(ProtocolLayout, FailedLayoutLeavesTheProtocolAsItWas) {
     const std::vector<std::string> names = {"a", "b", "c"};
     const auto build = [] {
@@ -719,17 +720,25 @@ TEST(ProtocolLayout, FailedLayoutLeavesTheProtocolAsItWas) {
         (*net)["b"]->getParameterValues()->define(VLT_ComponentPoint, kestrel::StringValue(u"0300 0"), 0);
         return net;
     };
-    kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
-        std::unique_ptr<Net> net = build();
-        const std::string before = everything(*net, names);
-        Layout layout;
-        layout.SetAcceptOffsetMoves(true);
-        BitsetValue changed;
-        bool notes = false;
-        if (run([&] { layout.LayoutProtocol(net->protocol(), nullptr, changed, notes); })) {
-            EXPECT_EQ(everything(*net, names), before) << "failing allocation " << run.n();
-        }
-    });
+    for (const bool laidOutBefore : {false, true}) {
+        kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+            std::unique_ptr<Net> net = build();
+            const std::string before = everything(*net, names);
+            Layout layout;
+            layout.SetAcceptOffsetMoves(true);
+            BitsetValue changed;
+            bool notes = false;
+            std::unique_ptr<Net> earlier;
+            if (laidOutBefore) {
+                earlier = build();
+                layout.LayoutProtocol(earlier->protocol(), nullptr, changed, notes);
+            }
+            if (run([&] { layout.LayoutProtocol(net->protocol(), nullptr, changed, notes); })) {
+                EXPECT_EQ(everything(*net, names), before)
+                    << "failing allocation " << run.n() << (laidOutBefore ? " after a layout" : "");
+            }
+        });
+    }
 }
 
 // Every stored place of the protocol's members, in the protocol's order, with their notes.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -98,9 +99,9 @@ public:
                                 int moveDown, kestrel::BitsetValue& changed);
     // Lets go of the protocol last laid out or moved and empties the snapshot, for an editor that
     // keeps one layout for many: the next layout finds the room of the many small lists (networks,
-    // stacks, assemblies) and of the per-component arrays made, and only the neighbour lists, the
-    // largest part, are made again (see GiveBackListRoom). What is kept between layouts is so
-    // kept small beside the open protocol.
+    // stacks, assemblies) and of the per-component arrays made, and only the neighbour lists and
+    // the write's record, the largest parts, are made again (see GiveBackListRoom). What is kept
+    // between layouts is so kept small beside the open protocol.
     void ReleaseProtocol();
     // Places one component beside the components it is connected to, without a layout.
     void PositionNewComponent(const kestrel::iProtocolInfo* protocol, kestrel::iComponentInfo* component);
@@ -311,6 +312,9 @@ private:
         kestrel::Array<std::uint32_t> outside;
         std::vector<std::uint32_t> toWrite;
         kestrel::BitsetValue written;
+        // The record of what the writing changes, emptied after each layout; its lists are as long
+        // as the members written.
+        std::unique_ptr<ProtocolEditUndo> writeUndo;
     };
     LayoutScratch m_scratch;
 };
