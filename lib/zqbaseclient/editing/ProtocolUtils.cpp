@@ -453,6 +453,12 @@ const std::vector<CProtocolUtils::StickyNote>& CProtocolUtils::NotesAt(const std
     return found->notes;
 }
 
+bool CProtocolUtils::MemberReads::StillAsRead(std::uint32_t place, const iComponentInfo* component) {
+    const kestrel::iParameterCollection* parameters =
+        component != nullptr ? component->getParameterValuesAsParameterCollection() : nullptr;
+    return parameters != nullptr && Find(place, component, parameters, parameters->getChangeStamp()) != nullptr;
+}
+
 const CProtocolUtils::MemberReads::Read* CProtocolUtils::MemberReads::Find(
     std::uint32_t place, const iComponentInfo* component, const kestrel::iParameterCollection* parameters,
     std::uint64_t stamp) {

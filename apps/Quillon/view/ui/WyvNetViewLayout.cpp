@@ -74,8 +74,10 @@ int layoutTallestNode(const kestrel::Array<CLinkNode*>& nodes) {
 // Every user move of a node becomes its component's point again before the layout, so that the
 // engine sees where it came from; the last move's distances are what the engine moves them by.
 // moved gets the local ids of those components, whose points no longer say where their icons are.
-void layoutApplyMoveMarkers(kestrel::iProtocolInfo* protocol, CProtocolLayoutUtils& engine, bool clearOnly,
-                            kestrel::Array<int>& moved) {
+// The engine's last load read every member right after this pass had taken every marker away: a
+// member whose parameters have not changed since that read carries none, and is not looked into.
+void layoutApplyMoveMarkers(kestrel::iProtocolInfo* protocol, CProtocolLayoutUtils& engine,
+                            CProtocolUtils::MemberReads& lastReads, bool clearOnly, kestrel::Array<int>& moved) {
     const auto& members = protocol->getComponents();
     moved.resize(0);
     int right = 0;
@@ -91,6 +93,9 @@ void layoutApplyMoveMarkers(kestrel::iProtocolInfo* protocol, CProtocolLayoutUti
                 static_cast<const kestrel::iComponentInfo*>(members[i + kAhead / 2].get())->getParameterValues());
         }
         kestrel::iComponentInfo* member = members[i].get();
+        if (lastReads.StillAsRead(i, member)) {
+            continue;
+        }
         // The three markers are written and taken away together: a component without the first
         // carries none, and is looked into once rather than once for each.
         MoveMarkerValues markers;
@@ -228,9 +233,9 @@ std::unordered_map<const CLinkNode*, QPoint> CWyvNetView::protocolLayout(
         if (engine.HasComponentOffset(protocol) && layoutAskClearOffsets(this)) {
             engine.ClearComponentOffsets(protocol, false);
         }
-        layoutApplyMoveMarkers(protocol, engine, true, movedByUser);
+        layoutApplyMoveMarkers(protocol, engine, d->m_layoutReads, true, movedByUser);
     } else {
-        layoutApplyMoveMarkers(protocol, engine, false, movedByUser);
+        layoutApplyMoveMarkers(protocol, engine, d->m_layoutReads, false, movedByUser);
     }
     kestrel::BitsetValue changed;
     bool notesChanged = false;

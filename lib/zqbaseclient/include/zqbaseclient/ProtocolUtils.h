@@ -153,6 +153,9 @@ public:
         void Clear();
         // Whether a load left its reads here.
         bool HoldsReads() const { return !m_reads.empty(); }
+        // Whether the last load's read of the member at place (in the protocol's order then) still
+        // stands: the member's parameters have not changed since.
+        bool StillAsRead(std::uint32_t place, const kestrel::iComponentInfo* component);
 
     private:
         friend class CProtocolUtils;
