@@ -4,6 +4,7 @@
 
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ComponentReferenceSet.h"
+#include "LocalIdChanges.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace kestrel {
@@ -96,6 +97,7 @@ void CComponentInfo::clearConnections() {
         m_connectedInput.clear();
         m_connectedPass.clear();
         m_connectedFail.clear();
+        xylem_common::noteNetworkChange();
     });
 }
 
@@ -112,6 +114,7 @@ void CComponentInfo::addDownstreamComponent(iComponentInfo* other, int port) {
         if ((port & kFailPort) != 0) {
             m_connectedFail.append(other);
         }
+        xylem_common::noteNetworkChange();
         neighbour.addUpstreamComponent(this);
     });
 }
@@ -125,10 +128,12 @@ void CComponentInfo::removeDownstreamComponent(iComponentInfo* other, int port) 
             // The fail side takes the input entry with it.
             removeDownstreamComponent(other, kFailPort);
             removeFirst(m_connectedPass, other);
+            xylem_common::noteNetworkChange();
             return;
         }
         infoOf(other).removeUpstreamComponent(this);
         removeFirst((port & kPassPort) != 0 ? m_connectedPass : m_connectedFail, other);
+        xylem_common::noteNetworkChange();
     });
 }
 
@@ -136,6 +141,7 @@ void CComponentInfo::addUpstreamComponent(const iComponentInfo* other) {
     guarded(kClass, u"addUpstreamComponent", [&] {
         if (other != nullptr) {
             m_connectedInput.append(const_cast<iComponentInfo*>(other));
+            xylem_common::noteNetworkChange();
         }
     });
 }
@@ -144,6 +150,7 @@ void CComponentInfo::removeUpstreamComponent(const iComponentInfo* other) {
     guarded(kClass, u"removeUpstreamComponent", [&] {
         if (other != nullptr) {
             removeFirst(m_connectedInput, other);
+            xylem_common::noteNetworkChange();
         }
     });
 }

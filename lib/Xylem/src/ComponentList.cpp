@@ -41,7 +41,10 @@ bool readMetric(const iComponentInfo* member, bool descending, std::int64_t& met
 
 }  // namespace
 
-CComponentList::CComponentList() { AddToLeakDetector(); }
+CComponentList::CComponentList() {
+    AddToLeakDetector();
+    xylem_common::noteNetworkChange();
+}
 
 CComponentList::CComponentList(const CComponentList& other)
     : CountedObject(other), iComponentList(other), PooledObject(other) {
@@ -69,6 +72,7 @@ std::uint32_t CComponentList::addComponent(iComponentInfo* component, bool newLo
         const bool wasConfirmed = idsStillConfirmed(changesBefore);
         const std::uint32_t index = m_components.getSize();
         m_components.add(Ptr<iComponentInfo>(component));
+        xylem_common::noteNetworkChange();
         MarkComponentIDMappingClean(false);
         m_idsConfirmed = false;
         int id = component->getLocalID(false);
@@ -104,6 +108,7 @@ void CComponentList::assign(const iComponentList* source) {
             throw Exception(u"%ls", u"Attempt to assign a component list to itself.");
         }
         m_components.resize(0);
+        xylem_common::noteNetworkChange();
         m_idsConfirmed = false;
         MarkComponentIDMappingClean(true);
         const std::uint32_t count = source->getComponentCount();
@@ -166,6 +171,7 @@ void CComponentList::clearComponents() {
         m_localIdIndex.clear();
         MarkComponentIDMappingClean(true);
         m_components.resize(0);
+        xylem_common::noteNetworkChange();
         m_idsConfirmed = false;
     });
 }
@@ -213,6 +219,7 @@ bool CComponentList::replaceComponentInfoByIndex(std::uint32_t index, iComponent
         }
         component->setLocalID(old.getLocalID(false));
         m_components[index] = component;
+        xylem_common::noteNetworkChange();
         m_idsConfirmed = false;
         return true;
     });
@@ -288,6 +295,14 @@ void CComponentList::sortComponents(std::uint32_t flags) {
             }
             begin = end + 1;
         }
+        // Members already in order stay as they are.
+        bool moves = false;
+        for (std::uint32_t k = 0; k < count && !moves; ++k) {
+            moves = order[k] != k;
+        }
+        if (!moves) {
+            return;
+        }
         // The references move over: a copy would count each member up here and down again when
         // the old list goes, touching every member twice more, in an order that jumps about.
         Array<Ptr<iComponentInfo>> sorted;
@@ -296,6 +311,7 @@ void CComponentList::sortComponents(std::uint32_t flags) {
             sorted[k] = std::move(m_components[order[k]]);
         }
         m_components = std::move(sorted);
+        xylem_common::noteMemberOrderChange();
         MarkComponentIDMappingClean(false);
     });
 }
@@ -320,6 +336,7 @@ bool CComponentList::reorderComponents(const Array<std::uint32_t>& from) {
             reordered[k] = std::move(m_components[from[k]]);
         }
         m_components = std::move(reordered);
+        xylem_common::noteMemberOrderChange();
         // An entry that gave a moved member's old place gives its new one. Entries of members that
         // stayed are right as they are; one left pointing elsewhere fails its check at a lookup.
         for (std::uint32_t k = 0; k < count; ++k) {
@@ -337,6 +354,7 @@ bool CComponentList::reorderComponents(const Array<std::uint32_t>& from) {
 }
 
 void CComponentList::onActivate() {
+    xylem_common::noteNetworkChange();
     MarkComponentIDMappingClean(true);
     m_highestLocalId = -1;
     m_idsConfirmed = false;
@@ -344,6 +362,7 @@ void CComponentList::onActivate() {
 
 void CComponentList::onDeactivate() {
     m_components.resize(0);
+    xylem_common::noteNetworkChange();
     m_localIdIndex.clear();
     m_idsConfirmed = false;
 }
@@ -396,6 +415,7 @@ int CComponentList::checkedIndex(int localID) const {
 
 void CComponentList::removeAt(std::uint32_t index) {
     m_components.remove(index);
+    xylem_common::noteNetworkChange();
     MarkComponentIDMappingClean(false);
     m_idsConfirmed = false;
 }

@@ -1,5 +1,6 @@
 // kestrel::CConnectionList: adding, finding, removing and copying pipe records.
 #include "Xylem/ConnectionList.h"
+#include "LocalIdChanges.h"
 
 #include "kestrelCore/CatchProtocol.h"
 
@@ -13,11 +14,15 @@ constexpr const char16_t* kClass = u"CConnectionList";
 
 }  // namespace
 
-CConnectionList::CConnectionList() { AddToLeakDetector(); }
+CConnectionList::CConnectionList() {
+    AddToLeakDetector();
+    xylem_common::noteNetworkChange();
+}
 
 CConnectionList::CConnectionList(const CConnectionList& other)
     : CountedObject(other), iConnectionList(other), PooledObject(other), m_connections(other.m_connections) {
     AddToLeakDetector();
+    xylem_common::noteNetworkChange();
 }
 
 CConnectionList& CConnectionList::operator=(const CConnectionList& other) {
@@ -30,7 +35,10 @@ CConnectionList::~CConnectionList() {
 }
 
 void CConnectionList::addConnection(int source, int destination, std::uint32_t& type) {
-    guarded(kClass, u"addConnection", [&] { m_connections.add(ConnectionRecord{source, destination, type}); });
+    guarded(kClass, u"addConnection", [&] {
+        m_connections.add(ConnectionRecord{source, destination, type});
+        xylem_common::noteNetworkChange();
+    });
 }
 
 void CConnectionList::assign(const iConnectionList* source) {
@@ -42,6 +50,7 @@ void CConnectionList::assign(const iConnectionList* source) {
             throw Exception(u"%ls", u"Attempt to assign a connection list to itself.");
         }
         m_connections.resize(0);
+        xylem_common::noteNetworkChange();
         const std::uint32_t count = source->getConnectionCount();
         for (std::uint32_t i = 0; i < count; ++i) {
             ConnectionRecord record;
@@ -52,7 +61,10 @@ void CConnectionList::assign(const iConnectionList* source) {
 }
 
 void CConnectionList::clear() {
-    guarded(kClass, u"clear", [&] { m_connections.resize(0); });
+    guarded(kClass, u"clear", [&] {
+        m_connections.resize(0);
+        xylem_common::noteNetworkChange();
+    });
 }
 
 bool CConnectionList::findAndRemoveConnection(int source, int destination, int& type) {
@@ -62,6 +74,7 @@ bool CConnectionList::findAndRemoveConnection(int source, int destination, int& 
             if (record.source == source && record.destination == destination) {
                 type = static_cast<int>(record.type);
                 m_connections.remove(i);
+                xylem_common::noteNetworkChange();
                 return true;
             }
         }
@@ -96,7 +109,10 @@ void CConnectionList::getConnections(Array<int>& sources, Array<int>& destinatio
 }
 
 void CConnectionList::removeConnection(std::uint32_t index) {
-    guarded(kClass, u"removeConnection", [&] { m_connections.remove(index); });
+    guarded(kClass, u"removeConnection", [&] {
+        m_connections.remove(index);
+        xylem_common::noteNetworkChange();
+    });
 }
 
 void CConnectionList::setConnections(const Array<int>& sources, const Array<int>& destinations,
@@ -108,6 +124,7 @@ void CConnectionList::setConnections(const Array<int>& sources, const Array<int>
             records.add(ConnectionRecord{sources[i], destinations[i], types[i]});
         }
         m_connections = std::move(records);
+        xylem_common::noteNetworkChange();
     });
 }
 
@@ -132,8 +149,11 @@ std::uint32_t CConnectionList::getType(std::uint32_t index) const {
     return guarded(kClass, u"getType", [&] { return m_connections[index].type; });
 }
 
-void CConnectionList::onActivate() {}
+void CConnectionList::onActivate() { xylem_common::noteNetworkChange(); }
 
-void CConnectionList::onDeactivate() { m_connections.resize(0); }
+void CConnectionList::onDeactivate() {
+    m_connections.resize(0);
+    xylem_common::noteNetworkChange();
+}
 
 }  // namespace kestrel

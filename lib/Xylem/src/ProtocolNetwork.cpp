@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ListedWarnings.h"
+#include "LocalIdChanges.h"
 #include "XylemCommon.h"
 #include "Xylem/ConnectionList.h"
 #include "Xylem/ProtocolInfo.h"
@@ -168,6 +169,13 @@ private:
 };
 
 }  // namespace
+
+std::uint64_t CProtocolInfo::NetworkChangeCount() {
+    // Both counts only grow: the sum stands only while both do.
+    return xylem_common::localIdChangeCount() + xylem_common::networkChangeCount();
+}
+
+std::uint64_t CProtocolInfo::MemberOrderChangeCount() { return xylem_common::memberOrderChangeCount(); }
 
 bool CProtocolInfo::ConsistencyCheck(iProtocolInfo* protocol) {
     return guarded(kClass, u"ConsistencyCheck", [&] {

@@ -41,6 +41,8 @@ void CGoLink::replaceEnd(CGoPort*& end, const CGoPort* otherEnd, CGoPort* port) 
     if (port == old) {
         return;
     }
+    // Counted here too: an end that leaves a port still holding the link's other end detaches nothing.
+    countStructureChange();
     end = port;
     if (old != nullptr && old != otherEnd) {
         old->detach(this);

@@ -2,6 +2,7 @@
 #include "diagram/GoObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <memory>
 #include <stdexcept>
@@ -184,7 +185,19 @@ void CGoObject::movedWithArea(QPoint) {}
 
 void CGoObject::boundsSet(const GoRect&) {}
 
+namespace {
+
+// Atomic only so that documents on different threads never race on it.
+std::atomic<std::uint64_t> g_structureChanges{0};
+
+}  // namespace
+
+std::uint64_t CGoObject::GetStructureChangeCount() { return g_structureChanges.load(std::memory_order_relaxed); }
+
+void CGoObject::countStructureChange() { g_structureChanges.fetch_add(1, std::memory_order_relaxed); }
+
 void CGoObject::setOwner(CGoDocument* document, CGoArea* parent) {
+    countStructureChange();
     // Joining or leaving a document or an area changes what the documents hold.
     if (m_document != nullptr) {
         m_document->countChange();

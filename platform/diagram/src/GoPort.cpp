@@ -60,12 +60,15 @@ void CGoPort::RemoveLink(CGoLink* link) {
 }
 
 void CGoPort::countChange() const {
+    countStructureChange();
     if (CGoDocument* document = GetDocument()) {
         document->countChange();
     }
 }
 
+// A link's end that comes or goes is counted even when the lists already say so.
 void CGoPort::attach(CGoLink* link) {
+    countStructureChange();
     if (!holds(m_ends, link)) {
         m_ends.push_back(link);
     }
@@ -73,6 +76,7 @@ void CGoPort::attach(CGoLink* link) {
 }
 
 void CGoPort::detach(const CGoLink* link) {
+    countStructureChange();
     std::erase(m_ends, link);
     if (std::erase(m_links, link) > 0) {
         countChange();

@@ -20,6 +20,7 @@
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ComponentReferenceSet.h"
 #include "Xylem/XMLWriterFunctions.h"
+#include "kestrel/ObjPtr.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
@@ -384,6 +385,106 @@ TEST_F(WyvNetDoc, AnUpdateInReadingOrderBuildsAndMapsWhatTheDiagramHoldsNow) {
                 EXPECT_EQ(CWyvNetUtils::FindNodeInDocByID(doc, nodes[i]->GetLocalID()), nodes[i])
                     << narrow(nodes[i]->GetName());
             }
+        }
+        EXPECT_EQ(saved[0], saved[1]);
+    }
+}
+
+// Once an update has put the model in a new reading order, the next finds what the model holds by
+// the change counts and each node as its write-back meets it, without walking the links, and puts
+// the model in order again from what it holds: after every kind of edit since, structural or not,
+// the model must be what a rebuild from the diagram leaves.
+TEST_F(WyvNetDoc, AnUpdateAfterAReorderLeavesWhatARebuildLeavesWhateverChangedSince) {
+    const auto moveTo = [](CWyvNetDoc* doc, const char16_t* name, QPoint at) {
+        node(doc, name)->SetLocation(node(doc, name)->GetLocation() + at - node(doc, name)->GetIconLocation());
+    };
+    const auto reverseMembers = [](CWyvNetDoc* doc) {
+        kestrel::iComponentList* list = doc->GetRootNode()->GetProtocolInfo()->getComponentList();
+        kestrel::Array<std::uint32_t> from;
+        from.resize(list->getComponentCount());
+        for (std::uint32_t k = 0; k < from.getSize(); ++k) {
+            from[k] = from.getSize() - 1 - k;
+        }
+        ASSERT_TRUE(list->reorderComponents(from));
+    };
+    struct Edit {
+        const char* what;
+        std::function<void(CWyvNetDoc*)> apply;
+    };
+    const Edit edits[] = {
+        {"nothing changed", [](CWyvNetDoc*) {}},
+        {"a node moved past others again", [&](CWyvNetDoc* doc) { moveTo(doc, u"Sub", QPoint(0, -100)); }},
+        {"a node moved back", [&](CWyvNetDoc* doc) { moveTo(doc, u"Write", QPoint(700, -100)); }},
+        {"the members put in another order by another writer", reverseMembers},
+        {"the members put in another order and a node moved",
+         [&](CWyvNetDoc* doc) {
+             reverseMembers(doc);
+             moveTo(doc, u"Filter", QPoint(0, -100));
+         }},
+        {"a pipe added",
+         [](CWyvNetDoc* doc) {
+             ASSERT_NE(doc->GetView()->MakeLink(node(doc, u"Read")->GetPort(CPort::PassPort),
+                                               node(doc, u"Sub")->GetPort(CPort::InputPort)),
+                       nullptr);
+         }},
+        {"a pipe taken away",
+         [](CWyvNetDoc* doc) { doc->DeleteObject(node(doc, u"Read")->GetPort(CPort::PassPort)->GetLinks().front()); }},
+        {"a pipe's end moved to another node",
+         [](CWyvNetDoc* doc) {
+             node(doc, u"Read")->GetPort(CPort::PassPort)->GetLinks().front()->SetToPort(
+                 node(doc, u"Sub")->GetPort(CPort::InputPort));
+         }},
+        {"a port's pipes listed in another order",
+         [](CWyvNetDoc* doc) {
+             CPort* pass = node(doc, u"Read")->GetPort(CPort::PassPort);
+             ASSERT_NE(doc->GetView()->MakeLink(pass, node(doc, u"Sub")->GetPort(CPort::InputPort)), nullptr);
+             doc->UpdateProtocol(doc->ReorderNodeObjects());
+             CGoLink* first = pass->GetLinks().front();
+             pass->RemoveLink(first);
+             pass->AddLink(first);
+         }},
+        {"a node added", [](CWyvNetDoc* doc) { doc->NewItem(newComponent(u"New").get(), QPoint(700, -600), false); }},
+        {"a node deleted", [](CWyvNetDoc* doc) { doc->DeleteObject(node(doc, u"Write")); }},
+        {"a member given another id",
+         [](CWyvNetDoc* doc) { node(doc, u"Filter")->GetComponentInfo()->setLocalID(77); }},
+        {"a member's neighbours cleared by another writer",
+         [](CWyvNetDoc* doc) { node(doc, u"Read")->GetComponentInfo()->clearConnections(); }},
+        {"the model's connections cleared by another writer",
+         [](CWyvNetDoc* doc) { doc->GetRootNode()->GetProtocolInfo()->getConnectionList()->clear(); }},
+        {"a node given a copy of its component",
+         [](CWyvNetDoc* doc) {
+             CLinkNode* filter = node(doc, u"Filter");
+             kestrel::ObjPtr<kestrel::Object> copy(filter->GetComponentInfo()->clone());
+             filter->SetComponentInfo(
+                 static_cast<kestrel::iComponentInfo*>(copy->findAs(kestrel::iComponentInfo::Tag())));
+         }},
+        {"a move undone",
+         [&](CWyvNetDoc* doc) {
+             ASSERT_TRUE(doc->PreCheckPoint(u"Move", false));
+             moveTo(doc, u"Read", QPoint(500, 300));
+             doc->PostCheckPoint(u"Move");
+             ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        std::string saved[2];
+        for (const bool rebuilt : {false, true}) {
+            CWyvNetDoc* doc = openFile("Demo.qnxml");
+            ASSERT_NE(doc, nullptr);
+            doc->UpdateProtocol(doc->ReorderNodeObjects());
+            // A reorder, after which the model is known to hold the nodes in their new order.
+            moveTo(doc, u"Write", QPoint(400, 200));
+            doc->UpdateProtocol(doc->ReorderNodeObjects());
+            edit.apply(doc);
+            if (rebuilt) {
+                doc->GetRootNode()->GetProtocolInfo()->clearComponents();
+            }
+            doc->UpdateProtocol(doc->ReorderNodeObjects());
+            saved[rebuilt ? 1 : 0] = savedWithNeighbours(doc);
+            // And once more with nothing changed: the model stays as it is.
+            doc->UpdateProtocol(doc->ReorderNodeObjects());
+            EXPECT_EQ(savedWithNeighbours(doc), saved[rebuilt ? 1 : 0]);
         }
         EXPECT_EQ(saved[0], saved[1]);
     }

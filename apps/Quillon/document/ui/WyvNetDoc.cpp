@@ -318,20 +318,23 @@ void CWyvNetDoc::updateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>
         d->m_root->SaveComments();
         kestrel::Array<CLinkNode*> nodes;
         nodes.reserve(static_cast<std::uint32_t>(sorted.size()));
-        // The subprotocol nodes are picked out while each node is at hand for its write-back: a
-        // large diagram's nodes are out of the cache again by the end.
+        // The subprotocol nodes are picked out, and the protocol's hold of the nodes checked, while
+        // each node is at hand for its write-back: a large diagram's nodes are out of the cache
+        // again by the end.
         std::vector<CProtocolNode*> subprotocols;
+        CProtocolNode::HeldCheck held = d->m_root->StartHeldCheck();
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             askAheadForWriteBack(sorted, i);
             const auto& [location, node] = sorted[i];
             node->SaveComments();
             node->SaveLocation(location);
+            held.See(node);
             nodes.add(node);
             if (auto* sub = dynamic_cast<CProtocolNode*>(node)) {
                 subprotocols.push_back(sub);
             }
         }
-        d->m_root->BuildProtocol(nodes);
+        d->m_root->BuildProtocol(nodes, held);
         // Nodes in the document's order are those the map is made from: the document is not walked
         // again for them.
         if (inDocumentOrder) {

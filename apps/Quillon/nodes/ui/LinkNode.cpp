@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -225,6 +226,20 @@ bool CLinkNode::IsLive(const CLinkNode* node, std::uint64_t serial) {
 
 kestrel::iPropertyCollection* CLinkNode::GetParameters() const {
     return m_component.get() != nullptr ? m_component->getParameterValues() : nullptr;
+}
+
+namespace {
+
+// Atomic only so that nodes on different threads never race on it.
+std::atomic<std::uint64_t> g_componentChanges{0};
+
+}  // namespace
+
+std::uint64_t CLinkNode::GetComponentChangeCount() { return g_componentChanges.load(std::memory_order_relaxed); }
+
+void CLinkNode::holdComponent(kestrel::iComponentInfo* component) {
+    m_component = kestrel::Ptr<kestrel::iComponentInfo>(component);
+    g_componentChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 int CLinkNode::GetLocalID() const { return m_component.get() != nullptr ? m_component->getLocalID(false) : -1; }
@@ -730,7 +745,7 @@ void CLinkNode::SetComponentInfo(kestrel::iComponentInfo* component) {
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
-        m_component = kestrel::Ptr<kestrel::iComponentInfo>(component);
+        holdComponent(component);
         RefreshComponentInfoInternal(true, false, true);
     });
 }

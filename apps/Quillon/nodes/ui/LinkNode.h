@@ -281,6 +281,8 @@ public:
     kestrel::iPropertyCollection* GetParameters() const;
     // The component's local id; -1 without a component.
     int GetLocalID() const;
+    // A number that moves on whenever any node is given another component after it was made.
+    static std::uint64_t GetComponentChangeCount();
     CQNServerConnection* GetServerConnection() const { return m_connection.get(); }
     void SetServerConnection(CQNServerConnection* connection);
 
@@ -467,7 +469,10 @@ public:
     static bool IsLiveObject(const CGoObject* object);
 
 protected:
+    // Set only by the constructor and holdComponent.
     kestrel::Ptr<kestrel::iComponentInfo> m_component;
+    // The component is the node's from now on; the change count moves on.
+    void holdComponent(kestrel::iComponentInfo* component);
     // Notes follow the node when it moves, and its document's view when it changes document.
     void GeometryChange(const GoRect& oldBounds) override;
     // Until the node has a pipe marker, the place one would take beside the icon: the node covers

@@ -11,6 +11,8 @@
 #include "nodes/ui/NodeDocument.h"
 #include "nodes/ui/NodeWalkHints.h"
 #include "Xylem/ComponentIdentity.h"
+#include "Xylem/ProtocolInfo.h"
+#include "diagram/GoObject.h"
 #include "kestrel/Throw.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
@@ -155,7 +157,8 @@ std::vector<int> sourcesByDestination(const std::vector<Pipe>& pipes, std::size_
 // downstream lists) and every destination hears from its sources in the same order (its upstream
 // list); false, with nothing changed, when anything else differs or an id is missing, repeated or far
 // beyond the count: the caller rebuilds.
-bool reorderHeldProtocol(kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkNode*>& nodes) {
+bool reorderHeldProtocol(kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkNode*>& nodes,
+                         std::vector<std::uint32_t>& starts) {
     const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>& members = protocol.getComponents();
     kestrel::iComponentList* list = protocol.getComponentList();
     kestrel::iConnectionList* connections = protocol.getConnectionList();
@@ -283,6 +286,17 @@ bool reorderHeldProtocol(kestrel::iProtocolInfo& protocol, const kestrel::Array<
     for (Pipe pipe : fresh) {
         connections->addConnection(pipe.source, pipe.destination, pipe.type);
     }
+    // Where each node's pipes begin in the list: the pipes come node by node and the ids are unique.
+    starts.clear();
+    starts.reserve(count + 1);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        starts.push_back(static_cast<std::uint32_t>(k));
+        while (k < fresh.size() && fresh[k].source == ids[i]) {
+            ++k;
+        }
+    }
+    starts.push_back(static_cast<std::uint32_t>(k));
     return true;
 }
 
@@ -314,6 +328,186 @@ void collectShortcuts(const kestrel::iProtocolInfo* protocol, const kestrel::Wid
 }
 
 }  // namespace
+
+// The nodes the protocol was found to hold, in its order, with the lists it held them in and the
+// change counts then. With reorderable, the reorder found the nodes' ids unique and few, each
+// member's input count that of its pipes in, every pipe's target a node held, and the pipes of the
+// node at place j the records from starts[j] to starts[j + 1] of the connection list: it would put
+// the same nodes in any other order from these records alone.
+struct CProtocolNode::Held {
+    std::vector<const CLinkNode*> nodes;
+    std::vector<std::uint32_t> starts;
+    bool reorderable = false;
+    const kestrel::iComponentList* components = nullptr;
+    const kestrel::iConnectionList* connections = nullptr;
+    std::uint64_t diagramAt = 0;
+    std::uint64_t componentsAt = 0;
+    std::uint64_t networkAt = 0;
+    std::uint64_t orderAt = 0;
+};
+
+void CProtocolNode::HeldCheck::See(const CLinkNode* node) {
+    const std::uint32_t seen = m_seen++;
+    // The member array is read only while neither count has moved since the check started.
+    m_standing = m_standing && seen < m_held->nodes.size() &&
+                 kestrel::CProtocolInfo::NetworkChangeCount() == m_networkAt &&
+                 kestrel::CProtocolInfo::MemberOrderChangeCount() == m_orderAt && node->GetComponentInfo() != nullptr;
+    if (!m_standing) {
+        return;
+    }
+    std::uint32_t at = seen;
+    if (!m_moved && m_held->nodes[seen] != node) {
+        startMoving(seen);
+    }
+    if (m_moved) {
+        const int found = m_standing ? m_heldPlace.find(node) : -1;
+        m_standing = found >= 0 && !m_taken[static_cast<std::size_t>(found)];
+        if (!m_standing) {
+            return;
+        }
+        at = static_cast<std::uint32_t>(found);
+        m_taken[at] = true;
+        m_places[seen] = at;
+    }
+    if (m_membersMoved) {
+        const int member = m_memberPlace.find(node->GetComponentInfo());
+        m_standing = member >= 0;
+        m_from[seen] = static_cast<std::uint32_t>(member);
+    } else {
+        m_standing = (*m_members)[at].get() == node->GetComponentInfo();
+        if (m_moved) {
+            m_from[seen] = at;
+        }
+    }
+}
+
+// The nodes before `seen` stood where they were held.
+void CProtocolNode::HeldCheck::startMoving(std::uint32_t seen) {
+    m_moved = true;
+    const std::vector<const CLinkNode*>& held = m_held->nodes;
+    m_standing = m_held->reorderable;
+    if (!m_standing) {
+        return;
+    }
+    m_heldPlace.reset(held.size());
+    for (std::size_t j = 0; j < held.size() && m_standing; ++j) {
+        m_standing = m_heldPlace.insert(held[j], static_cast<int>(j));
+    }
+    m_taken.assign(held.size(), false);
+    m_places.resize(static_cast<std::uint32_t>(held.size()));
+    if (!m_membersMoved) {
+        m_from.resize(static_cast<std::uint32_t>(held.size()));
+    }
+    for (std::uint32_t k = 0; k < seen; ++k) {
+        m_taken[k] = true;
+        m_places[k] = k;
+        if (!m_membersMoved) {
+            m_from[k] = k;
+        }
+    }
+}
+
+bool CProtocolNode::heldStands(const kestrel::iProtocolInfo& protocol) const {
+    return m_held != nullptr && CGoObject::GetStructureChangeCount() == m_held->diagramAt &&
+           CLinkNode::GetComponentChangeCount() == m_held->componentsAt &&
+           kestrel::CProtocolInfo::NetworkChangeCount() == m_held->networkAt &&
+           protocol.getComponentList() == m_held->components && protocol.getConnectionList() == m_held->connections &&
+           protocol.getComponents().getSize() == m_held->nodes.size();
+}
+
+void CProtocolNode::keepHeld(const kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkNode*>& nodes,
+                             std::vector<std::uint32_t> starts, bool reorderable) {
+    if (m_held == nullptr) {
+        m_held = std::make_unique<Held>();
+    }
+    m_held->nodes.clear();
+    m_held->nodes.reserve(nodes.getSize());
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        m_held->nodes.push_back(nodes[i]);
+    }
+    m_held->starts = std::move(starts);
+    m_held->reorderable = reorderable;
+    m_held->components = protocol.getComponentList();
+    m_held->connections = protocol.getConnectionList();
+    m_held->diagramAt = CGoObject::GetStructureChangeCount();
+    m_held->componentsAt = CLinkNode::GetComponentChangeCount();
+    m_held->networkAt = kestrel::CProtocolInfo::NetworkChangeCount();
+    m_held->orderAt = kestrel::CProtocolInfo::MemberOrderChangeCount();
+}
+
+CProtocolNode::HeldCheck CProtocolNode::StartHeldCheck() const {
+    HeldCheck check;
+    const kestrel::iProtocolInfo* protocol = GetProtocolInfo();
+    if (protocol == nullptr || !heldStands(*protocol)) {
+        return check;
+    }
+    check.m_held = m_held.get();
+    check.m_members = &protocol->getComponents();
+    check.m_networkAt = m_held->networkAt;
+    check.m_orderAt = kestrel::CProtocolInfo::MemberOrderChangeCount();
+    check.m_membersMoved = check.m_orderAt != m_held->orderAt;
+    // Members put back in the nodes' order is a reorder.
+    check.m_standing = !check.m_membersMoved || m_held->reorderable;
+    if (check.m_membersMoved && check.m_standing) {
+        const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>& members = *check.m_members;
+        check.m_memberPlace.reset(members.getSize());
+        for (std::uint32_t m = 0; m < members.getSize() && check.m_standing; ++m) {
+            check.m_standing =
+                members[m].get() != nullptr && check.m_memberPlace.insert(members[m].get(), static_cast<int>(m));
+        }
+        check.m_from.resize(members.getSize());
+    }
+    return check;
+}
+
+bool CProtocolNode::reorderAsHeld(kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkNode*>& nodes,
+                                  const HeldCheck& check) {
+    kestrel::iComponentList* list = protocol.getComponentList();
+    kestrel::iConnectionList* connections = protocol.getConnectionList();
+    const std::vector<std::uint32_t>& starts = m_held->starts;
+    const std::uint32_t count = nodes.getSize();
+    if (list == nullptr || connections == nullptr || !m_held->reorderable || count != m_held->nodes.size() ||
+        starts.size() != std::size_t{count} + 1 || connections->getConnectionCount() != starts.back()) {
+        return false;
+    }
+    std::vector<Pipe> fresh;
+    std::vector<std::uint32_t> freshStarts;
+    if (check.m_moved) {
+        std::vector<Pipe> held(starts.back());
+        int highest = 0;
+        for (std::uint32_t k = 0; k < held.size(); ++k) {
+            connections->getConnection(k, held[k].source, held[k].destination, held[k].type);
+            highest = std::max({highest, held[k].source, held[k].destination});
+        }
+        // Each node's pipes as it held them, node by node in the new order.
+        fresh.reserve(held.size());
+        freshStarts.reserve(std::size_t{count} + 1);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t at = check.m_places[i];
+            freshStarts.push_back(static_cast<std::uint32_t>(fresh.size()));
+            fresh.insert(fresh.end(), held.begin() + starts[at], held.begin() + starts[at + 1]);
+        }
+        freshStarts.push_back(static_cast<std::uint32_t>(fresh.size()));
+        const std::size_t idRange = static_cast<std::size_t>(highest) + 1;
+        if (sourcesByDestination(held, idRange) != sourcesByDestination(fresh, idRange)) {
+            return false;
+        }
+    } else {
+        freshStarts = starts;
+    }
+    if (!list->reorderComponents(check.m_from)) {
+        return false;
+    }
+    // In the nodes' order as held, the list is already what the reorder would list again.
+    if (check.m_moved) {
+        connections->clear();
+        for (Pipe pipe : fresh) {
+            connections->addConnection(pipe.source, pipe.destination, pipe.type);
+        }
+    }
+    keepHeld(protocol, nodes, std::move(freshStarts), true);
+    return true;
+}
 
 CProtocolNode::CProtocolNode(CQNServerConnection* connection, kestrel::iComponentInfo* component, bool notByReference,
                              bool)
@@ -389,14 +583,14 @@ void CProtocolNode::Reset(kestrel::iComponentInfo* component) {
             ClearProtocolComments();
             m_protocolNotesRead = false;
         }
-        m_component = kestrel::Ptr<kestrel::iComponentInfo>(component);
+        holdComponent(component);
         GetCheckpointState().SetComponent(component);
         RefreshComponentInfo(true, false, false);
         RefreshComponentInfo();
     });
 }
 
-void CProtocolNode::BuildProtocol(const kestrel::Array<CLinkNode*>& nodes) {
+void CProtocolNode::BuildProtocol(const kestrel::Array<CLinkNode*>& nodes, const HeldCheck& held) {
     kestrel::guarded(kClass, u"BuildProtocol", [&] {
         // A shortcut lying in a diagram shares its content with its linked shortcuts: the content
         // is built by the document that shows it.
@@ -404,7 +598,24 @@ void CProtocolNode::BuildProtocol(const kestrel::Array<CLinkNode*>& nodes) {
             return;
         }
         kestrel::iProtocolInfo* protocol = requiredProtocol(m_component.get());
-        if (protocolHolds(*protocol, nodes) || reorderHeldProtocol(*protocol, nodes)) {
+        // The check saw every node standing, and nothing changed after it saw them either.
+        if (heldStands(*protocol) && held.m_standing && held.m_held == m_held.get() &&
+            held.m_networkAt == m_held->networkAt &&
+            held.m_orderAt == kestrel::CProtocolInfo::MemberOrderChangeCount() && held.m_seen == nodes.getSize() &&
+            nodes.getSize() == m_held->nodes.size() &&
+            ((!held.m_moved && !held.m_membersMoved) || reorderAsHeld(*protocol, nodes, held))) {
+            return;
+        }
+        if (protocolHolds(*protocol, nodes)) {
+            keepHeld(*protocol, nodes, {}, false);
+            return;
+        }
+        // Whatever follows changes the protocol; the next build compares again, unless the reorder
+        // found what it needs to do it again.
+        m_held.reset();
+        std::vector<std::uint32_t> starts;
+        if (reorderHeldProtocol(*protocol, nodes, starts)) {
+            keepHeld(*protocol, nodes, std::move(starts), true);
             return;
         }
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {

@@ -1,8 +1,13 @@
 // CProtocolNode: a subprotocol node of a diagram, and the root node of every protocol document.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "nodes/ui/LinkNode.h"
 #include "document/model/ShortcutNode.h"
+#include "kestrel/AddressNumbers.h"
 #include "kestrel/Array.h"
 
 class CCommentNode;
@@ -60,9 +65,52 @@ public:
     void Reset(kestrel::iComponentInfo* component);
     // The subprotocol's protocol is replaced as Reset replaces it.
     void SetComponentInfo(kestrel::iComponentInfo* component) override { Reset(component); }
+    // Whether the protocol still holds what it was last found to hold, checked node by node by the
+    // caller that hands BuildProtocol its nodes, while each is at hand: a large diagram's nodes are
+    // out of the cache again by the time the build would walk them. The protocol was found to hold
+    // exactly what a build would make of certain nodes. While no diagram's links, no node's
+    // component and no protocol's network have changed anywhere since (their change counts stand)
+    // and the protocol holds the same lists, the same nodes have the same pipes: their links need
+    // not be walked again. In the same order, with its members in the same order, the protocol
+    // still holds them; else (a node moved past another in the reading order, or the layout sorted
+    // the members) its members and pipes are put in the nodes' order from what it holds, when the
+    // reorder that found it so last time could have done the same.
+    struct Held;
+    class HeldCheck {
+    public:
+        // The next node handed to the build: whether it is one of the nodes held, holding its member.
+        void See(const CLinkNode* node);
+
+    private:
+        friend class CProtocolNode;
+        void startMoving(std::uint32_t seen);
+
+        const Held* m_held = nullptr;
+        const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>* m_members = nullptr;
+        std::uint64_t m_networkAt = 0;
+        std::uint64_t m_orderAt = 0;
+        std::uint32_t m_seen = 0;
+        bool m_standing = false;
+        // Some node stands at another place than it was held at: the place held of each node seen,
+        // found through the numbers of the nodes held.
+        bool m_moved = false;
+        kestrel::AddressNumbers m_heldPlace;
+        std::vector<bool> m_taken;
+        kestrel::Array<std::uint32_t> m_places;
+        // The members were put in another order since: the place of each node's member, found
+        // through the numbers of the members, for a reorder (with m_moved too).
+        bool m_membersMoved = false;
+        kestrel::AddressNumbers m_memberPlace;
+        kestrel::Array<std::uint32_t> m_from;
+    };
+    // A check that stands only while nothing has changed since the protocol was last found to hold
+    // its nodes; See then each node in the order handed to BuildProtocol.
+    HeldCheck StartHeldCheck() const;
     // The protocol model from the nodes, in the order given: members, then the pipes of their
-    // output ports.
-    void BuildProtocol(const kestrel::Array<CLinkNode*>& nodes);
+    // output ports. Nothing changes when the protocol already holds them, and only the order when
+    // it holds them in another; the held check, when every node it saw stood, tells both without a
+    // walk of their links.
+    void BuildProtocol(const kestrel::Array<CLinkNode*>& nodes, const HeldCheck& held);
     // ---- The protocol's own sticky notes (ProtocolNodeShortcutNode.cpp), shown in the diagram of
     // the node's owner document and stored in "Protocol Sticky Notes". They are read from it on first
     // use, so a node whose notes were never read leaves the stored list as it is.
@@ -233,6 +281,18 @@ private:
     kestrel::WideString m_badgeName;
     int m_badgeId = 0;
     int m_scale = 100;
+    // When the protocol was last found to hold what a build makes of the nodes: the nodes, the
+    // lists it held them in and the change counts then (HeldCheck). Null until then, and after a
+    // build that changed the protocol otherwise than by a reorder.
+    std::unique_ptr<Held> m_held;
+    bool heldStands(const kestrel::iProtocolInfo& protocol) const;
+    void keepHeld(const kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkNode*>& nodes,
+                  std::vector<std::uint32_t> starts, bool reorderable);
+    // The protocol put in the nodes' order from the held one, as the reorder would put it; false,
+    // with nothing changed, when the reorder would not (a destination would hear from its sources
+    // in another order).
+    bool reorderAsHeld(kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkNode*>& nodes,
+                       const HeldCheck& held);
     // The protocol's own notes, owned.
     kestrel::Array<CCommentNode*> m_protocolNotes;
     bool m_protocolNotesRead = false;

@@ -47,6 +47,18 @@ class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
     // unique. Every problem is written as a warning; false when there was any. Changes nothing.
     static bool ConsistencyCheck(iProtocolInfo* protocol);
 
+    // A number that moves on, in every protocol of the process, whenever a component list takes a
+    // member in or lets one go, a connection list's records change, a component's neighbour lists
+    // change, a component's local id may take another value, or a component or connection list is
+    // made. While it stands, every component list holds the members it held (in their order, unless
+    // the next count moved), every connection list its records, and every component its id and
+    // neighbours: a caller that compared a protocol's network with something of its own need not
+    // compare again, as long as the protocol still holds the same two lists.
+    static std::uint64_t NetworkChangeCount();
+    // A number that moves on whenever a component list puts its members in another order (a sort
+    // or a reorder that moved any).
+    static std::uint64_t MemberOrderChangeCount();
+
     // Holds the given lists themselves (their counts rise). "Invalid: Null component list
     // information." for a null one, with nothing changed.
     void SetComponentInfo(const Ptr<iComponentList>& components, const Ptr<iConnectionList>& connections);

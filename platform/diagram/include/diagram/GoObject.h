@@ -1,6 +1,8 @@
 // CGoObject: one object of a diagram (bounds, spots, flags, place in its document or area).
 #pragma once
 
+#include <cstdint>
+
 #include <QtCore/QPoint>
 #include <QtCore/QRectF>
 #include <QtCore/QSize>
@@ -147,7 +149,17 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+    // A number that moves on, in every document and outside any, whenever an object is added to or
+    // taken out of a document or an area, a link's end comes to a port or leaves it, or a port's
+    // list of links changes. Places, sizes and the order of a document's or an area's objects do
+    // not move it; destroying an object moves it through its links. While it stands, every port
+    // lists the links it listed, in that order, each link has the ends it had, and every object
+    // that was not destroyed has the parent it had.
+    static std::uint64_t GetStructureChangeCount();
+
 protected:
+    // Called wherever one of the changes above is made.
+    static void countStructureChange();
     // A new, empty object of the same class as this one: every class that may be copied overrides
     // it (`return new MyClass;`).
     virtual CGoObject* CreateEmpty() const;

@@ -89,7 +89,7 @@ private:
     // A link's end comes here or goes: on the list and among the ends, or off both.
     void attach(CGoLink* link);
     void detach(const CGoLink* link);
-    // The list of links changed: the document's change count moves on.
+    // The list of links changed: the document's change count and the structure count move on.
     void countChange() const;
     void strokeLinks();
     void movedWithArea(QPoint by) override;
