@@ -33,6 +33,12 @@ using WyvNetDoc = DocumentFixture;
 
 QString paper(const CWyvNetDoc* doc) { return doc->GetPaperColor().name(); }
 
+// The named node moved so that its icon stands at the point.
+void moveTo(CWyvNetDoc* doc, const char16_t* name, QPoint at) {
+    CLinkNode* moved = nodeNamed(doc, name);
+    moved->SetLocation(moved->GetLocation() + at - moved->GetIconLocation());
+}
+
 TEST_F(WyvNetDoc, TheFixtureProtocolMapsItsNodesByLocalId) {
     CWyvNetDoc* doc = openFile("Demo.qnxml");
     ASSERT_NE(doc, nullptr);
@@ -281,9 +287,6 @@ TEST_F(WyvNetDoc, AnUpdateAfterTheReadingOrderChangedLeavesWhatARebuildLeaves) {
         ASSERT_NE(doc->GetView()->MakeLink(node(doc, from)->GetPort(port), node(doc, to)->GetPort(CPort::InputPort)),
                   nullptr);
     };
-    const auto moveTo = [](CWyvNetDoc* doc, const char16_t* name, QPoint at) {
-        node(doc, name)->SetLocation(node(doc, name)->GetLocation() + at - node(doc, name)->GetIconLocation());
-    };
     struct Edit {
         const char* what;
         std::function<void(CWyvNetDoc*)> before;
@@ -341,9 +344,6 @@ TEST_F(WyvNetDoc, AnUpdateAfterTheReadingOrderChangedLeavesWhatARebuildLeaves) {
 // and builds the model and the node map from that: whatever changed since the last update (an id, a
 // pipe, a node new or moved) must reach both, as a rebuild from the diagram would make them.
 TEST_F(WyvNetDoc, AnUpdateInReadingOrderBuildsAndMapsWhatTheDiagramHoldsNow) {
-    const auto moveTo = [](CWyvNetDoc* doc, const char16_t* name, QPoint at) {
-        node(doc, name)->SetLocation(node(doc, name)->GetLocation() + at - node(doc, name)->GetIconLocation());
-    };
     struct Edit {
         const char* what;
         std::function<void(CWyvNetDoc*)> apply;
@@ -395,9 +395,6 @@ TEST_F(WyvNetDoc, AnUpdateInReadingOrderBuildsAndMapsWhatTheDiagramHoldsNow) {
 // the model in order again from what it holds: after every kind of edit since, structural or not,
 // the model must be what a rebuild from the diagram leaves.
 TEST_F(WyvNetDoc, AnUpdateAfterAReorderLeavesWhatARebuildLeavesWhateverChangedSince) {
-    const auto moveTo = [](CWyvNetDoc* doc, const char16_t* name, QPoint at) {
-        node(doc, name)->SetLocation(node(doc, name)->GetLocation() + at - node(doc, name)->GetIconLocation());
-    };
     const auto reverseMembers = [](CWyvNetDoc* doc) {
         kestrel::iComponentList* list = doc->GetRootNode()->GetProtocolInfo()->getComponentList();
         kestrel::Array<std::uint32_t> from;

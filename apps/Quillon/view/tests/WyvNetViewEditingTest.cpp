@@ -748,6 +748,8 @@ TEST_F(WyvNetViewEditingTest, ALayoutAfterOneEditLeavesEveryNodePipeAndStarterWh
             int y = 0;
             utils.GetComponentPoint(each->GetComponentInfo(), x, y);
             EXPECT_EQ(each->GetIconLocation(), QPoint(x, -y)) << "the icon stands at its component's point";
+            MoveMarkerValues left;
+            EXPECT_FALSE(CMoveMarkers::Read(each->GetComponentInfo(), left)) << "the layout took the markers away";
             const bool starts = each == node(doc, u"A") || each == node(doc, u"D");
             EXPECT_EQ(each->GetProcessingOrder() > 0, starts);
             CPipeStarter* starter = each->GetPipeStarter();
