@@ -80,6 +80,8 @@ void layoutApplyMoveMarkers(kestrel::iProtocolInfo* protocol, CProtocolLayoutUti
                             CProtocolUtils::MemberReads& lastReads, bool clearOnly, kestrel::Array<int>& moved) {
     const auto& members = protocol->getComponents();
     moved.resize(0);
+    // Before the view's first layout there are no reads to go by.
+    const bool readBefore = lastReads.HoldsReads();
     int right = 0;
     int down = 0;
     using NodeWalkHints::kAhead;
@@ -93,7 +95,7 @@ void layoutApplyMoveMarkers(kestrel::iProtocolInfo* protocol, CProtocolLayoutUti
                 static_cast<const kestrel::iComponentInfo*>(members[i + kAhead / 2].get())->getParameterValues());
         }
         kestrel::iComponentInfo* member = members[i].get();
-        if (lastReads.StillAsRead(i, member)) {
+        if (readBefore && lastReads.StillAsRead(i, member)) {
             continue;
         }
         // The three markers are written and taken away together: a component without the first
