@@ -39,6 +39,17 @@ void moveTo(CWyvNetDoc* doc, const char16_t* name, QPoint at) {
     moved->SetLocation(moved->GetLocation() + at - moved->GetIconLocation());
 }
 
+// Edits of the fixture protocol's pipes that several tests make.
+void addPipeFromReadToSub(CWyvNetDoc* doc) {
+    ASSERT_NE(doc->GetView()->MakeLink(nodeNamed(doc, u"Read")->GetPort(CPort::PassPort),
+                                       nodeNamed(doc, u"Sub")->GetPort(CPort::InputPort)),
+              nullptr);
+}
+
+void takeAwayReadsFirstPipe(CWyvNetDoc* doc) {
+    doc->DeleteObject(nodeNamed(doc, u"Read")->GetPort(CPort::PassPort)->GetLinks().front());
+}
+
 TEST_F(WyvNetDoc, TheFixtureProtocolMapsItsNodesByLocalId) {
     CWyvNetDoc* doc = openFile("Demo.qnxml");
     ASSERT_NE(doc, nullptr);
@@ -355,14 +366,8 @@ TEST_F(WyvNetDoc, AnUpdateInReadingOrderBuildsAndMapsWhatTheDiagramHoldsNow) {
          [](CWyvNetDoc* doc) { doc->NewItem(newComponent(u"New").get(), QPoint(700, -600), false); }},
         {"a member given another id by another writer",
          [](CWyvNetDoc* doc) { node(doc, u"Filter")->GetComponentInfo()->setLocalID(77); }},
-        {"a pipe added",
-         [](CWyvNetDoc* doc) {
-             ASSERT_NE(doc->GetView()->MakeLink(node(doc, u"Read")->GetPort(CPort::PassPort),
-                                               node(doc, u"Sub")->GetPort(CPort::InputPort)),
-                       nullptr);
-         }},
-        {"a pipe taken away",
-         [](CWyvNetDoc* doc) { doc->DeleteObject(node(doc, u"Read")->GetPort(CPort::PassPort)->GetLinks().front()); }},
+        {"a pipe added", addPipeFromReadToSub},
+        {"a pipe taken away", takeAwayReadsFirstPipe},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.what);
@@ -418,14 +423,8 @@ TEST_F(WyvNetDoc, AnUpdateAfterAReorderLeavesWhatARebuildLeavesWhateverChangedSi
              reverseMembers(doc);
              moveTo(doc, u"Filter", QPoint(0, -100));
          }},
-        {"a pipe added",
-         [](CWyvNetDoc* doc) {
-             ASSERT_NE(doc->GetView()->MakeLink(node(doc, u"Read")->GetPort(CPort::PassPort),
-                                               node(doc, u"Sub")->GetPort(CPort::InputPort)),
-                       nullptr);
-         }},
-        {"a pipe taken away",
-         [](CWyvNetDoc* doc) { doc->DeleteObject(node(doc, u"Read")->GetPort(CPort::PassPort)->GetLinks().front()); }},
+        {"a pipe added", addPipeFromReadToSub},
+        {"a pipe taken away", takeAwayReadsFirstPipe},
         {"a pipe's end moved to another node",
          [](CWyvNetDoc* doc) {
              node(doc, u"Read")->GetPort(CPort::PassPort)->GetLinks().front()->SetToPort(
