@@ -97,7 +97,7 @@ void CComponentInfo::clearConnections() {
         m_connectedInput.clear();
         m_connectedPass.clear();
         m_connectedFail.clear();
-        xylem_common::noteNetworkChange();
+        xylem_common::networkChanges.note();
     });
 }
 
@@ -114,7 +114,7 @@ void CComponentInfo::addDownstreamComponent(iComponentInfo* other, int port) {
         if ((port & kFailPort) != 0) {
             m_connectedFail.append(other);
         }
-        xylem_common::noteNetworkChange();
+        xylem_common::networkChanges.note();
         neighbour.addUpstreamComponent(this);
     });
 }
@@ -128,12 +128,12 @@ void CComponentInfo::removeDownstreamComponent(iComponentInfo* other, int port) 
             // The fail side takes the input entry with it.
             removeDownstreamComponent(other, kFailPort);
             removeFirst(m_connectedPass, other);
-            xylem_common::noteNetworkChange();
+            xylem_common::networkChanges.note();
             return;
         }
         infoOf(other).removeUpstreamComponent(this);
         removeFirst((port & kPassPort) != 0 ? m_connectedPass : m_connectedFail, other);
-        xylem_common::noteNetworkChange();
+        xylem_common::networkChanges.note();
     });
 }
 
@@ -141,7 +141,7 @@ void CComponentInfo::addUpstreamComponent(const iComponentInfo* other) {
     guarded(kClass, u"addUpstreamComponent", [&] {
         if (other != nullptr) {
             m_connectedInput.append(const_cast<iComponentInfo*>(other));
-            xylem_common::noteNetworkChange();
+            xylem_common::networkChanges.note();
         }
     });
 }
@@ -150,7 +150,7 @@ void CComponentInfo::removeUpstreamComponent(const iComponentInfo* other) {
     guarded(kClass, u"removeUpstreamComponent", [&] {
         if (other != nullptr) {
             removeFirst(m_connectedInput, other);
-            xylem_common::noteNetworkChange();
+            xylem_common::networkChanges.note();
         }
     });
 }

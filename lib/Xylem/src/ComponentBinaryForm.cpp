@@ -97,7 +97,7 @@ void CComponentInfo::takeRecord(CComponentInfo& read) noexcept {
     std::swap(m_parameterProperties, read.m_parameterProperties);
     std::swap(m_metaData, read.m_metaData);
     m_localID = -1;
-    xylem_common::noteLocalIdChange();
+    xylem_common::localIdChanges.note();
     m_locationMetric = -1;
 }
 

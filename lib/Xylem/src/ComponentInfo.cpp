@@ -140,7 +140,7 @@ void CComponentInfo::copy(const CComponentInfo& other) {
     m_parameterProperties = properties;
     m_className = other.m_className;
     m_localID = other.m_localID;
-    xylem_common::noteLocalIdChange();
+    xylem_common::localIdChanges.note();
     m_locationMetric = other.m_locationMetric;
     m_referencedComponentId = other.m_referencedComponentId;
     m_outputClassTags = other.m_outputClassTags;
@@ -157,7 +157,7 @@ void CComponentInfo::onActivate() {
     guarded(kClass, u"onActivate", [&] {
         m_locationMetric = -1;
         m_localID = -1;
-        xylem_common::noteLocalIdChange();
+        xylem_common::localIdChanges.note();
         m_pointCoordinates.resize(0);
         clearConnections();
         makeParameters();
@@ -274,7 +274,7 @@ void CComponentInfo::setLocalID(int id) {
         }
         parameter->setValue(IntegerValue(id));
         m_localID = id;
-        xylem_common::noteLocalIdChange();
+        xylem_common::localIdChanges.note();
         m_runtimeID.setLength(0);
     });
 }
@@ -284,7 +284,7 @@ int CComponentInfo::getLocalID(bool refresh) const {
         if (m_localID == -1 || refresh) {
             if (const iProperty* parameter = m_parameterProperties->find(u"ComponentLocalID"); parameter != nullptr) {
                 m_localID = parameter->getValue().getInteger();
-                xylem_common::noteLocalIdChange();
+                xylem_common::localIdChanges.note();
                 m_runtimeID.setLength(0);
             }
         }

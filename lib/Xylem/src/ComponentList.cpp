@@ -43,7 +43,7 @@ bool readMetric(const iComponentInfo* member, bool descending, std::int64_t& met
 
 CComponentList::CComponentList() {
     AddToLeakDetector();
-    xylem_common::noteNetworkChange();
+    xylem_common::networkChanges.note();
 }
 
 CComponentList::CComponentList(const CComponentList& other)
@@ -67,12 +67,12 @@ std::uint32_t CComponentList::addComponent(iComponentInfo* component, bool newLo
         if (component == nullptr) {
             throwNullDereference();
         }
-        const std::uint64_t changesBefore = xylem_common::localIdChangeCount();
+        const std::uint64_t changesBefore = xylem_common::localIdChanges.value();
         const bool wasMapped = mappingStillClean(changesBefore);
         const bool wasConfirmed = idsStillConfirmed(changesBefore);
         const std::uint32_t index = m_components.getSize();
         m_components.add(Ptr<iComponentInfo>(component));
-        xylem_common::noteNetworkChange();
+        xylem_common::networkChanges.note();
         MarkComponentIDMappingClean(false);
         m_idsConfirmed = false;
         int id = component->getLocalID(false);
@@ -93,7 +93,7 @@ std::uint32_t CComponentList::addComponent(iComponentInfo* component, bool newLo
         }
         if (wasConfirmed) {
             m_idsConfirmed = true;
-            m_confirmedAt = xylem_common::localIdChangeCount();
+            m_confirmedAt = xylem_common::localIdChanges.value();
         }
         return index;
     });
@@ -108,7 +108,7 @@ void CComponentList::assign(const iComponentList* source) {
             throw Exception(u"%ls", u"Attempt to assign a component list to itself.");
         }
         m_components.resize(0);
-        xylem_common::noteNetworkChange();
+        xylem_common::networkChanges.note();
         m_idsConfirmed = false;
         MarkComponentIDMappingClean(true);
         const std::uint32_t count = source->getComponentCount();
@@ -171,7 +171,7 @@ void CComponentList::clearComponents() {
         m_localIdIndex.clear();
         MarkComponentIDMappingClean(true);
         m_components.resize(0);
-        xylem_common::noteNetworkChange();
+        xylem_common::networkChanges.note();
         m_idsConfirmed = false;
     });
 }
@@ -219,7 +219,7 @@ bool CComponentList::replaceComponentInfoByIndex(std::uint32_t index, iComponent
         }
         component->setLocalID(old.getLocalID(false));
         m_components[index] = component;
-        xylem_common::noteNetworkChange();
+        xylem_common::networkChanges.note();
         m_idsConfirmed = false;
         return true;
     });
@@ -236,7 +236,7 @@ const Array<Ptr<iComponentInfo>>& CComponentList::getComponents() const { return
 
 bool CComponentList::confirmLocalIDs() {
     return guarded(kClass, u"confirmLocalIDs", [&] {
-        if (idsStillConfirmed(xylem_common::localIdChangeCount())) {
+        if (idsStillConfirmed(xylem_common::localIdChanges.value())) {
             return false;
         }
         m_idsConfirmed = false;
@@ -253,7 +253,7 @@ bool CComponentList::confirmLocalIDs() {
             MarkComponentIDMappingClean(false);
         }
         m_idsConfirmed = true;
-        m_confirmedAt = xylem_common::localIdChangeCount();
+        m_confirmedAt = xylem_common::localIdChanges.value();
         return assigned;
     });
 }
@@ -311,7 +311,7 @@ void CComponentList::sortComponents(std::uint32_t flags) {
             sorted[k] = std::move(m_components[order[k]]);
         }
         m_components = std::move(sorted);
-        xylem_common::noteMemberOrderChange();
+        xylem_common::memberOrderChanges.note();
         MarkComponentIDMappingClean(false);
     });
 }
@@ -336,7 +336,7 @@ bool CComponentList::reorderComponents(const Array<std::uint32_t>& from) {
             reordered[k] = std::move(m_components[from[k]]);
         }
         m_components = std::move(reordered);
-        xylem_common::noteMemberOrderChange();
+        xylem_common::memberOrderChanges.note();
         // An entry that gave a moved member's old place gives its new one. Entries of members that
         // stayed are right as they are; one left pointing elsewhere fails its check at a lookup.
         for (std::uint32_t k = 0; k < count; ++k) {
@@ -354,7 +354,7 @@ bool CComponentList::reorderComponents(const Array<std::uint32_t>& from) {
 }
 
 void CComponentList::onActivate() {
-    xylem_common::noteNetworkChange();
+    xylem_common::networkChanges.note();
     MarkComponentIDMappingClean(true);
     m_highestLocalId = -1;
     m_idsConfirmed = false;
@@ -362,7 +362,7 @@ void CComponentList::onActivate() {
 
 void CComponentList::onDeactivate() {
     m_components.resize(0);
-    xylem_common::noteNetworkChange();
+    xylem_common::networkChanges.note();
     m_localIdIndex.clear();
     m_idsConfirmed = false;
 }
@@ -370,7 +370,7 @@ void CComponentList::onDeactivate() {
 void CComponentList::MarkComponentIDMappingClean(bool clean) const {
     m_idMappingClean = clean;
     if (clean) {
-        m_mappedAt = xylem_common::localIdChangeCount();
+        m_mappedAt = xylem_common::localIdChanges.value();
     }
 }
 
@@ -415,7 +415,7 @@ int CComponentList::checkedIndex(int localID) const {
 
 void CComponentList::removeAt(std::uint32_t index) {
     m_components.remove(index);
-    xylem_common::noteNetworkChange();
+    xylem_common::networkChanges.note();
     MarkComponentIDMappingClean(false);
     m_idsConfirmed = false;
 }

@@ -16,13 +16,13 @@ constexpr const char16_t* kClass = u"CConnectionList";
 
 CConnectionList::CConnectionList() {
     AddToLeakDetector();
-    xylem_common::noteNetworkChange();
+    xylem_common::networkChanges.note();
 }
 
 CConnectionList::CConnectionList(const CConnectionList& other)
     : CountedObject(other), iConnectionList(other), PooledObject(other), m_connections(other.m_connections) {
     AddToLeakDetector();
-    xylem_common::noteNetworkChange();
+    xylem_common::networkChanges.note();
 }
 
 CConnectionList& CConnectionList::operator=(const CConnectionList& other) {
@@ -37,7 +37,7 @@ CConnectionList::~CConnectionList() {
 void CConnectionList::addConnection(int source, int destination, std::uint32_t& type) {
     guarded(kClass, u"addConnection", [&] {
         m_connections.add(ConnectionRecord{source, destination, type});
-        xylem_common::noteNetworkChange();
+        xylem_common::networkChanges.note();
     });
 }
 
@@ -50,7 +50,7 @@ void CConnectionList::assign(const iConnectionList* source) {
             throw Exception(u"%ls", u"Attempt to assign a connection list to itself.");
         }
         m_connections.resize(0);
-        xylem_common::noteNetworkChange();
+        xylem_common::networkChanges.note();
         const std::uint32_t count = source->getConnectionCount();
         for (std::uint32_t i = 0; i < count; ++i) {
             ConnectionRecord record;
@@ -63,7 +63,7 @@ void CConnectionList::assign(const iConnectionList* source) {
 void CConnectionList::clear() {
     guarded(kClass, u"clear", [&] {
         m_connections.resize(0);
-        xylem_common::noteNetworkChange();
+        xylem_common::networkChanges.note();
     });
 }
 
@@ -74,7 +74,7 @@ bool CConnectionList::findAndRemoveConnection(int source, int destination, int& 
             if (record.source == source && record.destination == destination) {
                 type = static_cast<int>(record.type);
                 m_connections.remove(i);
-                xylem_common::noteNetworkChange();
+                xylem_common::networkChanges.note();
                 return true;
             }
         }
@@ -111,7 +111,7 @@ void CConnectionList::getConnections(Array<int>& sources, Array<int>& destinatio
 void CConnectionList::removeConnection(std::uint32_t index) {
     guarded(kClass, u"removeConnection", [&] {
         m_connections.remove(index);
-        xylem_common::noteNetworkChange();
+        xylem_common::networkChanges.note();
     });
 }
 
@@ -124,7 +124,7 @@ void CConnectionList::setConnections(const Array<int>& sources, const Array<int>
             records.add(ConnectionRecord{sources[i], destinations[i], types[i]});
         }
         m_connections = std::move(records);
-        xylem_common::noteNetworkChange();
+        xylem_common::networkChanges.note();
     });
 }
 
@@ -149,11 +149,11 @@ std::uint32_t CConnectionList::getType(std::uint32_t index) const {
     return guarded(kClass, u"getType", [&] { return m_connections[index].type; });
 }
 
-void CConnectionList::onActivate() { xylem_common::noteNetworkChange(); }
+void CConnectionList::onActivate() { xylem_common::networkChanges.note(); }
 
 void CConnectionList::onDeactivate() {
     m_connections.resize(0);
-    xylem_common::noteNetworkChange();
+    xylem_common::networkChanges.note();
 }
 
 }  // namespace kestrel

@@ -11,39 +11,25 @@
 
 namespace kestrel::xylem_common {
 
-// Components and their lists are used by one thread at a time; the counts are atomic only so that
-// components on different threads never race on them, and a change on another thread that was
-// handed over with the component is seen as a change.
-inline std::atomic<std::uint64_t>& localIdChanges() {
-    static std::atomic<std::uint64_t> count{0};
-    return count;
-}
+// A count that only grows. Components and their lists are used by one thread at a time; the count
+// is atomic only so that components on different threads never race on it, and a change on
+// another thread that was handed over with the component is seen as a change.
+class ChangeCount {
+public:
+    void note() { m_count.fetch_add(1, std::memory_order_relaxed); }
+    std::uint64_t value() const { return m_count.load(std::memory_order_relaxed); }
 
-// Called wherever a component's kept local id may take another value.
-inline void noteLocalIdChange() { localIdChanges().fetch_add(1, std::memory_order_relaxed); }
+private:
+    std::atomic<std::uint64_t> m_count{0};
+};
 
-inline std::uint64_t localIdChangeCount() { return localIdChanges().load(std::memory_order_relaxed); }
-
-inline std::atomic<std::uint64_t>& networkChanges() {
-    static std::atomic<std::uint64_t> count{0};
-    return count;
-}
-
-// Called wherever which members a component list holds, or their places other than by a reorder,
-// a connection list's records or a component's neighbour lists may change, and wherever such a
-// list is made.
-inline void noteNetworkChange() { networkChanges().fetch_add(1, std::memory_order_relaxed); }
-
-inline std::uint64_t networkChangeCount() { return networkChanges().load(std::memory_order_relaxed); }
-
-inline std::atomic<std::uint64_t>& memberOrderChanges() {
-    static std::atomic<std::uint64_t> count{0};
-    return count;
-}
-
-// Called wherever a component list puts the members it holds in another order.
-inline void noteMemberOrderChange() { memberOrderChanges().fetch_add(1, std::memory_order_relaxed); }
-
-inline std::uint64_t memberOrderChangeCount() { return memberOrderChanges().load(std::memory_order_relaxed); }
+// Noted wherever a component's kept local id may take another value.
+inline ChangeCount localIdChanges;
+// Noted wherever which members a component list holds, or their places other than by a reorder, a
+// connection list's records or a component's neighbour lists may change, and wherever such a list
+// is made.
+inline ChangeCount networkChanges;
+// Noted wherever a component list puts the members it holds in another order.
+inline ChangeCount memberOrderChanges;
 
 }  // namespace kestrel::xylem_common

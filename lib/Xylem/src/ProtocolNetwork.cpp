@@ -172,10 +172,10 @@ private:
 
 std::uint64_t CProtocolInfo::NetworkChangeCount() {
     // Both counts only grow: the sum stands only while both do.
-    return xylem_common::localIdChangeCount() + xylem_common::networkChangeCount();
+    return xylem_common::localIdChanges.value() + xylem_common::networkChanges.value();
 }
 
-std::uint64_t CProtocolInfo::MemberOrderChangeCount() { return xylem_common::memberOrderChangeCount(); }
+std::uint64_t CProtocolInfo::MemberOrderChangeCount() { return xylem_common::memberOrderChanges.value(); }
 
 bool CProtocolInfo::ConsistencyCheck(iProtocolInfo* protocol) {
     return guarded(kClass, u"ConsistencyCheck", [&] {

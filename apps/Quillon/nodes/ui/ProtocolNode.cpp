@@ -150,6 +150,23 @@ std::vector<int> sourcesByDestination(const std::vector<Pipe>& pipes, std::size_
     return sources;
 }
 
+// The first count records of the connection list, as pipes.
+std::vector<Pipe> listedPipes(const kestrel::iConnectionList& connections, std::size_t count) {
+    std::vector<Pipe> pipes(count);
+    for (std::uint32_t k = 0; k < pipes.size(); ++k) {
+        connections.getConnection(k, pipes[k].source, pipes[k].destination, pipes[k].type);
+    }
+    return pipes;
+}
+
+// The connection list emptied and made to list the pipes, in their order.
+void listPipesAgain(kestrel::iConnectionList& connections, const std::vector<Pipe>& pipes) {
+    connections.clear();
+    for (Pipe pipe : pipes) {
+        connections.addConnection(pipe.source, pipe.destination, pipe.type);
+    }
+}
+
 // When the protocol holds the nodes' components and their pipes, only in another order (a node moved
 // past another in the reading order), puts its members and its list of connections in the nodes'
 // order, as a rebuild would leave them, without clearing and making again every component's lists
@@ -231,17 +248,12 @@ bool reorderHeldProtocol(kestrel::iProtocolInfo& protocol, const kestrel::Array<
             return false;
         }
     }
-    std::vector<Pipe> held(fresh.size());
-    for (std::uint32_t k = 0; k < held.size(); ++k) {
-        int source = 0;
-        int destination = 0;
-        std::uint32_t type = 0;
-        connections->getConnection(k, source, destination, type);
-        if (source < 0 || static_cast<std::size_t>(source) >= idRange || destination < 0 ||
-            static_cast<std::size_t>(destination) >= idRange) {
+    const std::vector<Pipe> held = listedPipes(*connections, fresh.size());
+    for (const Pipe& pipe : held) {
+        if (pipe.source < 0 || static_cast<std::size_t>(pipe.source) >= idRange || pipe.destination < 0 ||
+            static_cast<std::size_t>(pipe.destination) >= idRange) {
             return false;
         }
-        held[k] = Pipe{source, destination, type};
     }
     // Each source's pipes lie together in the held list, as a rebuild wrote them, and in the order
     // the node's ports now give.
@@ -282,10 +294,7 @@ bool reorderHeldProtocol(kestrel::iProtocolInfo& protocol, const kestrel::Array<
     if (!list->reorderComponents(from)) {
         return false;
     }
-    connections->clear();
-    for (Pipe pipe : fresh) {
-        connections->addConnection(pipe.source, pipe.destination, pipe.type);
-    }
+    listPipesAgain(*connections, fresh);
     // Where each node's pipes begin in the list: the pipes come node by node and the ids are unique.
     starts.clear();
     starts.reserve(count + 1);
@@ -435,6 +444,12 @@ void CProtocolNode::keepHeld(const kestrel::iProtocolInfo& protocol, const kestr
     m_held->orderAt = kestrel::CProtocolInfo::MemberOrderChangeCount();
 }
 
+bool CProtocolNode::checkSawHeld(const kestrel::Array<CLinkNode*>& nodes, const HeldCheck& check) const {
+    return check.m_standing && check.m_held == m_held.get() && check.m_networkAt == m_held->networkAt &&
+           check.m_orderAt == kestrel::CProtocolInfo::MemberOrderChangeCount() && check.m_seen == nodes.getSize() &&
+           nodes.getSize() == m_held->nodes.size();
+}
+
 CProtocolNode::HeldCheck CProtocolNode::StartHeldCheck() const {
     HeldCheck check;
     const kestrel::iProtocolInfo* protocol = GetProtocolInfo();
@@ -473,11 +488,10 @@ bool CProtocolNode::reorderAsHeld(kestrel::iProtocolInfo& protocol, const kestre
     std::vector<Pipe> fresh;
     std::vector<std::uint32_t> freshStarts;
     if (check.m_moved) {
-        std::vector<Pipe> held(starts.back());
+        const std::vector<Pipe> held = listedPipes(*connections, starts.back());
         int highest = 0;
-        for (std::uint32_t k = 0; k < held.size(); ++k) {
-            connections->getConnection(k, held[k].source, held[k].destination, held[k].type);
-            highest = std::max({highest, held[k].source, held[k].destination});
+        for (const Pipe& pipe : held) {
+            highest = std::max({highest, pipe.source, pipe.destination});
         }
         // Each node's pipes as it held them, node by node in the new order.
         fresh.reserve(held.size());
@@ -500,10 +514,7 @@ bool CProtocolNode::reorderAsHeld(kestrel::iProtocolInfo& protocol, const kestre
     }
     // In the nodes' order as held, the list is already what the reorder would list again.
     if (check.m_moved) {
-        connections->clear();
-        for (Pipe pipe : fresh) {
-            connections->addConnection(pipe.source, pipe.destination, pipe.type);
-        }
+        listPipesAgain(*connections, fresh);
     }
     keepHeld(protocol, nodes, std::move(freshStarts), true);
     return true;
@@ -598,11 +609,7 @@ void CProtocolNode::BuildProtocol(const kestrel::Array<CLinkNode*>& nodes, const
             return;
         }
         kestrel::iProtocolInfo* protocol = requiredProtocol(m_component.get());
-        // The check saw every node standing, and nothing changed after it saw them either.
-        if (heldStands(*protocol) && held.m_standing && held.m_held == m_held.get() &&
-            held.m_networkAt == m_held->networkAt &&
-            held.m_orderAt == kestrel::CProtocolInfo::MemberOrderChangeCount() && held.m_seen == nodes.getSize() &&
-            nodes.getSize() == m_held->nodes.size() &&
+        if (heldStands(*protocol) && checkSawHeld(nodes, held) &&
             ((!held.m_moved && !held.m_membersMoved) || reorderAsHeld(*protocol, nodes, held))) {
             return;
         }

@@ -286,6 +286,8 @@ private:
     // build that changed the protocol otherwise than by a reorder.
     std::unique_ptr<Held> m_held;
     bool heldStands(const kestrel::iProtocolInfo& protocol) const;
+    // Whether the check saw every one of the nodes standing, and nothing changed after it saw them.
+    bool checkSawHeld(const kestrel::Array<CLinkNode*>& nodes, const HeldCheck& check) const;
     void keepHeld(const kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkNode*>& nodes,
                   std::vector<std::uint32_t> starts, bool reorderable);
     // The protocol put in the nodes' order from the held one, as the reorder would put it; false,
