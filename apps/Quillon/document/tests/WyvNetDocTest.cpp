@@ -39,6 +39,16 @@ void moveTo(CWyvNetDoc* doc, const char16_t* name, QPoint at) {
     moved->SetLocation(moved->GetLocation() + at - moved->GetIconLocation());
 }
 
+// The edit, then an update in reading order; rebuilt, the model is emptied first, so that the
+// update builds it from the diagram whole.
+void editAndUpdate(CWyvNetDoc* doc, const std::function<void(CWyvNetDoc*)>& edit, bool rebuilt) {
+    edit(doc);
+    if (rebuilt) {
+        doc->GetRootNode()->GetProtocolInfo()->clearComponents();
+    }
+    doc->UpdateProtocol(doc->ReorderNodeObjects());
+}
+
 // Edits of the fixture protocol's pipes that several tests make.
 void addPipeFromReadToSub(CWyvNetDoc* doc) {
     ASSERT_NE(doc->GetView()->MakeLink(nodeNamed(doc, u"Read")->GetPort(CPort::PassPort),
@@ -376,11 +386,7 @@ TEST_F(WyvNetDoc, AnUpdateInReadingOrderBuildsAndMapsWhatTheDiagramHoldsNow) {
             CWyvNetDoc* doc = openFile("Demo.qnxml");
             ASSERT_NE(doc, nullptr);
             doc->UpdateProtocol(doc->ReorderNodeObjects());
-            edit.apply(doc);
-            if (rebuilt) {
-                doc->GetRootNode()->GetProtocolInfo()->clearComponents();
-            }
-            doc->UpdateProtocol(doc->ReorderNodeObjects());
+            editAndUpdate(doc, edit.apply, rebuilt);
             saved[rebuilt ? 1 : 0] = savedWithNeighbours(doc);
             kestrel::Array<CLinkNode*> nodes;
             doc->GetLinkNodes(nodes);
@@ -472,11 +478,7 @@ TEST_F(WyvNetDoc, AnUpdateAfterAReorderLeavesWhatARebuildLeavesWhateverChangedSi
             // A reorder, after which the model is known to hold the nodes in their new order.
             moveTo(doc, u"Write", QPoint(400, 200));
             doc->UpdateProtocol(doc->ReorderNodeObjects());
-            edit.apply(doc);
-            if (rebuilt) {
-                doc->GetRootNode()->GetProtocolInfo()->clearComponents();
-            }
-            doc->UpdateProtocol(doc->ReorderNodeObjects());
+            editAndUpdate(doc, edit.apply, rebuilt);
             saved[rebuilt ? 1 : 0] = savedWithNeighbours(doc);
             // And once more with nothing changed: the model stays as it is.
             doc->UpdateProtocol(doc->ReorderNodeObjects());
