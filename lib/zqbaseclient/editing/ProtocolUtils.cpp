@@ -264,9 +264,11 @@ void CProtocolUtils::GiveBackListRoom() {
     m_connectionsOfComponent = ComponentLists();
     m_mustBeBelow = ComponentLists();
     m_mustBeAbove = ComponentLists();
-    // What the last load left here are the reads of the load before, emptied.
-    m_readEntries = {};
-    m_readNotes = {};
+    // What the last load left here are the reads of the load before (or those an open noted),
+    // emptied. Assigned from empty lists, not from "{}": that would only empty them and keep the
+    // room.
+    m_readEntries = std::vector<MemberReads::Read>();
+    m_readNotes = std::vector<MemberReads::Notes>();
 }
 
 // The members are numbered by the location metric of their positions without offsets, ties in the
@@ -324,32 +326,7 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
                 notesRead.push_back({i, NotesAt(m_memberReads->m_notes, keptPlace)});
             }
         } else {
-            const kestrel::iPropertyCollection* values = component->getParameterValues();
-            read.component = component;
-            read.parameters = parameters;
-            read.stamp = stamp;
-            // The point is found by its place, kept for the layout's write.
-            read.pointPlace = values->findIndex(VLT_ComponentPoint);
-            if (read.pointPlace >= 0) {
-                read.pointProperty = values->get(static_cast<std::uint32_t>(read.pointPlace));
-            }
-            guarded(kClass, u"GetComponentPoint", [&] {
-                ReadPoint(read.pointProperty != nullptr ? &read.pointProperty->getRawValue() : nullptr, read.point.x,
-                          read.point.y);
-            });
-            GetComponentOffset(component, read.offset.x, read.offset.y);
-            int ports = 0;
-            GetComponentPorts(component, ports);
-            read.ports = static_cast<std::uint8_t>(ports);
-            read.hasMovedFrom = GetComponentMovedFrom(component, read.movedFrom.x, read.movedFrom.y);
-            if (const kestrel::iProperty* notesProperty = values->find(VLT_ComponentStickyNotes)) {
-                MemberReads::Notes notes{i, {}};
-                read.notes = ReadMemberNotes(notesProperty, {read.point.x - read.offset.x, read.point.y - read.offset.y},
-                                             notes.notes);
-                if (read.notes == MemberNotes::Read) {
-                    notesRead.push_back(std::move(notes));
-                }
-            }
+            ReadMember(component, parameters, stamp, i, read, notesRead);
         }
         // The component keeps its local id; it is read again at every load.
         localIDs.push_back(component->getLocalID(false));
@@ -416,6 +393,70 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         m_memberReads->m_reads.swap(entries);
         m_memberReads->m_notes.swap(notesRead);
     }
+}
+
+void CProtocolUtils::ReadMember(iComponentInfo* component, const kestrel::iParameterCollection* parameters,
+                                std::uint64_t stamp, std::uint32_t place, MemberReads::Read& read,
+                                std::vector<MemberReads::Notes>& notes) {
+    const kestrel::iPropertyCollection* values = component->getParameterValues();
+    read.component = component;
+    read.parameters = parameters;
+    read.stamp = stamp;
+    // The point is found by its place, kept for the layout's write.
+    read.pointPlace = values->findIndex(VLT_ComponentPoint);
+    if (read.pointPlace >= 0) {
+        read.pointProperty = values->get(static_cast<std::uint32_t>(read.pointPlace));
+    }
+    guarded(kClass, u"GetComponentPoint", [&] {
+        ReadPoint(read.pointProperty != nullptr ? &read.pointProperty->getRawValue() : nullptr, read.point.x,
+                  read.point.y);
+    });
+    GetComponentOffset(component, read.offset.x, read.offset.y);
+    int ports = 0;
+    GetComponentPorts(component, ports);
+    read.ports = static_cast<std::uint8_t>(ports);
+    read.hasMovedFrom = GetComponentMovedFrom(component, read.movedFrom.x, read.movedFrom.y);
+    if (const kestrel::iProperty* notesProperty = values->find(VLT_ComponentStickyNotes)) {
+        MemberReads::Notes found{place, {}};
+        read.notes = ReadMemberNotes(notesProperty, {read.point.x - read.offset.x, read.point.y - read.offset.y},
+                                     found.notes);
+        if (read.notes == MemberNotes::Read) {
+            notes.push_back(std::move(found));
+        }
+    }
+}
+
+void CProtocolUtils::NoteMemberRead(MemberReads& reads, iComponentInfo* component) {
+    if (component == nullptr) {
+        kestrel::throwNullDereference();
+    }
+    const auto place = static_cast<std::uint32_t>(reads.m_reads.size());
+    const kestrel::iParameterCollection* parameters = component->getParameterValuesAsParameterCollection();
+    const std::uint64_t stamp = parameters != nullptr ? parameters->getChangeStamp() : 0;
+    // A read that no load could take is not made.
+    if (stamp == 0) {
+        reads.NoteUnread(component);
+        return;
+    }
+    MemberReads::Read read;
+    const std::size_t notesBefore = reads.m_notes.size();
+    try {
+        ReadMember(component, parameters, stamp, place, read, reads.m_notes);
+    } catch (const kestrel::Exception&) {
+        reads.m_notes.resize(notesBefore);
+        reads.NoteUnread(component);
+        return;
+    }
+    reads.m_reads.push_back(read);
+    reads.m_placesMade = false;
+}
+
+void CProtocolUtils::MemberReads::NoteUnread(iComponentInfo* component) {
+    // No collection and no stamp: the place holds no read any load takes.
+    Read unread;
+    unread.component = component;
+    m_reads.push_back(unread);
+    m_placesMade = false;
 }
 
 void CProtocolUtils::AddMemberNotes(const std::vector<StickyNote>& notes, std::uint32_t number) {

@@ -785,29 +785,35 @@ std::vector<int> snapshotIDs(const Layout& layout) {
     return ids;
 }
 
-// A layout that keeps what it read of the members for the next one places them as a layout that
-// reads them all: after each edit between two layouts, both protocols are stored alike and both
-// layouts hold the same notes and local ids.
-TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
-    using Edit = std::function<void(Net&)>;
-    const auto added = [](Net& net, const std::string& name, const char16_t* point) {
-        kestrel::Ptr<iComponentInfo> component = protocol_test::newComponent(name);
-        component->getParameterValues()->define(VLT_ComponentPoint, kestrel::StringValue(point), 0);
-        net.protocol()->addComponent(component.get(), true);
-        return component->getLocalID(false);
-    };
-    // A copy of b as it stands, for the edits that put one back.
-    const auto copyOfB = [](Net& net) {
-        kestrel::Ptr<kestrel::CComponentInfo> copy(kestrel::CComponentInfo::newInstance());
-        *copy = *dynamic_cast<kestrel::CComponentInfo*>(net["b"]);
-        return copy;
-    };
-    // earlier, where given, runs before the first layout; edit before the third.
-    const struct {
-        const char* name;
-        Edit edit;
-        Edit earlier = nullptr;
-    } cases[] = {
+using MemberEdit = std::function<void(Net&)>;
+
+// A component added to net at point, its local id given.
+int addedMember(Net& net, const std::string& name, const char16_t* point) {
+    kestrel::Ptr<iComponentInfo> component = protocol_test::newComponent(name);
+    component->getParameterValues()->define(VLT_ComponentPoint, kestrel::StringValue(point), 0);
+    net.protocol()->addComponent(component.get(), true);
+    return component->getLocalID(false);
+}
+
+// A copy of b as it stands, for the edits that put one back.
+kestrel::Ptr<kestrel::CComponentInfo> copyOfB(Net& net) {
+    kestrel::Ptr<kestrel::CComponentInfo> copy(kestrel::CComponentInfo::newInstance());
+    *copy = *dynamic_cast<kestrel::CComponentInfo*>(net["b"]);
+    return copy;
+}
+
+// The edits between two layouts (or between the reads an open notes and the first layout) after
+// which reads kept must give what a fresh read gives, on keptReadsNet's members. earlier, where
+// given, runs before the reads are first made.
+struct MemberEditCase {
+    const char* name;
+    MemberEdit edit;
+    MemberEdit earlier = nullptr;
+};
+
+const std::vector<MemberEditCase>& memberEditCases() {
+    static const std::vector<MemberEditCase> cases = {
+        {"nothing changed", [](Net&) {}},
         {"a point moved through its parameter",
          [](Net& net) { net["b"]->getParameterValues()->find(VLT_ComponentPoint)->setValue(u"900 -400"); }},
         {"an offset given",
@@ -816,7 +822,7 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
          [](Net& net) { giveNotes(net["c"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"0 -1200 50 50", u"x", u"on c"}); }},
         {"the ports changed", [](Net& net) { givePorts(net["d"], {VLT_ComponentTakesInput}); }},
         {"a component added and piped",
-         [&](Net& net) { net.protocol()->connectComponents(net.id("c"), added(net, "e", u"10 -10"), 1); }},
+         [](Net& net) { net.protocol()->connectComponents(net.id("c"), addedMember(net, "e", u"10 -10"), 1); }},
         {"a component removed",
          [](Net& net) {
              net.protocol()->disconnectComponents(net.id("a"), net.id("b"));
@@ -824,14 +830,24 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
              net.protocol()->getComponentList()->deleteComponent(net.id("b"));
          }},
         {"a component added and another removed",
-         [&](Net& net) {
-             added(net, "e", u"2000 -2000");
+         [](Net& net) {
+             addedMember(net, "e", u"2000 -2000");
              net.protocol()->disconnectComponents(net.id("a"), net.id("d"));
              net.protocol()->getComponentList()->deleteComponent(net.id("d"));
          }},
+        // Every member at another place in the list, the noted one among them.
+        {"the members reordered, one of them moved",
+         [](Net& net) {
+             net["a"]->getParameterValues()->find(VLT_ComponentPoint)->setValue(u"100 -900");
+             Array<std::uint32_t> from;
+             for (const std::uint32_t k : {3u, 2u, 0u, 1u}) {
+                 from.add(k);
+             }
+             ASSERT_TRUE(net.protocol()->getComponentList()->reorderComponents(from));
+         }},
         {"a pipe added", [](Net& net) { net.protocol()->connectComponents(net.id("d"), net.id("c"), 1); }},
         {"an undo that puts back the parameters of before",
-         [&](Net& net) {
+         [](Net& net) {
              const auto before = copyOfB(net);
              net["b"]->getParameterValues()->find(VLT_ComponentPoint)->setValue(u"900 -400");
              net["b"]->getParameterValues()->define(VLT_ComponentOffset, kestrel::StringValue(u"5 5"), 0);
@@ -869,7 +885,7 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
         {"notes of another version given",
          [](Net& net) { giveNotes(net["b"], VLT_ComponentStickyNotes, {u"%VERSION 2%", u"0 -300", u"x", u"older"}); }},
         {"a member replaced by another object",
-         [&](Net& net) {
+         [](Net& net) {
              const auto copy = copyOfB(net);
              copy->getParameterValues()->find(VLT_ComponentPoint)->setValue(u"1200 -800");
              net.protocol()->getComponentList()->replaceComponentInfoByLocalID(net.id("b"), copy.get());
@@ -885,23 +901,46 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
                  }
              }
          },
-         [&](Net& net) {
-             const int id = added(net, "e", u"2000 -2000");
+         [](Net& net) {
+             const int id = addedMember(net, "e", u"2000 -2000");
              iComponentInfo* e = net.protocol()->getComponentList()->getComponentByLocalID(id);
              e->getParameterValues()->find(VLT_ComponentLocalID)->setValue(kestrel::IntegerValue(77));
          }},
     };
-    for (const auto& [name, edit, earlier] : cases) {
-        const auto build = [] {
-            auto net = std::make_unique<Net>("a@0,0 b@300,0 c@600,0 d@0,500", "a>b b>c a!d");
-            giveNotes((*net)["a"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"0 -1200 50 50", u"x", u"on a"});
-            // As the designer leaves the notes of a member that has none.
-            giveNotes((*net)["d"], VLT_ComponentStickyNotes, {u""});
-            (*net)["c"]->getParameterValues()->define(VLT_ComponentOffset, kestrel::StringValue(u"0 40"), 0);
-            return net;
-        };
-        std::unique_ptr<Net> keeping = build();
-        std::unique_ptr<Net> reading = build();
+    return cases;
+}
+
+// Lays keeping out with kept and reading with a fresh layout that reads everything: both write the
+// same members, store the same places and hold the same notes and local ids.
+void expectLaidOutAlike(Layout& kept, const Net& keeping, const Net& reading, const std::string& at) {
+    std::string keptChanged;
+    kept.run(keeping.protocol(), &keptChanged);
+    Layout fresh;
+    std::string freshChanged;
+    fresh.run(reading.protocol(), &freshChanged);
+    EXPECT_EQ(keptChanged, freshChanged) << at;
+    EXPECT_EQ(storedPlaces(keeping), storedPlaces(reading)) << at;
+    EXPECT_EQ(snapshotNotes(kept), snapshotNotes(fresh)) << at;
+    EXPECT_EQ(snapshotIDs(kept), snapshotIDs(fresh)) << at;
+}
+
+// The protocol the edits work on: a with a note, d with the empty notes the designer leaves, c
+// with an offset.
+std::unique_ptr<Net> keptReadsNet() {
+    auto net = std::make_unique<Net>("a@0,0 b@300,0 c@600,0 d@0,500", "a>b b>c a!d");
+    giveNotes((*net)["a"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"0 -1200 50 50", u"x", u"on a"});
+    giveNotes((*net)["d"], VLT_ComponentStickyNotes, {u""});
+    (*net)["c"]->getParameterValues()->define(VLT_ComponentOffset, kestrel::StringValue(u"0 40"), 0);
+    return net;
+}
+
+// A layout that keeps what it read of the members for the next one places them as a layout that
+// reads them all: after each edit between two layouts, both protocols are stored alike and both
+// layouts hold the same notes and local ids.
+TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
+    for (const auto& [name, edit, earlier] : memberEditCases()) {
+        std::unique_ptr<Net> keeping = keptReadsNet();
+        std::unique_ptr<Net> reading = keptReadsNet();
         CProtocolUtils::MemberReads reads;
         // Two layouts before the edit: the one after it finds the members it did not change as the
         // second left them, where the second found those the first wrote changed.
@@ -916,17 +955,70 @@ TEST(ProtocolLayout, ALayoutThatKeepsItsReadsPlacesAsOneThatReadsEverything) {
             }
             Layout kept;
             kept.KeepMemberReadsIn(&reads);
-            std::string keptChanged;
-            kept.run(keeping->protocol(), &keptChanged);
-            Layout fresh;
-            std::string freshChanged;
-            fresh.run(reading->protocol(), &freshChanged);
-            EXPECT_EQ(keptChanged, freshChanged) << name << ", layout " << pass;
-            EXPECT_EQ(storedPlaces(*keeping), storedPlaces(*reading)) << name << ", layout " << pass;
-            EXPECT_EQ(snapshotNotes(kept), snapshotNotes(fresh)) << name << ", layout " << pass;
-            EXPECT_EQ(snapshotIDs(kept), snapshotIDs(fresh)) << name << ", layout " << pass;
+            expectLaidOutAlike(kept, *keeping, *reading, std::string(name) + ", layout " + std::to_string(pass));
         }
     }
+}
+
+// Reads noted of every member before the first layout, as the designer's open notes them, and then
+// an edit: the layouts find what a layout that reads everything finds, the first and the next.
+// Before the edit, each member's note still stands; after it, the ones it changed do not.
+TEST(ProtocolLayout, ReadsNotedBeforeTheFirstLayoutPlaceAsALayoutThatReadsEverything) {
+    for (const auto& [name, edit, earlier] : memberEditCases()) {
+        std::unique_ptr<Net> keeping = keptReadsNet();
+        std::unique_ptr<Net> reading = keptReadsNet();
+        for (Net* net : {keeping.get(), reading.get()}) {
+            // A second member with notes, past the first place and with an offset, so that a note
+            // kept at the wrong place or placed without the offset shows.
+            giveNotes((*net)["c"], VLT_ComponentStickyNotes, {u"%VERSION 3%", u"600 -900 50 50", u"x", u"on c"});
+            if (earlier) {
+                earlier(*net);
+            }
+        }
+        Layout kept;
+        CProtocolUtils::MemberReads reads;
+        const auto& members = keeping->protocol()->getComponents();
+        for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+            kept.NoteMemberRead(reads, members[i].get());
+        }
+        for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+            EXPECT_TRUE(reads.StillAsRead(i, members[i].get())) << name << ", member " << i;
+        }
+        EXPECT_EQ(everything(*keeping, {"a", "b", "c", "d"}), everything(*reading, {"a", "b", "c", "d"})) << name;
+        edit(*keeping);
+        edit(*reading);
+        if (std::string(name) == "a point moved through its parameter") {
+            EXPECT_FALSE(reads.StillAsRead(1, keeping->protocol()->getComponents()[1].get()));
+            EXPECT_TRUE(reads.StillAsRead(0, keeping->protocol()->getComponents()[0].get()));
+        }
+        kept.KeepMemberReadsIn(&reads);
+        for (int pass = 0; pass < 2; ++pass) {
+            expectLaidOutAlike(kept, *keeping, *reading, std::string(name) + ", layout " + std::to_string(pass));
+            kept.ReleaseProtocol();
+        }
+    }
+}
+
+// A member that cannot be read is noted unread, and the members after it keep their places: the
+// layout reads it again (and fails as a layout that reads everything fails), the others stand.
+TEST(ProtocolLayout, AMemberNotedUnreadIsReadByTheLayout) {
+    std::unique_ptr<Net> net = keptReadsNet();
+    net->operator[]("b")->getParameterValues()->find(VLT_ComponentPoint)->setValue(u"7");
+    Layout layout;
+    CProtocolUtils::MemberReads reads;
+    const auto& members = net->protocol()->getComponents();
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        layout.NoteMemberRead(reads, members[i].get());
+    }
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        const bool isB = kestrel::test::narrow(members[i]->getName()) == "b";
+        EXPECT_EQ(reads.StillAsRead(i, members[i].get()), !isB) << i;
+    }
+    layout.KeepMemberReadsIn(&reads);
+    Layout fresh;
+    std::unique_ptr<Net> other = keptReadsNet();
+    other->operator[]("b")->getParameterValues()->find(VLT_ComponentPoint)->setValue(u"7");
+    EXPECT_EQ(raised([&] { layout.run(net->protocol()); }), raised([&] { fresh.run(other->protocol()); }));
 }
 
 // Blocks of ten as the layout benchmark builds them, at scattered places: b feeds b+1 and b+2,

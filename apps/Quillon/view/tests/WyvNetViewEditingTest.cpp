@@ -712,9 +712,12 @@ TEST_F(WyvNetViewEditingTest, ARightClickOnTheBackgroundShowsTheCanvasMenuAtThat
 // leaves every node where the engine put its component, every pipe stroked from its ports and
 // every pipe starter numbered and placed by its node, as moving every node would.
 TEST_F(WyvNetViewEditingTest, ALayoutAfterOneEditLeavesEveryNodePipeAndStarterWhereTheLayoutPutsThem) {
-    enum class Edit { Moved, Dragged, Marked };
-    for (const Edit edit : {Edit::Moved, Edit::Dragged, Edit::Marked}) {
-        SCOPED_TRACE(edit == Edit::Moved ? "moved without a marker" : edit == Edit::Dragged ? "dragged" : "marked");
+    enum class Edit { Moved, Dragged, Marked, MarkedThenDrawn };
+    for (const Edit edit : {Edit::Moved, Edit::Dragged, Edit::Marked, Edit::MarkedThenDrawn}) {
+        SCOPED_TRACE(edit == Edit::Moved     ? "moved without a marker"
+                     : edit == Edit::Dragged ? "dragged"
+                     : edit == Edit::Marked  ? "marked"
+                                             : "marked, then the protocol drawn again");
         CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 300, -50}, {u"C", 550, -50}, {u"D", 50, -450},
                                    {u"E", 300, -450}, {u"F", 550, -450}},
                                   {{0, 1, 1}, {1, 2, 1}, {0, 2, 2}, {3, 4, 1}, {3, 5, 2}}, true);
@@ -734,6 +737,11 @@ TEST_F(WyvNetViewEditingTest, ALayoutAfterOneEditLeavesEveryNodePipeAndStarterWh
             markers.movedFrom.format(u"%d %d", b->GetIconLocation().x(), b->GetIconLocation().y());
             markers.down = 300;
             CMoveMarkers::Write(b->GetComponentInfo(), markers);
+            if (edit == Edit::MarkedThenDrawn) {
+                // The drawing notes each member's read for the layout; one carrying markers must
+                // still be looked into.
+                doc->ClearAndRedrawProtocol(false, nullptr, true, false, false);
+            }
             view->AutoLayoutObjects();
         }
 

@@ -20,12 +20,14 @@
 #include "frame/model/WyvNetPaneTable.h"
 #include "view/ui/DesignModeBanner.h"
 #include "view/ui/DragDropScene.h"
+#include "view/model/MoveMarkers.h"
 #include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "diagram/GoPort.h"
 #include "diagram/GoText.h"
 #include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
@@ -455,8 +457,28 @@ void CWyvNetView::keepOrMakeLinks(NodeMap& map, std::vector<CGoObject*>& order) 
     }
 }
 
+namespace {
+
+// The layout's move-marker pass skips a member whose read still stands, taking it to carry no
+// markers: a member that carries them is noted unread.
+void noteLayoutRead(CProtocolUtils& engine, CProtocolUtils::MemberReads& reads, kestrel::iComponentInfo* member) {
+    const kestrel::iPropertyCollection* parameters = member->getParameterValues();
+    if (parameters == nullptr || parameters->find(CMoveMarkers::MovedFrom) != nullptr) {
+        reads.NoteUnread(member);
+    } else {
+        engine.NoteMemberRead(reads, member);
+    }
+}
+
+}  // namespace
+
+// Each member is read for the next layout right after its node is made, while it is in the cache:
+// the first layout after an open would meet every member of a large protocol cold. A member
+// changed later (by the open or the layout's write-back) moves its stamp and is read again.
 void CWyvNetView::CreateNodes(NodeMap& map) {
     CWyvNetDoc* doc = GetWyvNetDoc();
+    CProtocolUtils::MemberReads& reads = d->m_layoutReads;
+    reads.Clear();
     const auto* members = doc->GetRootNode()->GetComponents();
     if (members == nullptr) {
         return;
@@ -472,6 +494,9 @@ void CWyvNetView::CreateNodes(NodeMap& map) {
             // One member that cannot be drawn leaves the others drawn.
             e.appendCaughtAndThrownClass(kClass, u"CreateNodes");
             e.catchClass(kClass, u"CreateNodes");
+        }
+        if (member != nullptr) {
+            noteLayoutRead(d->m_layoutEngine, reads, member);
         }
     }
 }

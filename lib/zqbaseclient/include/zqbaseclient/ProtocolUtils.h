@@ -147,15 +147,19 @@ public:
     // only the members whose parameters changed: a member's read holds while it is the same object
     // with the same parameter collection, whose change stamp has not moved. A collection that keeps
     // no stamp is read every time. The local ids, the connections and the member list are always
-    // read as they are now.
+    // read as they are now. An editor that opens a protocol may note its members' reads here as it
+    // meets them (NoteMemberRead), so that even the first load finds them.
     class MemberReads {
     public:
         void Clear();
-        // Whether a load left its reads here.
+        // Whether a load (or the notes of an open) left reads here.
         bool HoldsReads() const { return !m_reads.empty(); }
-        // Whether the last load's read of the member at place (in the protocol's order then) still
-        // stands: the member's parameters have not changed since.
+        // Whether the read at place (in the protocol's order then) of the member still stands: the
+        // member's parameters have not changed since.
         bool StillAsRead(std::uint32_t place, const kestrel::iComponentInfo* component);
+        // The next place, in the protocol's order, holds component unread: a load reads it, and
+        // the places after it stay those of their members.
+        void NoteUnread(kestrel::iComponentInfo* component);
 
     private:
         friend class CProtocolUtils;
@@ -198,6 +202,12 @@ public:
     // The loads after this take what reads holds of members unchanged since, and leave theirs in it;
     // reads outlives the snapshot (null: every member is read).
     void KeepMemberReadsIn(MemberReads* reads) { m_memberReads = reads; }
+    // Reads component, the next of the protocol's members in their order, into reads as a load
+    // would read it now, so that the next load takes that read while the member's parameters do
+    // not change. An editor calls it while it has the member at hand: a load meets a large
+    // protocol's members cold. A member that cannot be read is noted unread; the load reads it
+    // again, and reports what it finds.
+    void NoteMemberRead(MemberReads& reads, kestrel::iComponentInfo* component);
     void SetContext(kestrel::iContext* context) { m_context = context; }
     void SetXPositionAlgorithm(XPositionRule rule, bool wantFurthest);
     void GetXPositionAlgorithm(XPositionRule& rule, bool& wantFurthest) const;
@@ -354,6 +364,11 @@ protected:
     // makes again in one step each (see PerceiveAdjacency).
     void GiveBackListRoom();
     void PerceiveComponentsAndPoints();
+    // What a load reads of component, the member at place, whose parameters (null when not asked
+    // for) stand at stamp: into read, and its notes, if it has any read, at the end of notes.
+    void ReadMember(kestrel::iComponentInfo* component, const kestrel::iParameterCollection* parameters,
+                    std::uint64_t stamp, std::uint32_t place, MemberReads::Read& read,
+                    std::vector<MemberReads::Notes>& notes);
     // The snapshot's notes of a member, from what its read holds.
     void AddMemberNotes(const std::vector<StickyNote>& notes, std::uint32_t number);
     // The notes held for the read at place (one must be).
