@@ -157,6 +157,23 @@ void CGoArea::tellChildrenMoved(QPoint by) {
     }
 }
 
+void CGoArea::AskForMoverList() const {
+    if (!m_movers.empty()) {
+        __builtin_prefetch(m_movers.data());
+    }
+}
+
+// A mover's move reads its class and kind at its start and its kept place (a port's or an icon's)
+// within its first three lines.
+void CGoArea::AskForMovers() const {
+    for (const CGoObject* child : m_movers) {
+        const char* bytes = reinterpret_cast<const char*>(child);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + 64);
+        __builtin_prefetch(bytes + 128);
+    }
+}
+
 void CGoArea::listMovers() {
     m_movers.clear();
     for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {

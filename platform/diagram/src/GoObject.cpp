@@ -132,6 +132,16 @@ void CGoObject::SetSpotLocationOffset(int spot, const CGoObject& other, int othe
     SetSpotLocation(spot, other.GetSpotLocation(otherSpot) + QPoint(dx, dy));
 }
 
+// A move reads the item's position, parent, scene and flags from Qt's private data of the item,
+// which lies apart from the object.
+void CGoObject::AskForPlace() const {
+    constexpr int kItemDataLines = 5;
+    const char* data = reinterpret_cast<const char*>(d_ptr.data());
+    for (int line = 0; line < kItemDataLines; ++line) {
+        __builtin_prefetch(data + line * 64);
+    }
+}
+
 void CGoObject::SetUpdateNeeded(bool needed) {
     if (needed) {
         update();

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include <QtGui/QPainter>
@@ -126,11 +126,13 @@ bool CGoPort::ValidDestinationPort() const { return true; }
 namespace {
 
 // The links a batch strokes when it ends, in the order they were first asked for, and the depth of
-// the batches alive.
+// the batches alive. Each link waiting is kept with the end that asked first, or with none once its
+// other end asked too; those are listed in bothEnds as well, in the order they became so.
 struct PendingStrokes {
     int depth = 0;
     std::vector<CGoLink*> order;
-    std::unordered_set<const CGoLink*> links;
+    std::unordered_map<const CGoLink*, const CGoPort*> links;
+    std::vector<CGoLink*> bothEnds;
 };
 
 PendingStrokes& pendingStrokes() {
@@ -149,7 +151,18 @@ CGoLinkStrokeBatch::~CGoLinkStrokeBatch() {
     if (--pending.depth > 0) {
         return;
     }
+    // A large diagram's links are not in the cache when the batch ends: the first lines of each
+    // (a link's own data and what its kinds add) are asked for a few links ahead. A prefetch reads
+    // nothing, so a link deleted meanwhile does no harm.
+    constexpr std::size_t kAhead = 6;
+    constexpr std::size_t kLinkLines = 4;
     for (std::size_t i = 0; i < pending.order.size(); ++i) {
+        if (i + kAhead < pending.order.size()) {
+            const char* ahead = reinterpret_cast<const char*>(pending.order[i + kAhead]);
+            for (std::size_t line = 0; line < kLinkLines; ++line) {
+                __builtin_prefetch(ahead + line * 64);
+            }
+        }
         CGoLink* link = pending.order[i];
         if (pending.links.erase(link) != 0) {
             link->AutoStroke();
@@ -157,15 +170,35 @@ CGoLinkStrokeBatch::~CGoLinkStrokeBatch() {
     }
     pending.order.clear();
     pending.links.clear();
+    pending.bothEnds.clear();
 }
 
 bool CGoLinkStrokeBatch::active() { return pendingStrokes().depth > 0; }
 
-void CGoLinkStrokeBatch::add(CGoLink* link) {
+void CGoLinkStrokeBatch::add(CGoLink* link, const CGoPort* end) {
     PendingStrokes& pending = pendingStrokes();
-    if (pending.links.insert(link).second) {
+    const auto [at, added] = pending.links.try_emplace(link, end);
+    if (added) {
         pending.order.push_back(link);
+    } else if (at->second != nullptr && at->second != end) {
+        at->second = nullptr;
+        pending.bothEnds.push_back(link);
     }
+}
+
+// A link stroked may delete others, which leave the waiting links meanwhile: each is looked up
+// before it is stroked. One stroked here leaves them too, so that the batch's end skips it.
+void CGoLinkStrokeBatch::StrokeBothEndsMoved() {
+    PendingStrokes& pending = pendingStrokes();
+    for (std::size_t i = 0; i < pending.bothEnds.size(); ++i) {
+        CGoLink* link = pending.bothEnds[i];
+        const auto at = pending.links.find(link);
+        if (at != pending.links.end() && at->second == nullptr) {
+            pending.links.erase(at);
+            link->AutoStroke();
+        }
+    }
+    pending.bothEnds.clear();
 }
 
 void CGoLinkStrokeBatch::forget(const CGoLink* link) {
@@ -179,7 +212,7 @@ void CGoLinkStrokeBatch::forget(const CGoLink* link) {
 void CGoPort::strokeLinks() {
     if (CGoLinkStrokeBatch::active()) {
         for (CGoLink* link : m_ends) {
-            CGoLinkStrokeBatch::add(link);
+            CGoLinkStrokeBatch::add(link, this);
         }
         return;
     }

@@ -477,6 +477,40 @@ TEST_F(GoPortLinks, ABatchStrokesTheLinkOnceWhenItEndsFromWhereItsPortsAre) {
     EXPECT_NE(link->GetPoints(), batched) << "without a batch a move strokes at once";
 }
 
+// Asked for them, a batch strokes at once the links both of whose ends moved, and only those; one
+// an end of which moves again is stroked again when the batch ends, from where its ports then are.
+TEST_F(GoPortLinks, ABatchStrokesALinkBothOfWhoseEndsMovedWhenAskedAndAgainIfAnEndMovesOn) {
+    link->AutoStroke();
+    const std::vector<QPoint> before = link->GetPoints();
+    std::vector<QPoint> both;
+    {
+        CGoLinkStrokeBatch batch;
+        left->SetLocation(QPoint(0, 300));
+        CGoLinkStrokeBatch::StrokeBothEndsMoved();
+        EXPECT_EQ(link->GetPoints(), before) << "one end moved: the link waits";
+        right->SetLocation(QPoint(350, 250));
+        CGoLinkStrokeBatch::StrokeBothEndsMoved();
+        both = link->GetPoints();
+        EXPECT_NE(both, before) << "both ends moved: stroked at once";
+        link->AutoStroke();
+        EXPECT_EQ(link->GetPoints(), both);
+        left->SetLocation(QPoint(0, 100));
+        EXPECT_EQ(link->GetPoints(), both) << "an end moved on: the link waits for the batch's end";
+    }
+    const std::vector<QPoint> after = link->GetPoints();
+    EXPECT_NE(after, both);
+    link->AutoStroke();
+    EXPECT_EQ(link->GetPoints(), after) << "stroked again from where its ports stand";
+    {
+        CGoLinkStrokeBatch batch;
+        left->SetLocation(QPoint(0, 0));
+        right->SetLocation(QPoint(300, 0));
+        doc.DeleteObject(link);
+        CGoLinkStrokeBatch::StrokeBothEndsMoved();
+        EXPECT_EQ(CountedLink::alive, 0) << "a link deleted once both ends moved is not stroked";
+    }
+}
+
 TEST_F(GoPortLinks, ALinkDeletedInsideABatchIsNotStrokedWhenItEnds) {
     {
         CGoLinkStrokeBatch batch;

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
@@ -91,7 +92,7 @@ protected:
     ~WyvNetViewEditingTest() override { CQNUserPreferences::GetInstance().layoutAlgorithm = keptAlgorithm; }
 
     // Members at their stored points, with pipes (from, to, port kind) between them.
-    CWyvNetDoc* diagram(std::initializer_list<Member> members, std::initializer_list<std::tuple<int, int, int>> pipes,
+    CWyvNetDoc* diagram(const std::vector<Member>& members, const std::vector<std::tuple<int, int, int>>& pipes,
                         bool automaticLayout) {
         auto protocol = newProtocol(u"Edited", VLT_ProtocolNode);
         auto* list = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
@@ -132,6 +133,14 @@ protected:
         return wide(step);
     }
     static QPoint iconCentre(const CLinkNode* node) { return node->GetIcon()->GetSpotLocation(GoSpotCenter); }
+    // Where the point of the node's component puts its icon (the document's y runs up).
+    static QPoint componentPlace(CLinkNode* node) {
+        CProtocolUtils utils;
+        int x = 0;
+        int y = 0;
+        utils.GetComponentPoint(node->GetComponentInfo(), x, y);
+        return QPoint(x, -y);
+    }
     // The middle of the pipe from the source's pass port to the target's input.
     static QPoint pipeMiddle(const CLinkNode* from, const CLinkNode* to) {
         const QPoint a = from->GetPort(CPort::PassPort)->GetSpotLocation(GoSpotCenter);
@@ -745,17 +754,13 @@ TEST_F(WyvNetViewEditingTest, ALayoutAfterOneEditLeavesEveryNodePipeAndStarterWh
             view->AutoLayoutObjects();
         }
 
-        CProtocolUtils utils;
         kestrel::Array<CLinkNode*> nodes;
         doc->GetLinkNodes(nodes);
         ASSERT_EQ(nodes.getSize(), 6u);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             CLinkNode* each = nodes[i];
             SCOPED_TRACE(QString::fromStdU16String(wide(each->GetName())).toStdString());
-            int x = 0;
-            int y = 0;
-            utils.GetComponentPoint(each->GetComponentInfo(), x, y);
-            EXPECT_EQ(each->GetIconLocation(), QPoint(x, -y)) << "the icon stands at its component's point";
+            EXPECT_EQ(each->GetIconLocation(), componentPlace(each)) << "the icon stands at its component's point";
             MoveMarkerValues left;
             EXPECT_FALSE(CMoveMarkers::Read(each->GetComponentInfo(), left)) << "the layout took the markers away";
             const bool starts = each == node(doc, u"A") || each == node(doc, u"D");
@@ -778,6 +783,75 @@ TEST_F(WyvNetViewEditingTest, ALayoutAfterOneEditLeavesEveryNodePipeAndStarterWh
         }
         EXPECT_EQ(doc->GetNumObjects(), 11u) << "six nodes and five pipes";
     }
+}
+
+TEST_F(WyvNetViewEditingTest, TheFirstLayoutMovesEveryNodeOfALongChainWholeWithItsPipes) {
+    // More nodes than the layout's walks ask for ahead, on a slant no layout keeps: the first layout
+    // moves every one of them, and a node moves whole, its icon and ports by its own distance.
+    constexpr int kNodes = 21;
+    std::vector<std::u16string> names;
+    std::vector<Member> members;
+    std::vector<std::tuple<int, int, int>> pipes;
+    for (int i = 0; i < kNodes; ++i) {
+        names.push_back(u"N" + std::u16string(1, static_cast<char16_t>(u'A' + i)));
+    }
+    for (int i = 0; i < kNodes; ++i) {
+        members.push_back({names[static_cast<std::size_t>(i)].c_str(), 50 + 37 * i, -50 - 13 * i});
+        if (i + 1 < kNodes) {
+            pipes.emplace_back(i, i + 1, 1);
+        }
+        if (i % 3 == 0 && i + 2 < kNodes) {
+            pipes.emplace_back(i, i + 2, 2);
+        }
+    }
+    CWyvNetDoc* doc = diagram(members, pipes, true);
+    CWyvNetView* view = doc->GetView();
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    ASSERT_EQ(nodes.getSize(), static_cast<std::uint32_t>(kNodes));
+    std::map<const CLinkNode*, QPoint> iconBefore;
+    std::map<const CGoObject*, QPoint> fromIcon;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        iconBefore[nodes[i]] = nodes[i]->GetIconLocation();
+        fromIcon[nodes[i]] = nodes[i]->GetTopLeft() - nodes[i]->GetIconLocation();
+        for (CPort* port : {nodes[i]->GetPort(CPort::InputPort), nodes[i]->GetPort(CPort::PassPort),
+                            nodes[i]->GetPort(CPort::FailPort)}) {
+            if (port != nullptr) {
+                fromIcon[port] = port->GetTopLeft() - nodes[i]->GetIconLocation();
+            }
+        }
+    }
+
+    const int lowest = view->AutoLayoutObjects();
+
+    int lowestBottom = 0;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        CLinkNode* each = nodes[i];
+        SCOPED_TRACE(QString::fromStdU16String(wide(each->GetName())).toStdString());
+        const QPoint icon = each->GetIconLocation();
+        EXPECT_EQ(icon, componentPlace(each)) << "the icon stands at its component's point";
+        EXPECT_EQ(icon, each->GetIcon()->GetLocation()) << "the icon's kept place is where its item stands";
+        EXPECT_NE(icon, iconBefore[each]) << "the first layout moves every node";
+        EXPECT_EQ(each->GetTopLeft() - icon, fromIcon[each]) << "the node moves whole";
+        for (CPort* port : {each->GetPort(CPort::InputPort), each->GetPort(CPort::PassPort),
+                            each->GetPort(CPort::FailPort)}) {
+            if (port != nullptr) {
+                EXPECT_EQ(port->GetTopLeft() - icon, fromIcon[port]) << "a port moves with its node";
+            }
+        }
+        lowestBottom = std::min(lowestBottom, each->GetSpotLocation(GoSpotBottomLeft).y());
+    }
+    EXPECT_EQ(lowest, lowestBottom);
+    std::size_t links = 0;
+    for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+        if (auto* link = dynamic_cast<CLink*>(doc->GetNextObjectAtTop(pos))) {
+            ++links;
+            const std::vector<QPoint> stroked = link->GetPoints();
+            link->AutoStroke();
+            EXPECT_EQ(link->GetPoints(), stroked) << "each pipe runs from its ports as they stand";
+        }
+    }
+    EXPECT_EQ(links, pipes.size());
 }
 
 TEST_F(WyvNetViewEditingTest, ALayoutByHandOnlySnapsAndTheNextProtocolLayoutAsksOnceAboutOffsets) {

@@ -1,6 +1,7 @@
 // CWyvNetView: the layout of the diagram after an edit, by the algorithm the user chose, with the
 // user's own moves kept as offsets, and the grid that follows the automatic-layout flag.
 #include <algorithm>
+#include <cassert>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -119,6 +120,55 @@ void layoutApplyMoveMarkers(kestrel::iProtocolInfo* protocol, CProtocolLayoutUti
     }
 }
 
+// A node the layout moves, and where the engine put its component (the engine's y runs down).
+struct LayoutMove {
+    CLinkNode* node;
+    int x;
+    int y;
+};
+
+// The nodes to move, from the engine's snapshot and the document's node map alone: a component
+// the layout left where it was, and that no user move put back to where it came from, has its icon
+// where the layout wants it, and its node is not touched. Decided on the snapshot's numbers, so a
+// component left alone is not itself looked at.
+std::vector<LayoutMove> layoutGatherMoves(CWyvNetDoc& doc, CProtocolLayoutUtils& engine,
+                                          const kestrel::BitsetValue& changed,
+                                          const std::unordered_set<std::uint32_t>& userMoved, bool all) {
+    std::vector<LayoutMove> moves;
+    const std::uint32_t count = engine.GetNumComponents();
+    moves.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!all && !changed.isOn(i) && userMoved.count(i) == 0) {
+            continue;
+        }
+        const int localID = engine.GetComponent(i)->getLocalID(false);
+        const auto found = doc.GetNodeMap().find(localID);
+        CLinkNode* node = found != doc.GetNodeMap().end() ? found->getValue() : nullptr;
+        if (node != nullptr) {
+            moves.push_back(LayoutMove{node, engine.GetPoint(i).x, engine.GetPoint(i).y});
+        }
+    }
+    return moves;
+}
+
+// Before the move of moves[k]: every node a move reaches is cold in a large diagram, and a move
+// reads the node, then its scene item and its list of movers, then the movers (its icon, ports and
+// their links' lists). Each is asked for a few nodes ahead, once what points to it has come.
+void layoutAskAheadOfMove(const std::vector<LayoutMove>& moves, std::size_t k) {
+    using NodeWalkHints::kAhead;
+    if (k + kAhead < moves.size()) {
+        NodeWalkHints::askForNode(moves[k + kAhead].node);
+    }
+    if (k + kAhead / 2 < moves.size()) {
+        const CLinkNode* next = moves[k + kAhead / 2].node;
+        next->AskForPlace();
+        next->AskForMoverList();
+    }
+    if (k + kAhead / 4 < moves.size()) {
+        moves[k + kAhead / 4].node->AskForMovers();
+    }
+}
+
 }  // namespace
 
 void CWyvNetView::SetGridForLayout(bool automaticLayout) {
@@ -201,7 +251,10 @@ int CWyvNetView::AutoLayoutObjects() {
         }
         int lowest = 0;
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            NodeWalkHints::askAhead(nodes, i);
+            // A node's place is read from its scene item.
+            if (const CLinkNode* ahead = NodeWalkHints::askAhead(nodes, i)) {
+                ahead->AskForPlace();
+            }
             lowest = std::min(lowest, nodes[i]->GetSpotLocation(GoSpotBottomLeft).y());
         }
         return lowest;
@@ -254,7 +307,7 @@ std::unordered_map<const CLinkNode*, QPoint> CWyvNetView::protocolLayout(
     if (notesChanged && doc.GetRootNode() != nullptr) {
         doc.GetRootNode()->ResetCommentLocations();
     }
-    // A link is stroked once, when every node has moved, rather than once per end.
+    // A link is stroked once, when both its nodes have moved, rather than once per end.
     CGoLinkStrokeBatch strokes;
     // The engine's snapshot holds every component's point as the layout wrote it (or found it, when
     // it stayed), so the points are not read back from the components' parameters. The update above
@@ -262,24 +315,25 @@ std::unordered_map<const CLinkNode*, QPoint> CWyvNetView::protocolLayout(
     // that no user move put back to where it came from, has its icon where the layout wants it, and
     // its node (with its links and pipe starter) is not touched.
     const bool trace = layoutTraceOn();
-    for (std::uint32_t i = 0; i < engine.GetNumComponents(); ++i) {
-        // Decided on the snapshot's numbers alone: a component left alone is not itself looked at.
-        if (!trace && !changed.isOn(i) && userMoved.count(i) == 0) {
-            continue;
-        }
-        const int localID = engine.GetComponent(i)->getLocalID(false);
-        const auto found = doc.GetNodeMap().find(localID);
-        CLinkNode* node = found != doc.GetNodeMap().end() ? found->getValue() : nullptr;
-        if (node == nullptr) {
-            continue;
-        }
-        const int x = engine.GetPoint(i).x;
-        const int y = engine.GetPoint(i).y;
-        // The engine places icons; the node's own left edge lies a little left of its icon.
+    const std::vector<LayoutMove> moves = layoutGatherMoves(doc, engine, changed, userMoved, trace);
+    moved.reserve(moves.size());
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        layoutAskAheadOfMove(moves, k);
+        CLinkNode* node = moves[k].node;
+        const int x = moves[k].x;
+        const int y = moves[k].y;
+        // The engine places icons; the node's own left edge lies a little left of its icon. The
+        // icon moves with its node, by the node's distance.
         const QPoint icon = node->GetIconLocation();
-        const QPoint topLeft = node->GetSpotLocation(GoSpotTopLeft);
-        node->SetSpotLocation(GoSpotTopLeft, x - (icon.x() - topLeft.x()), -y + (topLeft.y() - icon.y()));
-        moved[node] = node->GetIconLocation();
+        const QPoint topLeft = node->GetTopLeft();
+        const QPoint placed(x - (icon.x() - topLeft.x()), -y + (topLeft.y() - icon.y()));
+        node->SetLocation(placed);
+        const QPoint iconAfter = icon + (placed - topLeft);
+        assert(iconAfter == node->GetIconLocation());
+        moved[node] = iconAfter;
+        // Each node moves once: a pipe both of whose nodes have moved is stroked now, while its
+        // ports are at hand, rather than when every node has moved.
+        CGoLinkStrokeBatch::StrokeBothEndsMoved();
         if (trace) {
             const kestrel::WideString name = node->GetDisplayName();
             kestrel::Exception::debug(kLayoutDebugTarget, u"--> after layout %ls (%p) %d %d [%d %d]\n", name.c_str(),

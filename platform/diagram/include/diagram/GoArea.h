@@ -49,6 +49,10 @@ public:
     bool PtInObject(QPoint document) const override;
 
     void SetBoundingRect(const GoRect& bounds) override;
+    // For a walk that moves many areas (see AskForPlace): asks for the list of the children a move
+    // tells and, called a step or two later once that list has come, for those children's lines.
+    void AskForMoverList() const;
+    void AskForMovers() const;
     // Makes the rectangle exactly the union of the children's; nothing without children.
     void ShrinkToFit();
     CGoObject* Copy() const override;

@@ -79,6 +79,12 @@ public:
     void SetSpotLocationOffset(int spot, int x, int y, int dx, int dy);
     void SetSpotLocationOffset(int spot, const CGoObject& other, int otherSpot, int dx, int dy);
 
+    // For a walk that reads or sets the places of many objects in turn: asks for the lines of the
+    // object's scene item that its place is read from, a few objects before the walk reaches it, so
+    // that the misses of the objects ahead overlap instead of following one another. It changes
+    // nothing.
+    void AskForPlace() const;
+
     bool IsVisible() const { return isVisible(); }
     void SetVisible(bool visible) { setVisible(visible); }
     bool IsSelectable() const { return m_selectable; }

@@ -125,11 +125,17 @@ public:
     CGoLinkStrokeBatch(const CGoLinkStrokeBatch&) = delete;
     CGoLinkStrokeBatch& operator=(const CGoLinkStrokeBatch&) = delete;
 
+    // Strokes now, each once, the links both of whose ends moved since the last call (or since the
+    // batch began), rather than when the batch ends: for a walk that moves many objects in turn,
+    // while their ports are at hand. A link one of whose ends moves again later is stroked again
+    // then; one with a single end moved waits for the end of the batch.
+    static void StrokeBothEndsMoved();
+
 private:
     friend class CGoPort;
     friend class CGoLink;
 
     static bool active();
-    static void add(CGoLink* link);
+    static void add(CGoLink* link, const CGoPort* end);
     static void forget(const CGoLink* link);
 };
