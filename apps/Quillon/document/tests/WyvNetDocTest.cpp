@@ -762,6 +762,43 @@ TEST_F(WyvNetDoc, ReorderingEndsAsMovingEveryNodeAndPipeWould) {
     EXPECT_EQ(documentOrder(doc)[1], after);
 }
 
+// The reorder's walks ask for the nodes, ports and pipes they reach next: diagrams shorter and
+// longer than that look-ahead, added against reading order, end as moving everything would.
+TEST_F(WyvNetDoc, ReorderingEndsAsMovingEveryNodeAndPipeWouldAtEverySize) {
+    for (const int count : {1, 2, 3, 4, 5, 8, 9, 10, 13, 17, 40}) {
+        SCOPED_TRACE(count);
+        CWyvNetDoc* doc = newDocument();
+        CWyvNetView* view = doc->GetView();
+        // Node i reads i-th: each is added to the left of the one added before it.
+        std::vector<CLinkNode*> nodes(static_cast<std::size_t>(count));
+        for (int i = count - 1; i >= 0; --i) {
+            nodes[static_cast<std::size_t>(i)] =
+                doc->NewItem(newComponent(u"N").get(), QPoint(50 + i * 250, -50), false);
+        }
+        // A chain, the pipes made last to first; the first node's pass port also feeds the third.
+        for (int i = count - 2; i >= 0; --i) {
+            ASSERT_NE(view->MakeLink(nodes[static_cast<std::size_t>(i)]->GetPort(CPort::PassPort),
+                                     nodes[static_cast<std::size_t>(i) + 1]->GetPort(CPort::InputPort)),
+                      nullptr);
+        }
+        if (count >= 3) {
+            ASSERT_NE(view->MakeLink(nodes[0]->GetPort(CPort::PassPort), nodes[2]->GetPort(CPort::InputPort)), nullptr);
+        }
+        kestrel::Array<CLinkNode*> reading;
+        for (CLinkNode* node : nodes) {
+            reading.add(node);
+        }
+        const std::vector<CGoObject*> expected = orderAfterMovingEverything(doc, reading);
+        const std::vector<std::pair<QPoint, CLinkNode*>> placed = doc->ReorderNodeObjects();
+        EXPECT_EQ(documentOrder(doc), expected);
+        ASSERT_EQ(placed.size(), nodes.size());
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(placed[i].second, nodes[i]) << "at " << i;
+            EXPECT_EQ(placed[i].first, nodes[i]->GetIconLocation()) << "at " << i;
+        }
+    }
+}
+
 // The reorder answers the nodes in reading order, and leaves the document's nodes in it, whether a
 // few nodes moved out of an order the document kept (each put back into the rest) or many did, and
 // when two nodes stand at one place.

@@ -13,6 +13,7 @@
 #include "document/model/DocumentRules.h"
 #include "document/model/InternalShortcutPropertyHelper.h"
 #include "nodes/ui/LinkNode.h"
+#include "nodes/ui/NodeBitmap.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/ProtocolSearchResults.h"
 #include "core/model/WyvNetDocServices.h"
@@ -35,9 +36,14 @@ PlacedNodes iconPlaces(const kestrel::Array<CLinkNode*>& nodes) {
     PlacedNodes placed;
     placed.reserve(nodes.getSize());
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        const CLinkNode* next = NodeWalkHints::askAhead(nodes, i);
-        if (const CGoBitmap* icon = next != nullptr ? next->GetIcon() : nullptr) {
-            zqb::prefetchObject(icon, sizeof(CGoBitmap));
+        if (const CLinkNode* next = NodeWalkHints::askAhead(nodes, i)) {
+            // A node's own icon keeps its place past the lines of a plain image.
+            const CGoBitmap* icon = next->GetIcon();
+            if (icon != nullptr && icon == next->GetNodeIcon()) {
+                zqb::prefetchObject(icon, sizeof(CNodeBitmap));
+            } else if (icon != nullptr) {
+                zqb::prefetchObject(icon, sizeof(CGoBitmap));
+            }
         }
         placed.emplace_back(nodes[i]->GetIconLocation(), nodes[i]);
     }
@@ -143,6 +149,24 @@ bool staysOrdered(const CPort& port, const CWyvNetDoc::ReadingPlaces& placeOf) {
     return !ties || CWyvNetDoc::OrderedLinks(port, placeOf) == port.GetLinks();
 }
 
+// Before the walk of every node's ports reads nodes[i]: the ports of the node half the look-ahead
+// on, and the lists of links of the one a quarter on (whose ports were asked for earlier).
+void askForPortsAhead(const kestrel::Array<CLinkNode*>& nodes, std::uint32_t i) {
+    if (const CLinkNode* ahead = NodeWalkHints::askAhead(nodes, i)) {
+        for (int type = 0; type < 3; ++type) {
+            NodeWalkHints::askForPart(ahead->GetPort(type));
+        }
+    }
+    if (i + NodeWalkHints::kAhead / 4 < nodes.getSize()) {
+        const CLinkNode* near = nodes[i + NodeWalkHints::kAhead / 4];
+        for (int type = 0; type < 3; ++type) {
+            if (const CPort* port = near->GetPort(type); port != nullptr && !port->GetLinks().empty()) {
+                NodeWalkHints::askForPart(port->GetLinks().data());
+            }
+        }
+    }
+}
+
 bool isTopLevelIn(const CWyvNetDoc& doc, const CGoObject* object) {
     return object->GetDocument() == &doc && object->GetParent() == nullptr;
 }
@@ -172,6 +196,7 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, st
     std::vector<CPort*> sorted;
     std::optional<CWyvNetDoc::ReadingPlaces> placeOf;
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        askForPortsAhead(nodes, i);
         walkedFrom.push_back(static_cast<std::uint32_t>(links.size()));
         for (int type = 0; type < 3; ++type) {
             CPort* port = nodes[i]->GetPort(type);
@@ -203,6 +228,9 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, st
     std::vector<std::uint32_t> leftAt(nodes.getSize(), 0);
     std::uint32_t node = nodes.getSize();
     for (std::size_t i = links.size(); i > 0; --i) {
+        if (i > NodeWalkHints::kAhead) {
+            zqb::prefetchObject(links[i - 1 - NodeWalkHints::kAhead], sizeof(CGoObject));
+        }
         CGoLink* link = links[i - 1];
         if (!isTopLevelIn(doc, link)) {
             return false;
@@ -230,7 +258,13 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, st
     GoPosition at = order.empty() ? doc.GetLastObjectPos() : GoPosition(order.front());
     GoPosition before = at;
     doc.GetPrevObjectAtTop(before);
-    for (CGoObject* object : order) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        // The walk follows each object's link to the next: asked for ahead, the nodes' lines that
+        // hold it do not miss one after another (the links' lines were read just before).
+        if (i + NodeWalkHints::kAhead < firstLink) {
+            zqb::prefetchObject(order[i + NodeWalkHints::kAhead], sizeof(CGoObject));
+        }
+        CGoObject* object = order[i];
         if (at.object() == object) {
             before = at;
             doc.GetNextObjectAtTop(at);
