@@ -184,6 +184,10 @@ void SetList(kestrel::iProperty& property, const kestrel::Array<kestrel::WideStr
     setList(property, items, Sharing::Own);
 }
 
+bool HoldsList(const kestrel::iProperty& property, const kestrel::Array<kestrel::WideString>& items) {
+    return holdsList(property, items);
+}
+
 void SetCommonList(kestrel::iPropertyCollection* parameters, const char16_t* name,
                    const kestrel::Array<kestrel::WideString>& items) {
     if (kestrel::iProperty* property = parameters->find(name)) {

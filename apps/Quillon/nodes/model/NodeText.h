@@ -38,6 +38,8 @@ kestrel::iParameter* DeclareCommonText(kestrel::iComponentInfo* component, const
 void SetList(kestrel::iPropertyCollection* parameters, const char16_t* name, const kestrel::Array<kestrel::WideString>& items);
 // The same on the property found already.
 void SetList(kestrel::iProperty& property, const kestrel::Array<kestrel::WideString>& items);
+// Whether SetList of the items would leave the property as it is: it says what they say already.
+bool HoldsList(const kestrel::iProperty& property, const kestrel::Array<kestrel::WideString>& items);
 // SetList of a list that most components hold alike (ports, port help), shared as DeclareCommonText.
 void SetCommonList(kestrel::iPropertyCollection* parameters, const char16_t* name,
                    const kestrel::Array<kestrel::WideString>& items);

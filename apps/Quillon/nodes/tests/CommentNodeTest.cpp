@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "lists/model/NamedColors.h"
 #include "lists/ui/NamedColorsPage.h"
@@ -189,6 +191,28 @@ protected:
         node = CWyvNetUtils::FindNodeInDocByID(doc, 1);
         EXPECT_NE(node, nullptr);
         return doc;
+    }
+    // The same with the member's stored point and, unless none, its notes list as given.
+    CWyvNetDoc* drawMember(const char16_t* point, const std::vector<std::u16string>* notes, CLinkNode*& node) {
+        kestrel::Ptr<kestrel::CProtocolInfo> protocol{kestrel::CProtocolInfo::newInstance()};
+        protocol->setName(u"Protocol");
+        auto member = nodetest::component(u"Member");
+        nodetest::setText(member.get(), VLT_ComponentPoint, point);
+        if (notes != nullptr) {
+            nodetest::setTexts(member.get(), VLT_ComponentStickyNotes, *notes);
+        }
+        member->setLocalID(1);
+        static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()))
+            ->addComponent(member.get(), false);
+        CWyvNetDoc* doc = newDocument();
+        EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+        doc->GetView()->DrawProtocol(true, false);
+        node = CWyvNetUtils::FindNodeInDocByID(doc, 1);
+        EXPECT_NE(node, nullptr);
+        return doc;
+    }
+    static std::uint64_t stampOf(const CLinkNode* node) {
+        return node->GetComponentInfo()->getParameterValuesAsParameterCollection()->getChangeStamp();
     }
     // Types over the text of the note being edited in place.
     static void type(CCommentNode* note, const char* text) {
@@ -637,6 +661,111 @@ TEST_F(CommentViewTest, AWindowTooSmallForThePromptNeverShowsIt) {
     roomy->SetScale(10);
     roomy->DrawDoSomethingPrompt(painter);
     EXPECT_FALSE(roomy->IsPromptDone());
+}
+
+// The first update after a drawing writes back a node's point and notes unless the model holds them
+// exactly as the update writes them: a point in another spelling, or notes read otherwise than they
+// are written, are written again; the rest is left as it is, not even set again.
+TEST_F(CommentViewTest, TheFirstUpdateAfterADrawingWritesWhatTheModelDoesNotHoldAsItIsWritten) {
+    const std::vector<std::u16string> empty;
+    const std::vector<std::u16string> narrow = {u"%VERSION 3%", u"10 20 30 40", u"0 0 255 NoGradient", u"x"};
+    const std::vector<std::u16string> stray = {u"stray"};
+    struct Case {
+        const char* what;
+        const char16_t* point;
+        const std::vector<std::u16string>* notes;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"a point as written, no notes list", u"300 -200", nullptr, false},
+        {"a point as written, an empty notes list", u"300 -200", &empty, false},
+        {"a comma between", u"300,-200", &empty, true},
+        {"extra spaces", u"300  -200", &empty, true},
+        {"no point", u"", &empty, true},
+        {"a note narrower than notes are", u"300 -200", &narrow, true},
+        {"a lone element, no note", u"300 -200", &stray, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLinkNode* node = nullptr;
+        CWyvNetDoc* doc = drawMember(c.point, c.notes, node);
+        ASSERT_NE(node, nullptr);
+        kestrel::iComponentInfo* member = node->GetComponentInfo();
+        const std::uint64_t before = stampOf(node);
+        const std::u16string notesBefore = nodetest::listOf(member, VLT_ComponentStickyNotes);
+
+        doc->UpdateProtocol();
+        const QPoint icon = node->GetIconLocation();
+        EXPECT_EQ(QString::fromStdU16String(nodetest::valueOf(member, VLT_ComponentPoint)),
+                  QStringLiteral("%1 %2").arg(icon.x()).arg(icon.y()));
+        EXPECT_EQ(stampOf(node) != before, c.rewritten);
+        const std::u16string notes = nodetest::listOf(member, VLT_ComponentStickyNotes);
+        if (c.notes == &narrow) {
+            EXPECT_EQ(notes.rfind(u"%VERSION 3%|10 20 300 ", 0), 0u);
+        } else if (c.notes == &stray) {
+            EXPECT_EQ(notes, u"");
+        } else {
+            EXPECT_EQ(notes, notesBefore);
+        }
+    }
+}
+
+// A drawing of a model that holds the node's point and notes as an update writes them: the first
+// update leaves them, but writes them again after the node or its note moved, or after another
+// writer changed the parameters.
+TEST_F(CommentViewTest, AfterADrawingOfWhatIsWrittenEveryLaterChangeIsStillWrittenBack) {
+    struct Change {
+        const char* what;
+        std::function<void(CLinkNode&)> apply;
+        bool changesModel;
+    };
+    const Change changes[] = {
+        {"nothing", [](CLinkNode&) {}, false},
+        {"the node moved", [](CLinkNode& n) { n.SetLocation(n.GetLocation() + QPoint(30, -20)); }, true},
+        {"its note moved",
+         [](CLinkNode& n) { n.GetComments()[0]->SetLocation(n.GetComments()[0]->GetTopLeft() + QPoint(40, 0)); },
+         true},
+        {"the point set by another writer",
+         [](CLinkNode& n) { n.GetParameters()->find(VLT_ComponentPoint)->setValue(u"1,2"); }, false},
+        {"the notes set by another writer",
+         [](CLinkNode& n) { n.GetParameters()->find(VLT_ComponentStickyNotes)->setValue(u"stray"); }, false},
+    };
+    // The notes as an update writes them (a note's height is its own).
+    std::vector<std::u16string> written;
+    {
+        const std::vector<std::u16string> one = {u"%VERSION 3%", u"400 -100 300 200", u"255 255 0", u"x"};
+        CLinkNode* node = nullptr;
+        CWyvNetDoc* doc = drawMember(u"300 -200", &one, node);
+        ASSERT_NE(node, nullptr);
+        doc->UpdateProtocol();
+        kestrel::Array<kestrel::WideString> items;
+        node->GetParameters()->find(VLT_ComponentStickyNotes)->getValue().getArray(items);
+        for (std::uint32_t i = 0; i < items.getSize(); ++i) {
+            written.push_back(nodetest::text(items[i]));
+        }
+        ASSERT_EQ(written.size(), 4u);
+    }
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        CLinkNode* node = nullptr;
+        CWyvNetDoc* doc = drawMember(u"300 -200", &written, node);
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->GetComments().getSize(), 1u);
+        kestrel::iComponentInfo* member = node->GetComponentInfo();
+        const std::u16string point = nodetest::valueOf(member, VLT_ComponentPoint);
+        const std::u16string notes = nodetest::listOf(member, VLT_ComponentStickyNotes);
+        change.apply(*node);
+
+        doc->UpdateProtocol();
+        const QPoint icon = node->GetIconLocation();
+        EXPECT_EQ(QString::fromStdU16String(nodetest::valueOf(member, VLT_ComponentPoint)),
+                  QStringLiteral("%1 %2").arg(icon.x()).arg(icon.y()));
+        const QPoint note = node->GetComments()[0]->GetTopLeft();
+        const std::u16string stored = nodetest::listOf(member, VLT_ComponentStickyNotes);
+        EXPECT_EQ(QString::fromStdU16String(stored).section(u'|', 1, 1).section(u' ', 0, 1),
+                  QStringLiteral("%1 %2").arg(note.x()).arg(note.y()));
+        EXPECT_EQ(nodetest::valueOf(member, VLT_ComponentPoint) != point || stored != notes, change.changesModel);
+    }
 }
 
 // The window closed while its node is selected and a note of the node is being edited: the node goes

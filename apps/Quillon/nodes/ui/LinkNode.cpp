@@ -281,6 +281,9 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
         UpdateAddOnImages();
         // The node's own notes; a protocol's notes are read when first asked for.
         CLinkNode::AddComments();
+        if (placeFromSettings) {
+            noteStoredAsWrittenBack();
+        }
     });
 }
 
@@ -482,6 +485,27 @@ void CLinkNode::saveLocation(QPoint location) {
         }
         m_component->reCalcLocationMetric();
     }
+}
+
+void CLinkNode::noteStoredAsWrittenBack() {
+    checkWrittenBack();
+    kestrel::iPropertyCollection* parameters = GetParameters();
+    const kestrel::iProperty* point = parameters != nullptr ? parameters->find(VLT_ComponentPoint) : nullptr;
+    if (m_writtenBack.stamp == 0 || point == nullptr) {
+        return;
+    }
+    const QPoint location = GetIconLocation();
+    char16_t text[kPointTextUnits];
+    writePointText(location, text);
+    kestrel::Array<kestrel::WideString> items;
+    if (!holdsText(*point, text) || m_component->getLocationMetric() != storedLocationMetric(location) ||
+        !notesStoredAsWritten(items)) {
+        return;
+    }
+    m_writtenBack.locationKnown = true;
+    m_writtenBack.location = location;
+    m_writtenBack.notesKnown = true;
+    m_writtenBack.notes = std::move(items);
 }
 
 QPoint CLinkNode::GetStoredLocation() const {

@@ -514,6 +514,16 @@ private:
     void LeaveMainFrame() noexcept;
     // SaveLocation's write, or its finding that the point already says it.
     void saveLocation(QPoint location);
+    // The end of Initialize from the stored point, while the component is at hand: when a write-back
+    // now would write nothing (the point's text is exactly what saveLocation writes for the icon's
+    // place and the location metric goes by it, the stored notes are exactly what SaveComments
+    // writes), the memo says so, and the first write-back after an open does not look into every
+    // component's parameters again on cold memory. Otherwise the memo stays empty.
+    void noteStoredAsWrittenBack();
+    // The stored elements of the node's notes, as SaveComments writes them.
+    kestrel::Array<kestrel::WideString> commentItems() const;
+    // Whether SaveComments would leave the stored notes as they are; items receives what it writes.
+    bool notesStoredAsWritten(kestrel::Array<kestrel::WideString>& items) const;
     void updatePorts();
     void placePorts();
     // The count label of an output port, made hidden at its first need.

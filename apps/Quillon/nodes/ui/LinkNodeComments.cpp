@@ -67,17 +67,30 @@ bool sameItems(const kestrel::Array<kestrel::WideString>& a, const kestrel::Arra
 
 }  // namespace
 
+kestrel::Array<kestrel::WideString> CLinkNode::commentItems() const {
+    kestrel::Array<kestrel::WideString> items;
+    if (m_comments.getSize() > 0) {
+        items.add(CStickyNoteStore::VersionElement());
+    }
+    for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
+        m_comments[i]->SaveComment(items);
+    }
+    return items;
+}
+
+bool CLinkNode::notesStoredAsWritten(kestrel::Array<kestrel::WideString>& items) const {
+    items = commentItems();
+    const kestrel::iPropertyCollection* parameters = GetParameters();
+    const kestrel::iProperty* stored = parameters != nullptr ? parameters->find(VLT_ComponentStickyNotes) : nullptr;
+    // Without the parameter SaveComments writes nothing.
+    return stored == nullptr || NodeText::HoldsList(*stored, items);
+}
+
 void CLinkNode::SaveComments() {
     kestrel::guarded(kClass, u"SaveComments", [&] {
         checkWrittenBack();
         // The list is written whole at the end, so a failure part-way leaves the stored notes.
-        kestrel::Array<kestrel::WideString> items;
-        if (m_comments.getSize() > 0) {
-            items.add(CStickyNoteStore::VersionElement());
-        }
-        for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
-            m_comments[i]->SaveComment(items);
-        }
+        const kestrel::Array<kestrel::WideString> items = commentItems();
         if (m_writtenBack.notesKnown && sameItems(m_writtenBack.notes, items)) {
             return;
         }
