@@ -1,7 +1,6 @@
 // CWyvNetView: the layout of the diagram after an edit, by the algorithm the user chose, with the
 // user's own moves kept as offsets, and the grid that follows the automatic-layout flag.
 #include <algorithm>
-#include <cassert>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -322,15 +321,12 @@ std::unordered_map<const CLinkNode*, QPoint> CWyvNetView::protocolLayout(
         CLinkNode* node = moves[k].node;
         const int x = moves[k].x;
         const int y = moves[k].y;
-        // The engine places icons; the node's own left edge lies a little left of its icon. The
-        // icon moves with its node, by the node's distance.
+        // The engine places icons; the node's own left edge lies a little left of its icon.
         const QPoint icon = node->GetIconLocation();
         const QPoint topLeft = node->GetTopLeft();
-        const QPoint placed(x - (icon.x() - topLeft.x()), -y + (topLeft.y() - icon.y()));
-        node->SetLocation(placed);
-        const QPoint iconAfter = icon + (placed - topLeft);
-        assert(iconAfter == node->GetIconLocation());
-        moved[node] = iconAfter;
+        node->SetLocation(QPoint(x - (icon.x() - topLeft.x()), -y + (topLeft.y() - icon.y())));
+        // Read where the move put it: the icon's lines came with the move.
+        moved[node] = node->GetIconLocation();
         // Each node moves once: a pipe both of whose nodes have moved is stroked now, while its
         // ports are at hand, rather than when every node has moved.
         CGoLinkStrokeBatch::StrokeBothEndsMoved();
