@@ -178,32 +178,26 @@ class CommentViewTest : public DocumentFixture {
 protected:
     // A document showing a protocol of one member with an empty notes list.
     CWyvNetDoc* showNode(CLinkNode*& node) {
-        kestrel::Ptr<kestrel::CProtocolInfo> protocol{kestrel::CProtocolInfo::newInstance()};
-        protocol->setName(u"Protocol");
         auto member = nodetest::component(u"Member");
         nodetest::setTexts(member.get(), VLT_ComponentStickyNotes, {});
-        member->setLocalID(1);
-        static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()))
-            ->addComponent(member.get(), false);
-        CWyvNetDoc* doc = newDocument();
-        EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
-        doc->GetView()->DrawProtocol(true, false);
-        node = CWyvNetUtils::FindNodeInDocByID(doc, 1);
-        EXPECT_NE(node, nullptr);
-        return doc;
+        return show(member.get(), node);
     }
     // The same with the member's stored point and, unless none, its notes list as given.
     CWyvNetDoc* drawMember(const char16_t* point, const std::vector<std::u16string>* notes, CLinkNode*& node) {
-        kestrel::Ptr<kestrel::CProtocolInfo> protocol{kestrel::CProtocolInfo::newInstance()};
-        protocol->setName(u"Protocol");
         auto member = nodetest::component(u"Member");
         nodetest::setText(member.get(), VLT_ComponentPoint, point);
         if (notes != nullptr) {
             nodetest::setTexts(member.get(), VLT_ComponentStickyNotes, *notes);
         }
+        return show(member.get(), node);
+    }
+    // A document drawing a protocol of member alone, as local id 1.
+    CWyvNetDoc* show(kestrel::iComponentInfo* member, CLinkNode*& node) {
+        kestrel::Ptr<kestrel::CProtocolInfo> protocol{kestrel::CProtocolInfo::newInstance()};
+        protocol->setName(u"Protocol");
         member->setLocalID(1);
         static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()))
-            ->addComponent(member.get(), false);
+            ->addComponent(member, false);
         CWyvNetDoc* doc = newDocument();
         EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
         doc->GetView()->DrawProtocol(true, false);
