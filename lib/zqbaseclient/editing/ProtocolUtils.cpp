@@ -447,15 +447,18 @@ void CProtocolUtils::NoteMemberRead(MemberReads& reads, iComponentInfo* componen
         reads.NoteUnread(component);
         return;
     }
-    reads.m_reads.push_back(read);
-    reads.m_placesMade = false;
+    reads.add(read);
 }
 
 void CProtocolUtils::MemberReads::NoteUnread(iComponentInfo* component) {
     // No collection and no stamp: the place holds no read any load takes.
     Read unread;
     unread.component = component;
-    m_reads.push_back(unread);
+    add(unread);
+}
+
+void CProtocolUtils::MemberReads::add(const Read& read) {
+    m_reads.push_back(read);
     m_placesMade = false;
 }
 

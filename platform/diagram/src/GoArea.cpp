@@ -7,6 +7,7 @@
 #include "diagram/GoCoordinates.h"
 #include "diagram/GoDocument.h"
 #include "diagram/GoPort.h"
+#include "GoMemoryLines.h"
 
 namespace {
 
@@ -166,11 +167,9 @@ void CGoArea::AskForMoverList() const {
 // A mover's move reads its class and kind at its start and its kept place (a port's or an icon's)
 // within its first three lines.
 void CGoArea::AskForMovers() const {
+    constexpr std::size_t kMoverLines = 3;
     for (const CGoObject* child : m_movers) {
-        const char* bytes = reinterpret_cast<const char*>(child);
-        __builtin_prefetch(bytes);
-        __builtin_prefetch(bytes + 64);
-        __builtin_prefetch(bytes + 128);
+        diagram_memory::askForLines(child, kMoverLines);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "diagram/GoArea.h"
 #include "diagram/GoDocument.h"
+#include "GoMemoryLines.h"
 
 CGoObject::CGoObject() : CGoObject(false) {}
 
@@ -135,11 +136,8 @@ void CGoObject::SetSpotLocationOffset(int spot, const CGoObject& other, int othe
 // A move reads the item's position, parent, scene and flags from Qt's private data of the item,
 // which lies apart from the object.
 void CGoObject::AskForPlace() const {
-    constexpr int kItemDataLines = 5;
-    const char* data = reinterpret_cast<const char*>(d_ptr.data());
-    for (int line = 0; line < kItemDataLines; ++line) {
-        __builtin_prefetch(data + line * 64);
-    }
+    constexpr std::size_t kItemDataLines = 5;
+    diagram_memory::askForLines(d_ptr.data(), kItemDataLines);
 }
 
 void CGoObject::SetUpdateNeeded(bool needed) {

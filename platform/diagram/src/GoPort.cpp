@@ -12,6 +12,7 @@
 #include "diagram/GoArea.h"
 #include "diagram/GoDocument.h"
 #include "diagram/GoLink.h"
+#include "GoMemoryLines.h"
 
 CGoPort::CGoPort() { HearMovesWithArea(); }
 
@@ -158,10 +159,7 @@ CGoLinkStrokeBatch::~CGoLinkStrokeBatch() {
     constexpr std::size_t kLinkLines = 4;
     for (std::size_t i = 0; i < pending.order.size(); ++i) {
         if (i + kAhead < pending.order.size()) {
-            const char* ahead = reinterpret_cast<const char*>(pending.order[i + kAhead]);
-            for (std::size_t line = 0; line < kLinkLines; ++line) {
-                __builtin_prefetch(ahead + line * 64);
-            }
+            diagram_memory::askForLines(pending.order[i + kAhead], kLinkLines);
         }
         CGoLink* link = pending.order[i];
         if (pending.links.erase(link) != 0) {

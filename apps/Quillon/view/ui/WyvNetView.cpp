@@ -27,7 +27,6 @@
 #include "diagram/GoPort.h"
 #include "diagram/GoText.h"
 #include "kestrel/iComponentInfo.h"
-#include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
@@ -462,8 +461,8 @@ namespace {
 // The layout's move-marker pass skips a member whose read still stands, taking it to carry no
 // markers: a member that carries them is noted unread.
 void noteLayoutRead(CProtocolUtils& engine, CProtocolUtils::MemberReads& reads, kestrel::iComponentInfo* member) {
-    const kestrel::iPropertyCollection* parameters = member->getParameterValues();
-    if (parameters == nullptr || parameters->find(CMoveMarkers::MovedFrom) != nullptr) {
+    MoveMarkerValues markers;
+    if (CMoveMarkers::Read(member, markers)) {
         reads.NoteUnread(member);
     } else {
         engine.NoteMemberRead(reads, member);

@@ -191,6 +191,8 @@ public:
         kestrel::AddressNumbers m_placeOf;
         bool m_placesMade = false;
         void MakePlaces();
+        // The next place's read; the places are made again when next asked for.
+        void add(const Read& read);
         // The read of component as it is now, or null.
         const Read* Find(std::uint32_t place, const kestrel::iComponentInfo* component,
                          const kestrel::iParameterCollection* parameters, std::uint64_t stamp);
