@@ -23,6 +23,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/MemoryHints.h"
 #include "zqbaseclient/PropertyCollectionData.h"
 #include "zqParser/ImplementationOptions.h"
 #include "zqParser/ParameterCollection.h"
@@ -339,6 +340,11 @@ void CParameter::onDeactivate() {
     }
     releaseScriptRuns();
     CProperty::onDeactivate();
+}
+
+void CParameter::AskForReleaseLines() const {
+    zqb::prefetchObject(this, sizeof(CParameter));
+    CProperty::AskForReleaseLines();
 }
 
 CParameter::EvaluationCaches& CParameter::caches() const {

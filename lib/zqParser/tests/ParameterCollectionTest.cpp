@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -60,6 +61,21 @@ Ptr<CParameterCollection> collectionOf(std::initializer_list<const char16_t*> na
         parameterOf(*collection, group)->addMember(member);
     }
     return collection;
+}
+
+// Fills the parameters' pool to its limit of idle objects.
+void fillIdleParameters() {
+    auto& pool = CParameter::m_class();
+    const auto limit = static_cast<std::uint32_t>(CParameter::kPoolLimit);
+    std::vector<Ptr<CParameter>> made;
+    while (pool.getIdleCount() > 0) {
+        made.emplace_back(CParameter::newInstance());
+    }
+    while (made.size() < limit) {
+        made.emplace_back(CParameter::newInstance());
+    }
+    made.clear();
+    ASSERT_EQ(pool.getIdleCount(), limit);
 }
 
 std::u16string descendants(const CParameterCollection& collection, const char16_t* group, std::uint32_t flags) {
@@ -445,6 +461,75 @@ TEST(ParameterCollection, ContextAndRunnerAreCarriedCopiedAndDroppedOnRecycling)
     EXPECT_EQ(recycled->getRunnerSoap(), nullptr);
     recycled->define(u"q", u"", 0);
     EXPECT_NE(recycled->get(u"q")->findAs(CParameter::Tag()), nullptr);
+}
+
+// The clear of a collection that goes asks a few slots ahead for what each parameter's release
+// reads: a parameter that its release frees, or that is held elsewhere, must come out as it would
+// without the asks, whatever the slots hold (texts, numbers, member lists, removed ones) and in
+// every position the look-ahead treats apart (the first slots asked for at once, the last ones).
+TEST(ParameterCollection, ReleaseFreesItsOwnParametersAndLeavesThoseHeldElsewhereWhole) {
+    for (const std::uint32_t count : {1u, 5u, 9u, 40u}) {
+        SCOPED_TRACE(count);
+        Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+        std::vector<std::u16string> names;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            names.push_back(u"p" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                            std::u16string(1, static_cast<char16_t>(u'0' + i / 26)));
+            collection->declare(names.back().c_str());
+            CParameter& parameter = *parameterOf(*collection, names.back().c_str());
+            if (i % 2 == 0) {
+                parameter.setValue((u"text " + names.back()).c_str());
+            } else {
+                parameter.setValue(static_cast<double>(i));
+            }
+        }
+        for (std::uint32_t i = 0; i + 1 < count; i += 4) {
+            parameterOf(*collection, names[i].c_str())->addMember(names[i + 1].c_str());
+        }
+        // Held elsewhere: every third parameter, the last and the first.
+        struct Held {
+            std::uint32_t index;
+            Ptr<CParameter> parameter;
+            std::u16string value;
+            std::u16string members;
+        };
+        std::vector<Held> held;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (i % 3 == 0 || i + 1 == count) {
+                CParameter* parameter = parameterOf(*collection, names[i].c_str());
+                held.push_back({i, Ptr<CParameter>(parameter),
+                                zqParserTest::valueText(parameter->getRawValue()),
+                                zqParserTest::joined(parameter->getStoredMembers())});
+            }
+        }
+        // A removed parameter leaves a hole in its slot until the slots are compacted.
+        if (count > 6) {
+            ASSERT_TRUE(collection->remove(names[5].c_str()));
+        }
+        // With the pool's idle room filled, a parameter that its release frees is destroyed, not
+        // kept idle: a read of it after its release is one of freed memory, which the sanitizer
+        // reports.
+        fillIdleParameters();
+        collection = nullptr;
+        for (const Held& kept : held) {
+            SCOPED_TRACE(kept.index);
+            const CParameter& parameter = *kept.parameter;
+            EXPECT_EQ(parameter.getRefCount(), 1u);
+            EXPECT_EQ(parameter.getParent(), nullptr) << "no way back to the collection that went";
+            EXPECT_EQ(std::u16string(parameter.getName()), names[kept.index]);
+            EXPECT_EQ(zqParserTest::valueText(parameter.getRawValue()), kept.value);
+            EXPECT_EQ(zqParserTest::joined(parameter.getStoredMembers()), kept.members);
+        }
+        EXPECT_EQ(held.front().value, u"text " + names[0]);
+        if (count > 1) {
+            EXPECT_EQ(held.front().members, names[1]);
+        }
+        // The collection went back to its pool emptied: the next one made is empty and usable.
+        Ptr<CParameterCollection> next(CParameterCollection::newInstance());
+        EXPECT_EQ(next->getSize(), 0u);
+        next->declare(u"again");
+        EXPECT_NE(parameterOf(*next, u"again"), nullptr);
+    }
 }
 
 TEST(ParameterCollection, GroupsPassOverMembersOfAnotherImplementationStatus) {

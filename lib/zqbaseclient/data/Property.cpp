@@ -774,6 +774,12 @@ void CProperty::ForgetParent() {
     }
 }
 
+void CProperty::AskForReleaseLines() const {
+    if (m_value != nullptr) {
+        __builtin_prefetch(m_value);
+    }
+}
+
 void CProperty::onDeactivate() {
     kestrel::guarded(kClass, u"onDeactivate", [&] { cleanup(); });
 }

@@ -39,8 +39,9 @@ constexpr const char16_t* kClass = u"CPropertyCollectionData";
 constexpr std::uint32_t kIndexedSlots = 10;
 // The least a property's binary form takes: a name length, a class integer and a flags word.
 constexpr std::uint32_t kMinPropertyBytes = 3;
-// How many slots ahead of the one it releases Clear asks for a property's lines, and for its
-// value's line: the value later, once the property that points at it has had time to arrive.
+// How many slots ahead of the one it releases Clear asks for a property's first lines, and for
+// the rest of what its release reads (its value, a derived class's members): the rest later, once
+// the lines that point at it have had time to arrive.
 constexpr std::uint32_t kReleasePropertyAhead = 8;
 constexpr std::uint32_t kReleaseValueAhead = 4;
 
@@ -165,9 +166,9 @@ void CPropertyCollectionData::PrefetchProperties() const {
     prefetchLastProperties(m_properties);
 }
 
-void CPropertyCollectionData::PrefetchValueOf(const CProperty* property) {
-    if (property != nullptr && property->m_value != nullptr) {
-        __builtin_prefetch(property->m_value);
+void CPropertyCollectionData::AskForReleaseLinesOf(const CProperty* property) {
+    if (property != nullptr) {
+        property->AskForReleaseLines();
     }
 }
 
@@ -454,15 +455,15 @@ void CPropertyCollectionData::Clear() {
         // take them in the order they lie in memory, which the processor sees coming.
         //
         // A cleared collection is usually cold, and each release waits on its property's lines and
-        // then its value's. Asking for them a few slots ahead lets those misses overlap; the last
-        // slots, with none before them to be asked for from, are asked for all at once.
+        // then on what they point at. Asking for them a few slots ahead lets those misses overlap;
+        // the last slots, with none before them to be asked for from, are asked for all at once.
         //
         // Plain properties whose last reference goes here are handed back to their pool together,
         // a few at a time, in one locked section of the pool instead of one each.
         const std::uint32_t slots = held.getSize();
         prefetchLastProperties(held);
         for (std::uint32_t first = 0; first < kReleaseValueAhead && first < slots; ++first) {
-            PrefetchValueOf(held[slots - 1 - first]);
+            AskForReleaseLinesOf(held[slots - 1 - first]);
         }
         ReleasedTogether released;
         ReleasedTogether* const together = allPlain ? &released : nullptr;
@@ -471,8 +472,8 @@ void CPropertyCollectionData::Clear() {
                 prefetchProperty(held[slot - kReleasePropertyAhead]);
             }
             if (slot >= kReleaseValueAhead) {
-                // This property's lines were asked for a few slots ago.
-                PrefetchValueOf(held[slot - kReleaseValueAhead]);
+                // This property's first lines were asked for a few slots ago.
+                AskForReleaseLinesOf(held[slot - kReleaseValueAhead]);
             }
             if (CProperty* property = std::exchange(held[slot], nullptr)) {
                 property->m_held = false;

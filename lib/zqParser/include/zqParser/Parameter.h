@@ -258,6 +258,8 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     // ---- kestrel::PooledObject
     void onActivate() override;
     void onDeactivate() override;
+    // Also every line of the parameter: its own members lie past a plain property's lines.
+    void AskForReleaseLines() const override;
 
 protected:
     ~CParameter() override;

@@ -170,6 +170,11 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
             zqb::prefetchEnds(m_value, kPrefetchedValueBytes);
         }
     }
+    // A hint that the property is about to be released: asks for what its release reads beyond
+    // the lines a storage asks for before it (the first and last line of a plain property): the
+    // value's first line, and in a derived class its own members. Changes nothing. Called once
+    // those first lines have had time to arrive, as the call reads the object's type from them.
+    virtual void AskForReleaseLines() const;
 
     // ---- Numbers and truth values in place. A script reads and writes the numbers and truth
     // values of plain properties far more often than anything else: these answer it without a

@@ -248,10 +248,8 @@ private:
     static std::uint64_t FirstUnitBit(const char16_t* name);
     // Enters the held property's current name into m_firstUnits.
     void NoteFirstUnit(const CProperty& property) const;
-    // Asks for the first line of the property's value; a null property or one without a value is
-    // passed over. Defined inline, where Clear uses it: as a call, a function that only prefetches
-    // counts as one without effects and is dropped.
-    [[gnu::always_inline]] static inline void PrefetchValueOf(const CProperty* property);
+    // The property's AskForReleaseLines; a null property (an empty slot) is passed over.
+    [[gnu::always_inline]] static inline void AskForReleaseLinesOf(const CProperty* property);
     // A property this storage made has had its name read from the record that is being read:
     // with a name index, the property's hash code is computed and the entry that appending it
     // will fill is asked of memory now, so that the miss overlaps the rest of the record.
