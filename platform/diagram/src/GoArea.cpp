@@ -173,6 +173,18 @@ void CGoArea::AskForMovers() const {
     }
 }
 
+void CGoArea::AskAheadOfDeletion(int step) const {
+    CGoObject::AskAheadOfDeletion(step);
+    if (step == 0) {
+        diagram_memory::askForLines(this, diagram_memory::linesOf(sizeof(CGoArea)));
+        AskForMoverList();
+        return;
+    }
+    for (const CGoObject* child : m_movers) {
+        askAheadOfPartDeletion(child, step);
+    }
+}
+
 void CGoArea::listMovers() {
     m_movers.clear();
     for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {

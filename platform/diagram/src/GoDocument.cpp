@@ -14,6 +14,7 @@
 #include "diagram/GoLink.h"
 #include "diagram/GoObject.h"
 #include "diagram/GoView.h"
+#include "GoMemoryLines.h"
 
 namespace {
 
@@ -226,6 +227,37 @@ void CGoDocument::TearDown() {
     }
     m_extentsKnown = true;
     m_anyShown = false;
+}
+
+// The scene deletes its top-level items from the front of its list, which holds them in the order
+// they were added or, once sorted for a paint, by stacking from the top: this document's order or
+// its reverse, told by which end of the list goes. Walked from the one going, each object ahead is
+// still in the list (an object leaves it as it is deleted) and its link to the next was asked for
+// a step earlier; an order of neither kind asks for nothing.
+void CGoDocument::askAheadOfTearDown(const CGoObject* going) const {
+    const bool forward = going == m_objects.first();
+    if (!forward && going != m_objects.last()) {
+        return;
+    }
+    const CGoObject* ahead[CGoObject::kDeletionSteps + 1] = {};
+    const CGoObject* at = going;
+    for (const CGoObject*& next : ahead) {
+        at = at == nullptr ? nullptr : forward ? at->m_next : at->m_prev;
+        next = at;
+    }
+    // ahead[0] is deleted next and takes the last step; the farthest has only its first line.
+    if (const CGoObject* farthest = ahead[CGoObject::kDeletionSteps]) {
+        // The allocator's header before it and the link to the next, the last word of the
+        // object's own data.
+        const char* bytes = reinterpret_cast<const char*>(farthest);
+        __builtin_prefetch(bytes - 16);
+        __builtin_prefetch(bytes + sizeof(CGoObject) - 1);
+    }
+    for (int step = 0; step < CGoObject::kDeletionSteps; ++step) {
+        if (const CGoObject* object = ahead[CGoObject::kDeletionSteps - 1 - step]) {
+            object->AskAheadOfDeletion(step);
+        }
+    }
 }
 
 // A top-level object leaves the document but stays on the scene, for the scene to delete.

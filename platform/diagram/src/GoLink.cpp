@@ -9,6 +9,7 @@
 
 #include "diagram/GoPort.h"
 #include "diagram/GoText.h"
+#include "GoMemoryLines.h"
 
 // A link's shape follows its ports: no handle resizes it.
 CGoLink::CGoLink() { SetResizable(false); }
@@ -53,13 +54,17 @@ void CGoLink::replaceEnd(CGoPort*& end, const CGoPort* otherEnd, CGoPort* port) 
 }
 
 void CGoLink::forgetPort(CGoPort* port) {
+    loseEnd(port);
+    port->detach(this);
+}
+
+void CGoLink::loseEnd(const CGoPort* port) {
     if (m_fromPort == port) {
         m_fromPort = nullptr;
     }
     if (m_toPort == port) {
         m_toPort = nullptr;
     }
-    port->detach(this);
 }
 
 void CGoLink::AutoStroke() {
@@ -116,6 +121,20 @@ CGoLabeledLink::~CGoLabeledLink() {
 }
 
 CGoObject* CGoLabeledLink::CreateEmpty() const { return new CGoLabeledLink(); }
+
+void CGoLabeledLink::AskAheadOfDeletion(int step) const {
+    CGoLink::AskAheadOfDeletion(step);
+    if (step == 0) {
+        diagram_memory::askForLines(this, diagram_memory::linesOf(sizeof(CGoLabeledLink)));
+        if (!m_labels.empty()) {
+            __builtin_prefetch(m_labels.data());
+        }
+        return;
+    }
+    for (const CGoObject* label : m_labels) {
+        askAheadOfPartDeletion(label, step);
+    }
+}
 
 CGoObject* CGoLabeledLink::Copy() const {
     std::unique_ptr<CGoObject> copy(CGoLink::Copy());

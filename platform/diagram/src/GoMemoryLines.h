@@ -17,4 +17,7 @@ constexpr std::size_t kLineBytes = 64;
     }
 }
 
+// The lines an object of that many bytes covers at most, from its start.
+constexpr std::size_t linesOf(std::size_t bytes) { return (bytes + kLineBytes - 1) / kLineBytes + 1; }
+
 }  // namespace diagram_memory

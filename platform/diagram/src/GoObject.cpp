@@ -22,6 +22,9 @@ CGoObject::CGoObject(const GoRect& bounds) : CGoObject(false) { setBoundsQuietly
 // An owner takes an object out of its list before deleting it; an object deleted by anyone else
 // leaves the list here, and QGraphicsItem's own destructor takes it out of its parent and scene.
 CGoObject::~CGoObject() {
+    if (m_document != nullptr && m_parent == nullptr && m_document->m_tearingDown) {
+        m_document->askAheadOfTearDown(this);
+    }
     if (m_document != nullptr) {
         m_document->objectLeaving(this);
     }
@@ -138,6 +141,28 @@ void CGoObject::SetSpotLocationOffset(int spot, const CGoObject& other, int othe
 void CGoObject::AskForPlace() const {
     constexpr std::size_t kItemDataLines = 5;
     diagram_memory::askForLines(d_ptr.data(), kItemDataLines);
+}
+
+// A deletion reads the whole of Qt's private data of the item (376 bytes in Qt 6), which lies apart
+// from the object, and the allocator's header before it; where the block starts within a line, the
+// two take up to eight lines.
+void CGoObject::AskAheadOfDeletion(int step) const {
+    if (step == 0) {
+        constexpr std::size_t kItemDataLines = 8;
+        diagram_memory::askForLines(reinterpret_cast<const char*>(d_ptr.data()) - 16, kItemDataLines);
+    }
+}
+
+// From the allocator's header before it, which its free reads, to the object's link to the next.
+void CGoObject::askAheadOfPartDeletion(const CGoObject* part, int step) {
+    if (part == nullptr || step < 1) {
+        return;
+    }
+    if (step == 1) {
+        diagram_memory::askForLines(reinterpret_cast<const char*>(part) - 16, 2);
+    } else {
+        part->AskAheadOfDeletion(step - 2);
+    }
 }
 
 void CGoObject::SetUpdateNeeded(bool needed) {

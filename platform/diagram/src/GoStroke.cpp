@@ -13,6 +13,8 @@
 #include <QtGui/QPolygonF>
 #include <QtGui/QTransform>
 
+#include "GoMemoryLines.h"
+
 namespace {
 
 double distanceToSegment(QPointF p, QPointF a, QPointF b) {
@@ -28,6 +30,16 @@ double distanceToSegment(QPointF p, QPointF a, QPointF b) {
 CGoStroke::CGoStroke() = default;
 
 CGoStroke::~CGoStroke() = default;
+
+void CGoStroke::AskAheadOfDeletion(int step) const {
+    CGoObject::AskAheadOfDeletion(step);
+    if (step == 0) {
+        diagram_memory::askForLines(this, diagram_memory::linesOf(sizeof(CGoStroke)));
+        if (!m_points.empty()) {
+            __builtin_prefetch(m_points.data());
+        }
+    }
+}
 
 CGoObject* CGoStroke::CreateEmpty() const { return new CGoStroke(); }
 

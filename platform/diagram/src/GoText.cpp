@@ -28,6 +28,7 @@
 #include <QtWidgets/QGraphicsTextItem>
 
 #include "diagram/GoDocument.h"
+#include "GoMemoryLines.h"
 
 namespace {
 
@@ -276,6 +277,16 @@ CGoText::~CGoText() {
         // The areas above may be going away with it; one that stays only keeps its children indexed.
         m_releasedAncestors.clear();
         dropEditor();
+    }
+}
+
+void CGoText::AskAheadOfDeletion(int step) const {
+    CGoObject::AskAheadOfDeletion(step);
+    if (step == 0) {
+        diagram_memory::askForLines(this, diagram_memory::linesOf(sizeof(CGoText)));
+    } else if (step == 1 && !m_string.isNull()) {
+        // The string's count lies before its characters.
+        __builtin_prefetch(reinterpret_cast<const char*>(m_string.constData()) - 16);
     }
 }
 

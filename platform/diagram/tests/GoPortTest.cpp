@@ -30,6 +30,15 @@ public:
     ~CountedLink() override { --alive; }
 };
 
+// The same for links with labels.
+class CountedLabeledLink : public CGoLabeledLink {
+public:
+    static inline int alive = 0;
+
+    CountedLabeledLink(CGoPort* from, CGoPort* to) : CGoLabeledLink(from, to) { ++alive; }
+    ~CountedLabeledLink() override { --alive; }
+};
+
 // A node that counts the living nodes of its class and those told, before they went, that they left
 // their document.
 class CountedNode : public CGoArea {
@@ -437,6 +446,79 @@ TEST(GoDocumentGoing, TakesEveryItemOfItsSceneOnce) {
         EXPECT_TRUE(stranger.isNull());
         EXPECT_EQ(view.GetDocument(), nullptr);
         EXPECT_TRUE(selection.IsEmpty());
+    }
+}
+
+// A closing document's ports let go of their links in one pass when every link goes with the
+// document, and one by one otherwise; the walk that asks ahead for what the scene deletes next
+// follows the document's order, its reverse (a painted scene) or neither (objects moved after they
+// were added), and reads only objects that are still there. Links with labels and nodes with texts
+// go each once; a link outside the document keeps only its ends outside it, whichever of its ports
+// went.
+TEST(GoDocumentGoing, PortsLetGoOfTheirLinksWhateverOrderTheSceneTakes) {
+    struct Case {
+        const char* what;
+        bool painted;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"in the document's order", false, false},
+        {"painted: in reverse", true, false},
+        {"moved after they were added: neither", false, true},
+        {"moved and painted", true, true},
+    };
+    constexpr int kNodes = 9;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountedNode::alive = 0;
+        CountedLabeledLink::alive = 0;
+        auto doc = std::make_unique<CGoDocument>();
+        doc->SetDocumentSize(QSize(1000, 200));
+        std::vector<CGoObject*> nodes;
+        std::vector<CGoPort*> ins;
+        std::vector<CGoPort*> outs;
+        for (int i = 0; i < kNodes; ++i) {
+            auto* node = new CountedNode();
+            node->AddChildAtTail(new CGoText(QPoint(100 * i, 100), QSize(0, 0), QStringLiteral("node"),
+                                             CGoText::DefaultFaceName(), 10, 400, false, false, GoSpotTopLeft,
+                                             false, false));
+            ins.push_back(new CGoPort(QPoint(100 * i, 60), 10, 10));
+            outs.push_back(new CGoPort(QPoint(100 * i + 50, 60), 10, 10));
+            node->AddChildAtTail(ins.back());
+            node->AddChildAtTail(outs.back());
+            doc->AddObjectAtTail(node);
+            nodes.push_back(node);
+        }
+        for (int i = 0; i + 1 < kNodes; ++i) {
+            auto* link = new CountedLabeledLink(outs[i], ins[i + 1]);
+            link->AddLabel(link->CreateLabel(QStringLiteral("count"), 0));
+            doc->AddObjectAtTail(link);
+        }
+        // Outside the document: a port, a link from it into the document, and a link between two
+        // ports of the document; the port holding the first also holds a link of the document.
+        auto outside = std::make_unique<CGoPort>(QPoint(0, -100), 10, 10);
+        CGoLink into(outside.get(), ins[3]);
+        CGoLink across(outs[5], ins[7]);
+        if (c.moved) {
+            doc->MoveObjectAfter(GoPosition(), nodes[6]);
+            doc->BringObjectToFront(nodes[1]);
+            doc->MoveObjectAfter(GoPosition(nodes[4]), nodes[0]);
+        }
+        if (c.painted) {
+            QImage image(1000, 200, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&image);
+            doc->scene().render(&painter);
+        }
+        ASSERT_EQ(CountedLabeledLink::alive, kNodes - 1);
+
+        doc.reset();
+        EXPECT_EQ(CountedNode::alive, 0);
+        EXPECT_EQ(CountedLabeledLink::alive, 0);
+        EXPECT_EQ(into.GetFromPort(), outside.get());
+        EXPECT_EQ(into.GetToPort(), nullptr);
+        EXPECT_EQ(outside->GetLinks(), std::vector<CGoLink*>{&into});
+        EXPECT_EQ(across.GetFromPort(), nullptr);
+        EXPECT_EQ(across.GetToPort(), nullptr);
     }
 }
 

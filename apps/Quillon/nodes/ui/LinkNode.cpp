@@ -218,6 +218,28 @@ CLinkNode::~CLinkNode() {
     kestrel::guardedDestructor(u"CLinkNode", [&] { ClearComments(); });
 }
 
+// The parts are the node's child items, each deleted with it: the icon, the name label, the ports
+// and their count labels, the pipe marker.
+void CLinkNode::AskAheadOfDeletion(int step) const {
+    if (step == 0) {
+        CGoObject::AskAheadOfDeletion(step);
+        // From the allocator's header before it, which its free reads.
+        zqb::prefetchObject(reinterpret_cast<const char*>(this) - 16, sizeof(CLinkNode) + 16);
+        return;
+    }
+    const CGoObject* const parts[] = {m_icon,         m_label,          m_ports[0],       m_ports[1],
+                                      m_ports[2],     m_countLabels[0], m_countLabels[1], m_countLabels[2],
+                                      m_pipeStarter};
+    for (const CGoObject* part : parts) {
+        askAheadOfPartDeletion(part, step);
+    }
+    // The component's release starts from its own lines.
+    if (step == 1 && m_component.get() != nullptr) {
+        constexpr std::size_t kComponentBytes = 256;
+        zqb::prefetchObject(m_component.get(), kComponentBytes);
+    }
+}
+
 bool CLinkNode::IsLiveObject(const CGoObject* object) { return liveNodes().serialAt(object) != 0; }
 
 bool CLinkNode::IsLive(const CLinkNode* node, std::uint64_t serial) {

@@ -67,6 +67,9 @@ public:
 
     CLinkNode(CQNServerConnection* connection, kestrel::iComponentInfo* component);
     ~CLinkNode() override;
+    // A closing diagram's deletion walk (CGoObject): the node's lines, then its parts' and its
+    // component's.
+    void AskAheadOfDeletion(int step) const override;
 
     // ---- The component's settings. The refresh normalises the component's node parameters (those
     // missing are made with their defaults) and takes the node's members from them; with validate the

@@ -22,6 +22,7 @@
 #include "nodes/ui/NodeDocument.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "zqbaseclient/MemoryHints.h"
 
 // Every node asks for the paths of the same few images (its ports' among them): each is written
 // once per thread and shared from then on.
@@ -68,6 +69,16 @@ QPoint CNodeBitmap::GetKeptLocation() const {
 void CNodeBitmap::boundsSet(const GoRect& bounds) { m_place = bounds; }
 
 void CNodeBitmap::movedWithArea(QPoint by) { m_place = MovedBy(m_place, by); }
+
+void CNodeBitmap::AskAheadOfDeletion(int step) const {
+    CGoBitmap::AskAheadOfDeletion(step);
+    if (step == 0) {
+        zqb::prefetchObject(this, sizeof(CNodeBitmap));
+    } else if (step == 1 && !m_nodeName.isNull()) {
+        // The name's count lies before its characters.
+        __builtin_prefetch(reinterpret_cast<const char*>(m_nodeName.constData()) - 16);
+    }
+}
 
 CGoObject* CNodeBitmap::Copy() const {
     auto* copy = static_cast<CNodeBitmap*>(CGoBitmap::Copy());

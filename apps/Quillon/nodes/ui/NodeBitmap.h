@@ -30,6 +30,8 @@ public:
     QPoint GetKeptLocation() const;
 
     CGoObject* Copy() const override;
+    // Its lines and its name's.
+    void AskAheadOfDeletion(int step) const override;
     // The image, and over a node's icon what the node draws there (its badge).
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

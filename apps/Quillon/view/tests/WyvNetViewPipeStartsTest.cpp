@@ -5,10 +5,13 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
@@ -29,6 +32,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "view/ui/WyvNetView.h"
 #include "kestrel/iProperty.h"
+#include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoBitmap.h"
 #include "diagram/GoSelection.h"
@@ -55,7 +59,9 @@ protected:
         if (QWidget* popup = QApplication::activePopupWidget()) {
             popup->close();
         }
-        doc->SetRunStatusData(nullptr);
+        if (doc != nullptr) {
+            doc->SetRunStatusData(nullptr);
+        }
     }
     // Runs the check on the popup menu that the next user action opens, then closes the menu
     // whatever the check found. The timer goes with the test, so it never fires in a later one.
@@ -100,6 +106,41 @@ protected:
     CLinkNode* read = nullptr;
     CLinkNode* filter = nullptr;
 };
+
+// A window closed lets go of every node with its parts (ports, icon, labels, pipe markers) and of
+// every pipe, each once, after a paint (which stacks the scene's items in the other order), with
+// nodes selected.
+TEST_F(PipeStartsTest, ClosingTheWindowLetsGoOfEveryNodeAndPipeOnce) {
+    for (int i = 0; i < 6; ++i) {
+        CLinkNode* more = doc->NewItem(newComponent(u"More").get(), QPoint(100 * i, -800), false);
+        view->MakeLink(lone->GetPort(CPort::PassPort), more->GetPort(CPort::InputPort));
+    }
+    view->AutoLayoutObjects();
+    std::vector<CGoObject*> nodes;
+    for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+        CGoObject* object = doc->GetNextObjectAtTop(pos);
+        if (dynamic_cast<CLinkNode*>(object) != nullptr) {
+            nodes.push_back(object);
+        }
+    }
+    ASSERT_GE(nodes.size(), 8u);
+    view->GetSelection()->SelectObject(lone);
+    view->GetSelection()->ExtendSelection(filter);
+    QImage image(900, 700, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        doc->scene().render(&painter);
+    }
+    doc->SetRunStatusData(nullptr);
+    auto* frame = qobject_cast<appframe::ChildFrame*>(view->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    doc = nullptr;
+    for (const CGoObject* node : nodes) {
+        EXPECT_FALSE(CLinkNode::IsLiveObject(node));
+    }
+}
 
 TEST_F(PipeStartsTest, TheLayoutNumbersTheNodesThatNothingFeedsAndOnlyTheyShowAMarker) {
     ASSERT_NE(doc, nullptr);

@@ -53,6 +53,9 @@ public:
     // tells and, called a step or two later once that list has come, for those children's lines.
     void AskForMoverList() const;
     void AskForMovers() const;
+    // Its own lines and then, a step at a time, its movers' (a port's, an area's): the parts a
+    // subclass knows of itself it asks for in its own override.
+    void AskAheadOfDeletion(int step) const override;
     // Makes the rectangle exactly the union of the children's; nothing without children.
     void ShrinkToFit();
     CGoObject* Copy() const override;

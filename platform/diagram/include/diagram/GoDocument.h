@@ -157,6 +157,9 @@ private:
     GoPosition adopt(CGoObject* after, CGoObject* object);
     void deleteAll();
     void leave(CGoObject* object);
+    // Called as each top-level object goes in TearDown: asks for the lines of the objects the scene
+    // deletes next (see CGoObject::AskAheadOfDeletion).
+    void askAheadOfTearDown(const CGoObject* going) const;
 
     GoObjectList m_objects;
     std::uint64_t m_changes = 0;

@@ -56,6 +56,8 @@ private:
 
     void replaceEnd(CGoPort*& end, const CGoPort* otherEnd, CGoPort* port);
     void forgetPort(CGoPort* port);
+    // The ends at the port become null; the port's lists are left as they are.
+    void loseEnd(const CGoPort* port);
 
     CGoPort* m_fromPort = nullptr;
     CGoPort* m_toPort = nullptr;
@@ -91,6 +93,8 @@ public:
     bool PtInObject(QPoint document) const override;
 
     CGoObject* Copy() const override;
+    // Its stroke's and then its labels' lines.
+    void AskAheadOfDeletion(int step) const override;
 
 protected:
     CGoObject* CreateEmpty() const override;

@@ -85,6 +85,16 @@ public:
     // nothing.
     void AskForPlace() const;
 
+    // For a walk that deletes many objects in turn (a closing document's, see CGoDocument): asks,
+    // a few objects before the walk reaches this one, for the lines its deletion will read, in steps
+    // one object apart, each reading only what the step before asked for. Step 0 comes once the
+    // object's first line has been asked for: its own lines and its item's data (the default); step
+    // 1, the first lines of its parts, read from its own; step 2, its parts' own lines and data (their
+    // step 0); step 3, what their deletion reads beyond (their step 1). The default asks for nothing
+    // after step 0. It changes nothing.
+    static constexpr int kDeletionSteps = 4;
+    virtual void AskAheadOfDeletion(int step) const;
+
     bool IsVisible() const { return isVisible(); }
     void SetVisible(bool visible) { setVisible(visible); }
     bool IsSelectable() const { return m_selectable; }
@@ -166,6 +176,9 @@ public:
 protected:
     // Called wherever one of the changes above is made.
     static void countStructureChange();
+    // For an override of AskAheadOfDeletion, a part's steps one step behind the object's own: at
+    // step 1 the part's first lines (read from the object's), then the part's own steps 0 and 1.
+    static void askAheadOfPartDeletion(const CGoObject* part, int step);
     // A new, empty object of the same class as this one: every class that may be copied overrides
     // it (`return new MyClass;`).
     virtual CGoObject* CreateEmpty() const;

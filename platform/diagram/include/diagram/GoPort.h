@@ -75,6 +75,8 @@ public:
     CGoObject* Copy() const override;
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // Its lines and lists, then the links it lets go of.
+    void AskAheadOfDeletion(int step) const override;
 
 protected:
     CGoObject* CreateEmpty() const override;
@@ -99,6 +101,7 @@ private:
     friend class CGoLinkStrokeBatch;
     // Deletes the links that lie in a document; the others lose this end when forget is set.
     void releaseLinks(bool forget);
+    bool deletesNoLink() const;
 
     // What a stroke of the port's links reads (direction, offset and place) and what a move of the
     // port reads (place and ends) lie together.

@@ -30,6 +30,8 @@ class CGoStroke : public CGoObject {
 public:
     CGoStroke();
     ~CGoStroke() override;
+    // Its lines and its points.
+    void AskAheadOfDeletion(int step) const override;
 
     int GetNumPoints() const { return static_cast<int>(m_points.size()); }
     // The point at index 0 .. GetNumPoints() - 1; another index throws std::out_of_range.

@@ -61,6 +61,8 @@ public:
                      bool multiLine = false, bool editable = false, int maxChars = -1, int maxLines = -1,
                      int lineWidth = -1);
     ~CGoText() override;
+    // Its lines and its string's.
+    void AskAheadOfDeletion(int step) const override;
 
     // The face and height that texts start with ("Sans Serif", 40), for the application to read
     // and change before it makes texts.
