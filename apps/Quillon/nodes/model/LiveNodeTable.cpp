@@ -82,6 +82,12 @@ void LiveNodeTable::erase(const void* address) {
     }
 }
 
+void LiveNodeTable::askForPlaceOf(const void* address) const {
+    if (m_entries != nullptr) {
+        __builtin_prefetch(&m_entries[homeOf(keyOf(address))]);
+    }
+}
+
 std::uint64_t LiveNodeTable::serialAt(const void* address) const {
     const std::uintptr_t key = keyOf(address);
     if (m_used == 0 || key == 0) {

@@ -22,6 +22,9 @@ public:
     // The serial entered with the address, or 0 when it has no entry.
     std::uint64_t serialAt(const void* address) const;
     std::size_t size() const { return m_used; }
+    // Asks for the line where the address's look-up (and its removal) starts, before a walk of many
+    // nodes reaches it; reads nothing and changes nothing.
+    void askForPlaceOf(const void* address) const;
 
 private:
     struct Entry {

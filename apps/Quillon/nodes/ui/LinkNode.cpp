@@ -233,10 +233,23 @@ void CLinkNode::AskAheadOfDeletion(int step) const {
     for (const CGoObject* part : parts) {
         askAheadOfPartDeletion(part, step);
     }
-    // The component's release starts from its own lines.
-    if (step == 1 && m_component.get() != nullptr) {
-        constexpr std::size_t kComponentBytes = 256;
-        zqb::prefetchObject(m_component.get(), kComponentBytes);
+    if (step == 1) {
+        liveNodes().askForPlaceOf(static_cast<const CGoObject*>(this));
+    }
+    // The component's release starts from its own lines (the interface the node holds lies within
+    // the object, past its own members) and its parameters'.
+    const kestrel::iComponentInfo* component = m_component.get();
+    if (component == nullptr) {
+        return;
+    }
+    constexpr std::size_t kComponentBytes = 320;
+    constexpr std::size_t kParametersBytes = 128;
+    if (step == 1) {
+        zqb::prefetchObject(component, sizeof(void*) * 2);
+    } else if (step == 2) {
+        zqb::prefetchObject(dynamic_cast<const void*>(component), kComponentBytes);
+    } else if (const kestrel::iPropertyCollection* parameters = component->getParameterValues()) {
+        zqb::prefetchObject(parameters, kParametersBytes);
     }
 }
 
