@@ -916,6 +916,28 @@ TEST_F(WyvNetDoc, AReorderAfterAFewMovesLeavesWhatAWholeReorderLeaves) {
         {"one moved, with a join", [&](Diagram& d) { moveTo(d.nodes[8], place(1, 0) + QPoint(-10, 0)); }, true},
         {"one moved, with a foreign object among the nodes",
          [&](Diagram& d) { moveTo(d.nodes[16], place(0, 1) + QPoint(10, 0)); }, false, true},
+        // The diagram's structure changed after the last reorder: what it met no longer holds.
+        {"a pipe added, one moved past its target", [&](Diagram& d) {
+             EXPECT_NE(d.doc->GetView()->MakeLink(d.nodes[0]->GetPort(CPort::PassPort),
+                                                  d.nodes[12]->GetPort(CPort::InputPort)),
+                       nullptr);
+             moveTo(d.nodes[12], place(0, 0) + QPoint(-10, 0));
+         }},
+        {"a pipe taken away, many moved", [&](Diagram& d) {
+             d.doc->DeleteObject(d.nodes[0]->GetPort(CPort::PassPort)->GetLinks().back());
+             for (std::size_t i = 0; i < d.nodes.size(); ++i) {
+                 moveTo(d.nodes[i], place(kRows - 1 - static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns));
+             }
+         }},
+        {"many moved: each row the other way round", [&](Diagram& d) {
+             for (std::size_t i = 0; i < d.nodes.size(); ++i) {
+                 moveTo(d.nodes[i], place(static_cast<int>(i) / kColumns, kColumns - 1 - static_cast<int>(i) % kColumns));
+             }
+         }},
+        {"the source of three moved past their targets, with a join", [&](Diagram& d) {
+             moveTo(d.nodes[0], place(2, 4) + QPoint(10, 0));
+             moveTo(d.nodes[7], place(0, 0) + QPoint(-10, 0));
+         }, true},
     };
     const auto build = [&](const Case& c) {
         Diagram d;
@@ -985,32 +1007,67 @@ TEST_F(WyvNetDoc, AReorderAfterAFewMovesLeavesWhatAWholeReorderLeaves) {
         delete passing;
         doc->ReorderNodeObjects();
     };
+    // As a layout reorders: a whole reorder that keeps how it met the links before the moves, then
+    // the reorder of the nodes it answered at their new places, which orders them from that.
+    const auto reorderAsLayout = [](CWyvNetDoc* doc, const std::function<void()>& moves) {
+        auto* passing = new CGoObject();
+        doc->AddObjectAtTail(passing);
+        doc->RemoveObject(passing);
+        delete passing;
+        std::vector<std::pair<QPoint, CLinkNode*>> placed = doc->ReorderNodeObjectsBeforeMoves();
+        moves();
+        for (auto& [at, node] : placed) {
+            at = node->GetIconLocation();
+        }
+        doc->ReorderNodeObjects(std::move(placed));
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Diagram few = build(c);
-        Diagram whole = build(c);
-        // Twice: the first reorder of a document with a foreign object among its nodes moves every node.
-        for (int i = 0; i < 2; ++i) {
-            few.doc->ReorderNodeObjects();
+        for (const bool asLayout : {false, true}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(asLayout ? "the reorders of a layout" : "a reorder after the edit");
+            Diagram few = build(c);
+            Diagram whole = build(c);
+            // Twice: the first reorder of a document with a foreign object among its nodes moves every node.
+            for (int i = 0; i < 2; ++i) {
+                few.doc->ReorderNodeObjects();
+                reorderWhole(whole.doc);
+            }
+            ASSERT_EQ(describe(few), describe(whole));
+            std::vector<QPoint> before;
+            for (const CLinkNode* node : few.nodes) {
+                before.push_back(node->GetLocation());
+            }
+            if (asLayout) {
+                reorderAsLayout(few.doc, [&] { c.edit(few); });
+            } else {
+                c.edit(few);
+                few.doc->ReorderNodeObjects();
+            }
+            c.edit(whole);
             reorderWhole(whole.doc);
+            EXPECT_EQ(describe(few), describe(whole)) << "after the edit";
+            if (asLayout) {
+                reorderAsLayout(few.doc, [&] {
+                    for (std::size_t i = 0; i < before.size(); ++i) {
+                        few.nodes[i]->SetLocation(before[i]);
+                    }
+                });
+            } else {
+                for (std::size_t i = 0; i < before.size(); ++i) {
+                    few.nodes[i]->SetLocation(before[i]);
+                }
+                few.doc->ReorderNodeObjects();
+            }
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                whole.nodes[i]->SetLocation(before[i]);
+            }
+            reorderWhole(whole.doc);
+            EXPECT_EQ(describe(few), describe(whole)) << "after the edit was undone";
+            // The next reorder goes by the order the last one left, whichever way it was reached.
+            const std::uint64_t changes = few.doc->GetChangeCount();
+            few.doc->ReorderNodeObjects();
+            EXPECT_EQ(few.doc->GetChangeCount(), changes) << "an ordered document stays as it is";
         }
-        ASSERT_EQ(describe(few), describe(whole));
-        std::vector<QPoint> before;
-        for (const CLinkNode* node : few.nodes) {
-            before.push_back(node->GetLocation());
-        }
-        c.edit(few);
-        c.edit(whole);
-        few.doc->ReorderNodeObjects();
-        reorderWhole(whole.doc);
-        EXPECT_EQ(describe(few), describe(whole)) << "after the edit";
-        for (std::size_t i = 0; i < before.size(); ++i) {
-            few.nodes[i]->SetLocation(before[i]);
-            whole.nodes[i]->SetLocation(before[i]);
-        }
-        few.doc->ReorderNodeObjects();
-        reorderWhole(whole.doc);
-        EXPECT_EQ(describe(few), describe(whole)) << "after the edit was undone";
     }
 }
 

@@ -175,6 +175,10 @@ public:
     // Puts the diagram's nodes, then their links, in reading order, and answers the nodes in that
     // order with their icon places.
     std::vector<std::pair<QPoint, CLinkNode*>> ReorderNodeObjects();
+    // The same before a layout moves the nodes: how the reorder met every node's links is kept for
+    // the next reorder, which, while no diagram's structure and nothing in the document has changed
+    // since, orders the nodes' links again from it without reading them.
+    std::vector<std::pair<QPoint, CLinkNode*>> ReorderNodeObjectsBeforeMoves();
     // The same on the diagram's every node, in document order, at the icon place given with each,
     // which is not read again.
     std::vector<std::pair<QPoint, CLinkNode*>> ReorderNodeObjects(std::vector<std::pair<QPoint, CLinkNode*>> placed);
@@ -515,9 +519,11 @@ private:
     // The node map made from the nodes, in their order; with stopAtImproper, false at the first
     // node without a component or id, the map left part-made.
     bool refreshNodeMap(const kestrel::Array<CLinkNode*>& nodes, bool stopAtImproper);
+    // ReorderNodeObjects, keeping its walk of the links with keepWalk.
+    std::vector<std::pair<QPoint, CLinkNode*>> reorderNodeObjects(bool keepWalk);
     // ReorderNodeObjects on nodes known to be every node of the document or not.
     std::vector<std::pair<QPoint, CLinkNode*>> reorderNodeObjects(std::vector<std::pair<QPoint, CLinkNode*>> placed,
-                                                                  bool whole);
+                                                                  bool whole, bool keepWalk);
     // GrowToCoverNodes on icon places already read.
     void growToCover(const std::vector<std::pair<QPoint, CLinkNode*>>& placed);
     void openFromDatabase(const kestrel::WideString& path);

@@ -149,6 +149,50 @@ bool staysOrdered(const CPort& port, const CWyvNetDoc::ReadingPlaces& placeOf) {
     return !ties || CWyvNetDoc::OrderedLinks(port, placeOf) == port.GetLinks();
 }
 
+// The order OrderedLinks gives links whose targets stand at the places given (one for each link, in
+// their order; -1 for a target not listed, which counts as the first): each one's index there.
+std::vector<std::uint32_t> orderAt(const std::vector<int>& places) {
+    kestrel::Array<CWyvNetDocRules::LinkPlace> sorted;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        CWyvNetDocRules::LinkPlace place;
+        place.link = static_cast<int>(i);
+        if (places[i] >= 0) {
+            place.position = places[i];
+        }
+        sorted.add(place);
+    }
+    CWyvNetDocRules::OrderLinks(sorted);
+    std::vector<std::uint32_t> order;
+    order.reserve(sorted.getSize());
+    for (std::uint32_t i = 0; i < sorted.getSize(); ++i) {
+        order.push_back(static_cast<std::uint32_t>(sorted[i].link));
+    }
+    return order;
+}
+
+// staysOrdered on a port whose links' targets stand at the places given, in the port's order.
+bool staysOrderedAt(const std::vector<int>& places) {
+    int last = -1;
+    bool ties = false;
+    for (const int place : places) {
+        if (place < 0) {
+            return false;
+        }
+        ties = ties || place == last;
+        last = place;
+    }
+    if (!ties) {
+        return true;
+    }
+    const std::vector<std::uint32_t> order = orderAt(places);
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        if (order[i] != i) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Before the walk of every node's ports reads nodes[i]: the ports of the node half the look-ahead
 // on, and the lists of links of the one a quarter on (whose ports were asked for earlier).
 void askForPortsAhead(const kestrel::Array<CLinkNode*>& nodes, std::uint32_t i) {
@@ -171,6 +215,80 @@ bool isTopLevelIn(const CWyvNetDoc& doc, const CGoObject* object) {
     return object->GetDocument() == &doc && object->GetParent() == nullptr;
 }
 
+// The order to reach from the walk of every node's ports (links, with where each node's begin): the
+// nodes, then their links, each where the walk meets it last (a link is met at both its ends).
+// leftAt receives how many links each node's walk leaves last; numbers, when given, each walked
+// link's place among the order's links. False when a link is no top-level object of the document.
+bool orderToReach(const CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, const std::vector<CGoLink*>& links,
+                  const std::vector<std::uint32_t>& walkedFrom, std::vector<CGoObject*>& order,
+                  std::vector<std::uint32_t>& leftAt, std::vector<std::uint32_t>* numbers) {
+    order.assign(nodes.getSize(), nullptr);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        order[i] = nodes[i];
+    }
+    kestrel::AddressNumbers seen(links.size());
+    leftAt.assign(nodes.getSize(), 0);
+    if (numbers != nullptr) {
+        numbers->assign(links.size(), 0);
+    }
+    std::uint32_t node = nodes.getSize();
+    for (std::size_t i = links.size(); i > 0; --i) {
+        if (i > NodeWalkHints::kAhead) {
+            zqb::prefetchObject(links[i - 1 - NodeWalkHints::kAhead], sizeof(CGoObject));
+        }
+        CGoLink* link = links[i - 1];
+        if (!isTopLevelIn(doc, link)) {
+            return false;
+        }
+        while (walkedFrom[node - 1] >= i) {
+            --node;
+        }
+        // Counted from the end until every link is in.
+        const auto fromEnd = static_cast<int>(order.size() - nodes.getSize());
+        if (seen.insert(link, fromEnd)) {
+            order.push_back(link);
+            ++leftAt[node - 1];
+        }
+        if (numbers != nullptr) {
+            (*numbers)[i - 1] = static_cast<std::uint32_t>(seen.find(link));
+        }
+    }
+    std::reverse(order.begin() + static_cast<std::ptrdiff_t>(nodes.getSize()), order.end());
+    if (numbers != nullptr) {
+        const std::size_t count = order.size() - nodes.getSize();
+        for (std::uint32_t& number : *numbers) {
+            number = static_cast<std::uint32_t>(count - 1 - number);
+        }
+    }
+    return true;
+}
+
+// The order reached, kept for the next reorder: the nodes, their links after them, and where each
+// node's links begin.
+KeptReadingOrder& keepOrderReached(const CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes,
+                                   const std::vector<CGoObject*>& order, const std::vector<std::uint32_t>& leftAt,
+                                   std::optional<KeptReadingOrder>& kept) {
+    const std::size_t firstLink = nodes.getSize();
+    KeptReadingOrder& left = kept.emplace();
+    left.nodes.reserve(nodes.getSize());
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        left.nodes.push_back(nodes[i]);
+    }
+    left.links.reserve(order.size() - firstLink);
+    for (std::size_t i = firstLink; i < order.size(); ++i) {
+        left.links.push_back(static_cast<CGoLink*>(order[i]));
+    }
+    left.linksFrom.reserve(leftAt.size() + 1);
+    std::uint32_t from = 0;
+    for (const std::uint32_t count : leftAt) {
+        left.linksFrom.push_back(from);
+        from += count;
+    }
+    left.linksFrom.push_back(from);
+    left.at = doc.GetChangeCount();
+    return left;
+}
+
 // The order ReorderNodeObjects gives the document, reached by moving only what stands out of it.
 // That order is every other object as it lies, then the nodes in reading order, then their links,
 // each where the last of its two moves (from either end's port) would put it. The objects at the
@@ -180,13 +298,11 @@ bool isTopLevelIn(const CWyvNetDoc& doc, const CGoObject* object) {
 // object that is no node or link of theirs stands among them: the caller moves everything.
 // The reading places of the nodes are worked out only when a port holds two pipes or more: a port
 // with one pipe or none is in order as it is, and is neither copied nor compared. kept receives the
-// order reached, unless a port's links may come out in another order from a later sort.
-bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, std::optional<KeptReadingOrder>& kept) {
+// order reached, unless a port's links may come out in another order from a later sort; with it,
+// walk (when given) receives how the walk met every node's links (KeptLinkWalk).
+bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, std::optional<KeptReadingOrder>& kept,
+                    std::optional<KeptLinkWalk>* walk) {
     kept.reset();
-    std::vector<CGoObject*> order(nodes.getSize());
-    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        order[i] = nodes[i];
-    }
     std::vector<CGoLink*> links;
     links.reserve(2 * static_cast<std::size_t>(nodes.getSize()));
     // Where each node's links begin among those walked.
@@ -195,9 +311,17 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, st
     std::vector<std::pair<CPort*, std::vector<CGoLink*>>> reordered;
     std::vector<CPort*> sorted;
     std::optional<CWyvNetDoc::ReadingPlaces> placeOf;
+    // What the walk keeps, when asked for: the sorted ports' places among the links, their links'
+    // targets, and where each node's sorted ports begin.
+    std::vector<KeptLinkWalk::SortedPort> sortedAt;
+    std::vector<std::uint32_t> sortedFrom;
+    std::vector<int> targets;
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         askForPortsAhead(nodes, i);
         walkedFrom.push_back(static_cast<std::uint32_t>(links.size()));
+        if (walk != nullptr) {
+            sortedFrom.push_back(static_cast<std::uint32_t>(sortedAt.size()));
+        }
         for (int type = 0; type < 3; ++type) {
             CPort* port = nodes[i]->GetPort(type);
             if (port == nullptr) {
@@ -214,6 +338,15 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, st
                 placeOf = CWyvNetDoc::ReadingPlacesOf(nodes);
             }
             std::vector<CGoLink*> ordered = CWyvNetDoc::OrderedLinks(*port, *placeOf);
+            if (walk != nullptr) {
+                sortedAt.push_back({port, static_cast<std::uint32_t>(links.size()),
+                                    static_cast<std::uint32_t>(ordered.size()),
+                                    static_cast<std::uint32_t>(targets.size())});
+                for (const CGoLink* link : ordered) {
+                    const auto found = placeOf->find(CWyvNetDoc::TargetNodeOf(*link));
+                    targets.push_back(found != placeOf->end() ? found->second : -1);
+                }
+            }
             links.insert(links.end(), ordered.begin(), ordered.end());
             sorted.push_back(port);
             if (ordered != port->GetLinks()) {
@@ -222,28 +355,13 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, st
         }
     }
     walkedFrom.push_back(static_cast<std::uint32_t>(links.size()));
-    kestrel::AddressNumbers seen(links.size());
-    const std::size_t firstLink = order.size();
-    // How many links each node's walk leaves last, counted from the end.
-    std::vector<std::uint32_t> leftAt(nodes.getSize(), 0);
-    std::uint32_t node = nodes.getSize();
-    for (std::size_t i = links.size(); i > 0; --i) {
-        if (i > NodeWalkHints::kAhead) {
-            zqb::prefetchObject(links[i - 1 - NodeWalkHints::kAhead], sizeof(CGoObject));
-        }
-        CGoLink* link = links[i - 1];
-        if (!isTopLevelIn(doc, link)) {
-            return false;
-        }
-        while (walkedFrom[node - 1] >= i) {
-            --node;
-        }
-        if (seen.insert(link, 0)) {
-            order.push_back(link);
-            ++leftAt[node - 1];
-        }
+    std::vector<CGoObject*> order;
+    std::vector<std::uint32_t> leftAt;
+    std::vector<std::uint32_t> numbers;
+    if (!orderToReach(doc, nodes, links, walkedFrom, order, leftAt, walk != nullptr ? &numbers : nullptr)) {
+        return false;
     }
-    std::reverse(order.begin() + static_cast<std::ptrdiff_t>(firstLink), order.end());
+    const std::size_t firstLink = nodes.getSize();
     if (order.size() > doc.GetNumObjects()) {
         return false;
     }
@@ -284,23 +402,180 @@ bool reorderInPlace(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, st
             return true;
         }
     }
-    KeptReadingOrder& left = kept.emplace();
-    left.nodes.reserve(nodes.getSize());
+    keepOrderReached(doc, nodes, order, leftAt, kept);
+    if (walk != nullptr) {
+        sortedFrom.push_back(static_cast<std::uint32_t>(sortedAt.size()));
+        KeptLinkWalk& met = walk->emplace();
+        met.structureAt = CGoObject::GetStructureChangeCount();
+        met.links = std::move(numbers);
+        met.linksFrom = std::move(walkedFrom);
+        met.sorted = std::move(sortedAt);
+        met.sortedFrom = std::move(sortedFrom);
+        met.targets = std::move(targets);
+    }
+    return true;
+}
+
+// The walk of every node's ports in the nodes' order, from how the last reorder met them (walk):
+// each node (by its place in the kept order, keptPlace) with its links as met then, each port of two
+// links or more ordered again by its targets' new places (newPlace: each kept node's). links (by
+// their places among the kept order's links) and walkedFrom as reorderInPlace walks them; reordered
+// receives the ports whose links come out in another order. False when a later reorder might order
+// a port's links otherwise (as staysOrdered).
+bool walkAgain(const KeptLinkWalk& walk, const std::vector<CGoLink*>& keptLinks,
+               const std::vector<std::uint32_t>& keptPlace, const std::vector<int>& newPlace,
+               std::vector<std::uint32_t>& links, std::vector<std::uint32_t>& walkedFrom,
+               std::vector<std::pair<CPort*, std::vector<CGoLink*>>>& reordered) {
+    bool stays = true;
+    links.reserve(walk.links.size());
+    walkedFrom.reserve(keptPlace.size() + 1);
+    const auto copy = [&](std::uint32_t first, std::uint32_t last) {
+        links.insert(links.end(), walk.links.begin() + first, walk.links.begin() + last);
+    };
+    for (const std::uint32_t k : keptPlace) {
+        walkedFrom.push_back(static_cast<std::uint32_t>(links.size()));
+        std::uint32_t next = walk.linksFrom[k];
+        for (std::uint32_t s = walk.sortedFrom[k]; s < walk.sortedFrom[k + 1]; ++s) {
+            const KeptLinkWalk::SortedPort& port = walk.sorted[s];
+            copy(next, port.from);
+            std::vector<int> places(port.count);
+            for (std::uint32_t j = 0; j < port.count; ++j) {
+                const int target = walk.targets[port.targetsFrom + j];
+                places[j] = target >= 0 ? newPlace[static_cast<std::size_t>(target)] : -1;
+            }
+            const std::vector<std::uint32_t> sorted = orderAt(places);
+            std::vector<int> placesNow;
+            placesNow.reserve(port.count);
+            bool same = true;
+            for (std::uint32_t j = 0; j < port.count; ++j) {
+                links.push_back(walk.links[port.from + sorted[j]]);
+                placesNow.push_back(places[sorted[j]]);
+                same = same && sorted[j] == j;
+            }
+            stays = stays && staysOrderedAt(placesNow);
+            if (!same) {
+                std::vector<CGoLink*> ordered;
+                ordered.reserve(port.count);
+                for (std::uint32_t j = 0; j < port.count; ++j) {
+                    ordered.push_back(keptLinks[walk.links[port.from + sorted[j]]]);
+                }
+                reordered.emplace_back(port.port, std::move(ordered));
+            }
+            next = port.from + port.count;
+        }
+        copy(next, walk.linksFrom[k + 1]);
+    }
+    walkedFrom.push_back(static_cast<std::uint32_t>(links.size()));
+    return stays;
+}
+
+// ReorderNodeObjects after a layout moved the nodes, from how the last whole reorder met every
+// node's links (walk) and the order it left (kept), rather than from the nodes, their ports and
+// their links, which the moves of a large diagram have left out of the cache. While both stand, the
+// document ends with the kept order's objects and every port lists what the walk met: the new order
+// and the moves that reach it, those reorderInPlace makes, are worked out from the two alone, and
+// only the objects out of place are moved, only the ports whose links come out in another order
+// listed again. False, with nothing changed, when they do not fit the nodes (in reading order): the
+// caller reorders from the diagram. When true, kept holds the order reached, as reorderInPlace
+// leaves it.
+bool reorderFromWalk(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& nodes, std::optional<KeptReadingOrder>& kept,
+                     const KeptLinkWalk& walk) {
+    const std::size_t count = nodes.getSize();
+    if (!kept || count == 0 || kept->nodes.size() != count || kept->at != doc.GetChangeCount() ||
+        walk.structureAt != CGoObject::GetStructureChangeCount() || walk.linksFrom.size() != count + 1 ||
+        walk.sortedFrom.size() != count + 1) {
+        return false;
+    }
+    kestrel::AddressNumbers keptNumber(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        keptNumber.insert(kept->nodes[k], static_cast<int>(k));
+    }
+    // Each node's place in the kept order, and each kept node's in the new one.
+    std::vector<std::uint32_t> keptPlace(count);
+    std::vector<int> newPlace(count, -1);
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        left.nodes.push_back(nodes[i]);
+        const int k = keptNumber.find(nodes[i]);
+        if (k < 0 || newPlace[static_cast<std::size_t>(k)] >= 0) {
+            return false;
+        }
+        keptPlace[i] = static_cast<std::uint32_t>(k);
+        newPlace[static_cast<std::size_t>(k)] = static_cast<int>(i);
     }
-    left.links.reserve(order.size() - firstLink);
-    for (std::size_t i = firstLink; i < order.size(); ++i) {
-        left.links.push_back(static_cast<CGoLink*>(order[i]));
+    const std::vector<CGoLink*>& keptLinks = kept->links;
+    std::vector<std::uint32_t> links;
+    std::vector<std::uint32_t> walkedFrom;
+    std::vector<std::pair<CPort*, std::vector<CGoLink*>>> reordered;
+    const bool stays = walkAgain(walk, keptLinks, keptPlace, newPlace, links, walkedFrom, reordered);
+    // The document's objects from the kept order's first node on are its nodes, then its links:
+    // each object of the new order by its place there. Each link goes where the walk meets it last.
+    std::vector<std::uint32_t> place(keptPlace);
+    place.reserve(count + keptLinks.size());
+    std::vector<bool> taken(keptLinks.size(), false);
+    std::vector<std::uint32_t> leftAt(count, 0);
+    std::uint32_t node = nodes.getSize();
+    for (std::size_t i = links.size(); i > 0; --i) {
+        while (walkedFrom[node - 1] >= i) {
+            --node;
+        }
+        const std::uint32_t link = links[i - 1];
+        if (!taken[link]) {
+            taken[link] = true;
+            place.push_back(static_cast<std::uint32_t>(count) + link);
+            ++leftAt[node - 1];
+        }
     }
-    left.linksFrom.reserve(leftAt.size() + 1);
-    std::uint32_t from = 0;
-    for (const std::uint32_t count : leftAt) {
-        left.linksFrom.push_back(from);
-        from += count;
+    if (place.size() != count + keptLinks.size()) {
+        return false;
     }
-    left.linksFrom.push_back(from);
-    left.at = doc.GetChangeCount();
+    std::reverse(place.begin() + static_cast<std::ptrdiff_t>(count), place.end());
+    std::vector<CGoObject*> order(place.size());
+    for (std::size_t i = 0; i < place.size(); ++i) {
+        order[i] = i < count ? static_cast<CGoObject*>(nodes[static_cast<std::uint32_t>(i)])
+                             : static_cast<CGoObject*>(keptLinks[place[i] - count]);
+    }
+    // reorderInPlace's walk of the document, on the list of places: the first object in the new
+    // order stands where the walk starts, so every move goes just after an object of the order.
+    const auto none = static_cast<std::uint32_t>(place.size());
+    std::vector<std::uint32_t> after(place.size());
+    std::vector<std::uint32_t> ahead(place.size());
+    for (std::uint32_t k = 0; k < none; ++k) {
+        after[k] = k + 1;
+        ahead[k] = k == 0 ? none : k - 1;
+    }
+    std::uint32_t at = place.front();
+    CGoObject* last = nullptr;
+    std::uint32_t lastAt = none;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::uint32_t k = place[i];
+        if (k == at) {
+            last = order[i];
+            lastAt = k;
+            at = after[k];
+            continue;
+        }
+        doc.MoveObjectAfter(GoPosition(last), order[i]);
+        if (ahead[k] != none) {
+            after[ahead[k]] = after[k];
+        }
+        if (after[k] != none) {
+            ahead[after[k]] = ahead[k];
+        }
+        after[k] = after[lastAt];
+        ahead[k] = lastAt;
+        if (after[lastAt] != none) {
+            ahead[after[lastAt]] = k;
+        }
+        after[lastAt] = k;
+        last = order[i];
+        lastAt = k;
+    }
+    for (auto& [port, ordered] : reordered) {
+        relist(port, ordered);
+    }
+    kept.reset();
+    if (stays) {
+        keepOrderReached(doc, nodes, order, leftAt, kept);
+    }
     return true;
 }
 
@@ -713,7 +988,11 @@ void CWyvNetDoc::growToCover(const std::vector<std::pair<QPoint, CLinkNode*>>& p
     }
 }
 
-PlacedNodes CWyvNetDoc::ReorderNodeObjects() {
+PlacedNodes CWyvNetDoc::ReorderNodeObjects() { return reorderNodeObjects(false); }
+
+PlacedNodes CWyvNetDoc::ReorderNodeObjectsBeforeMoves() { return reorderNodeObjects(true); }
+
+PlacedNodes CWyvNetDoc::reorderNodeObjects(bool keepWalk) {
     return kestrel::guarded(kClass, u"ReorderNodeObjects", [&] {
         std::optional<KeptReadingOrder>& kept = d->m_readingOrder;
         if (kept && (kept->at != GetChangeCount() || !kept->whole)) {
@@ -730,7 +1009,7 @@ PlacedNodes CWyvNetDoc::ReorderNodeObjects() {
         } else {
             GetLinkNodes(nodes);
         }
-        return reorderNodeObjects(iconPlaces(nodes), true);
+        return reorderNodeObjects(iconPlaces(nodes), true, keepWalk);
     });
 }
 
@@ -744,13 +1023,16 @@ PlacedNodes CWyvNetDoc::ReorderNodeObjects(PlacedNodes placed) {
     if (!asKept) {
         kept.reset();
     }
-    return reorderNodeObjects(std::move(placed), asKept && kept->whole);
+    return reorderNodeObjects(std::move(placed), asKept && kept->whole, false);
 }
 
-PlacedNodes CWyvNetDoc::reorderNodeObjects(PlacedNodes placed, bool whole) {
+PlacedNodes CWyvNetDoc::reorderNodeObjects(PlacedNodes placed, bool whole, bool keepWalk) {
     // The nodes and their places are handed back without a copy.
     kestrel::guarded(kClass, u"ReorderNodeObjects", [&] {
         std::optional<KeptReadingOrder>& kept = d->m_readingOrder;
+        // The last reorder's walk serves this one at most.
+        std::optional<KeptLinkWalk> walk = std::move(d->m_linkWalk);
+        d->m_linkWalk.reset();
         kestrel::Array<CLinkNode*> nodes;
         nodes.reserve(static_cast<std::uint32_t>(placed.size()));
         for (const auto& entry : placed) {
@@ -761,7 +1043,13 @@ PlacedNodes CWyvNetDoc::reorderNodeObjects(PlacedNodes placed, bool whole) {
         if (sortInReadingOrder(placed, nodes, moved) && kept && reorderFew(*this, kept, nodes, std::move(moved))) {
             return;
         }
-        if (reorderInPlace(*this, nodes, kept)) {
+        if (walk && reorderFromWalk(*this, nodes, kept, *walk)) {
+            if (kept) {
+                kept->whole = whole;
+            }
+            return;
+        }
+        if (reorderInPlace(*this, nodes, kept, keepWalk ? &d->m_linkWalk : nullptr)) {
             if (kept) {
                 kept->whole = whole;
             }

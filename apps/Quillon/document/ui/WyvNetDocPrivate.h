@@ -8,6 +8,8 @@
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocNodes.h"
 
+class CPort;
+
 // What the last reorder left in the document: the nodes in reading order (every node of the
 // document when whole), their links in the document's order after them, and where each node's
 // links begin among those (one more entry than nodes). It stands while the document's change
@@ -19,6 +21,31 @@ struct KeptReadingOrder {
     std::vector<CLinkNode*> nodes;
     std::vector<CGoLink*> links;
     std::vector<std::uint32_t> linksFrom;
+};
+
+// How the last whole reorder met the links of every node of the order it kept, for the reorder
+// after a layout's moves: node by node in the kept order, each node's ports by type, each port's
+// links as it lists them, each by its place among the kept order's links (links, with where each
+// node's begin: one more entry than nodes); and of the ports with two links or more, which are
+// ordered by their targets' places, where their links lie among those, with each link's target by
+// its place among the kept order's nodes (-1 for one not listed; sortedFrom: where each node's such
+// ports begin). It stands while the kept order stands and no diagram's structure has changed
+// (CGoObject's count at `structureAt`): every port then lists the same links, with the same ends,
+// and every link is a top-level object of the document still. Kept only from one reorder to the
+// next.
+struct KeptLinkWalk {
+    struct SortedPort {
+        CPort* port = nullptr;
+        std::uint32_t from = 0;
+        std::uint32_t count = 0;
+        std::uint32_t targetsFrom = 0;
+    };
+    std::uint64_t structureAt = 0;
+    std::vector<std::uint32_t> links;
+    std::vector<std::uint32_t> linksFrom;
+    std::vector<SortedPort> sorted;
+    std::vector<std::uint32_t> sortedFrom;
+    std::vector<int> targets;
 };
 
 struct CWyvNetDoc::Private {
@@ -53,4 +80,5 @@ struct CWyvNetDoc::Private {
     ErrorsHolder m_errors;
     std::unique_ptr<CWyvNetDocNodes> m_lookups;
     std::optional<KeptReadingOrder> m_readingOrder;
+    std::optional<KeptLinkWalk> m_linkWalk;
 };

@@ -192,7 +192,7 @@ int CWyvNetView::AutoLayoutObjects() {
         const int scrollY = canvas().verticalScrollBar()->value();
         kestrel::Array<CLinkNode*> nodes;
         // The nodes in reading order, as the document now lists them, with their icon places.
-        std::vector<std::pair<QPoint, CLinkNode*>> sorted = doc->ReorderNodeObjects();
+        std::vector<std::pair<QPoint, CLinkNode*>> sorted = doc->ReorderNodeObjectsBeforeMoves();
         // The same after the engine's layout, when it is known without reading every node again.
         std::optional<std::vector<std::pair<QPoint, CLinkNode*>>> placedAfter;
         const CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
