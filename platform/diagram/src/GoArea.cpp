@@ -176,7 +176,7 @@ void CGoArea::AskForMovers() const {
 void CGoArea::AskAheadOfDeletion(int step) const {
     CGoObject::AskAheadOfDeletion(step);
     if (step == 0) {
-        diagram_memory::askForLines(this, diagram_memory::linesOf(sizeof(CGoArea)));
+        diagram_memory::askForObject(this, sizeof(CGoArea));
         AskForMoverList();
         return;
     }

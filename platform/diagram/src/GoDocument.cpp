@@ -249,9 +249,8 @@ void CGoDocument::askAheadOfTearDown(const CGoObject* going) const {
     if (const CGoObject* farthest = ahead[CGoObject::kDeletionSteps]) {
         // The allocator's header before it and the link to the next, the last word of the
         // object's own data.
-        const char* bytes = reinterpret_cast<const char*>(farthest);
-        __builtin_prefetch(bytes - 16);
-        __builtin_prefetch(bytes + sizeof(CGoObject) - 1);
+        __builtin_prefetch(diagram_memory::blockHeaderOf(farthest));
+        __builtin_prefetch(reinterpret_cast<const char*>(farthest) + sizeof(CGoObject) - 1);
     }
     for (int step = 0; step < CGoObject::kDeletionSteps; ++step) {
         if (const CGoObject* object = ahead[CGoObject::kDeletionSteps - 1 - step]) {

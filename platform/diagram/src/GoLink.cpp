@@ -54,17 +54,13 @@ void CGoLink::replaceEnd(CGoPort*& end, const CGoPort* otherEnd, CGoPort* port) 
 }
 
 void CGoLink::forgetPort(CGoPort* port) {
-    loseEnd(port);
-    port->detach(this);
-}
-
-void CGoLink::loseEnd(const CGoPort* port) {
     if (m_fromPort == port) {
         m_fromPort = nullptr;
     }
     if (m_toPort == port) {
         m_toPort = nullptr;
     }
+    port->detach(this);
 }
 
 void CGoLink::AutoStroke() {
@@ -125,7 +121,7 @@ CGoObject* CGoLabeledLink::CreateEmpty() const { return new CGoLabeledLink(); }
 void CGoLabeledLink::AskAheadOfDeletion(int step) const {
     CGoLink::AskAheadOfDeletion(step);
     if (step == 0) {
-        diagram_memory::askForLines(this, diagram_memory::linesOf(sizeof(CGoLabeledLink)));
+        diagram_memory::askForObject(this, sizeof(CGoLabeledLink));
         if (!m_labels.empty()) {
             __builtin_prefetch(m_labels.data());
         }

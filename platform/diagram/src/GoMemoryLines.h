@@ -17,7 +17,16 @@ constexpr std::size_t kLineBytes = 64;
     }
 }
 
-// The lines an object of that many bytes covers at most, from its start.
-constexpr std::size_t linesOf(std::size_t bytes) { return (bytes + kLineBytes - 1) / kLineBytes + 1; }
+// Every line an object of that many bytes may cover, wherever it starts within its first line.
+[[gnu::always_inline]] inline void askForObject(const void* at, std::size_t bytes) {
+    askForLines(at, (bytes + kLineBytes - 1) / kLineBytes + 1);
+}
+
+// The allocator keeps a block's header just before it, and a free reads it.
+constexpr std::ptrdiff_t kBlockHeaderBytes = 16;
+
+[[gnu::always_inline]] inline const void* blockHeaderOf(const void* object) {
+    return static_cast<const char*>(object) - kBlockHeaderBytes;
+}
 
 }  // namespace diagram_memory

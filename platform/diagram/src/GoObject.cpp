@@ -149,7 +149,7 @@ void CGoObject::AskForPlace() const {
 void CGoObject::AskAheadOfDeletion(int step) const {
     if (step == 0) {
         constexpr std::size_t kItemDataLines = 8;
-        diagram_memory::askForLines(reinterpret_cast<const char*>(d_ptr.data()) - 16, kItemDataLines);
+        diagram_memory::askForLines(diagram_memory::blockHeaderOf(d_ptr.data()), kItemDataLines);
     }
 }
 
@@ -159,7 +159,7 @@ void CGoObject::askAheadOfPartDeletion(const CGoObject* part, int step) {
         return;
     }
     if (step == 1) {
-        diagram_memory::askForLines(reinterpret_cast<const char*>(part) - 16, 2);
+        diagram_memory::askForLines(diagram_memory::blockHeaderOf(part), 2);
     } else {
         part->AskAheadOfDeletion(step - 2);
     }

@@ -225,7 +225,7 @@ void CGoPort::strokeLinks() {
 void CGoPort::AskAheadOfDeletion(int step) const {
     CGoBitmap::AskAheadOfDeletion(step);
     if (step == 0) {
-        diagram_memory::askForLines(this, diagram_memory::linesOf(sizeof(CGoPort)));
+        diagram_memory::askForObject(this, sizeof(CGoPort));
         if (!m_ends.empty()) {
             __builtin_prefetch(m_ends.data());
         }
@@ -239,33 +239,7 @@ void CGoPort::AskAheadOfDeletion(int step) const {
     }
 }
 
-// A destroyed port none of whose links is to be deleted (each lies outside any document or in one
-// being torn down, as every link of a closing diagram does) lets go of them in one pass: each loses
-// its end here, and the port's own lists, going with it, are not taken apart link by link.
-bool CGoPort::deletesNoLink() const {
-    return std::none_of(m_ends.begin(), m_ends.end(), [](const CGoLink* link) {
-        const CGoDocument* document = link->GetDocument();
-        return document != nullptr && !document->m_tearingDown;
-    });
-}
-
 void CGoPort::releaseLinks(bool forget) {
-    if (m_ends.empty()) {
-        return;
-    }
-    if (forget && deletesNoLink()) {
-        if (m_links.empty()) {
-            countStructureChange();
-        } else {
-            countChange();  // its list changes, as detaching them one by one would count it
-        }
-        for (CGoLink* link : m_ends) {
-            link->loseEnd(this);
-        }
-        m_ends.clear();
-        m_links.clear();
-        return;
-    }
     const std::vector<CGoLink*> links = m_ends;
     for (CGoLink* link : links) {
         if (!holds(m_ends, link)) {

@@ -34,7 +34,7 @@ CGoStroke::~CGoStroke() = default;
 void CGoStroke::AskAheadOfDeletion(int step) const {
     CGoObject::AskAheadOfDeletion(step);
     if (step == 0) {
-        diagram_memory::askForLines(this, diagram_memory::linesOf(sizeof(CGoStroke)));
+        diagram_memory::askForObject(this, sizeof(CGoStroke));
         if (!m_points.empty()) {
             __builtin_prefetch(m_points.data());
         }

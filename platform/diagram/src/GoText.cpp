@@ -283,7 +283,7 @@ CGoText::~CGoText() {
 void CGoText::AskAheadOfDeletion(int step) const {
     CGoObject::AskAheadOfDeletion(step);
     if (step == 0) {
-        diagram_memory::askForLines(this, diagram_memory::linesOf(sizeof(CGoText)));
+        diagram_memory::askForObject(this, sizeof(CGoText));
     } else if (step == 1 && !m_string.isNull()) {
         // The string's count lies before its characters.
         __builtin_prefetch(reinterpret_cast<const char*>(m_string.constData()) - 16);

@@ -449,12 +449,11 @@ TEST(GoDocumentGoing, TakesEveryItemOfItsSceneOnce) {
     }
 }
 
-// A closing document's ports let go of their links in one pass when every link goes with the
-// document, and one by one otherwise; the walk that asks ahead for what the scene deletes next
-// follows the document's order, its reverse (a painted scene) or neither (objects moved after they
-// were added), and reads only objects that are still there. Links with labels and nodes with texts
-// go each once; a link outside the document keeps only its ends outside it, whichever of its ports
-// went.
+// A closing document's ports let go of their links, whatever order the scene deletes them in; the
+// walk that asks ahead for what the scene deletes next follows the document's order, its reverse
+// (a painted scene) or neither (objects moved after they were added), and reads only objects that
+// are still there. Links with labels and nodes with texts go each once; a link outside the document
+// keeps only its ends outside it, whichever of its ports went.
 TEST(GoDocumentGoing, PortsLetGoOfTheirLinksWhateverOrderTheSceneTakes) {
     struct Case {
         const char* what;

@@ -56,8 +56,6 @@ private:
 
     void replaceEnd(CGoPort*& end, const CGoPort* otherEnd, CGoPort* port);
     void forgetPort(CGoPort* port);
-    // The ends at the port become null; the port's lists are left as they are.
-    void loseEnd(const CGoPort* port);
 
     CGoPort* m_fromPort = nullptr;
     CGoPort* m_toPort = nullptr;

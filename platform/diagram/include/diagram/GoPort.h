@@ -101,7 +101,6 @@ private:
     friend class CGoLinkStrokeBatch;
     // Deletes the links that lie in a document; the others lose this end when forget is set.
     void releaseLinks(bool forget);
-    bool deletesNoLink() const;
 
     // What a stroke of the port's links reads (direction, offset and place) and what a move of the
     // port reads (place and ends) lie together.
