@@ -563,7 +563,17 @@ void CLinkNode::MoveToStoredLocation() {
     });
 }
 
+namespace {
+
+// UI thread only, like the nodes.
+std::uint64_t g_pipeIndexWrites = 0;
+
+}  // namespace
+
+std::uint64_t CLinkNode::GetPipeIndexWriteCount() { return g_pipeIndexWrites; }
+
 void CLinkNode::SetPipeIndex(int index) {
+    ++g_pipeIndexWrites;
     kestrel::guarded(kClass, u"SetPipeIndex", [&] {
         if (m_pipeStarter == nullptr) {
             if (!m_keepsMarkerPlace) {

@@ -310,6 +310,9 @@ public:
     // ---- The pipe index (its pipe starter's): the node's number among the starts of the
     // protocol's pipes, 0 or less when it starts none.
     void SetPipeIndex(int index);
+    // A number that moves on at every SetPipeIndex of any node: while it stands, every node's
+    // index and marker are as the last call left them.
+    static std::uint64_t GetPipeIndexWriteCount();
     int GetProcessingOrder() const override;
     bool HasRunState() const { return GetProcessingOrder() > 0; }
     // The pipe marker, made when the node first starts a pipe; null before.

@@ -109,6 +109,7 @@ void CPipeStarter::dropParts() {
     }
     m_image = nullptr;
     m_text = nullptr;
+    m_shown = false;
 }
 
 // The parts are made at the image's first place and then stand at their own. The place is the
@@ -187,9 +188,15 @@ void CPipeStarter::SetPipeIndex(int index) {
             makeParts();
             // The new text shows the index: the one it stood for before the parts went is forgotten.
             m_pipeIndex = 0;
+            m_shown = false;
         }
-        SetSpotLocation();
         const bool runnable = index > 0 && IsRunnable() > 0;
+        const QPoint icon = m_node != nullptr ? m_node->GetIconLocation() : QPoint();
+        if (m_shown && index == m_pipeIndex && runnable == m_shownRunnable && icon == m_shownBeside) {
+            return;
+        }
+        m_shown = false;
+        SetSpotLocation();
         if (index != m_pipeIndex) {
             m_pipeIndex = index;
             if (m_text != nullptr) {
@@ -204,6 +211,9 @@ void CPipeStarter::SetPipeIndex(int index) {
         }
         SetVisible(index > 0);
         SetSelectable(runnable);
+        m_shownBeside = icon;
+        m_shownRunnable = runnable;
+        m_shown = m_node != nullptr;
     });
 }
 

@@ -2,6 +2,7 @@
 // protocol from the node with a click.
 #pragma once
 
+#include <QtCore/QPoint>
 #include <QtCore/QString>
 
 #include <vector>
@@ -81,6 +82,13 @@ private:
     CGoView* nodeView() const;
 
     CLinkNode* m_node = nullptr;
+    // What the last SetPipeIndex of the parts made showed: the parts stand beside the icon's place
+    // then, shown, coloured and selectable for the index and its runnable state. Nothing else
+    // places, shows or colours them, so while the three are the same the parts are not touched:
+    // a layout numbers every start of a large diagram, and most have not moved.
+    QPoint m_shownBeside;
+    bool m_shownRunnable = false;
+    bool m_shown = false;
     int m_pipeIndex = 0;
     int m_textHeight = 0;
     QString m_faceName;

@@ -175,6 +175,115 @@ TEST_F(PipeStartsTest, TheLayoutNumbersTheNodesThatNothingFeedsAndOnlyTheyShowAM
     EXPECT_FALSE(lone->GetPipeStarter()->IsVisible());
 }
 
+// What the numbering shows of a node: its index, and its marker's state and place.
+struct PipeStartShown {
+    int index = 0;
+    bool marker = false;
+    bool visible = false;
+    bool selectable = false;
+    QString text;
+    QColor color;
+    QPoint image;
+    bool operator==(const PipeStartShown&) const = default;
+};
+
+std::vector<PipeStartShown> shownOf(const kestrel::Array<CLinkNode*>& nodes) {
+    std::vector<PipeStartShown> shown;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        PipeStartShown one;
+        one.index = nodes[i]->GetProcessingOrder();
+        if (const CPipeStarter* starter = nodes[i]->GetPipeStarter()) {
+            one.marker = true;
+            one.visible = starter->IsVisible();
+            one.selectable = starter->IsSelectable();
+            if (starter->GetIndexText() != nullptr) {
+                one.text = starter->GetIndexText()->GetString();
+                one.color = starter->GetIndexText()->GetTextColor();
+            }
+            if (starter->GetImage() != nullptr) {
+                one.image = starter->GetImage()->GetLocation();
+            }
+        }
+        shown.push_back(one);
+    }
+    return shown;
+}
+
+// A numbering after an edit that left the diagram's pipes as they were reaches only the nodes with a
+// marker, from what the walk before it found; after each edit it shows what a walk of every node
+// shows on the same list.
+TEST_F(PipeStartsTest, ANumberingAfterEachEditShowsWhatAWalkOfEveryNodeShows) {
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    ASSERT_EQ(nodes.getSize(), 5u);
+    view->RenumberPipeIndexes(nodes);
+    CLink* added = nullptr;
+    const auto at = [&](const CLinkNode* wanted) {
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (nodes[i] == wanted) {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "not listed";
+        return 0u;
+    };
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Edit edits[] = {
+        {"the two starts in the other order", [&] { std::swap(nodes[at(read)], nodes[at(lone)]); }},
+        {"a start moved", [&] { lone->SetLocation(lone->GetLocation() + QPoint(130, 70)); }},
+        {"a pipe into a start", [&] {
+             added = view->MakeLink(filter->GetPort(CPort::PassPort), lone->GetPort(CPort::InputPort));
+             ASSERT_NE(added, nullptr);
+         }},
+        {"nothing (a node with a marker that starts nothing)", [] {}},
+        {"the protocol running", [&] { status.SetRunning(true, false); }},
+        {"that pipe taken away", [&] { doc->DeleteObject(added); }},
+        {"an index written outside the numbering", [&] { filter->SetPipeIndex(4); }},
+        {"the protocol stopped and the starts in the other order again", [&] {
+             status.SetRunning(false, false);
+             std::swap(nodes[at(read)], nodes[at(lone)]);
+         }},
+    };
+    for (const Edit& edit : edits) {
+        const bool first = &edit == &edits[0];
+        edit.apply();
+        const std::uint64_t before = CLinkNode::GetPipeIndexWriteCount();
+        view->RenumberPipeIndexes(nodes);
+        const std::uint64_t written = CLinkNode::GetPipeIndexWriteCount() - before;
+        const std::vector<PipeStartShown> numbered = shownOf(nodes);
+        // Any node's index written from here has the next numbering walk every node.
+        nodes[0]->SetPipeIndex(nodes[0]->GetProcessingOrder());
+        view->RenumberPipeIndexes(nodes);
+        EXPECT_TRUE(numbered == shownOf(nodes)) << edit.what;
+        // And each marker as its node's index and the run state want it, beside the icon.
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            const CPipeStarter* starter = nodes[i]->GetPipeStarter();
+            if (starter == nullptr || starter->GetImage() == nullptr) {
+                continue;
+            }
+            const int index = nodes[i]->GetProcessingOrder();
+            EXPECT_EQ(starter->IsVisible(), index > 0) << edit.what;
+            EXPECT_EQ(starter->GetImage()->GetLocation(), nodes[i]->GetIconLocation() - QPoint(40, 0)) << edit.what;
+            if (index > 0) {
+                EXPECT_EQ(starter->GetIndexText()->GetString(), QString(" %1").arg(index)) << edit.what;
+                EXPECT_EQ(starter->GetIndexText()->GetTextColor(),
+                          status.IsRunning() ? QColor(Qt::black) : QColor(0x4E, 0xDA, 0x50))
+                    << edit.what;
+            }
+        }
+        if (first) {
+            EXPECT_EQ(written, 2u) << "only the two nodes with a marker";
+            EXPECT_EQ(lone->GetProcessingOrder(), 1) << "listed first now";
+            EXPECT_EQ(read->GetProcessingOrder(), 2);
+        }
+    }
+    EXPECT_EQ(filter->GetProcessingOrder(), -1);
+    EXPECT_GT(lone->GetProcessingOrder(), 0) << "nothing feeds it again";
+}
+
 TEST_F(PipeStartsTest, AMarkerOnARunningProtocolIsBlackOffersNoRunsAndOnlyItsOptionsTip) {
     CPipeStarter* starter = read->GetPipeStarter();
     const QPoint marker = clientOf(starter->GetImage());

@@ -1,5 +1,8 @@
 // CWyvNetView: the starts of the protocol's pipes (their numbering and the runs from them) and the
 // run display: the record counts of the last run on the pipes and the nodes' process times.
+#include <utility>
+#include <vector>
+
 #include <QtCore/QMetaObject>
 #include <QtGui/QGuiApplication>
 
@@ -74,6 +77,76 @@ void showPipeCount(CLink& link, bool statistics, const CFlowStatusData::Componen
     label->SetVisible(true);
 }
 
+// Every node's index, from whether anything feeds it; kept receives the nodes whose index is more
+// than a number in the node (see KeptPipeStarts).
+void renumberEveryNode(KeptPipeStarts& kept, const CWyvNetDoc* document, const kestrel::Array<CLinkNode*>& nodes) {
+    kept.valid = false;
+    std::vector<std::pair<const CLinkNode*, bool>> listed;
+    // Each starter is given its number once: one taken away and given back would be hidden and
+    // shown again, its text written twice.
+    int next = 1;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        if (const CLinkNode* ahead = NodeWalkHints::askAhead(nodes, i)) {
+            NodeWalkHints::askForPart(ahead->GetPort(CPort::InputPort));
+            NodeWalkHints::askForPart(ahead->GetPipeStarter());
+        }
+        CLinkNode* node = nodes[i];
+        const bool starts = node->GetPort(CPort::InputPort) == nullptr || !node->HasLinks(CPort::InputPort);
+        node->SetPipeIndex(starts ? next++ : -1);
+        if (starts || node->GetPipeStarter() != nullptr) {
+            listed.emplace_back(node, starts);
+        }
+    }
+    kept.listed.reset(listed.size());
+    for (const auto& [node, starts] : listed) {
+        kept.listed.insert(node, starts ? 1 : 0);
+    }
+    kept.document = document;
+    kept.nodes = nodes.getSize();
+    kept.listedCount = static_cast<std::uint32_t>(listed.size());
+    kept.structureAt = CGoObject::GetStructureChangeCount();
+    kept.writesAt = CLinkNode::GetPipeIndexWriteCount();
+    kept.valid = true;
+}
+
+// The numbering of the nodes kept lists, in the order of nodes, when they are the nodes the last
+// walk numbered and neither the diagram's structure (which decides what feeds a node) nor any
+// node's index has changed since: every other node is left as that walk left it. A large
+// diagram's nodes are out of the cache, and only these few are read. False, with nothing changed,
+// otherwise.
+bool renumberAsKept(KeptPipeStarts& kept, const CWyvNetDoc* document, const kestrel::Array<CLinkNode*>& nodes) {
+    if (!kept.valid || kept.document != document || kept.nodes != nodes.getSize() ||
+        kept.structureAt != CGoObject::GetStructureChangeCount() ||
+        kept.writesAt != CLinkNode::GetPipeIndexWriteCount()) {
+        return false;
+    }
+    // The listed nodes in the new order, found by their addresses alone.
+    std::vector<std::pair<CLinkNode*, bool>> met;
+    met.reserve(kept.listedCount);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        const int found = kept.listed.find(nodes[i]);
+        if (found >= 0) {
+            met.emplace_back(nodes[i], found == 1);
+        }
+    }
+    if (met.size() != kept.listedCount) {
+        return false;
+    }
+    using NodeWalkHints::kAhead;
+    int next = 1;
+    for (std::size_t k = 0; k < met.size(); ++k) {
+        if (k + kAhead < met.size()) {
+            NodeWalkHints::askForNode(met[k + kAhead].first);
+        }
+        if (k + kAhead / 2 < met.size()) {
+            NodeWalkHints::askForPart(met[k + kAhead / 2].first->GetPipeStarter());
+        }
+        met[k].first->SetPipeIndex(met[k].second ? next++ : -1);
+    }
+    kept.writesAt = CLinkNode::GetPipeIndexWriteCount();
+    return true;
+}
+
 }  // namespace
 
 void CWyvNetView::InstallPipeStartCommands(appframe::CommandTable& commands) {
@@ -146,17 +219,8 @@ void CWyvNetView::RenumberPipeIndexes() {
 
 void CWyvNetView::RenumberPipeIndexes(const kestrel::Array<CLinkNode*>& nodes) {
     kestrel::guarded(kPipeClass, u"RenumberPipeIndexes", [&] {
-        // Each starter is given its number once: one taken away and given back would be hidden and
-        // shown again, its text written twice.
-        int next = 1;
-        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            if (const CLinkNode* ahead = NodeWalkHints::askAhead(nodes, i)) {
-                NodeWalkHints::askForPart(ahead->GetPort(CPort::InputPort));
-                NodeWalkHints::askForPart(ahead->GetPipeStarter());
-            }
-            CLinkNode* node = nodes[i];
-            const bool starts = node->GetPort(CPort::InputPort) == nullptr || !node->HasLinks(CPort::InputPort);
-            node->SetPipeIndex(starts ? next++ : -1);
+        if (!renumberAsKept(d->m_pipeStarts, GetWyvNetDoc(), nodes)) {
+            renumberEveryNode(d->m_pipeStarts, GetWyvNetDoc(), nodes);
         }
     });
 }

@@ -5,7 +5,23 @@
 
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
+#include "kestrel/AddressNumbers.h"
 #include "zqbaseclient/ProtocolLayoutUtils.h"
+
+// What the last walk of every node for the pipe starts found (RenumberPipeIndexes): the nodes whose
+// SetPipeIndex does more than write the number a node keeps without a marker (those that start a
+// pipe, numbered 1, and those with a marker, 0), while the diagram's structure and every node's
+// index stand as that walk left them. Then only these nodes are numbered again: every other node
+// starts no pipe and has no marker, and its index is already -1.
+struct KeptPipeStarts {
+    const CWyvNetDoc* document = nullptr;
+    std::uint32_t nodes = 0;
+    std::uint32_t listedCount = 0;
+    std::uint64_t structureAt = 0;
+    std::uint64_t writesAt = 0;
+    kestrel::AddressNumbers listed;
+    bool valid = false;
+};
 
 struct CWyvNetView::Private {
     CLinkNode* m_hookedNode = nullptr;
@@ -33,6 +49,7 @@ struct CWyvNetView::Private {
     // The layout engine of every layout of the view: a layout after the first finds the room of
     // the engine's lists made. It holds no protocol between layouts.
     CProtocolLayoutUtils m_layoutEngine;
+    KeptPipeStarts m_pipeStarts;
     DropFeedbackShown m_dropFeedback;
     // The pointer's document point at the last drag event.
     QPoint m_lastDragPoint;
