@@ -160,6 +160,57 @@ TEST(ParameterCollection, RenameByTheCollectionRenewsWhetherAChangeRevalidates) 
     }
 }
 
+// Every way of writing a parameter's value moves the collection's change stamp; only a parameter
+// that affects validation (a visible one, or one of a reserved name) also revalidates, and its
+// flags decide afresh once they change. A copy of the collection answers as the original does.
+TEST(ParameterCollection, EveryWriteMovesTheStampAndOnlyOneThatAffectsValidationRevalidates) {
+    struct Case {
+        const char16_t* name;
+        int flags;
+        bool revalidates;
+    };
+    const Case cases[] = {{u"Plain", 0, false},
+                          {u"Plain", CParameter::FLAG_VISIBLE, true},
+                          {u"Plain", CParameter::FLAG_VISIBLE | CParameter::FLAG_REQUIRED | CParameter::FLAG_HIDDEN, true},
+                          {u"Plain", CParameter::FLAG_REQUIRED | CParameter::FLAG_MULTIPLE, false},
+                          {VLT_OnGeneralError, 0, true}};
+    const std::vector<std::pair<const char*, std::function<void(kestrel::iProperty&)>>> writes = {
+        {"text", [](kestrel::iProperty& p) { p.setValue(u"written"); }},
+        {"number", [](kestrel::iProperty& p) { p.setValue(2.5); }},
+        {"value", [](kestrel::iProperty& p) { p.setValue(kestrel::StringValue(u"12 -30")); }},
+        {"append", [](kestrel::iProperty& p) { p.appendValue(u"more"); }},
+    };
+    for (const Case& c : cases) {
+        Ptr<CParameterCollection> original(CParameterCollection::newInstance());
+        original->define(c.name, u"a", 0);
+        parameterOf(*original, c.name)->setFlags(c.flags);
+        Ptr<CParameterCollection> copy(
+            static_cast<CParameterCollection*>(original->clone()->getAs(CParameterCollection::Tag())));
+        for (CParameterCollection* collection : {original.get(), copy.get()}) {
+            kestrel::iProperty* parameter = collection->find(c.name);
+            ASSERT_NE(parameter, nullptr);
+            for (const auto& [what, write] : writes) {
+                SCOPED_TRACE(testing::Message() << kestrel::test::narrow(c.name) << " flags " << c.flags << " " << what
+                                                << (collection == copy.get() ? " in the copy" : ""));
+                // Read once, so that the write alone moves them.
+                const std::uint64_t stamp = collection->getChangeStamp();
+                const std::uint64_t generation = collection->getValidationGeneration();
+                write(*parameter);
+                EXPECT_NE(collection->getChangeStamp(), stamp);
+                EXPECT_EQ(collection->getValidationGeneration() != generation, c.revalidates);
+            }
+        }
+        // Flags that change decide the next write afresh.
+        if (c.name != VLT_OnGeneralError) {
+            const int other = c.revalidates ? 0 : CParameter::FLAG_VISIBLE;
+            parameterOf(*original, c.name)->setFlags(other);
+            const std::uint64_t generation = original->getValidationGeneration();
+            original->find(c.name)->setValue(u"again");
+            EXPECT_EQ(original->getValidationGeneration() != generation, !c.revalidates) << kestrel::test::narrow(c.name);
+        }
+    }
+}
+
 // Whether a parameter's name is an implementation name is remembered; every way of renaming it
 // renews the answer.
 TEST(ParameterCollection, ImplementationNameFollowsEveryRename) {

@@ -774,6 +774,12 @@ void CProperty::ForgetParent() {
     }
 }
 
+void CProperty::AskForChangeNoteLine() const {
+    if (const CPropertyCollectionData* storage = ParentStorage()) {
+        storage->AskForHeldChangeLine();
+    }
+}
+
 void CProperty::AskForReleaseLines() const {
     if (m_value != nullptr) {
         __builtin_prefetch(m_value);

@@ -2,6 +2,7 @@
 // its results.
 #include "zqbaseclient/ProtocolLayoutUtils.h"
 
+#include <typeinfo>
 #include <vector>
 
 #include "kestrel/Constants.h"
@@ -11,6 +12,7 @@
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "zqbaseclient/MemoryHints.h"
+#include "zqbaseclient/Property.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -33,11 +35,12 @@ constexpr const char16_t* kClass = u"CProtocolLayoutUtils";
 constexpr std::uint32_t kSortByLocation = 64;
 
 // The write of a member's point waits on its lines one after another: the point property, its
-// value and the value's text, and the member itself, which keeps its metric. A large protocol's
-// members are not in the cache, and the layout's writes have spread them over memory. Each step
-// asks memory for one link of the chains of the members a few places ahead, each from the link it
-// asked for a step before, so that the waits of several members overlap. It reads only lines asked
-// for a step before and changes nothing.
+// value and the value's text, the member itself, which keeps its metric, and the line of the
+// parameters' storage that takes the note of the change. A large protocol's members are not in
+// the cache, and the layout's writes have spread them over memory. Each step asks memory for one
+// link of the chains of the members a few places ahead, each from the link it asked for two steps
+// before, so that the waits of several members overlap. It reads only lines asked for steps before
+// and changes nothing.
 class PointLinesAhead {
 public:
     PointLinesAhead(const std::vector<std::uint32_t>& toWrite, const kestrel::Array<kestrel::iProperty*>& points,
@@ -48,18 +51,23 @@ public:
     void step(std::size_t k) {
         if (k + kPropertyAhead < m_toWrite.size()) {
             const std::uint32_t i = m_toWrite[k + kPropertyAhead];
-            __builtin_prefetch(m_members[i]);
+            // The member's interface, through which the write is called, and the line after it:
+            // the interface need not start a line.
+            zqb::prefetchEnds(m_members[i], kMemberBytes);
             if (m_points[i] != nullptr) {
                 zqb::prefetchObject(m_points[i], kPointBytes);
             }
         }
         if (k + kValueAhead < m_toWrite.size()) {
             const std::uint32_t i = m_toWrite[k + kValueAhead];
-            // The write tells the member's parameters of the change.
-            if (const kestrel::iParameterCollection* parameters = m_members[i]->getParameterValuesAsParameterCollection()) {
-                __builtin_prefetch(parameters);
-            }
+            // The member's parameter collection is not asked for: the write tells the change to
+            // the collection's storage, which the parameter points at, and reaches the collection
+            // only for a parameter that affects validation, which a point is not.
             if (const kestrel::iProperty* point = m_points[i]) {
+                // The write notes the change in the parameters' storage.
+                if (const CProperty* property = asProperty(*point)) {
+                    property->AskForChangeNoteLine();
+                }
                 const kestrel::Value& value = point->getRawValue();
                 m_values[(k + kValueAhead) % kRing] = &value;
                 __builtin_prefetch(&value);
@@ -78,18 +86,38 @@ public:
     }
 
 private:
-    static constexpr std::size_t kTextAhead = 1;
-    static constexpr std::size_t kValueAhead = 2;
-    static constexpr std::size_t kPropertyAhead = 3;
-    static constexpr std::size_t kRing = 4;
-    // A parameter's write reads its flags and whether it affects validation, which lie further on
-    // than its first line: the lines of this many bytes from the property's start are asked for.
-    static constexpr std::size_t kPointBytes = 192;
+    // The point as a property of this library, or null. Told by its type alone: asking the object
+    // for its class reads its last line, which the write does not, and a cast that searches the
+    // type's bases costs as much as a small write. A protocol's points are of one class or two, so
+    // the search runs once for each class met.
+    const CProperty* asProperty(const kestrel::iProperty& point) {
+        const std::type_info& type = typeid(point);
+        if (&type == m_propertyType) {
+            return static_cast<const CProperty*>(&point);
+        }
+        const auto* property = dynamic_cast<const CProperty*>(&point);
+        if (property != nullptr && property == static_cast<const CProperty*>(&point)) {
+            m_propertyType = &type;
+        }
+        return property;
+    }
+
+    static constexpr std::size_t kTextAhead = 2;
+    static constexpr std::size_t kValueAhead = 4;
+    static constexpr std::size_t kPropertyAhead = 6;
+    static constexpr std::size_t kRing = 8;
+    // A parameter's write reads the property's fields, then its own flags and whether it affects
+    // validation, which lie right after its interface pointers: the lines of this many bytes from
+    // the property's start are asked for.
+    static constexpr std::size_t kPointBytes = 112;
+    static constexpr std::size_t kMemberBytes = 64;
 
     const std::vector<std::uint32_t>& m_toWrite;
     const kestrel::Array<kestrel::iProperty*>& m_points;
     const kestrel::Array<iComponentInfo*>& m_members;
     const kestrel::Value* m_values[kRing] = {};
+    // The last class of point found to be a CProperty.
+    const std::type_info* m_propertyType = nullptr;
 };
 
 }  // namespace

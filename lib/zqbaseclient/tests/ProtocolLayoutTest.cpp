@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -20,6 +21,8 @@
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
+#include "zqParser/Parameter.h"
+#include "zqParser/ParameterCollection.h"
 #include "zqbaseclient/ProtocolLayoutUtils.h"
 
 namespace {
@@ -338,6 +341,66 @@ TEST(ProtocolLayout, LayingOutALaidOutProtocolWritesNothing) {
         lines += line + "|";
     }
     EXPECT_NE(lines.find("Protocol Sticky Notes unchanged"), std::string::npos) << lines;
+}
+
+// The layout's point writes tell each member's parameters of the change as any write of a point
+// does: the change stamp moves, and a point that affects validation (a visible one) revalidates its
+// collection while another does not. A layout that writes nothing moves neither, and writes after
+// a layout, through the found point or by name, still move both as before.
+TEST(ProtocolLayout, PointWritesMoveTheStampAndRevalidateWhereAWriteDoes) {
+    Net net("a@0,0 b@500,300 c@100,900", "a>b b>c");
+    const std::vector<std::string> names = {"a", "b", "c"};
+    const auto parametersOf = [&](const std::string& name) {
+        return static_cast<CParameterCollection*>(
+            net[name]->getParameterValuesAsParameterCollection()->getAs(CParameterCollection::Tag()));
+    };
+    kestrel::iProperty* visiblePoint = net["b"]->getParameterValues()->find(VLT_ComponentPoint);
+    static_cast<kestrel::iParameter*>(visiblePoint->getAs(kestrel::iParameter::Tag()))->setFlags(CParameter::FLAG_VISIBLE);
+    struct Seen {
+        std::uint64_t stamp;
+        std::uint64_t generation;
+    };
+    const auto seen = [&] {
+        std::map<std::string, Seen> all;
+        for (const std::string& name : names) {
+            all[name] = {parametersOf(name)->getChangeStamp(), parametersOf(name)->getValidationGeneration()};
+        }
+        return all;
+    };
+    // What moved since before: "name stamp" and "name generation" for each that did.
+    const auto moved = [&](const std::map<std::string, Seen>& before) {
+        std::string text;
+        for (const std::string& name : names) {
+            if (parametersOf(name)->getChangeStamp() != before.at(name).stamp) {
+                text += name + " stamp ";
+            }
+            if (parametersOf(name)->getValidationGeneration() != before.at(name).generation) {
+                text += name + " generation ";
+            }
+        }
+        return text;
+    };
+    Layout layout;
+    std::string changed;
+    std::map<std::string, Seen> before = seen();
+    layout.run(net.protocol(), &changed);
+    ASSERT_EQ(changed, "a b c");
+    EXPECT_EQ(moved(before), "a stamp b stamp b generation c stamp ");
+
+    before = seen();
+    layout.run(net.protocol(), &changed);
+    EXPECT_EQ(changed, "");
+    EXPECT_EQ(moved(before), "");
+
+    for (const bool found : {true, false}) {
+        for (const std::string& name : names) {
+            before = seen();
+            kestrel::iProperty* point = found ? net[name]->getParameterValues()->find(VLT_ComponentPoint) : nullptr;
+            net[name]->setComponentPoint(7, -9, point);
+            EXPECT_EQ(stored(net[name], VLT_ComponentPoint), "7 -9");
+            EXPECT_EQ(moved(before), name + " stamp " + (name == "b" ? "b generation " : "")) << found;
+        }
+    }
 }
 
 // The closures that decide what a layout may move and what each start node reaches: every

@@ -393,13 +393,36 @@ private:
     // Before the static list changes or goes: the values found stay as they were found, a copy.
     void keepLegalValuesFound();
 
-    // What reading and comparing parameters touches comes first, in as few cache lines as fit.
-    // The words come before the small fields, which are packed together after them: the parameter
-    // is the object a protocol holds most of, and with no holes between its fields a pool hands
-    // out a block of one size class smaller.
-    mutable const char16_t* m_type = nullptr;
+    // What reading, comparing and writing parameters touches comes first, in as few cache lines
+    // as fit, and without holes between the fields: the parameter is the object a protocol holds
+    // most of, and with no holes a pool hands out a block of one size class smaller. A write of
+    // the value reads the flags and whether the parameter affects validation, beside the
+    // property's own fields: they lie first, right after the interface pointers, so that a large
+    // protocol's layout, which writes every member's point, meets one line fewer of each.
     int m_flags = 0;
+    // -1 while not known, else 0 or 1 (the record's number, which only ever holds these).
+    mutable std::int8_t m_affectsValidation = -1;
+    // The kinds being checked right now: a check reached again through a membership cycle answers
+    // the results as they stand instead of recursing without end.
+    mutable std::uint8_t m_checkingKinds = 0;
+    // One bit each, so that the small fields fill one word with the flags and the two above.
+    bool m_expanded : 1 = false;
+    bool m_dataParam : 1 = true;
+    bool m_legalValuesAreEnforced : 1 = true;
+    bool m_definedOnComponent : 1 = false;
+    bool m_guidEmpty : 1 = false;
+    mutable bool m_enabled : 1 = true;
+    mutable bool m_valid : 1 = true;
+    mutable bool m_validationDone : 1 = false;
+    mutable bool m_enablingDone : 1 = false;
+    mutable bool m_legalValuesDone : 1 = false;
+    mutable bool m_legalValuesAreStatic : 1 = false;
+    mutable const char16_t* m_type = nullptr;
     kestrel::UserImplState m_userImpl = kestrel::UserImplState(-1);
+    // Whether the name is an implementation name (bit 0), remembered at the name's change count
+    // plus one (the bits above; 0 while nothing is remembered). One word, read and written whole,
+    // so that threads reading one parameter never see half of it.
+    mutable std::atomic<std::uint32_t> m_implementationName{0};
     // An empty GUID, which every parameter a node declares has, is held as m_guidEmpty; any other in
     // a text of its own, which few parameters carry (null for none).
     std::unique_ptr<kestrel::WideString> m_guid;
@@ -426,27 +449,6 @@ private:
     mutable std::uint64_t m_validationGeneration = 0;
     // Marks the results out of date when the parent collection's generation is another one.
     void followCollectionGeneration() const;
-    // Whether the name is an implementation name (bit 0), remembered at the name's change count
-    // plus one (the bits above; 0 while nothing is remembered). One word, read and written whole,
-    // so that threads reading one parameter never see half of it.
-    mutable std::atomic<std::uint32_t> m_implementationName{0};
-    // -1 while not known, else 0 or 1 (the record's number, which only ever holds these).
-    mutable std::int8_t m_affectsValidation = -1;
-    // The kinds being checked right now: a check reached again through a membership cycle answers
-    // the results as they stand instead of recursing without end.
-    mutable std::uint8_t m_checkingKinds = 0;
-    // One bit each, so that the small fields fill one word with the two above.
-    bool m_expanded : 1 = false;
-    bool m_dataParam : 1 = true;
-    bool m_legalValuesAreEnforced : 1 = true;
-    bool m_definedOnComponent : 1 = false;
-    bool m_guidEmpty : 1 = false;
-    mutable bool m_enabled : 1 = true;
-    mutable bool m_valid : 1 = true;
-    mutable bool m_validationDone : 1 = false;
-    mutable bool m_enablingDone : 1 = false;
-    mutable bool m_legalValuesDone : 1 = false;
-    mutable bool m_legalValuesAreStatic : 1 = false;
     // The caches of the evaluation and what the script runs use, never copied. Most parameters
     // read from a record are never evaluated nor checked: the block is made on first use, so that
     // they are not made and torn down with every parameter.

@@ -149,6 +149,8 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     // through the pointer on the line of the property it writes anyway; the collection would be
     // two lines further on, its table pointer and its stamp. Only the collection reads the note.
     void NoteHeldChange() const { m_heldChanged = true; }
+    // A hint that a property held is about to change: asks for the line NoteHeldChange writes.
+    void AskForHeldChangeLine() const { __builtin_prefetch(&m_heldChanged, 1); }
     bool TakeHeldChange() const {
         if (!m_heldChanged) {
             return false;
