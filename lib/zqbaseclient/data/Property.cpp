@@ -780,6 +780,14 @@ void CProperty::AskForChangeNoteLine() const {
     }
 }
 
+void CProperty::PrefetchValueText() const {
+    if (m_value != nullptr && isExactly<kestrel::StringValue>(*m_value)) {
+        if (const char16_t* text = static_cast<const kestrel::StringValue*>(m_value)->getString().c_str()) {
+            __builtin_prefetch(text);
+        }
+    }
+}
+
 void CProperty::AskForReleaseLines() const {
     if (m_value != nullptr) {
         __builtin_prefetch(m_value);

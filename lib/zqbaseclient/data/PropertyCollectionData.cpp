@@ -193,6 +193,43 @@ int CPropertyCollectionData::GetIndex(const char16_t* name) const {
     });
 }
 
+void CPropertyCollectionData::GetIndexes(const char16_t* const* names, const std::uint32_t* hashes,
+                                         std::uint32_t count, int* indexes) const {
+    guarded(kClass, u"GetIndexes", [&] {
+        CompactPropertiesArray();
+        const std::uint32_t slots = m_properties.getSize();
+        if (slots >= kIndexedSlots) {
+            for (std::uint32_t k = 0; k < count; ++k) {
+                indexes[k] = GetInternalIndex(names[k]);
+            }
+            return;
+        }
+        for (std::uint32_t k = 0; k < count; ++k) {
+            indexes[k] = -1;
+        }
+        // The first slot of an equal name answers each name, as ScanForName's walk finds it; equal
+        // names have equal hashes.
+        for (std::uint32_t slot = 0; slot < slots; ++slot) {
+            const CProperty* property = m_properties[slot];
+            if (property == nullptr) {
+                continue;
+            }
+            const char16_t* held = property->m_name;
+            const std::uint32_t hash = NameHash(held);
+            for (std::uint32_t k = 0; k < count; ++k) {
+                if (indexes[k] >= 0 || hashes[k] != hash) {
+                    continue;
+                }
+                const char16_t* name = names[k];
+                const bool same = held == name || (held != nullptr && name != nullptr && NamesEqual(held, name));
+                if (same) {
+                    indexes[k] = static_cast<int>(slot);
+                }
+            }
+        }
+    });
+}
+
 // Inline here, where every lookup and every name coming in use them.
 inline std::uint64_t CPropertyCollectionData::FirstUnitBit(const char16_t* name) {
     return std::uint64_t{1} << (kestrel::foldAscii(name[0]) & 63u);

@@ -1,5 +1,8 @@
 // CProtocolUtils: the stored placement of components (position, offset, moved-from) and the
 // protocol's automatic-layout flag.
+#include <cstdint>
+#include <typeinfo>
+
 #include "kestrel/ArrayValue.h"
 #include "kestrel/Constants.h"
 #include "kestrel/IntegerValue.h"
@@ -32,8 +35,58 @@ const iComponentInfo* protocolAsComponent(const iProtocolInfo* protocol) {
     return static_cast<const iComponentInfo*>(protocol->getAs(iComponentInfo::Tag()));
 }
 
+// The number a piece of a pair text reads as, when the piece is only a sign and digits up to the
+// space or the end that closes it: where it ends, or null for a piece of any other form. The
+// digits wrap modulo 2^32 as the integer reader's do.
+const char16_t* readPlainNumber(const char16_t* p, int& number) {
+    const bool negative = *p == u'-';
+    if (*p == u'-' || *p == u'+') {
+        ++p;
+    }
+    std::uint32_t value = 0;
+    for (; *p >= u'0' && *p <= u'9'; ++p) {
+        value = value * 10u + static_cast<std::uint32_t>(*p - u'0');
+    }
+    if (*p != u' ' && *p != 0) {
+        return nullptr;
+    }
+    number = static_cast<int>(negative ? 0u - value : value);
+    return p;
+}
+
+// The pair of a text "A B" read where it lies, without the copy and the pieces of the list reader,
+// when the text has the form every write of a pair gives it: two plain numbers (readPlainNumber)
+// with one space between them, and after the second nothing or a space. The list reader's answer
+// for such a text is the same (an empty piece reads 0 there too). False for a text of any other
+// form, which may be refused or read otherwise.
+bool readPlainPair(const Value& value, int& first, int& second) {
+    if (&typeid(value) != &typeid(kestrel::StringValue)) {
+        return false;
+    }
+    const char16_t* text = static_cast<const kestrel::StringValue&>(value).getString().c_str();
+    if (text == nullptr) {
+        return false;
+    }
+    int a = 0;
+    const char16_t* end = readPlainNumber(text, a);
+    // A space followed by the end would leave one piece, which is refused.
+    if (end == nullptr || *end != u' ' || end[1] == 0 || end[1] == u'"') {
+        return false;
+    }
+    int b = 0;
+    if (readPlainNumber(end + 1, b) == nullptr) {
+        return false;
+    }
+    first = a;
+    second = b;
+    return true;
+}
+
 // The two numbers of a pair text "A B"; pieces after the second are ignored.
 void readPair(const Value& value, WideString& text, Array<WideString>& pieces, int& first, int& second) {
+    if (readPlainPair(value, first, second)) {
+        return;
+    }
     value.getString(text);
     kestrel::util::singleStringToMultipleStrings(text.c_str(), u" ", pieces, false);
     if (pieces.getSize() < 2) {
@@ -71,7 +124,10 @@ void CProtocolUtils::ReadPoint(const Value* value, int& x, int& y) {
         return;
     }
     int second = 0;
-    const auto* array = static_cast<const kestrel::ArrayValue*>(value->findAs(kestrel::ArrayValue::Tag()));
+    // A text value, as nearly every point is, is no array: its pair is read without asking.
+    const auto* array = &typeid(*value) == &typeid(kestrel::StringValue)
+                            ? nullptr
+                            : static_cast<const kestrel::ArrayValue*>(value->findAs(kestrel::ArrayValue::Tag()));
     if (array != nullptr && array->getSize() == 2) {
         x = array->getIthInteger(0);
         second = array->getIthInteger(1);
@@ -98,11 +154,16 @@ void CProtocolUtils::GetComponentOffset(const iComponentInfo* component, int& dx
     guarded(kClass, u"GetComponentOffset", [&] {
         dx = 0;
         dy = 0;
-        const Value* value = findValue(component, VLT_ComponentOffset);
-        if (value != nullptr) {
-            readPair(*value, m_scratchText, m_scratchPieces, dx, dy);
-        }
+        ReadOffset(findValue(component, VLT_ComponentOffset), dx, dy);
     });
+}
+
+void CProtocolUtils::ReadOffset(const Value* value, int& dx, int& dy) {
+    dx = 0;
+    dy = 0;
+    if (value != nullptr) {
+        readPair(*value, m_scratchText, m_scratchPieces, dx, dy);
+    }
 }
 
 void CProtocolUtils::SetComponentOffset(iComponentInfo* component, int dx, int dy) {
@@ -179,15 +240,20 @@ bool CProtocolUtils::GetComponentMovedFrom(const iComponentInfo* component, int&
     return guarded(kClass, u"GetComponentMovedFrom", [&] {
         x = 0;
         y = 0;
-        const Value* value = findValue(component, VLT_ComponentMovedFrom);
-        if (value == nullptr) {
-            return false;
-        }
-        int second = 0;
-        readPair(*value, m_scratchText, m_scratchPieces, x, second);
-        y = -second;
-        return true;
+        return ReadMovedFrom(findValue(component, VLT_ComponentMovedFrom), x, y);
     });
+}
+
+bool CProtocolUtils::ReadMovedFrom(const Value* value, int& x, int& y) {
+    x = 0;
+    y = 0;
+    if (value == nullptr) {
+        return false;
+    }
+    int second = 0;
+    readPair(*value, m_scratchText, m_scratchPieces, x, second);
+    y = -second;
+    return true;
 }
 
 void CProtocolUtils::SetComponentMovedFrom(iComponentInfo* component, int x, int y) {

@@ -106,11 +106,14 @@ void checkProtocol(const iProtocolInfo* protocol) {
 void CProtocolUtils::GetComponentPorts(const iComponentInfo* component, int& flags) {
     guarded(kClass, u"GetComponentPorts", [&] {
         // Found once for the three: a layout asks this of every component.
-        const kestrel::iProperty* attributes = attributesOf(component);
-        flags = (hasToken(attributes, VLT_ComponentTakesInput) ? PortInput : 0) |
-                (hasToken(attributes, VLT_ComponentReturnsPass) ? PortPass : 0) |
-                (hasToken(attributes, VLT_ComponentReturnsFail) ? PortFail : 0);
+        flags = PortsOf(attributesOf(component));
     });
+}
+
+int CProtocolUtils::PortsOf(const kestrel::iProperty* attributes) {
+    return (hasToken(attributes, VLT_ComponentTakesInput) ? PortInput : 0) |
+           (hasToken(attributes, VLT_ComponentReturnsPass) ? PortPass : 0) |
+           (hasToken(attributes, VLT_ComponentReturnsFail) ? PortFail : 0);
 }
 
 bool CProtocolUtils::HasInputPort(const iComponentInfo* component) {

@@ -58,6 +58,7 @@ public:
 
     // Before member i is read.
     void step(std::uint32_t i) {
+        askMember(i + kMemberAhead);
         askCollection(i + kCollectionAhead);
         askStorage(i + kStorageAhead);
         if (const CPropertyCollectionData* storage = storageOf(i + kSlotsAhead)) {
@@ -74,17 +75,39 @@ public:
                 }
             }
         }
+        // The texts the point and the other pairs are read from.
+        if (const CPropertyCollectionData* storage = storageOf(i + kTextsAhead)) {
+            const std::uint32_t slots = std::min(storage->GetSlotCount(), kValuesAsked);
+            for (std::uint32_t slot = 0; slot < slots; ++slot) {
+                if (const CProperty* property = storage->GetPropertyUsingInternalIndex(slot)) {
+                    property->PrefetchValueText();
+                }
+            }
+        }
     }
 
 private:
-    static constexpr std::uint32_t kValuesAhead = 1;
-    static constexpr std::uint32_t kPropertiesAhead = 2;
-    static constexpr std::uint32_t kSlotsAhead = 3;
-    static constexpr std::uint32_t kStorageAhead = 4;
-    static constexpr std::uint32_t kCollectionAhead = 5;
-    static constexpr std::uint32_t kRing = 8;
+    // Two steps between the links: a member's read, without the copies and lookups it once made,
+    // is shorter than a miss, and a link asked for only a step before is not there yet.
+    static constexpr std::uint32_t kTextsAhead = 2;
+    static constexpr std::uint32_t kValuesAhead = 4;
+    static constexpr std::uint32_t kPropertiesAhead = 6;
+    static constexpr std::uint32_t kSlotsAhead = 8;
+    static constexpr std::uint32_t kStorageAhead = 10;
+    static constexpr std::uint32_t kCollectionAhead = 12;
+    static constexpr std::uint32_t kMemberAhead = 14;
+    static constexpr std::uint32_t kRing = 16;
     // As many as the storage asks properties for.
     static constexpr std::uint32_t kValuesAsked = 8;
+
+    // The member's first line, where the call for its collection starts.
+    void askMember(std::uint32_t at) {
+        if (at < m_count) {
+            if (const iComponentInfo* member = m_members[at].get()) {
+                __builtin_prefetch(member);
+            }
+        }
+    }
 
     void askCollection(std::uint32_t at) {
         if (at >= m_count) {
@@ -143,6 +166,66 @@ private:
     const std::type_info* m_castType = nullptr;
     bool m_castHolds = false;
 };
+
+// The parameters of a member that its read takes: the point (with its place, kept for the
+// layout's write), the offset, the attributes (the ports), the moved-from and the notes; null for
+// one that is absent.
+struct MemberParameters {
+    int pointPlace = -1;
+    kestrel::iProperty* point = nullptr;
+    const kestrel::iProperty* offset = nullptr;
+    const kestrel::iProperty* attributes = nullptr;
+    const kestrel::iProperty* movedFrom = nullptr;
+    const kestrel::iProperty* notes = nullptr;
+};
+
+// Found as the collection's findIndex and find find them. A storage is walked once for all five,
+// not once a name: the point is found by its place after the storage's compaction (findIndex
+// compacts), where the others' slots are their places as well.
+MemberParameters findMemberParameters(const kestrel::iPropertyCollection* values,
+                                      const CPropertyCollectionData* storage) {
+    MemberParameters found;
+    if (storage == nullptr) {
+        found.pointPlace = values->findIndex(VLT_ComponentPoint);
+        if (found.pointPlace >= 0) {
+            found.point = values->get(static_cast<std::uint32_t>(found.pointPlace));
+        }
+        found.offset = values->find(VLT_ComponentOffset);
+        found.attributes = values->find(VLT_ComponentAttributes);
+        found.movedFrom = values->find(VLT_ComponentMovedFrom);
+        found.notes = values->find(VLT_ComponentStickyNotes);
+        return found;
+    }
+    constexpr std::uint32_t kNames = 5;
+    static const char16_t* const names[kNames] = {VLT_ComponentPoint, VLT_ComponentOffset, VLT_ComponentAttributes,
+                                                  VLT_ComponentMovedFrom, VLT_ComponentStickyNotes};
+    static const std::uint32_t* const hashes = [] {
+        static std::uint32_t made[kNames];
+        for (std::uint32_t k = 0; k < kNames; ++k) {
+            made[k] = CPropertyCollectionData::NameHash(names[k]);
+        }
+        return made;
+    }();
+    int places[kNames];
+    storage->GetIndexes(names, hashes, kNames, places);
+    const auto at = [&](int place) -> CProperty* {
+        return place >= 0 ? storage->GetPropertyUsingInternalIndex(static_cast<std::uint32_t>(place)) : nullptr;
+    };
+    found.pointPlace = places[0];
+    found.point = at(places[0]);
+    found.offset = at(places[1]);
+    found.attributes = at(places[2]);
+    found.movedFrom = at(places[3]);
+    found.notes = at(places[4]);
+    return found;
+}
+
+const kestrel::Value* valueOf(const kestrel::iProperty* property) {
+    return property != nullptr ? &property->getRawValue() : nullptr;
+}
+
+// How far ahead the numbering walk asks for the entries it meets.
+constexpr std::uint32_t kEntriesAhead = 8;
 
 }  // namespace
 
@@ -362,6 +445,12 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_mustBeAbove.reset(n);
     m_numberByLocalID.reset(n);
     for (std::uint32_t i = 0; i < n; ++i) {
+        // The entries are met in the numbers' order, scattered over the protocol's.
+        if (i + kEntriesAhead < n) {
+            const std::uint32_t next = order[i + kEntriesAhead].second;
+            zqb::prefetchEnds(&entries[next], sizeof(Entry));
+            __builtin_prefetch(&localIDs[next]);
+        }
         const Entry& read = entries[order[i].second];
         m_components[i] = read.component;
         m_protocolOrder[order[i].second] = i;
@@ -402,21 +491,17 @@ void CProtocolUtils::ReadMember(iComponentInfo* component, const kestrel::iParam
     read.component = component;
     read.parameters = parameters;
     read.stamp = stamp;
-    // The point is found by its place, kept for the layout's write.
-    read.pointPlace = values->findIndex(VLT_ComponentPoint);
-    if (read.pointPlace >= 0) {
-        read.pointProperty = values->get(static_cast<std::uint32_t>(read.pointPlace));
-    }
-    guarded(kClass, u"GetComponentPoint", [&] {
-        ReadPoint(read.pointProperty != nullptr ? &read.pointProperty->getRawValue() : nullptr, read.point.x,
-                  read.point.y);
-    });
-    GetComponentOffset(component, read.offset.x, read.offset.y);
-    int ports = 0;
-    GetComponentPorts(component, ports);
+    const MemberParameters taken = findMemberParameters(values, StorageOfMember(values));
+    read.pointPlace = taken.pointPlace;
+    read.pointProperty = taken.point;
+    guarded(kClass, u"GetComponentPoint", [&] { ReadPoint(valueOf(taken.point), read.point.x, read.point.y); });
+    guarded(kClass, u"GetComponentOffset", [&] { ReadOffset(valueOf(taken.offset), read.offset.x, read.offset.y); });
+    const int ports = guarded(kClass, u"GetComponentPorts", [&] { return PortsOf(taken.attributes); });
     read.ports = static_cast<std::uint8_t>(ports);
-    read.hasMovedFrom = GetComponentMovedFrom(component, read.movedFrom.x, read.movedFrom.y);
-    if (const kestrel::iProperty* notesProperty = values->find(VLT_ComponentStickyNotes)) {
+    read.hasMovedFrom = guarded(kClass, u"GetComponentMovedFrom", [&] {
+        return ReadMovedFrom(valueOf(taken.movedFrom), read.movedFrom.x, read.movedFrom.y);
+    });
+    if (const kestrel::iProperty* notesProperty = taken.notes) {
         MemberReads::Notes found{place, {}};
         read.notes = ReadMemberNotes(notesProperty, {read.point.x - read.offset.x, read.point.y - read.offset.y},
                                      found.notes);
@@ -424,6 +509,18 @@ void CProtocolUtils::ReadMember(iComponentInfo* component, const kestrel::iParam
             notes.push_back(std::move(found));
         }
     }
+}
+
+const CPropertyCollectionData* CProtocolUtils::StorageOfMember(const kestrel::iPropertyCollection* values) {
+    if (values == nullptr) {
+        kestrel::throwNullDereference();
+    }
+    const std::type_info* type = &typeid(*values);
+    if (type != m_memberCollectionType) {
+        m_memberCollectionType = type;
+        m_memberCollectionHoldsStorage = dynamic_cast<const CPropertyCollection*>(values) != nullptr;
+    }
+    return m_memberCollectionHoldsStorage ? static_cast<const CPropertyCollection*>(values)->getData() : nullptr;
 }
 
 void CProtocolUtils::NoteMemberRead(MemberReads& reads, iComponentInfo* component) {

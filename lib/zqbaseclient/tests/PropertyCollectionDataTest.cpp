@@ -144,6 +144,38 @@ TEST(PropertyCollectionData, TheScanAnswersAsTheIndexForEveryKindOfFirstUnit) {
     }
 }
 
+// Several names asked at once are answered as each is alone by GetIndex, by the one walk of a
+// small storage and by the index of a larger one: equal folded names, the empty and the missing
+// name apart, names that share a first unit or a hash prefix, and the places after a
+// removed slot (the walk compacts first).
+TEST(PropertyCollectionData, SeveralNamesAtOnceAreFoundAsEachAlone) {
+    Storage data;
+    data.add({u"gone", u"[x", u"Zed", u"", u"\u00e9a", nullptr, u"zee", u"ZED"});
+    data->RemovePropertyUsingInternalIndex(0);
+    const char16_t* const names[] = {u"zED", u"ZEE", u"", nullptr, u"Ze", u"missing", u"\u00e9A", u"[x", u"gone"};
+    constexpr std::uint32_t count = sizeof names / sizeof names[0];
+    std::uint32_t hashes[count];
+    for (std::uint32_t k = 0; k < count; ++k) {
+        hashes[k] = CPropertyCollectionData::NameHash(names[k]);
+    }
+    for (const char* stage : {"walk", "index"}) {
+        if (std::string(stage) == "index") {
+            data.add({u"f1", u"f2", u"f3", u"f4"});
+        }
+        int several[count];
+        data->GetIndexes(names, hashes, count, several);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            EXPECT_EQ(several[k], data->GetIndex(names[k])) << stage << ": name " << k;
+        }
+        // The walk answers the first of two equal folded names, as the scan does; the index
+        // answers the one it keeps.
+        if (std::string(stage) == "walk") {
+            EXPECT_EQ(several[0], 1);
+        }
+        EXPECT_EQ(several[3], 4) << stage << ": the property without a name";
+    }
+}
+
 // A small collection answers a lookup whose first unit no held name has without a scan: every way a
 // name comes into the storage (made there, added from outside, renamed by the storage, by the
 // property itself or by reading its binary form) must leave its name found, also after a Clear.

@@ -8,6 +8,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/iComponentInfo.h"
+#include "zqbaseclient/ProtocolLayoutUtils.h"
 
 namespace {
 
@@ -72,6 +73,104 @@ TEST(ProtocolPlacement, PositionsOffsetsAndMovesRoundTrip) {
     CProtocolUtils::SetProtocolAutoLayout(net.protocol(), true);
     EXPECT_TRUE(CProtocolUtils::GetProtocolAutoLayout(net.protocol()));
     EXPECT_EQ(stored(protocol_test::asComponent(net.protocol()), VLT_ProtocolAutoLayout), "1");
+}
+
+// What a point, offset or moved-from text reads as, by the lone reader and by the load (which
+// keeps the point with the offset taken out). The texts a layout writes are "A B"; the rest pin
+// the list reader's answers: pieces split at each space, an empty piece reads 0, a piece reads
+// its leading number, a quoted piece is one piece, fewer than two pieces is refused.
+TEST(ProtocolPlacement, PairTextsReadAsTheListReaderSplitsThem) {
+    const std::string one = "An invalid index value (1) has been detected; only legal value is 0";
+    const struct {
+        const char16_t* text;
+        int first;
+        int second;
+        std::string refused;
+    } rows[] = {
+        {u"10 20", 10, 20, ""},
+        {u"-5 +7", -5, 7, ""},
+        {u"0 -0", 0, 0, ""},
+        {u"10  20", 10, 0, ""},
+        {u"10 20 30", 10, 20, ""},
+        {u"10 20 ", 10, 20, ""},
+        {u"10 20  ", 10, 20, ""},
+        {u" 10 20", 0, 10, ""},
+        {u"10x 20y", 10, 20, ""},
+        {u"10 -", 10, 0, ""},
+        {u"- +", 0, 0, ""},
+        {u"+-3 4", 0, 4, ""},
+        {u"\t10 \t20", 10, 20, ""},
+        {u"1\t 2", 1, 2, ""},
+        {u"4294967306 -4294967297", 10, -1, ""},
+        {u"\"1 2\" 3", 1, 3, ""},
+        {u"5 \"6 7\"", 5, 6, ""},
+        {u"5 \"6", 5, 0, ""},
+        {u"10\t20", 0, 0, one},
+        {u"10 ", 0, 0, one},
+        {u"10", 0, 0, one},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(narrow(row.text));
+        for (const char16_t* name : {VLT_ComponentPoint, VLT_ComponentOffset, VLT_ComponentMovedFrom}) {
+            SCOPED_TRACE(narrow(name));
+            Net net("a");
+            kestrel::iComponentInfo* a = net["a"];
+            a->getParameterValues()->define(name, row.text, 0);
+            CProtocolUtils utils;
+            int x = -1;
+            int y = -1;
+            const bool point = name == VLT_ComponentPoint;
+            const bool offset = name == VLT_ComponentOffset;
+            const auto read = [&] {
+                if (point) {
+                    utils.GetComponentPoint(a, x, y);
+                } else if (offset) {
+                    utils.GetComponentOffset(a, x, y);
+                } else {
+                    utils.GetComponentMovedFrom(a, x, y);
+                }
+            };
+            const std::string refused = raised(read);
+            EXPECT_EQ(refused, row.refused);
+            const std::string loadRefused = raised([&] { utils.LoadProtocolComponents(net.protocol()); });
+            EXPECT_EQ(loadRefused, row.refused);
+            if (!row.refused.empty()) {
+                continue;
+            }
+            // The offset is kept as written; the point and the moved-from turn the second number.
+            EXPECT_EQ(x, row.first);
+            EXPECT_EQ(y, offset ? row.second : -row.second);
+            if (point || offset) {
+                const CProtocolUtils::Point loaded = utils.GetPoint(0);
+                EXPECT_EQ(loaded.x, point ? row.first : -row.first);
+                EXPECT_EQ(loaded.y, -row.second);
+            }
+        }
+    }
+}
+
+// The load finds its parameters by folded name and the point by its place after a removed
+// parameter before it; the layout writes the point there and leaves the others as they were.
+TEST(ProtocolPlacement, TheLoadFindsFoldedNamesAndThePointsPlaceAfterARemoval) {
+    Net net("a");
+    kestrel::iComponentInfo* a = net["a"];
+    kestrel::iPropertyCollection* parameters = a->getParameterValues();
+    parameters->define(u"Before", u"x", 0);
+    parameters->define(u"componentpoint", u"10 20", 0);
+    parameters->define(u"COMPONENTOFFSET", u"1 2", 0);
+    parameters->remove(u"Before");
+    const std::uint32_t held = parameters->getSize();
+    CProtocolUtils utils;
+    utils.LoadProtocolComponents(net.protocol());
+    EXPECT_EQ(utils.GetPoint(0).x, 9);
+    EXPECT_EQ(utils.GetPoint(0).y, -22);
+    CProtocolLayoutUtils layout;
+    kestrel::BitsetValue changed;
+    bool notesChanged = false;
+    layout.LayoutProtocol(net.protocol(), nullptr, changed, notesChanged);
+    EXPECT_EQ(parameters->getSize(), held);
+    EXPECT_EQ(stored(a, VLT_ComponentOffset), "1 2");
+    EXPECT_NE(stored(a, VLT_ComponentPoint), "(absent)");
 }
 
 // A component with every port, each help element "x".

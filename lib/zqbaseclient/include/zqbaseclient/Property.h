@@ -173,6 +173,10 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
     // A hint that the property is about to change: asks for the line of its parent's storage that
     // the change's note writes (CParameter tells the storage of every change). Changes nothing.
     void AskForChangeNoteLine() const;
+    // A hint that a text value is about to be read, given once the lines PrefetchValue asked for
+    // have had time to arrive: the first line of the text is asked of memory now. A value of
+    // another class, or none, is passed over. Changes nothing.
+    void PrefetchValueText() const;
     // A hint that the property is about to be released: asks for what its release reads beyond
     // the lines a storage asks for before it (the first and last line of a plain property): the
     // value's first line, and in a derived class its own members. Changes nothing. Called once

@@ -93,6 +93,14 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     void PrefetchProperties() const;
     // The slot of the property of that name, -1 when absent; never compacts.
     int GetInternalIndex(const char16_t* name) const;
+    // GetIndex of each of count names into indexes: compacts once, then finds them all in one walk
+    // of the slots of a storage too small for the name index (a reader of a few known parameters
+    // of each of many records meets each property once instead of once a name), and by the index
+    // in a larger one. hashes: NameHash of each name, which the caller keeps for the names it asks
+    // of every record; a property's name is compared only with the names of its hash. The answers
+    // are those of GetIndex, one name after another.
+    void GetIndexes(const char16_t* const* names, const std::uint32_t* hashes, std::uint32_t count,
+                    int* indexes) const;
 
     // ---- Adding (no check for an equal name: the callers make it)
     // A new last property holding a clone of value, or a null value when value is null.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct iPropertyCollection;
 struct iProtocolInfo;
 class Value;
 }  // namespace kestrel
+
+class CPropertyCollectionData;
 
 // A snapshot of a protocol held in memory: its components numbered 0..n-1 in execution order, with
 // every per-component fact (local id, display name, position, offset, ports, neighbours, start-node
@@ -358,6 +361,13 @@ protected:
 
     // The point a "ComponentPoint" value gives (0 0 for none), y upwards as the layout keeps it.
     void ReadPoint(const kestrel::Value* value, int& x, int& y);
+    // What GetComponentOffset, GetComponentMovedFrom and GetComponentPorts read from the value or
+    // property they find (null for none).
+    void ReadOffset(const kestrel::Value* value, int& dx, int& dy);
+    bool ReadMovedFrom(const kestrel::Value* value, int& x, int& y);
+    static int PortsOf(const kestrel::iProperty* attributes);
+    // The storage of a member's parameter collection when it is one of this library's, else null.
+    const CPropertyCollectionData* StorageOfMember(const kestrel::iPropertyCollection* values);
 
     // ---- Load steps
     void ClearProtocolState();
@@ -543,4 +553,9 @@ protected:
     // Scratch texts of the placement parameters.
     kestrel::WideString m_scratchText;
     kestrel::Array<kestrel::WideString> m_scratchPieces;
+    // The class of the last member's collection ReadMember met, and whether it is one of this
+    // library's, which keep their properties in a storage: the members' collections are nearly all
+    // of one class, and the cast is asked once for it.
+    const std::type_info* m_memberCollectionType = nullptr;
+    bool m_memberCollectionHoldsStorage = false;
 };
