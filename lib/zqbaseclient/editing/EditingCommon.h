@@ -24,6 +24,10 @@ inline constexpr const char16_t* kComponentMovedTo = u"VLT_ComponentMovedTo";
 // The first element of the stored notes of a component or protocol: the only form understood.
 inline constexpr const char16_t* kStickyNotesVersion = u"%VERSION 3%";
 
+// A stored y (downwards) as the layout keeps it (upwards), and back. Negated with wrapping: a
+// hand-edited file may hold the lowest int, which has no negation.
+inline int flippedY(int y) { return static_cast<int>(0u - static_cast<std::uint32_t>(y)); }
+
 // The value as a text array, null when it is none.
 inline const kestrel::StringArrayValue* asTextArray(const kestrel::Value& value) {
     return static_cast<const kestrel::StringArrayValue*>(value.findAs(kestrel::StringArrayValue::Tag()));

@@ -379,7 +379,7 @@ void CProtocolLayoutUtils::SaveCoordinates(BitsetValue& moved) {
             if (m_undo != nullptr) {
                 if (point != nullptr) {
                     // The stored point: "x -y", as SetComponentPoint writes it.
-                    const int y = static_cast<int>(0u - static_cast<std::uint32_t>(m_storedPoints[i].y));
+                    const int y = editing_common::flippedY(m_storedPoints[i].y);
                     m_undo->SaveFoundPoint(i, component, pointProperty(), m_pointPlaces[i], *point,
                                            m_storedPoints[i].x, y);
                 } else {

@@ -75,7 +75,7 @@ bool CProtocolLayoutUtils::GetComponentMovedTo(const iComponentInfo* component, 
         }
         int second = 0;
         readPair(property->getRawValue(), x, second);
-        y = -second;
+        y = editing_common::flippedY(second);
         return true;
     });
 }

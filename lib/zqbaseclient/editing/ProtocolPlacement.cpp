@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <typeinfo>
 
+#include "EditingCommon.h"
 #include "kestrel/ArrayValue.h"
 #include "kestrel/Constants.h"
 #include "kestrel/IntegerValue.h"
@@ -134,7 +135,7 @@ void CProtocolUtils::ReadPoint(const Value* value, int& x, int& y) {
     } else {
         readPair(*value, m_scratchText, m_scratchPieces, x, second);
     }
-    y = -second;
+    y = editing_common::flippedY(second);
 }
 
 void CProtocolUtils::SetComponentPoint(iComponentInfo* component, int x, int y, kestrel::iProperty* point) {
@@ -252,7 +253,7 @@ bool CProtocolUtils::ReadMovedFrom(const Value* value, int& x, int& y) {
     }
     int second = 0;
     readPair(*value, m_scratchText, m_scratchPieces, x, second);
-    y = -second;
+    y = editing_common::flippedY(second);
     return true;
 }
 
