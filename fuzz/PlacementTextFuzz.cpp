@@ -10,11 +10,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "Xylem/ProtocolInfo.h"
-#include "kestrel/ObjPtr.h"
+#include "Xylem/ComponentInfo.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringValue.h"
-#include "kestrel/iComponentInfo.h"
 #include "kestrelCore/NumberText.h"
 #include "kestrelCore/TextLists.h"
 #include "zqParser/ParameterCollection.h"
@@ -64,20 +62,11 @@ void mustAgree(const Pair& got, const Pair& expected) {
     }
 }
 
-kestrel::Ptr<kestrel::iComponentInfo> component() {
-    kestrel::ObjPtr<kestrel::Object> object(kestrel::newInstance(kestrel::kComponentInfoClassTag));
-    kestrel::Ptr<kestrel::iComponentInfo> held(
-        static_cast<kestrel::iComponentInfo*>(object->getAs(kestrel::iComponentInfo::Tag())));
-    object.release();
-    return held;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The model's classes are made by tag: naming them keeps Xylem and zqParser in the harness.
-    static const bool linked =
-        kestrel::CProtocolInfo::Tag().getName() != nullptr && CParameterCollection::Tag().getName() != nullptr;
+    // A component's parameters are made by tag: naming their class keeps zqParser in the harness.
+    static const bool linked = CParameterCollection::Tag().getName() != nullptr;
     (void)linked;
     vltfuzz::Input input(data, size);
     const unsigned char mode = input.takeByte();
@@ -85,11 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kestrel::WideString text(bytes.c_str());
     const Pair expected = generalPair(text);
     vltfuzz::refusedIsFine([&] {
-        kestrel::Ptr<kestrel::iComponentInfo> member = component();
+        kestrel::Ptr<kestrel::CComponentInfo> member(kestrel::CComponentInfo::newInstance());
         kestrel::iPropertyCollection* parameters = member->getParameterValues();
-        parameters->define(u"ComponentPoint", kestrel::StringValue(text.c_str()), 0);
-        parameters->define(u"ComponentOffset", kestrel::StringValue(text.c_str()), 0);
-        parameters->define(u"ComponentMovedFrom", kestrel::StringValue(text.c_str()), 0);
+        for (const char16_t* name : {u"ComponentPoint", u"ComponentOffset", u"ComponentMovedFrom"}) {
+            parameters->define(name, kestrel::StringValue(text.c_str()), 0);
+        }
         CProtocolUtils utils;
         // A point and a moved-from keep y upwards: the stored second number negated.
         const Pair upwards{expected.refused, expected.first, static_cast<int>(0u - static_cast<std::uint32_t>(expected.second))};

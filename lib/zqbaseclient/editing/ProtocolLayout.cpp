@@ -2,15 +2,14 @@
 // its results.
 #include "zqbaseclient/ProtocolLayoutUtils.h"
 
-#include <typeinfo>
 #include <vector>
 
 #include "kestrel/Constants.h"
-#include "kestrel/StringValue.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
+#include "zqbaseclient/CastOncePerClass.h"
 #include "zqbaseclient/MemoryHints.h"
 #include "zqbaseclient/Property.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -63,45 +62,22 @@ public:
             // The member's parameter collection is not asked for: the write tells the change to
             // the collection's storage, which the parameter points at, and reaches the collection
             // only for a parameter that affects validation, which a point is not.
-            if (const kestrel::iProperty* point = m_points[i]) {
+            const CProperty* property = m_asProperty(m_points[i]);
+            m_properties[(k + kValueAhead) % kRing] = property;
+            if (property != nullptr) {
                 // The write notes the change in the parameters' storage.
-                if (const CProperty* property = asProperty(*point)) {
-                    property->AskForChangeNoteLine();
-                }
-                const kestrel::Value& value = point->getRawValue();
-                m_values[(k + kValueAhead) % kRing] = &value;
-                __builtin_prefetch(&value);
-            } else {
-                m_values[(k + kValueAhead) % kRing] = nullptr;
+                property->AskForChangeNoteLine();
+                property->PrefetchValue();
             }
         }
         if (k + kTextAhead < m_toWrite.size()) {
-            if (const kestrel::Value* value = m_values[(k + kTextAhead) % kRing]) {
-                const auto* text = static_cast<const kestrel::StringValue*>(value->findAs(kestrel::StringValue::Tag()));
-                if (text != nullptr) {
-                    __builtin_prefetch(text->getString().c_str());
-                }
+            if (const CProperty* property = m_properties[(k + kTextAhead) % kRing]) {
+                property->PrefetchValueText();
             }
         }
     }
 
 private:
-    // The point as a property of this library, or null. Told by its type alone: asking the object
-    // for its class reads its last line, which the write does not, and a cast that searches the
-    // type's bases costs as much as a small write. A protocol's points are of one class or two, so
-    // the search runs once for each class met.
-    const CProperty* asProperty(const kestrel::iProperty& point) {
-        const std::type_info& type = typeid(point);
-        if (&type == m_propertyType) {
-            return static_cast<const CProperty*>(&point);
-        }
-        const auto* property = dynamic_cast<const CProperty*>(&point);
-        if (property != nullptr && property == static_cast<const CProperty*>(&point)) {
-            m_propertyType = &type;
-        }
-        return property;
-    }
-
     static constexpr std::size_t kTextAhead = 2;
     static constexpr std::size_t kValueAhead = 4;
     static constexpr std::size_t kPropertyAhead = 6;
@@ -115,9 +91,10 @@ private:
     const std::vector<std::uint32_t>& m_toWrite;
     const kestrel::Array<kestrel::iProperty*>& m_points;
     const kestrel::Array<iComponentInfo*>& m_members;
-    const kestrel::Value* m_values[kRing] = {};
-    // The last class of point found to be a CProperty.
-    const std::type_info* m_propertyType = nullptr;
+    const CProperty* m_properties[kRing] = {};
+    // The point as a property of this library, or null. Asking the object for its class would
+    // read its last line, which the write does not; a protocol's points are of one class or two.
+    zqb::CastOncePerClass<CProperty> m_asProperty;
 };
 
 }  // namespace

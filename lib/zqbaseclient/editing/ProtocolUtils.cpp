@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -132,26 +131,12 @@ private:
         if (at >= m_count) {
             return;
         }
-        const CPropertyCollection* collection = holderOfStorage(m_collections[at % kRing]);
+        const CPropertyCollection* collection = m_holderOfStorage(m_collections[at % kRing]);
         const CPropertyCollectionData* storage = collection != nullptr ? collection->getData() : nullptr;
         m_storages[at % kRing] = storage;
         if (storage != nullptr) {
             zqb::prefetchObject(storage, sizeof(CPropertyCollectionData));
         }
-    }
-
-    // The collection as one of this library's, which keep their properties in a storage, or null.
-    // The members' collections are nearly all of one class: the cast is asked once for it.
-    const CPropertyCollection* holderOfStorage(const kestrel::iPropertyCollection* values) {
-        if (values == nullptr) {
-            return nullptr;
-        }
-        const std::type_info* type = &typeid(*values);
-        if (type != m_castType) {
-            m_castType = type;
-            m_castHolds = dynamic_cast<const CPropertyCollection*>(values) != nullptr;
-        }
-        return m_castHolds ? static_cast<const CPropertyCollection*>(values) : nullptr;
     }
 
     const CPropertyCollectionData* storageOf(std::uint32_t at) const {
@@ -163,8 +148,8 @@ private:
     const bool m_onlyStamps;
     const kestrel::iPropertyCollection* m_collections[kRing] = {};
     const CPropertyCollectionData* m_storages[kRing] = {};
-    const std::type_info* m_castType = nullptr;
-    bool m_castHolds = false;
+    // The collection as one of this library's, which keep their properties in a storage, or null.
+    zqb::CastOncePerClass<CPropertyCollection> m_holderOfStorage;
 };
 
 // The parameters of a member that its read takes: the point (with its place, kept for the
@@ -515,12 +500,8 @@ const CPropertyCollectionData* CProtocolUtils::StorageOfMember(const kestrel::iP
     if (values == nullptr) {
         kestrel::throwNullDereference();
     }
-    const std::type_info* type = &typeid(*values);
-    if (type != m_memberCollectionType) {
-        m_memberCollectionType = type;
-        m_memberCollectionHoldsStorage = dynamic_cast<const CPropertyCollection*>(values) != nullptr;
-    }
-    return m_memberCollectionHoldsStorage ? static_cast<const CPropertyCollection*>(values)->getData() : nullptr;
+    const CPropertyCollection* collection = m_memberCollection(values);
+    return collection != nullptr ? collection->getData() : nullptr;
 }
 
 void CProtocolUtils::NoteMemberRead(MemberReads& reads, iComponentInfo* component) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "kestrel/BitsetValue.h"
 #include "kestrel/HashMap.h"
 #include "kestrel/Ptr.h"
+#include "zqbaseclient/CastOncePerClass.h"
 #include "zqbaseclient/ComponentLists.h"
 
 namespace kestrel {
@@ -27,6 +27,7 @@ struct iProtocolInfo;
 class Value;
 }  // namespace kestrel
 
+class CPropertyCollection;
 class CPropertyCollectionData;
 
 // A snapshot of a protocol held in memory: its components numbered 0..n-1 in execution order, with
@@ -553,9 +554,6 @@ protected:
     // Scratch texts of the placement parameters.
     kestrel::WideString m_scratchText;
     kestrel::Array<kestrel::WideString> m_scratchPieces;
-    // The class of the last member's collection ReadMember met, and whether it is one of this
-    // library's, which keep their properties in a storage: the members' collections are nearly all
-    // of one class, and the cast is asked once for it.
-    const std::type_info* m_memberCollectionType = nullptr;
-    bool m_memberCollectionHoldsStorage = false;
+    // A member's collection as one of this library's, which keep their properties in a storage.
+    zqb::CastOncePerClass<CPropertyCollection> m_memberCollection;
 };
