@@ -1299,17 +1299,49 @@ void writeState(kestrel::iByteOutputStream& out, const kestrel::iPropertyCollect
 std::int32_t readCount(kestrel::iByteInputStream& in, std::uint32_t& reservable) {
     std::int32_t count = 0;
     in.readInt(count);
-    // One byte at least per text: its length code.
-    reservable = in.allocatableCount(count, 1);
+    // One byte at least per text: its length code. Most counts a record holds are 0, which allows
+    // nothing to be allocated without asking the stream.
+    reservable = count == 0 ? 0 : in.allocatableCount(count, 1);
     return count;
 }
 
-// Each text is read straight into its slot; a text that fails to arrive leaves no slot for it.
+// A null text next in the window, its count 0 in the one-byte form, passed over; false, with nothing
+// read, for anything else. Most records carry null for every rarely set text, and the stream's own
+// reading answers one only after a call that a text with units would need.
+bool passNullText(kestrel::iByteInputStream& in) {
+    std::uint32_t available = 0;
+    const unsigned char* const ahead = in.windowAhead(available);
+    if (available == 0 || ahead[0] != 0) {
+        return false;
+    }
+    in.readInPlace(1);
+    return true;
+}
+
+// Each text is read straight into its slot; a text that fails to arrive leaves no slot for it. The
+// slots the array's room already holds are taken at once, the rest one at a time as texts arrive.
+// A slot never used has no buffer yet, and the stream reads a short text in place only into one
+// that has: it is given the smallest buffer, which is what reading any text of that size into it
+// would allocate. A group read into a parameter made afresh rather than taken from its pool meets
+// such a slot for every member.
 void readTextsAfterCount(kestrel::iByteInputStream& in, std::int32_t count, kestrel::Array<WideString>& texts) {
-    for (std::int32_t i = 0; i < count; ++i) {
+    std::uint32_t left = count > 0 ? static_cast<std::uint32_t>(count) : 0;
+    while (left > 0) {
         const std::uint32_t at = texts.getSize();
-        texts.resize(at + 1);
-        kestrel::undoOnFailure([&] { texts.resize(at); }, [&] { in.readString(texts[at]); });
+        const std::uint32_t room = texts.getCapacity() - at;
+        const std::uint32_t batch = room == 0 ? 1 : std::min(room, left);
+        texts.resize(at + batch);
+        std::uint32_t read = 0;
+        kestrel::undoOnFailure([&] { texts.resize(at + read); }, [&] {
+            for (; read < batch; ++read) {
+                WideString& slot = texts[at + read];
+                if (slot.isNull()) {
+                    slot.reserve(WideString::kMinimumCapacity - 1, true);
+                }
+                in.readString(slot);
+            }
+        });
+        left -= batch;
     }
 }
 
@@ -1389,6 +1421,9 @@ void CParameter::serialize(kestrel::iByteOutputStream& out) const {
 void CParameter::readRareText(kestrel::iByteInputStream& in, WideString RareFields::*field) {
     if (m_rare != nullptr) {
         in.readString((*m_rare).*field);
+        return;
+    }
+    if (passNullText(in)) {
         return;
     }
     WideString read;
@@ -1487,8 +1522,13 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         readHelp(in, scratch, lent != nullptr);
         in.readString(text);
         m_type = internRead(text, m_type, scratch.type);
-        in.readString(scratch.guid);
-        keepGuid(scratch.guid);
+        if (passNullText(in)) {
+            static const WideString noGuid;
+            keepGuid(noGuid);
+        } else {
+            in.readString(scratch.guid);
+            keepGuid(scratch.guid);
+        }
         in.readInt(m_flags);
         readRareText(in, &RareFields::validationScript);
         readRareText(in, &RareFields::enablingScript);

@@ -2,6 +2,7 @@
 // byte-exact layouts, round trips, subsets and the checks on reading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,8 @@ TEST(ParameterBinary, EachRarelySetFieldAloneRoundTripsAndCopiesByteForByte) {
         {"GUID", [](CParameter& p) { p.setGuid(u"g"); }},
         {"static legal values", [](CParameter& p) { p.setLegalValues(texts({u"a", u"b"})); }},
         {"reference", [](CParameter& p) { p.setReference(u"r"); }},
+        // The empty text is one byte apart from the null text that most records carry.
+        {"empty reference", [](CParameter& p) { p.setReference(u""); }},
         {"tag reference", [](CParameter& p) { p.setTagReference(kestrel::ReferencesFlags(32), u"t"); }},
         {"resolved texts", [](CParameter& p) { p.setValueWithReferencesResolved(kestrel::StringValue(u"x")); }},
         {"validation state", [](CParameter& p) { p.setValidationState(stateWith(u"vs", u"1").get()); }},
@@ -241,10 +244,13 @@ TEST(ParameterBinary, AnEmptyGuidStaysApartFromNoGuid) {
         EXPECT_EQ(Bytes(record.begin() + 6, record.begin() + 6 + static_cast<std::ptrdiff_t>(expected.size())), expected);
         Ptr<CParameter> read(CParameter::newInstance());
         ASSERT_EQ(readInto(*read, record), "");
+        Ptr<CParameter> readOver(CParameter::newInstance());
+        readOver->setGuid(u"other");
+        ASSERT_EQ(readInto(*readOver, record), "");
         Ptr<CParameter> copy(CParameter::newInstance());
         copy->setGuid(u"other");
         copy->copyFrom(*source, CParameter::COPY_ALL);
-        for (const CParameter* p : {source.get(), read.get(), copy.get()}) {
+        for (const CParameter* p : {source.get(), read.get(), readOver.get(), copy.get()}) {
             if (guid == nullptr) {
                 EXPECT_EQ(p->getGuid(), nullptr);
             } else {
@@ -486,6 +492,59 @@ TEST(ParameterBinary, AGroupTableReadsAsItsMembersAddedOneByOne) {
         parameterOf(*read, u"G3")->addMember(u"b");
         const std::u16string g3 = storedMembersOf(*read, u"G3");
         EXPECT_EQ(g3.find(u"b") != std::u16string::npos, c.expected.find(u"b") == std::u16string::npos) << narrow(g3.c_str());
+    }
+}
+
+// Member names are read straight into the group's list, slot by slot: slots that held a longer or
+// a shorter name before, and slots never used, which have no buffer yet. Every name must come back
+// as written, whatever its length or units; and a list cut short keeps exactly the names that
+// arrived whole, in their order.
+TEST(ParameterBinary, MemberNamesOfEveryLengthReadBackAndACutListKeepsWhatArrived) {
+    const std::vector<std::u16string> names = {
+        u"m", u"fourteen_units", u"fifteen_units__", u"sixteen_units___", u"a name of forty units, long past a block",
+        u"gr\u00FC\u00DFe", u"\u65E5\u672C", u"x"};
+    Ptr<CParameterCollection> source(CParameterCollection::newInstance());
+    source->declare(u"G");
+    // More members than any list of these tests had room for, so that some slots are new.
+    std::vector<std::u16string> members;
+    for (int i = 0; i < 40; ++i) {
+        members.push_back(names[static_cast<std::size_t>(i) % names.size()] + std::u16string(1, u'A' + i % 26) +
+                          std::u16string(static_cast<std::size_t>(i / 26), u'z'));
+        source->declare(members.back().c_str());
+        parameterOf(*source, u"G")->addMember(members.back().c_str());
+    }
+    std::vector<std::u16string> prefixes = {u""};
+    for (const std::u16string& member : members) {
+        prefixes.push_back(prefixes.back() + (prefixes.size() > 1 ? u"," : u"") + member);
+    }
+    const Bytes bytes = written(*source);
+    for (int round = 0; round < 2; ++round) {
+        Ptr<CParameterCollection> read(CParameterCollection::newInstance());
+        ASSERT_EQ(readInto(*read, bytes), "");
+        EXPECT_EQ(written(*read), bytes);
+        EXPECT_EQ(storedMembersOf(*read, u"G"), prefixes.back());
+    }
+    // The group table is last: every cut from its start on leaves the parameters read and G with
+    // the names whose bytes end before the cut, so that shorter cuts keep fewer, down to none, and
+    // every count of whole names is met on the way.
+    std::size_t kept = members.size();
+    std::vector<bool> met(members.size() + 1, false);
+    for (std::size_t cut = bytes.size(); cut-- > 0;) {
+        Ptr<CParameterCollection> read(CParameterCollection::newInstance());
+        ASSERT_NE(readInto(*read, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut))), "") << cut;
+        if (read->getSize() < members.size() + 1) {
+            break;
+        }
+        const std::u16string got = storedMembersOf(*read, u"G");
+        const auto found = std::find(prefixes.begin(), prefixes.end(), got);
+        ASSERT_NE(found, prefixes.end()) << cut << ": " << narrow(got.c_str());
+        const auto count = static_cast<std::size_t>(found - prefixes.begin());
+        EXPECT_LE(count, kept) << cut;
+        kept = count;
+        met[count] = true;
+    }
+    for (std::size_t count = 0; count < members.size(); ++count) {
+        EXPECT_TRUE(met[count]) << count << " names whole";
     }
 }
 
