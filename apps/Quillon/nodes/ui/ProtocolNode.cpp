@@ -444,6 +444,76 @@ void CProtocolNode::keepHeld(const kestrel::iProtocolInfo& protocol, const kestr
     m_held->orderAt = kestrel::CProtocolInfo::MemberOrderChangeCount();
 }
 
+CProtocolNode::DrawnCheck CProtocolNode::StartDrawnCheck() {
+    DrawnCheck check;
+    check.m_componentsAt = CLinkNode::GetComponentChangeCount();
+    return check;
+}
+
+void CProtocolNode::DrawnCheck::SeeMember(const kestrel::iComponentInfo* member, CLinkNode* node, int id) {
+    m_holds = m_holds && member != nullptr && node != nullptr && node->GetComponentInfo() == member && id != -1;
+    if (!m_holds) {
+        return;
+    }
+    m_nodes.add(node);
+    m_members.push_back(member);
+    m_ids.push_back(id);
+    m_made.push_back(0);
+    m_made.push_back(0);
+}
+
+void CProtocolNode::DrawnCheck::StartConnections() {
+    m_networkAt = kestrel::CProtocolInfo::NetworkChangeCount();
+    m_orderAt = kestrel::CProtocolInfo::MemberOrderChangeCount();
+}
+
+void CProtocolNode::DrawnCheck::SeeConnection(const CLinkNode* source, int type, bool made) {
+    ++m_connections;
+    m_holds = m_holds && made && source != nullptr && (type == CPort::PassPort || type == CPort::FailPort);
+    // The nodes are passed once at most: a record out of their order ends the check.
+    while (m_holds && m_at < m_nodes.getSize() && m_nodes[m_at] != source) {
+        ++m_at;
+        m_lastType = 0;
+    }
+    m_holds = m_holds && m_at < m_nodes.getSize() && type >= m_lastType;
+    if (!m_holds) {
+        return;
+    }
+    m_lastType = type;
+    ++m_made[2 * std::size_t{m_at} + static_cast<std::size_t>(type - CPort::PassPort)];
+}
+
+void CProtocolNode::KeepDrawnAsHeld(const DrawnCheck& check) {
+    const kestrel::iProtocolInfo* protocol = GetProtocolInfo();
+    const kestrel::iConnectionList* connections = protocol != nullptr ? protocol->getConnectionList() : nullptr;
+    // Since the connections were read, neither the records nor any member nor its id or neighbours
+    // changed, and no node was given another component.
+    if (!check.m_holds || connections == nullptr ||
+        kestrel::CProtocolInfo::NetworkChangeCount() != check.m_networkAt ||
+        kestrel::CProtocolInfo::MemberOrderChangeCount() != check.m_orderAt ||
+        CLinkNode::GetComponentChangeCount() != check.m_componentsAt ||
+        protocol->getComponents().getSize() != check.m_nodes.getSize() ||
+        connections->getConnectionCount() != check.m_connections) {
+        return;
+    }
+    // The members only, not their nodes' ports and links: the drawing's creation of the nodes may
+    // have read a member's id again.
+    const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>& members = protocol->getComponents();
+    using NodeWalkHints::kAhead;
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        if (i + kAhead < members.getSize()) {
+            NodeWalkHints::askForPart(members[i + kAhead].get());
+        }
+        const kestrel::iComponentInfo* member = members[i].get();
+        if (member != check.m_members[i] || member->getLocalID(false) != check.m_ids[i] ||
+            member->getAdjacentDownstreamComponentCount(CPort::PassPort) != check.m_made[2 * std::size_t{i}] ||
+            member->getAdjacentDownstreamComponentCount(CPort::FailPort) != check.m_made[2 * std::size_t{i} + 1]) {
+            return;
+        }
+    }
+    keepHeld(*protocol, check.m_nodes, {}, false);
+}
+
 bool CProtocolNode::checkSawHeld(const kestrel::Array<CLinkNode*>& nodes, const HeldCheck& check) const {
     return check.m_standing && check.m_held == m_held.get() && check.m_networkAt == m_held->networkAt &&
            check.m_orderAt == kestrel::CProtocolInfo::MemberOrderChangeCount() && check.m_seen == nodes.getSize() &&

@@ -106,6 +106,46 @@ public:
     // A check that stands only while nothing has changed since the protocol was last found to hold
     // its nodes; See then each node in the order handed to BuildProtocol.
     HeldCheck StartHeldCheck() const;
+    // Whether the protocol just drawn holds what a build would make of the nodes drawn, found while
+    // the drawing has each node and each connection at hand: the first build after an open then
+    // need not walk every node's pipes on cold memory. The drawing makes one node for each member,
+    // in the members' order, and one link for each connection, in the list's order, so each port
+    // lists its links in the list's order: the protocol holds the nodes when every member made its
+    // node, every connection made its link from a pass or fail port, the records run node by node in
+    // the members' order and, for each node, pass records before fail ones, and (read at the end)
+    // every member still is where it was, with the id its node was found by and downstream counts
+    // that are the links its node's ports got.
+    class DrawnCheck {
+    public:
+        // The node drawn for the next member (null when none was), found by the id given.
+        void SeeMember(const kestrel::iComponentInfo* member, CLinkNode* node, int id);
+        // Before the first connection.
+        void StartConnections();
+        // The next connection of the list: its source's node (null when not found), its port type,
+        // and whether its link was made.
+        void SeeConnection(const CLinkNode* source, int type, bool made);
+
+    private:
+        friend class CProtocolNode;
+        bool m_holds = true;
+        kestrel::Array<CLinkNode*> m_nodes;
+        std::vector<const kestrel::iComponentInfo*> m_members;
+        std::vector<int> m_ids;
+        // Two for each node: the links its pass and fail ports got.
+        std::vector<std::uint32_t> m_made;
+        // The node the connections have reached, and the last record's port type there.
+        std::uint32_t m_at = 0;
+        int m_lastType = 0;
+        std::uint32_t m_connections = 0;
+        std::uint64_t m_componentsAt = 0;
+        std::uint64_t m_networkAt = 0;
+        std::uint64_t m_orderAt = 0;
+    };
+    static DrawnCheck StartDrawnCheck();
+    // After the drawing: when the check found the protocol holding the nodes, and nothing has
+    // changed a node's component or the protocol's connections since, the next build goes by it (as
+    // when a build found it so) while nothing changes.
+    void KeepDrawnAsHeld(const DrawnCheck& check);
     // The protocol model from the nodes, in the order given: members, then the pipes of their
     // output ports. Nothing changes when the protocol already holds them, and only the order when
     // it holds them in another; the held check, when every node it saw stood, tells both without a

@@ -21,6 +21,7 @@
 #include "nodes/ui/CommentNode.h"
 #include "nodes/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
+#include "document/model/DocumentRules.h"
 #include "document/model/DragFormats.h"
 #include "shell/model/DragItemRegistry.h"
 #include "view/model/DropEffectRules.h"
@@ -852,6 +853,94 @@ TEST_F(WyvNetViewEditingTest, TheFirstLayoutMovesEveryNodeOfALongChainWholeWithI
         }
     }
     EXPECT_EQ(links, pipes.size());
+}
+
+// The drawing finds whether the protocol holds what a build would make of the nodes drawn, and the
+// first write-back's build (the first layout's, or a save's) then leaves it as it is: whatever the
+// drawing found, or whatever changed between the drawing and the write-back, the protocol after it
+// lists the nodes' members in reading order and exactly the diagram's pipes, node by node, pass
+// before fail, each port's pipes in its order.
+TEST_F(WyvNetViewEditingTest, TheFirstWriteBackLeavesTheProtocolHoldingTheDiagramWhateverTheDrawingFound) {
+    enum class Change { None, PipeAdded, PipeRemoved, NodeMovedFirst };
+    struct Case {
+        const char* what;
+        std::vector<Member> members;
+        std::vector<std::tuple<int, int, int>> pipes;
+        Change change;
+    };
+    const std::vector<Member> row = {{u"A", 50, -50}, {u"B", 300, -50}, {u"C", 550, -50}, {u"D", 800, -50}};
+    const std::vector<Case> cases = {
+        {"as a build lists them", row, {{0, 1, 1}, {0, 2, 2}, {1, 2, 1}, {2, 3, 1}}, Change::None},
+        {"a later node's pipe listed first", row, {{1, 2, 1}, {0, 1, 1}, {2, 3, 1}}, Change::None},
+        {"a fail pipe listed before its node's pass pipe", row, {{0, 2, 2}, {0, 1, 1}, {2, 3, 1}}, Change::None},
+        {"a pipe into no member", row, {{0, 1, 1}, {1, 9, 1}, {2, 3, 1}}, Change::None},
+        {"members out of reading order", {{u"B", 300, -50}, {u"A", 50, -50}, {u"C", 550, -50}, {u"D", 800, -50}},
+         {{1, 0, 1}, {0, 2, 1}, {2, 3, 1}}, Change::None},
+        {"a pipe added after the drawing", row, {{0, 1, 1}, {2, 3, 1}}, Change::PipeAdded},
+        {"a pipe removed after the drawing", row, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}, Change::PipeRemoved},
+        {"a node moved first after the drawing", row, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}, Change::NodeMovedFirst},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        CWyvNetDoc* doc = diagram(test.members, test.pipes, true);
+        CWyvNetView* view = doc->GetView();
+        if (test.change == Change::PipeAdded) {
+            ASSERT_NE(view->MakeLink(node(doc, u"B")->GetPort(CPort::PassPort), node(doc, u"C")->GetPort(CPort::InputPort)),
+                      nullptr);
+        } else if (test.change == Change::PipeRemoved) {
+            const std::vector<CGoLink*> held = node(doc, u"B")->GetPort(CPort::PassPort)->GetLinks();
+            ASSERT_EQ(held.size(), 1u);
+            delete held.front();
+        } else if (test.change == Change::NodeMovedFirst) {
+            CLinkNode* c = node(doc, u"C");
+            c->SetSpotLocation(GoSpotTopLeft, c->GetSpotLocation(GoSpotTopLeft) + QPoint(-600, 0));
+        }
+
+        doc->UpdateProtocol();
+
+        kestrel::Array<CLinkNode*> drawn;
+        doc->GetLinkNodes(drawn);
+        const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>* members = doc->GetRootNode()->GetComponents();
+        ASSERT_NE(members, nullptr);
+        ASSERT_EQ(members->getSize(), drawn.getSize());
+        // The nodes in the members' order, which must be the reading order.
+        std::vector<CLinkNode*> nodes;
+        for (std::uint32_t i = 0; i < members->getSize(); ++i) {
+            for (std::uint32_t j = 0; j < drawn.getSize(); ++j) {
+                if (drawn[j]->GetComponentInfo() == (*members)[i].get()) {
+                    nodes.push_back(drawn[j]);
+                }
+            }
+            ASSERT_EQ(nodes.size(), std::size_t{i} + 1) << "member " << i << " has one node";
+            if (i > 0) {
+                const QPoint before = nodes[i - 1]->GetIconLocation();
+                const QPoint at = nodes[i]->GetIconLocation();
+                EXPECT_FALSE(CWyvNetDocRules::ReadsBefore(at.x(), at.y(), before.x(), before.y()))
+                    << "member " << i << " in reading order";
+            }
+        }
+        std::vector<std::tuple<int, int, unsigned int>> built;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            for (int type : {CPort::PassPort, CPort::FailPort}) {
+                if (const CPort* port = nodes[i]->GetPort(type)) {
+                    for (const CGoLink* link : port->GetLinks()) {
+                        const auto* to = dynamic_cast<const CPort*>(link->GetToPort());
+                        built.emplace_back(nodes[i]->GetLocalID(), to->GetNode()->GetLocalID(),
+                                           static_cast<unsigned int>(type));
+                    }
+                }
+            }
+        }
+        kestrel::Array<int> from;
+        kestrel::Array<int> to;
+        kestrel::Array<unsigned int> types;
+        doc->GetRootNode()->GetConnections(from, to, types);
+        std::vector<std::tuple<int, int, unsigned int>> listed;
+        for (std::uint32_t k = 0; k < from.getSize(); ++k) {
+            listed.emplace_back(from[k], to[k], types[k]);
+        }
+        EXPECT_EQ(listed, built) << "the protocol lists the diagram's pipes as a build does";
+    }
 }
 
 TEST_F(WyvNetViewEditingTest, ALayoutByHandOnlySnapsAndTheNextProtocolLayoutAsksOnceAboutOffsets) {

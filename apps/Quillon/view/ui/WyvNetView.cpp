@@ -29,6 +29,7 @@
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "kestrel/OnFailure.h"
 
 namespace {
 
@@ -206,9 +207,20 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
                 protocol->confirmComponentIDs(false, nullptr);
             }
             NodeMap map(31);
-            CreateNodes(map);
-            CreateLinks(map);
+            // Whether the protocol holds what a build would make of the nodes drawn, found as they
+            // are made: the first layout's write-back then does not walk every node's pipes again.
+            CProtocolNode::DrawnCheck drawn = CProtocolNode::StartDrawnCheck();
+            d->m_drawnCheck = &drawn;
+            {
+                const kestrel::OnFailure forget([&] { d->m_drawnCheck = nullptr; });
+                CreateNodes(map);
+                CreateLinks(map);
+            }
+            d->m_drawnCheck = nullptr;
+            // A reference drawn again puts another node in its node's place.
+            const std::uint64_t beforeReferences = CGoObject::GetStructureChangeCount();
             checkReferences(map);
+            const bool referencesKept = CGoObject::GetStructureChangeCount() == beforeReferences;
             GetSelection()->ClearSelection();
             // The automatic layout of a drawn protocol comes with the editing of the diagram; until
             // then nodes stand at their stored points. The starts of its pipes are numbered now.
@@ -221,6 +233,12 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
             doc->GetLinkNodes(nodes);
             doc->GrowToCoverNodes(nodes);
             doc->FitSceneIndex();
+            // What follows the links (the pipe markers, the notes, the document's size) adds parts
+            // and floating objects but leaves every port's links and every node's component: the
+            // protocol still holds the nodes as the check found it.
+            if (referencesKept) {
+                doc->GetRootNode()->KeepDrawnAsHeld(drawn);
+            }
         }
         showReferenceErrors();
         doc->RefreshNodeMap(true);
@@ -484,15 +502,21 @@ void CWyvNetView::CreateNodes(NodeMap& map) {
     }
     for (std::uint32_t i = 0; i < members->getSize(); ++i) {
         kestrel::iComponentInfo* member = (*members)[i].get();
+        CLinkNode* node = nullptr;
+        int id = -1;
         try {
-            CLinkNode* node = doc->NewItem(member, QPoint(0, 0), false, true);
+            node = doc->NewItem(member, QPoint(0, 0), false, true);
             if (node != nullptr) {
-                map.put(member->getLocalID(false), node);
+                id = member->getLocalID(false);
+                map.put(id, node);
             }
         } catch (kestrel::Exception& e) {
             // One member that cannot be drawn leaves the others drawn.
             e.appendCaughtAndThrownClass(kClass, u"CreateNodes");
             e.catchClass(kClass, u"CreateNodes");
+        }
+        if (d->m_drawnCheck != nullptr) {
+            d->m_drawnCheck->SeeMember(member, node, id);
         }
         if (member != nullptr) {
             noteLayoutRead(d->m_layoutEngine, reads, member);
@@ -505,15 +529,24 @@ void CWyvNetView::CreateLinks(NodeMap& map) {
     kestrel::Array<int> to;
     kestrel::Array<unsigned int> types;
     GetWyvNetDoc()->GetRootNode()->GetConnections(from, to, types);
+    if (d->m_drawnCheck != nullptr) {
+        d->m_drawnCheck->StartConnections();
+    }
     for (std::uint32_t i = 0; i < from.getSize() && i < to.getSize() && i < types.getSize(); ++i) {
         auto source = map.find(from[i]);
         auto target = map.find(to[i]);
         if (source == map.end() || target == map.end()) {
+            if (d->m_drawnCheck != nullptr) {
+                d->m_drawnCheck->SeeConnection(nullptr, static_cast<int>(types[i]), false);
+            }
             continue;
         }
         CPort* fromPort = source->getValue()->GetPort(static_cast<int>(types[i]));
         CPort* toPort = target->getValue()->GetPort(CPort::InputPort);
-        MakeLink(fromPort, toPort);
+        const CLink* made = MakeLink(fromPort, toPort);
+        if (d->m_drawnCheck != nullptr) {
+            d->m_drawnCheck->SeeConnection(source->getValue(), static_cast<int>(types[i]), made != nullptr);
+        }
     }
 }
 

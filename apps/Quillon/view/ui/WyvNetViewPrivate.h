@@ -5,6 +5,7 @@
 
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "kestrel/AddressNumbers.h"
 #include "zqbaseclient/ProtocolLayoutUtils.h"
 
@@ -50,6 +51,8 @@ struct CWyvNetView::Private {
     // the engine's lists made. It holds no protocol between layouts.
     CProtocolLayoutUtils m_layoutEngine;
     KeptPipeStarts m_pipeStarts;
+    // While DrawProtocol makes the nodes and links: its check of whether the protocol holds them.
+    CProtocolNode::DrawnCheck* m_drawnCheck = nullptr;
     DropFeedbackShown m_dropFeedback;
     // The pointer's document point at the last drag event.
     QPoint m_lastDragPoint;
