@@ -149,6 +149,11 @@ void CGoArea::SetBoundingRect(const GoRect& bounds) {
 // Walked by index: a mover told does not take children out of the area, but should one, the walk
 // stays on the list.
 void CGoArea::tellChildrenMoved(QPoint by) {
+    // Each mover's move reads memory of its own (a port's list of links): asked for all first, the
+    // misses overlap instead of following one another.
+    for (const CGoObject* child : m_movers) {
+        child->askAheadOfMoveWithArea();
+    }
     for (std::size_t i = 0; i < m_movers.size(); ++i) {
         CGoObject* child = m_movers[i];
         child->movedWithArea(by);

@@ -216,6 +216,8 @@ void CGoObject::GeometryChange(const GoRect&) {}
 
 void CGoObject::movedWithArea(QPoint) {}
 
+void CGoObject::askAheadOfMoveWithArea() const {}
+
 void CGoObject::boundsSet(const GoRect&) {}
 
 namespace {

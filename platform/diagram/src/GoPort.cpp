@@ -141,6 +141,9 @@ PendingStrokes& pendingStrokes() {
     return pending;
 }
 
+// What a stroke reads of a link first: its own data and what its kinds add.
+constexpr std::size_t kLinkLines = 4;
+
 }  // namespace
 
 CGoLinkStrokeBatch::CGoLinkStrokeBatch() { ++pendingStrokes().depth; }
@@ -156,7 +159,6 @@ CGoLinkStrokeBatch::~CGoLinkStrokeBatch() {
     // (a link's own data and what its kinds add) are asked for a few links ahead. A prefetch reads
     // nothing, so a link deleted meanwhile does no harm.
     constexpr std::size_t kAhead = 6;
-    constexpr std::size_t kLinkLines = 4;
     for (std::size_t i = 0; i < pending.order.size(); ++i) {
         if (i + kAhead < pending.order.size()) {
             diagram_memory::askForLines(pending.order[i + kAhead], kLinkLines);
@@ -178,9 +180,17 @@ void CGoLinkStrokeBatch::add(CGoLink* link, const CGoPort* end) {
     const auto [at, added] = pending.links.try_emplace(link, end);
     if (added) {
         pending.order.push_back(link);
+        // A walk that moves nodes in turn mostly moves a link's other end soon after: its lines are
+        // then at hand.
+        diagram_memory::askForLines(link, kLinkLines);
     } else if (at->second != nullptr && at->second != end) {
         at->second = nullptr;
         pending.bothEnds.push_back(link);
+        // Stroked soon (StrokeBothEndsMoved): its stroke sets the points and the item's place.
+        link->AskForPlace();
+        if (!link->GetPoints().empty()) {
+            __builtin_prefetch(link->GetPoints().data());
+        }
     }
 }
 
@@ -269,6 +279,13 @@ void CGoPort::GeometryChange(const GoRect&) { strokeLinks(); }
 void CGoPort::movedWithArea(QPoint by) {
     m_place = MovedBy(m_place, by);
     strokeLinks();
+}
+
+// A move reads the list of the links that end here.
+void CGoPort::askAheadOfMoveWithArea() const {
+    if (!m_ends.empty()) {
+        __builtin_prefetch(m_ends.data());
+    }
 }
 
 void CGoPort::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {

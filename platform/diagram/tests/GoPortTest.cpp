@@ -201,6 +201,19 @@ TEST(GoPortPlaces, ALinkEndsWhereItsPortsStandAfterEveryKindOfMove) {
              d.right->SetLocation(QPoint(-100, 400));
              d.left->SetLocation(QPoint(70, 10));
          }},
+        {"both ends' areas move in turn inside a batch, the link stroked once both have moved",
+         [](Diagram& d) {
+             CGoLinkStrokeBatch batch;
+             d.right->SetLocation(QPoint(-100, 400));
+             CGoLinkStrokeBatch::StrokeBothEndsMoved();
+             d.outer->SetLocation(QPoint(30, 30));
+             CGoLinkStrokeBatch::StrokeBothEndsMoved();
+             const std::vector<QPoint> both = d.link->GetPoints();
+             d.link->AutoStroke();
+             EXPECT_EQ(d.link->GetPoints(), both) << "stroked when its second end moved";
+             d.left->SetLocation(QPoint(70, 10));
+             CGoLinkStrokeBatch::StrokeBothEndsMoved();
+         }},
         {"a copy of its area, the link moved onto the copy's port, moves",
          [](Diagram& d) {
              auto* copy = static_cast<CGoArea*>(d.left->Copy());

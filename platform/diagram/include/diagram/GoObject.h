@@ -215,6 +215,10 @@ private:
     // default does nothing. (Qt's own notice of such moves walks every watching item of the scene for
     // each move, which costs a large diagram dearly.)
     virtual void movedWithArea(QPoint by);
+    // Called on each such object just before its area tells them all of a move, for the lines its
+    // movedWithArea reads beyond the object's own (asked for earlier, see CGoArea::AskForMovers);
+    // the default asks for nothing. It changes nothing.
+    virtual void askAheadOfMoveWithArea() const;
     // Called at the end of every setBoundsQuietly with the rectangle the object now has, before anyone
     // is told; the default does nothing.
     virtual void boundsSet(const GoRect& bounds);

@@ -95,6 +95,7 @@ private:
     void countChange() const;
     void strokeLinks();
     void movedWithArea(QPoint by) override;
+    void askAheadOfMoveWithArea() const override;
     void boundsSet(const GoRect& bounds) override;
     // The port's rectangle, as kept in m_place.
     const GoRect& place() const;
