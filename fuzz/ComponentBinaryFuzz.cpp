@@ -6,11 +6,11 @@
 // read is written back, whole and as its implementation subset, so that a half-read component that
 // the writers cannot handle shows too.
 #include "FuzzSupport.h"
+#include "ParametersLinked.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
-#include "zqParser/ParameterCollection.h"
 #include "zqcore/MemoryByteStream.h"
 
 namespace {
@@ -30,9 +30,7 @@ kestrel::Ptr<kestrel::CComponentInfo> newComponent(bool filled) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The parameter collections are made by tag: naming their class keeps zqParser in the harness.
-    static const bool linked = CParameterCollection::Tag().getName() != nullptr;
-    (void)linked;
+    vltfuzz::keepParameterCollectionsLinked();
     vltfuzz::Input input(data, size);
     const unsigned char mode = input.takeByte();
     vltfuzz::InputStream in(input.rest(), input.restSize(), vltfuzz::streamVersion(mode),

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "ParametersLinked.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/NumberText.h"
 #include "kestrelCore/TextLists.h"
-#include "zqParser/ParameterCollection.h"
 #include "zqbaseclient/ProtocolUtils.h"
 
 namespace {
@@ -65,9 +65,7 @@ void mustAgree(const Pair& got, const Pair& expected) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // A component's parameters are made by tag: naming their class keeps zqParser in the harness.
-    static const bool linked = CParameterCollection::Tag().getName() != nullptr;
-    (void)linked;
+    vltfuzz::keepParameterCollectionsLinked();
     vltfuzz::Input input(data, size);
     const unsigned char mode = input.takeByte();
     const std::u16string bytes = vltfuzz::wideText(input.rest(), input.restSize(), (mode & 1) != 0);

@@ -6,10 +6,10 @@
 // consistency and written back, whole and with its own record as the implementation subset, so that
 // a half-read protocol that the checker or the writers cannot handle shows too.
 #include "FuzzSupport.h"
+#include "ParametersLinked.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/Ptr.h"
-#include "zqParser/ParameterCollection.h"
 #include "zqcore/MemoryByteStream.h"
 
 namespace {
@@ -31,9 +31,7 @@ kestrel::Ptr<kestrel::CProtocolInfo> newProtocol(bool filled) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The parameter collections are made by tag: naming their class keeps zqParser in the harness.
-    static const bool linked = CParameterCollection::Tag().getName() != nullptr;
-    (void)linked;
+    vltfuzz::keepParameterCollectionsLinked();
     vltfuzz::Input input(data, size);
     const unsigned char mode = input.takeByte();
     vltfuzz::InputStream in(input.rest(), input.restSize(), vltfuzz::streamVersion(mode),

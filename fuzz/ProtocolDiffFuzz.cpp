@@ -7,6 +7,7 @@
 // there is no provider); bit 2 the texts put the left side first. The rest is the left document up
 // to the first 0 byte, then the right document.
 #include "FuzzSupport.h"
+#include "ParametersLinked.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "XylemClient/ProtocolDiffing.h"
 #include "kestrel/Array.h"
@@ -15,7 +16,6 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iComponentInfoProvider.h"
-#include "zqParser/ParameterCollection.h"
 
 namespace {
 
@@ -64,9 +64,7 @@ kestrel::Ptr<kestrel::iProtocolInfo> protocolOf(const unsigned char* data, std::
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The parameter collections come from zqParser by tag: naming its class keeps it in the program.
-    static const bool linked = CParameterCollection::Tag().getName() != nullptr;
-    (void)linked;
+    vltfuzz::keepParameterCollectionsLinked();
     vltfuzz::Input input(data, size);
     const unsigned char mode = input.takeByte();
     const std::string leftDocument = input.takeUntilZero();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "ParametersLinked.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/Class.h"
@@ -24,7 +25,6 @@
 #include "kestrel/StringValue.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
-#include "zqParser/ParameterCollection.h"
 #include "zqbaseclient/ProtocolLayoutUtils.h"
 
 namespace {
@@ -66,10 +66,10 @@ void defineNote(iComponentInfo* owner, const char16_t* name, vltfuzz::Input& inp
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The model's classes are made by tag: naming them keeps Xylem and zqParser in the harness.
-    static const bool linked =
-        kestrel::CProtocolInfo::Tag().getName() != nullptr && CParameterCollection::Tag().getName() != nullptr;
+    // The protocol's classes are made by tag too: naming them keeps Xylem in the harness.
+    static const bool linked = kestrel::CProtocolInfo::Tag().getName() != nullptr;
     (void)linked;
+    vltfuzz::keepParameterCollectionsLinked();
     vltfuzz::Input input(data, size);
     const unsigned char settings = input.takeByte();
     const unsigned char spacing = input.takeByte();

@@ -5,6 +5,7 @@
 // into shortcuts; bit 2 forbids decrypting password values; bit 3 reads the list of items instead of
 // one object; bit 4 takes the top level first and reads that. The rest is the document.
 #include "FuzzSupport.h"
+#include "ParametersLinked.h"
 #include "Xylem/ProtocolInfo.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "Xylem/XMLWriterFunctions.h"
@@ -12,7 +13,6 @@
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iComponentInfo.h"
-#include "zqParser/ParameterCollection.h"
 
 namespace {
 
@@ -40,9 +40,7 @@ void check(const kestrel::CountedObject* object) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The parameter collections come from zqParser by tag: naming its class keeps it in the program.
-    static const bool linked = CParameterCollection::Tag().getName() != nullptr;
-    (void)linked;
+    vltfuzz::keepParameterCollectionsLinked();
     vltfuzz::Input input(data, size);
     const unsigned char mode = input.takeByte();
     kestrel::Array<unsigned char> document = bytesOf(input.rest(), input.restSize());
