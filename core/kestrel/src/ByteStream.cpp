@@ -682,6 +682,35 @@ bool readWideTextInPlace(iByteInputStream& in, WideString& text) {
     return true;
 }
 
+// A short text in the window into a target without a buffer, which the caller's reading leaves to
+// this one: a slot never used, a string made afresh. As readUtf8TextInWindow reads it (the count
+// passed, the target sized for the units in the error frame, and failing there as that does), but
+// with the units decoded as the caller's reading decodes them into a target that has a buffer.
+// False, with nothing read, for any other text or target.
+bool readShortTextIntoNullTarget(iByteInputStream& in, WideString& text) {
+    std::uint32_t available = 0;
+    const unsigned char* const ahead = in.windowAhead(available);
+    if (!text.isNull() || in.m_version < 2 || available < streamtext::kShortRoom) {
+        return false;
+    }
+    const std::uint32_t header = ahead[0];
+    if (!streamtext::isShortTextCount(header)) {
+        return false;
+    }
+    const std::uint32_t units = (header >> 2) - 1;
+    in.readInPlace(1);
+    guarded(kInputClass, u"readString", [&] {
+        text.reserve(units, true);
+        if (const unsigned char* const after = streamtext::readTakenShortText(ahead, text)) {
+            in.readInPlace(static_cast<std::uint32_t>(after - (ahead + 1)));
+        } else {
+            // A unit that does not decode plainly: the plain reading takes the units from the first.
+            readUtf8PerUnit(in, text, units);
+        }
+    });
+    return true;
+}
+
 void readUtf8PerUnit(iByteInputStream& in, WideString& text, std::uint32_t units) {
     TextFill<char16_t> fill(text, units, in.allocatableCount(static_cast<std::int32_t>(units), 1));
     while (!fill.done()) {
@@ -1590,7 +1619,7 @@ iByteInputStream& iByteInputStream::readDoubles(double* values, std::uint32_t co
 }
 
 void iByteInputStream::readWideString(WideString& text) {
-    if (!readWideTextInPlace(*this, text)) {
+    if (!readShortTextIntoNullTarget(*this, text) && !readWideTextInPlace(*this, text)) {
         readWideTextGuarded(*this, text);
     }
 }

@@ -1145,6 +1145,92 @@ TEST(StreamCoding, ShortTextReadsIntoANullTargetFailCleanlyAtEachAllocationAsPla
     EXPECT_GE(allocations, 5u) << "each text after a null one allocates";
 }
 
+TEST(StreamCoding, NullEmptyAndShortTextsReadIntoTargetsWithAndWithoutBufferWhereverTheWindowEnds) {
+    // The texts most records hold, read where the window ends at every byte: before the count, inside
+    // the units, just after the text, and far enough after it for the reading in the caller. A text
+    // the window holds whole is read whole and the stream left after it; a text cut short fails,
+    // keeps the units whose bytes all arrived, and leaves the stream at the window's end.
+    struct Row {
+        std::int32_t version;
+        const char* bytes;
+        const char16_t* text;  // null for a null text
+        std::uint32_t units;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {2, "00", nullptr, 0, "a null text"},
+        {1, "00", nullptr, 0, "a null text in the first version"},
+        {2, "04", u"", 0, "an empty text"},
+        {2, "07", u"", 0, "an empty text, the count's low bits set"},
+        {2, "08 7A", u"z", 1, "the shortest text"},
+        {2, "14 4E 61 6D 65", u"Name", 4, "a short ASCII text"},
+        {2, "3C 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E", u"abcdefghijklmn", 14, "the longest short text"},
+        {2, "1C 72 C3 A9 73 75 6D C3 A9", u"r\u00E9sum\u00E9", 6, "a short text with two-byte units"},
+        {2, "14 E2 82 AC 20 31 32", u"\u20AC 12", 4, "a short text with a three-byte unit"},
+        {1, "0C 41 00 42 00", u"AB", 2, "a short text in the first version"},
+    };
+    // After the text: another text and room, so that every end up to one the caller's reading asks for
+    // lies behind the text.
+    const Bytes after = bytesOf("08 71");
+    // A target never given a buffer, and one that holds another text.
+    const auto targetOf = [](bool buffered) { return buffered ? WideString(u"previous text") : WideString(); };
+    for (const Row& row : rows) {
+        const Bytes text = bytesOf(row.bytes);
+        Bytes whole = text;
+        whole.insert(whole.end(), after.begin(), after.end());
+        whole.resize(text.size() + streamtext::kShortRoom + 1, 0x00);
+        // Where each unit's bytes end, counted from the start of the text.
+        std::vector<std::size_t> unitEnds;
+        std::size_t end = 1;
+        for (std::uint32_t i = 0; i < row.units; ++i) {
+            const char16_t unit = row.text[i];
+            end += row.version == 1 ? 2 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+            unitEnds.push_back(end);
+        }
+        ASSERT_EQ(end, text.size()) << row.proves;
+        for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+            for (const bool buffered : {false, true}) {
+                SCOPED_TRACE(testing::Message() << row.proves << ", window of " << cut << " bytes, buffered " << buffered);
+                WindowInput in(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)), row.version);
+                WideString target = targetOf(buffered);
+                const std::uint32_t capacityBefore = target.getCapacity();
+                bool failed = false;
+                try {
+                    in.readString(target);
+                } catch (const Exception&) {
+                    failed = true;
+                }
+                if (cut >= text.size()) {
+                    ASSERT_FALSE(failed);
+                    EXPECT_EQ(in.bytesRemaining(), static_cast<std::int64_t>(cut - text.size()));
+                    if (row.text == nullptr) {
+                        EXPECT_TRUE(target.isNull());
+                        EXPECT_EQ(target.getCapacity(), 0u);
+                        continue;
+                    }
+                    ASSERT_FALSE(target.isNull());
+                    EXPECT_EQ(std::u16string(target.c_str(), target.getLength()), std::u16string(row.text));
+                    EXPECT_EQ(target.c_str()[target.getLength()], 0);
+                } else {
+                    EXPECT_TRUE(failed);
+                    EXPECT_EQ(in.bytesRemaining(), 0);
+                    if (cut == 0) {
+                        EXPECT_EQ(textOf(target), textOf(targetOf(buffered))) << "nothing was read";
+                        continue;
+                    }
+                    ASSERT_FALSE(target.isNull());
+                    const auto arrived = static_cast<std::size_t>(
+                        std::count_if(unitEnds.begin(), unitEnds.end(), [&](std::size_t e) { return e <= cut; }));
+                    EXPECT_EQ(textOf(target), std::u16string(row.text, arrived));
+                }
+                // A target with a buffer keeps it; one without is given the smallest, as any text of
+                // these sizes gives it.
+                EXPECT_EQ(target.getCapacity(), buffered ? capacityBefore : WideString::kMinimumCapacity);
+            }
+        }
+    }
+}
+
 TEST(StreamCoding, LongTextsRoundTripWhetherOrNotTheStreamKnowsItsLength) {
     // Longer than the allocation a stream of unknown length is allowed up front, so the target grows.
     std::u16string units;

@@ -182,19 +182,25 @@ public:
     // version 2 on, a four-byte UTF-8 sequence (which only foreign text holds) gives its surrogate
     // pair, two of the counted units; five- and six-byte forms and four-byte forms outside
     // U+10000..U+10FFFF fail. A text that fails keeps the units read before the failure. A short
-    // text in the window is read here (ByteStreamShortText.h); any other goes to the stream's own
-    // reading.
-    iByteInputStream& readString(WideString& text) {
-        // Without a window nothing remains in it, so readShortText takes nothing.
-        const unsigned char* after = nullptr;
-        if (m_version >= 2) {
-            after = streamtext::readShortText(m_windowCursor, windowRemaining(), text);
+    // text in the window and a null one are read here (ByteStreamShortText.h); any other goes to the
+    // stream's own reading.
+    //
+    // The tests are made at the call itself, the decoding of a short text wherever the compiler
+    // places it: a reader of many texts may keep that out of line, and the null texts, which most
+    // records hold several of, then still cost no call.
+    [[gnu::always_inline]] iByteInputStream& readString(WideString& text) {
+        // Without a window nothing remains in it, so no short text is taken.
+        if (m_version >= 2 && streamtext::takesShortText(m_windowCursor, windowRemaining(), text)) {
+            if (const unsigned char* const after = streamtext::readTakenShortText(m_windowCursor, text)) {
+                m_windowCursor = after;
+                return *this;
+            }
+        } else if (m_windowCursor != m_windowEnd && *m_windowCursor == kNullTextCount) {
+            ++m_windowCursor;
+            streamtext::makeNull(text);
+            return *this;
         }
-        if (after != nullptr) {
-            m_windowCursor = after;
-        } else {
-            readWideString(text);
-        }
+        readWideString(text);
         return *this;
     }
     // 0 makes the target null; 1 empties a target that has a buffer and leaves a null one null.
@@ -243,8 +249,11 @@ protected:
 private:
     // The last of the markers of the compact integer's longer forms (1, 2 and 3).
     static constexpr unsigned char kLastIntMarker = 3;
+    // The count of a null text in its one-byte form.
+    static constexpr unsigned char kNullTextCount = 0x00;
 
-    // readString of a WideString beyond the short texts in the window.
+    // readString of a WideString beyond the null texts in the window and the short texts into a
+    // target with a buffer.
     void readWideString(WideString& text);
     // readInt and readBool beyond what the window answers.
     iByteInputStream& readIntThroughStream(std::int32_t& value);

@@ -103,6 +103,18 @@ inline const unsigned char* readShortMixed(const unsigned char* ahead, std::uint
     return p;
 }
 
+// Whether the first byte of a text is the count of a short one: the one-byte counts 2 to 15, their
+// low two bits ignored, as in any one-byte integer.
+inline bool isShortTextCount(std::uint32_t header) { return header - 0x08 < 0x38; }
+
+// As `text = nullptr`, which a null count makes of the target, without the call when the target is
+// already what that makes it: most fields a record reads a null text into were never set.
+inline void makeNull(WideString& text) {
+    if (!text.isNull() || text.getKnownLength() != WideString::npos) {
+        text = static_cast<const char16_t*>(nullptr);
+    }
+}
+
 #if defined(__SSE2__)
 
 // From offset 16 - n on, n bytes of 0xFF and then zeros: the mask that keeps the first n bytes of
@@ -170,20 +182,17 @@ inline unsigned char* encodeShortText(unsigned char* target, const WideString& t
     return target + units + 1;
 }
 
-// A text of 1 to kShortUnits units with its one-byte count, from the `available` bytes at `ahead`
-// (at least kShortRoom), into a target that has a buffer; answers the byte after the text, or null
-// with nothing read. The end rather than a count, so that the next text's count is read at it
-// without another addition on the way from one text to the next.
-inline const unsigned char* readShortText(const unsigned char* ahead, std::uint32_t available, WideString& text) {
-    char16_t* const target = text.getBuffer();
-    if (available < kShortRoom || target == nullptr) {
-        return nullptr;
-    }
-    // The one-byte counts 2 to 15 (their low two bits are ignored, as in any one-byte integer).
+// Whether a short text with its one-byte count starts at `ahead`, where `available` bytes (at least
+// kShortRoom) are there to read, for a target that has a buffer: the text readTakenShortText reads.
+inline bool takesShortText(const unsigned char* ahead, std::uint32_t available, const WideString& text) {
+    return available >= kShortRoom && text.c_str() != nullptr && isShortTextCount(ahead[0]);
+}
+
+// The text that takesShortText took at `ahead`; answers the byte after the text, or null with
+// nothing read at a unit that does not decode plainly. The end rather than a count, so that the
+// next text's count is read at it without another addition on the way from one text to the next.
+inline const unsigned char* readTakenShortText(const unsigned char* ahead, WideString& text) {
     const std::uint32_t header = ahead[0];
-    if (header - 0x08 >= 0x38) {
-        return nullptr;
-    }
     // The text's bytes, when the text is ASCII; the bytes after them are another field's, masked to
     // zeros, which become the text's terminator and the units after it.
     const std::uint32_t units = (header >> 2) - 1;
@@ -192,6 +201,7 @@ inline const unsigned char* readShortText(const unsigned char* ahead, std::uint3
     if (_mm_movemask_epi8(textBytes) != 0) {
         return readShortMixed(ahead, units, text);
     }
+    char16_t* const target = text.getBuffer();
     const __m128i zero = _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_unpacklo_epi8(textBytes, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 8), _mm_unpackhi_epi8(textBytes, zero));
@@ -199,10 +209,19 @@ inline const unsigned char* readShortText(const unsigned char* ahead, std::uint3
     return ahead + (header >> 2);
 }
 
+// A text of 1 to kShortUnits units with its one-byte count, from the `available` bytes at `ahead`
+// (at least kShortRoom), into a target that has a buffer; answers the byte after the text, or null
+// with nothing read.
+inline const unsigned char* readShortText(const unsigned char* ahead, std::uint32_t available, WideString& text) {
+    return takesShortText(ahead, available, text) ? readTakenShortText(ahead, text) : nullptr;
+}
+
 #else
 
 inline unsigned char* encodeShortText(unsigned char*, const WideString&) { return nullptr; }
 inline bool writeShortText(Array<unsigned char>&, const WideString&) { return false; }
+inline bool takesShortText(const unsigned char*, std::uint32_t, const WideString&) { return false; }
+inline const unsigned char* readTakenShortText(const unsigned char*, WideString&) { return nullptr; }
 inline const unsigned char* readShortText(const unsigned char*, std::uint32_t, WideString&) { return nullptr; }
 
 #endif
