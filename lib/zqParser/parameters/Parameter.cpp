@@ -1305,25 +1305,8 @@ std::int32_t readCount(kestrel::iByteInputStream& in, std::uint32_t& reservable)
     return count;
 }
 
-// A null text next in the window, its count 0 in the one-byte form, passed over; false, with nothing
-// read, for anything else. Most records carry null for every rarely set text, and the stream's own
-// reading answers one only after a call that a text with units would need.
-bool passNullText(kestrel::iByteInputStream& in) {
-    std::uint32_t available = 0;
-    const unsigned char* const ahead = in.windowAhead(available);
-    if (available == 0 || ahead[0] != 0) {
-        return false;
-    }
-    in.readInPlace(1);
-    return true;
-}
-
 // Each text is read straight into its slot; a text that fails to arrive leaves no slot for it. The
 // slots the array's room already holds are taken at once, the rest one at a time as texts arrive.
-// A slot never used has no buffer yet, and the stream reads a short text in place only into one
-// that has: it is given the smallest buffer, which is what reading any text of that size into it
-// would allocate. A group read into a parameter made afresh rather than taken from its pool meets
-// such a slot for every member.
 void readTextsAfterCount(kestrel::iByteInputStream& in, std::int32_t count, kestrel::Array<WideString>& texts) {
     std::uint32_t left = count > 0 ? static_cast<std::uint32_t>(count) : 0;
     while (left > 0) {
@@ -1334,11 +1317,7 @@ void readTextsAfterCount(kestrel::iByteInputStream& in, std::int32_t count, kest
         std::uint32_t read = 0;
         kestrel::undoOnFailure([&] { texts.resize(at + read); }, [&] {
             for (; read < batch; ++read) {
-                WideString& slot = texts[at + read];
-                if (slot.isNull()) {
-                    slot.reserve(WideString::kMinimumCapacity - 1, true);
-                }
-                in.readString(slot);
+                in.readString(texts[at + read]);
             }
         });
         left -= batch;
@@ -1421,9 +1400,6 @@ void CParameter::serialize(kestrel::iByteOutputStream& out) const {
 void CParameter::readRareText(kestrel::iByteInputStream& in, WideString RareFields::*field) {
     if (m_rare != nullptr) {
         in.readString((*m_rare).*field);
-        return;
-    }
-    if (passNullText(in)) {
         return;
     }
     WideString read;
@@ -1522,13 +1498,8 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         readHelp(in, scratch, lent != nullptr);
         in.readString(text);
         m_type = internRead(text, m_type, scratch.type);
-        if (passNullText(in)) {
-            static const WideString noGuid;
-            keepGuid(noGuid);
-        } else {
-            in.readString(scratch.guid);
-            keepGuid(scratch.guid);
-        }
+        in.readString(scratch.guid);
+        keepGuid(scratch.guid);
         in.readInt(m_flags);
         readRareText(in, &RareFields::validationScript);
         readRareText(in, &RareFields::enablingScript);
