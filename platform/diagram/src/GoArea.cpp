@@ -151,15 +151,19 @@ void CGoArea::SetBoundingRect(const GoRect& bounds) {
 void CGoArea::tellChildrenMoved(QPoint by) {
     // Each mover's move reads memory of its own (a port's list of links): asked for all first, the
     // misses overlap instead of following one another.
-    for (const CGoObject* child : m_movers) {
-        child->askAheadOfMoveWithArea();
-    }
+    AskAheadOfMove();
     for (std::size_t i = 0; i < m_movers.size(); ++i) {
         CGoObject* child = m_movers[i];
         child->movedWithArea(by);
         if (child->IsArea()) {
             static_cast<CGoArea*>(child)->tellChildrenMoved(by);
         }
+    }
+}
+
+void CGoArea::AskAheadOfMove() const {
+    for (const CGoObject* child : m_movers) {
+        child->askAheadOfMoveWithArea();
     }
 }
 

@@ -151,8 +151,8 @@ std::vector<LayoutMove> layoutGatherMoves(CWyvNetDoc& doc, CProtocolLayoutUtils&
 }
 
 // Before the move of moves[k]: every node a move reaches is cold in a large diagram, and a move
-// reads the node, then its scene item and its list of movers, then the movers (its icon, ports and
-// their links' lists). Each is asked for a few nodes ahead, once what points to it has come.
+// reads the node, then its scene item and its list of movers, then the movers (its icon, ports),
+// then their lists of links. Each is asked for a few nodes ahead, once what points to it has come.
 void layoutAskAheadOfMove(const std::vector<LayoutMove>& moves, std::size_t k) {
     using NodeWalkHints::kAhead;
     if (k + kAhead < moves.size()) {
@@ -165,6 +165,9 @@ void layoutAskAheadOfMove(const std::vector<LayoutMove>& moves, std::size_t k) {
     }
     if (k + kAhead / 4 < moves.size()) {
         moves[k + kAhead / 4].node->AskForMovers();
+    }
+    if (k + 1 < moves.size()) {
+        moves[k + 1].node->AskAheadOfMove();
     }
 }
 

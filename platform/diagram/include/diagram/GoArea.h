@@ -53,6 +53,9 @@ public:
     // tells and, called a step or two later once that list has come, for those children's lines.
     void AskForMoverList() const;
     void AskForMovers() const;
+    // Called a step after AskForMovers, once the movers' lines have come: asks for what each
+    // mover's move reads beyond its own lines (a port's list of links).
+    void AskAheadOfMove() const;
     // Its own lines and then, a step at a time, its movers' (a port's, an area's): the parts a
     // subclass knows of itself it asks for in its own override.
     void AskAheadOfDeletion(int step) const override;
