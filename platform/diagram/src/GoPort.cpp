@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cassert>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include <QtCore/QHash>
 #include <QtGui/QPainter>
 
 #include "diagram/GoArea.h"
@@ -129,10 +129,12 @@ namespace {
 // The links a batch strokes when it ends, in the order they were first asked for, and the depth of
 // the batches alive. Each link waiting is kept with the end that asked first, or with none once its
 // other end asked too; those are listed in bothEnds as well, in the order they became so.
+// The links waiting lie in one table rather than a cell allocated for each: a layout of a large
+// diagram puts every link of it there and takes it out again.
 struct PendingStrokes {
     int depth = 0;
     std::vector<CGoLink*> order;
-    std::unordered_map<const CGoLink*, const CGoPort*> links;
+    QHash<const CGoLink*, const CGoPort*> links;
     std::vector<CGoLink*> bothEnds;
 };
 
@@ -164,12 +166,16 @@ CGoLinkStrokeBatch::~CGoLinkStrokeBatch() {
             diagram_memory::askForLines(pending.order[i + kAhead], kLinkLines);
         }
         CGoLink* link = pending.order[i];
-        if (pending.links.erase(link) != 0) {
+        if (pending.links.remove(link)) {
             link->AutoStroke();
         }
     }
     pending.order.clear();
-    pending.links.clear();
+    // Each link waiting was on the list and has left the table, which keeps its room for the next
+    // batch (clearing a table gives its room back).
+    if (!pending.links.isEmpty()) {
+        pending.links.clear();
+    }
     pending.bothEnds.clear();
 }
 
@@ -177,14 +183,15 @@ bool CGoLinkStrokeBatch::active() { return pendingStrokes().depth > 0; }
 
 void CGoLinkStrokeBatch::add(CGoLink* link, const CGoPort* end) {
     PendingStrokes& pending = pendingStrokes();
-    const auto [at, added] = pending.links.try_emplace(link, end);
-    if (added) {
+    const auto at = pending.links.find(link);
+    if (at == pending.links.end()) {
+        pending.links.insert(link, end);
         pending.order.push_back(link);
         // A walk that moves nodes in turn mostly moves a link's other end soon after: its lines are
         // then at hand.
         diagram_memory::askForLines(link, kLinkLines);
-    } else if (at->second != nullptr && at->second != end) {
-        at->second = nullptr;
+    } else if (at.value() != nullptr && at.value() != end) {
+        at.value() = nullptr;
         pending.bothEnds.push_back(link);
         // Stroked soon (StrokeBothEndsMoved): its stroke sets the points and the item's place.
         link->AskForPlace();
@@ -201,7 +208,7 @@ void CGoLinkStrokeBatch::StrokeBothEndsMoved() {
     for (std::size_t i = 0; i < pending.bothEnds.size(); ++i) {
         CGoLink* link = pending.bothEnds[i];
         const auto at = pending.links.find(link);
-        if (at != pending.links.end() && at->second == nullptr) {
+        if (at != pending.links.end() && at.value() == nullptr) {
             pending.links.erase(at);
             link->AutoStroke();
         }
@@ -211,8 +218,8 @@ void CGoLinkStrokeBatch::StrokeBothEndsMoved() {
 
 void CGoLinkStrokeBatch::forget(const CGoLink* link) {
     PendingStrokes& pending = pendingStrokes();
-    if (!pending.links.empty()) {
-        pending.links.erase(link);
+    if (!pending.links.isEmpty()) {
+        pending.links.remove(link);
     }
 }
 
