@@ -376,50 +376,57 @@ void addWords(std::span<const unsigned int> from, std::span<unsigned int> to) {
 // protocol.
 void CProtocolLayoutUtils::CalculateComponentsMoveWith() {
     guarded(kClass, u"CalculateComponentsMoveWith", [&] {
+        // Each network's sets are its own: both steps work one network before the next, which a
+        // large protocol's networks would otherwise meet gone from the cache the second time.
         for (std::uint32_t i = 0; i < m_numNetworks; ++i) {
             Network& network = m_networks[i];
-            const std::uint32_t m = network.memberList.getSize();
-            network.stackMoveWith.reset(m);
-            network.moveWith.reset(m);
-            for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {
-                const Array<std::uint32_t>& stack = network.stacks[s].items;
-                // From the bottom up, each member's set is its own and the one below it.
-                for (std::uint32_t k = stack.getSize(); k-- > 0;) {
-                    const std::uint32_t r = rank(network, stack[k]);
-                    const std::span<unsigned int> below = network.stackMoveWith.row(r);
-                    if (k + 1 < stack.getSize()) {
-                        copyWords(network.stackMoveWith.row(rank(network, stack[k + 1])), below);
-                    }
-                    below[r / 32] |= 1u << (r % 32);
-                    copyWords(below, network.moveWith.row(r));
-                }
-            }
-        }
-        // From the bottom of each stack up, a member's set takes in its feeders' sets, and every
-        // member above it takes in the result. What the members below have gathered is carried up
-        // as one set and added when the walk reaches each member: each set already holds the sets
-        // below it, so this is the same as adding each member's set to all those above it at once,
-        // without a pass over the members above for every member.
-        std::vector<unsigned int>& fromBelow = m_scratch.fromBelow;
-        for (std::uint32_t i = 0; i < m_numNetworks; ++i) {
-            Network& network = m_networks[i];
-            for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {
-                const Array<std::uint32_t>& stack = network.stacks[s].items;
-                fromBelow.assign(network.moveWith.words(), 0u);
-                for (std::uint32_t k = stack.getSize(); k-- > 0;) {
-                    const std::uint32_t c = stack[k];
-                    const std::span<unsigned int> own = network.moveWith.row(rank(network, c));
-                    addWords(fromBelow, own);
-                    // A feeder outside the network has nothing that moves with it.
-                    forEachMember(m_adjacent[AdjacentInput].of(c), [&](std::uint32_t u) {
-                        const int feeder = network.rankOf(u);
-                        if (feeder >= 0) {
-                            addWords(network.moveWith.row(static_cast<std::uint32_t>(feeder)), own);
-                        }
-                    });
-                    copyWords(own, fromBelow);
-                }
-            }
+            StackMoveWith(network);
+            FeedersMoveWith(network);
         }
     });
+}
+
+void CProtocolLayoutUtils::StackMoveWith(Network& network) {
+    const std::uint32_t m = network.memberList.getSize();
+    network.stackMoveWith.reset(m);
+    network.moveWith.reset(m);
+    for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {
+        const Array<std::uint32_t>& stack = network.stacks[s].items;
+        // From the bottom up, each member's set is its own and the one below it.
+        for (std::uint32_t k = stack.getSize(); k-- > 0;) {
+            const std::uint32_t r = rank(network, stack[k]);
+            const std::span<unsigned int> below = network.stackMoveWith.row(r);
+            if (k + 1 < stack.getSize()) {
+                copyWords(network.stackMoveWith.row(rank(network, stack[k + 1])), below);
+            }
+            below[r / 32] |= 1u << (r % 32);
+            copyWords(below, network.moveWith.row(r));
+        }
+    }
+}
+
+// From the bottom of each stack up, a member's set takes in its feeders' sets, and every member
+// above it takes in the result. What the members below have gathered is carried up as one set and
+// added when the walk reaches each member: each set already holds the sets below it, so this is
+// the same as adding each member's set to all those above it at once, without a pass over the
+// members above for every member.
+void CProtocolLayoutUtils::FeedersMoveWith(Network& network) {
+    std::vector<unsigned int>& fromBelow = m_scratch.fromBelow;
+    for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {
+        const Array<std::uint32_t>& stack = network.stacks[s].items;
+        fromBelow.assign(network.moveWith.words(), 0u);
+        for (std::uint32_t k = stack.getSize(); k-- > 0;) {
+            const std::uint32_t c = stack[k];
+            const std::span<unsigned int> own = network.moveWith.row(rank(network, c));
+            addWords(fromBelow, own);
+            // A feeder outside the network has nothing that moves with it.
+            forEachMember(m_adjacent[AdjacentInput].of(c), [&](std::uint32_t u) {
+                const int feeder = network.rankOf(u);
+                if (feeder >= 0) {
+                    addWords(network.moveWith.row(static_cast<std::uint32_t>(feeder)), own);
+                }
+            });
+            copyWords(own, fromBelow);
+        }
+    }
 }

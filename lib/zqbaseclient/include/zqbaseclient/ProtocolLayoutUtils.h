@@ -224,6 +224,10 @@ private:
     void DefineFixedComponents(const char16_t* text);
     bool GetFirstAndLastStartNodes(const kestrel::BitsetValue& set, std::uint32_t& first, std::uint32_t& last) const;
     void CalculateComponentsMoveWith();
+    // The two steps of CalculateComponentsMoveWith for one network: each member's stack below it,
+    // then what moves with its feeders.
+    void StackMoveWith(Network& network);
+    void FeedersMoveWith(Network& network);
     // The text of a list for the debug lines, as ComponentSetText gives it for a set.
     void ComponentListText(ComponentLists::Members list, kestrel::WideString& out) const;
     void AddOffsetsOutsideNetworks();
