@@ -350,8 +350,9 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     }
     const Array<kestrel::Ptr<iComponentInfo>>& members = m_protocol->getComponents();
     const std::uint32_t n = members.getSize();
-    // Each member's read, as MemberReads keeps it.
+    // Each member's read, as MemberReads keeps it: one line each.
     using Entry = MemberReads::Read;
+    static_assert(sizeof(Entry) == 64 && alignof(Entry) == 64);
     // The entries stay in the protocol's order and only their metrics and places are sorted: a
     // sort of the entries themselves would carry each one through the cache a dozen times.
     // The lists are the snapshot's own, kept from the load before: the entries and notes change
@@ -433,7 +434,7 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         // The entries are met in the numbers' order, scattered over the protocol's.
         if (i + kEntriesAhead < n) {
             const std::uint32_t next = order[i + kEntriesAhead].second;
-            zqb::prefetchEnds(&entries[next], sizeof(Entry));
+            __builtin_prefetch(&entries[next]);
             __builtin_prefetch(&localIDs[next]);
         }
         const Entry& read = entries[order[i].second];

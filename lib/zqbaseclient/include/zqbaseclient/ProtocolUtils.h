@@ -167,8 +167,10 @@ public:
 
     private:
         friend class CProtocolUtils;
-        // 64 bytes, so that a load's reads of a large protocol take no more cache than they must.
-        struct Read {
+        // 64 bytes, so that a load's reads of a large protocol take no more cache than they must,
+        // each on a line of its own: the load meets them again in the numbers' order, scattered,
+        // and a read across two lines would be two misses.
+        struct alignas(64) Read {
             kestrel::iComponentInfo* component = nullptr;
             const kestrel::iParameterCollection* parameters = nullptr;
             std::uint64_t stamp = 0;
