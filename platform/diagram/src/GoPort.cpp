@@ -172,10 +172,8 @@ CGoLinkStrokeBatch::~CGoLinkStrokeBatch() {
     }
     pending.order.clear();
     // Each link waiting was on the list and has left the table, which keeps its room for the next
-    // batch (clearing a table gives its room back).
-    if (!pending.links.isEmpty()) {
-        pending.links.clear();
-    }
+    // batch (clearing a table would give its room back).
+    assert(pending.links.isEmpty());
     pending.bothEnds.clear();
 }
 
@@ -183,15 +181,17 @@ bool CGoLinkStrokeBatch::active() { return pendingStrokes().depth > 0; }
 
 void CGoLinkStrokeBatch::add(CGoLink* link, const CGoPort* end) {
     PendingStrokes& pending = pendingStrokes();
-    const auto at = pending.links.find(link);
-    if (at == pending.links.end()) {
-        pending.links.insert(link, end);
+    // One lookup: the slot is made when the link is new, and the table then holds one more.
+    const qsizetype waiting = pending.links.size();
+    const CGoPort*& first = pending.links[link];
+    if (pending.links.size() != waiting) {
+        first = end;
         pending.order.push_back(link);
         // A walk that moves nodes in turn mostly moves a link's other end soon after: its lines are
         // then at hand.
         diagram_memory::askForLines(link, kLinkLines);
-    } else if (at.value() != nullptr && at.value() != end) {
-        at.value() = nullptr;
+    } else if (first != nullptr && first != end) {
+        first = nullptr;
         pending.bothEnds.push_back(link);
         // Stroked soon (StrokeBothEndsMoved): its stroke sets the points and the item's place.
         link->AskForPlace();
