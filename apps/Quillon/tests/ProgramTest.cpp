@@ -519,10 +519,15 @@ TEST_F(QuillonProgram, ADatabaseProtocolNamedWithBackslashesOpensInItsOwnTab) {
 TEST_F(QuillonProgram, ADroppedProtocolOpensAndTheRunKeysAndTheSearchReachIt) {
     {
         std::lock_guard<std::mutex> guard(server->stateLock());
+        // A job that runs until it is stopped, on a server that answers its polls: only the keys end
+        // a run. (Polled for a form of the statistics the server does not answer, a run ends on the
+        // first poll as a lost connection, whatever the keys do.)
         standin::Job job;
         job.id = "template";
-        job.statuses = {0, 2, 2, 2, 6};
+        job.statuses = {0, 2};
+        job.statusStatistics = true;
         server->scenario().launch = job;
+        server->scenario().methods += ";GetJobStatistics2";
     }
     saveLogOn();
     hideStartUpPage();
@@ -539,13 +544,12 @@ TEST_F(QuillonProgram, ADroppedProtocolOpensAndTheRunKeysAndTheSearchReachIt) {
     EXPECT_EQ(hookFile("documents.txt"), "New Protocol1\nDemo\n");
     EXPECT_EQ(hookFile("nodes.txt"), "New Protocol1:\nDemo: Read Filter Write Sub\n");
 
-    EXPECT_EQ(act({"key F5", "state"}), "key F5: pressed\nstate: Demo running\n");
-    // The stop comes once the server is asked for the job's status: pressed while the launch is still
-    // on its way, the protocol can still show running after it.
-    EXPECT_TRUE(waitUntilServerSaw("GetJobStatistics")) << operations();
-    EXPECT_EQ(act({"key Ctrl+End", "state"}), "key Ctrl+End: pressed\nstate: Demo stopped\n") << output();
-    // The stop guard holds a new run back for a moment, and the job's last status ends the run:
-    // until then Shift+F5 starts nothing.
+    EXPECT_EQ(act({"key F5", "state"}), "key F5: pressed\nstate: Demo running\n")
+        << "asked:\n" << operations() << "\nmessages:\n" << messages();
+    // The stop shows at once, and the run's next poll stops the job on the server.
+    EXPECT_EQ(act({"key Ctrl+End", "state"}), "key Ctrl+End: pressed\nstate: Demo stopped\n") << operations();
+    EXPECT_TRUE(waitUntilServerSaw("StopJob")) << operations();
+    // The stop guard holds a new run back for a moment: until then Shift+F5 starts nothing.
     std::string debugged;
     for (const auto until = Clock::now() + std::chrono::seconds(20);
          debugged != "focus view: focused\nkey Shift+F5: pressed\nstate: Demo running debug\n" && Clock::now() < until;) {
@@ -553,10 +557,12 @@ TEST_F(QuillonProgram, ADroppedProtocolOpensAndTheRunKeysAndTheSearchReachIt) {
         debugged = act({"focus view", "key Shift+F5", "state"});
     }
     EXPECT_EQ(debugged, "focus view: focused\nkey Shift+F5: pressed\nstate: Demo running debug\n") << messages();
-    EXPECT_EQ(act({"key Ctrl+End"}), "key Ctrl+End: pressed\n");
+    // The state keeps the last run's kind.
+    EXPECT_EQ(act({"key Ctrl+End", "state"}), "key Ctrl+End: pressed\nstate: Demo stopped debug\n") << operations();
 
-    EXPECT_EQ(act({"focus view", "key F11"}), "focus view: focused\nkey F11: pressed\n");
-    EXPECT_NE(messages().find("CUISearchDlg\n--\n"), std::string::npos) << messages();
+    EXPECT_EQ(act({"focus view", "key F11"}), "focus view: focused\nkey F11: pressed\n") << messages();
+    // Neither run ended in errors, whose window would have been shown.
+    EXPECT_EQ(messages(), "CUISearchDlg\n--\n");
     EXPECT_EQ(hookFile("nodes.txt"), "New Protocol1:\nDemo: Read Filter* Write Sub\n");
     keepPicture("mainwindow-search.png");
     stop();
