@@ -19,14 +19,20 @@ void ComponentLists::finish() {
     // The members already in place join what was appended; then two stable counting sorts, by
     // member and then by component, put the pairs in the order of the lists, each list ascending,
     // and one pass drops the repeats. Nothing in it branches on the members: a comparison sort of
-    // every short list would mispredict on lists it has not met before.
-    for (std::uint32_t at = 0; at < m_count; ++at) {
-        for (const std::uint32_t member : of(at)) {
-            m_appended.emplace_back(at, member);
+    // every short list would mispredict on lists it has not met before. Pairs appended in the
+    // members' order already need only the second sort: a large protocol's lists are walked
+    // beyond the cache at every pass.
+    if (!m_members.empty()) {
+        for (std::uint32_t at = 0; at < m_count; ++at) {
+            for (const std::uint32_t member : of(at)) {
+                m_appended.emplace_back(at, member);
+            }
         }
     }
     std::uint32_t members = 0;
+    bool inMemberOrder = true;
     for (const auto& [at, member] : m_appended) {
+        inMemberOrder &= member + 1 >= members;
         members = std::max(members, member + 1);
     }
     m_sorted.resize(m_appended.size());
@@ -43,14 +49,25 @@ void ComponentLists::finish() {
             to[starts[keyOf(pair)]++] = pair;
         }
     };
-    countingSort(m_appended, m_sorted, m_starts, members, [](const Pair& pair) { return pair.second; });
-    countingSort(m_sorted, m_appended, m_starts, m_count, [](const Pair& pair) { return pair.first; });
+    const auto byComponent = [](const Pair& pair) { return pair.first; };
+    if (inMemberOrder) {
+        countingSort(m_appended, m_sorted, m_starts, m_count, byComponent);
+        keepLists(m_sorted);
+    } else {
+        countingSort(m_appended, m_sorted, m_starts, members, [](const Pair& pair) { return pair.second; });
+        countingSort(m_sorted, m_appended, m_starts, m_count, byComponent);
+        keepLists(m_appended);
+    }
+    m_appended.clear();
+}
+
+void ComponentLists::keepLists(const std::vector<Pair>& sorted) {
     // Each kept pair counts for its component's list.
     m_starts.assign(m_count + 1, 0);
-    m_members.resize(m_appended.size());
+    m_members.resize(sorted.size());
     std::uint32_t kept = 0;
     Pair previous{m_count, 0};
-    for (const Pair& pair : m_appended) {
+    for (const Pair& pair : sorted) {
         const bool fresh = pair != previous;
         m_members[kept] = pair.second;
         kept += fresh ? 1 : 0;
@@ -61,7 +78,6 @@ void ComponentLists::finish() {
         m_starts[at + 1] += m_starts[at];
     }
     m_members.resize(kept);
-    m_appended.clear();
 }
 
 bool ComponentLists::contains(std::uint32_t at, std::uint32_t member) const {

@@ -71,11 +71,6 @@ void CProtocolUtils::PerceiveAdjacency() {
     m_connectionDestinationIndex.resize(c);
     m_hasLoopConnections = false;
     InitBitset(m_loopConnections, c, false);
-    // Each list sorted and without repeats once all are in.
-    const auto link = [&](Adjacent kind, std::uint32_t at, std::uint32_t other) {
-        m_adjacent[kind].append(at, other);
-    };
-
     for (std::uint32_t i = 0; i < c; ++i) {
         const int a = GetComponentIndexByLocalID(m_connectionSources[i]);
         if (a < 0) {
@@ -96,28 +91,41 @@ void CProtocolUtils::PerceiveAdjacency() {
             throw kestrel::Exception(u"Did not find TO local ID in protocol %ls: %d (IDs: %ls)\n",
                                      protocolDisplayName(), m_connectionDestinations[i], ids.c_str());
         }
-        const auto from = static_cast<std::uint32_t>(a);
-        const auto to = static_cast<std::uint32_t>(b);
         m_connectionSourceIndex[i] = a;
         m_connectionDestinationIndex[i] = b;
-        link(AdjacentAll, to, from);
-        link(AdjacentAll, from, to);
-        link(AdjacentInput, to, from);
-        link(AdjacentPassOrFail, from, to);
+        m_connectionsOfComponent.append(static_cast<std::uint32_t>(a), i);
+        m_connectionsOfComponent.append(static_cast<std::uint32_t>(b), i);
+    }
+    m_connectionsOfComponent.finish();
+
+    // The neighbours are appended by the member they add, ascending, each component's connections
+    // in turn: a list's pairs that come in their members' order take one sort, not two. Which
+    // lists a connection's end joins is chosen, not branched on: the ends met come in no order.
+    const auto linkEnd = [&](std::uint32_t i, bool endsHere, std::uint32_t at, std::uint32_t member) {
+        m_adjacent[endsHere ? AdjacentPassOrFail : AdjacentInput].append(at, member);
         if (m_connectionTypes[i] == kPass) {
-            link(AdjacentInputFromPass, to, from);
-            link(AdjacentPass, from, to);
+            m_adjacent[endsHere ? AdjacentPass : AdjacentInputFromPass].append(at, member);
         } else if (m_connectionTypes[i] == kFail) {
-            link(AdjacentInputFromFail, to, from);
-            link(AdjacentFail, from, to);
+            m_adjacent[endsHere ? AdjacentFail : AdjacentInputFromFail].append(at, member);
         }
-        m_connectionsOfComponent.append(from, i);
-        m_connectionsOfComponent.append(to, i);
+    };
+    for (std::uint32_t x = 0; x < n; ++x) {
+        for (const std::uint32_t i : m_connectionsOfComponent.of(x)) {
+            const auto from = static_cast<std::uint32_t>(m_connectionSourceIndex[i]);
+            const auto to = static_cast<std::uint32_t>(m_connectionDestinationIndex[i]);
+            const bool endsHere = to == x;
+            const std::uint32_t other = endsHere ? from : to;
+            m_adjacent[AdjacentAll].append(other, x);
+            linkEnd(i, endsHere, other, x);
+            // A connection of x to itself, met once, adds x to its lists both ways.
+            if (from == to) {
+                linkEnd(i, false, x, x);
+            }
+        }
     }
     for (auto& kind : m_adjacent) {
         kind.finish();
     }
-    m_connectionsOfComponent.finish();
 
     // Siblings: of the components one component feeds, each must lie above the next.
     for (std::uint32_t a = 0; a < n; ++a) {

@@ -51,6 +51,9 @@ private:
     std::vector<Pair> m_appended;
     // The pairs between finish()'s two sorts.
     std::vector<Pair> m_sorted;
+
+    // The lists from the pairs in their order, repeats dropped.
+    void keepLists(const std::vector<Pair>& sorted);
 };
 
 // For each component, the components reached from it by one step or more over the lists (itself
