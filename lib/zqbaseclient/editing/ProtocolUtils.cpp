@@ -30,6 +30,20 @@ using kestrel::iComponentInfo;
 using kestrel::iProtocolInfo;
 using kestrel::WideString;
 
+// The point (with its place, kept for the layout's write), the offset, the attributes (the ports),
+// the moved-from and the notes; null for one that is absent.
+struct CProtocolUtils::MemberParameters {
+    static constexpr std::uint32_t kNames = 5;
+    int pointPlace = -1;
+    kestrel::iProperty* point = nullptr;
+    const kestrel::iProperty* offset = nullptr;
+    const kestrel::iProperty* attributes = nullptr;
+    const kestrel::iProperty* movedFrom = nullptr;
+    const kestrel::iProperty* notes = nullptr;
+    // Found in a storage: the five in that order, at their slots (-1 for one absent).
+    int places[kNames] = {-1, -1, -1, -1, -1};
+};
+
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolUtils";
@@ -41,12 +55,56 @@ bool traceLoad() {
     return on;
 }
 
+using MemberParameters = CProtocolUtils::MemberParameters;
+constexpr std::uint32_t kNames = MemberParameters::kNames;
+
+// Found as the collection's findIndex and find find them. A storage is walked once for all five,
+// not once a name: the point is found by its place after the storage's compaction (findIndex
+// compacts), where the others' slots are their places as well.
+MemberParameters findMemberParameters(const kestrel::iPropertyCollection* values,
+                                      const CPropertyCollectionData* storage) {
+    MemberParameters found;
+    if (storage == nullptr) {
+        found.pointPlace = values->findIndex(VLT_ComponentPoint);
+        if (found.pointPlace >= 0) {
+            found.point = values->get(static_cast<std::uint32_t>(found.pointPlace));
+        }
+        found.offset = values->find(VLT_ComponentOffset);
+        found.attributes = values->find(VLT_ComponentAttributes);
+        found.movedFrom = values->find(VLT_ComponentMovedFrom);
+        found.notes = values->find(VLT_ComponentStickyNotes);
+        return found;
+    }
+    static const char16_t* const names[kNames] = {VLT_ComponentPoint, VLT_ComponentOffset, VLT_ComponentAttributes,
+                                                  VLT_ComponentMovedFrom, VLT_ComponentStickyNotes};
+    static const std::uint32_t* const hashes = [] {
+        static std::uint32_t made[kNames];
+        for (std::uint32_t k = 0; k < kNames; ++k) {
+            made[k] = CPropertyCollectionData::NameHash(names[k]);
+        }
+        return made;
+    }();
+    int* const places = found.places;
+    storage->GetIndexes(names, hashes, kNames, places);
+    const auto at = [&](int place) -> CProperty* {
+        return place >= 0 ? storage->GetPropertyUsingInternalIndex(static_cast<std::uint32_t>(place)) : nullptr;
+    };
+    found.pointPlace = places[0];
+    found.point = at(places[0]);
+    found.offset = at(places[1]);
+    found.attributes = at(places[2]);
+    found.movedFrom = at(places[3]);
+    found.notes = at(places[4]);
+    return found;
+}
+
 // The read of a member's parameters waits on its lines one after another: the member, its
 // parameter collection, the collection's storage, the storage's slots, the properties in them and
 // their values. The members of a large protocol are not in the cache, and each member's read would
 // wait its whole chain out alone. Each step asks memory for one link of the chains of the members
 // a few places ahead, each from the link it asked for a step before, so that the waits of several
-// members overlap. It reads only lines asked for a step before and changes nothing.
+// members overlap. It reads only lines asked for a step before; the one thing it does beyond asking
+// is the lookup of each member's parameters, which the member's read takes from it.
 class MemberLinesAhead {
 public:
     // onlyStamps: the reads of the last load are kept, and of most members only the change stamp
@@ -66,23 +124,22 @@ public:
         if (const CPropertyCollectionData* storage = storageOf(i + kPropertiesAhead)) {
             storage->PrefetchProperties();
         }
-        if (const CPropertyCollectionData* storage = storageOf(i + kValuesAhead)) {
-            const std::uint32_t slots = std::min(storage->GetSlotCount(), kValuesAsked);
-            for (std::uint32_t slot = 0; slot < slots; ++slot) {
-                if (const CProperty* property = storage->GetPropertyUsingInternalIndex(slot)) {
-                    property->PrefetchValue();
-                }
-            }
-        }
+        findAhead(i + kValuesAhead);
         // The texts the point and the other pairs are read from.
         if (const CPropertyCollectionData* storage = storageOf(i + kTextsAhead)) {
-            const std::uint32_t slots = std::min(storage->GetSlotCount(), kValuesAsked);
-            for (std::uint32_t slot = 0; slot < slots; ++slot) {
-                if (const CProperty* property = storage->GetPropertyUsingInternalIndex(slot)) {
+            for (const int place : m_found[(i + kTextsAhead) % kRing].parameters.places) {
+                if (const CProperty* property = propertyAt(*storage, place)) {
                     property->PrefetchValueText();
                 }
             }
         }
+    }
+
+    // The parameters of member i as an earlier step found them in its storage, or null: a member
+    // whose collection keeps no storage is looked up by its read.
+    const MemberParameters* found(std::uint32_t i) const {
+        const Found& slot = m_found[i % kRing];
+        return i < m_count && slot.made ? &slot.parameters : nullptr;
     }
 
 private:
@@ -96,8 +153,36 @@ private:
     static constexpr std::uint32_t kCollectionAhead = 12;
     static constexpr std::uint32_t kMemberAhead = 14;
     static constexpr std::uint32_t kRing = 16;
-    // As many as the storage asks properties for.
-    static constexpr std::uint32_t kValuesAsked = 8;
+    struct Found {
+        bool made = false;
+        MemberParameters parameters;
+    };
+
+    static const CProperty* propertyAt(const CPropertyCollectionData& storage, int place) {
+        return place >= 0 ? storage.GetPropertyUsingInternalIndex(static_cast<std::uint32_t>(place)) : nullptr;
+    }
+
+    // The member's parameters are looked up here, a few members before it is read, from the
+    // properties' lines asked for a step before, so that only the values the read takes are
+    // asked for: a member holds others (its local id) whose values the read never looks at. The
+    // lookup is the one the read would make: a member's read changes no other member.
+    void findAhead(std::uint32_t at) {
+        if (at >= m_count) {
+            return;
+        }
+        Found& slot = m_found[at % kRing];
+        const CPropertyCollectionData* storage = m_storages[at % kRing];
+        slot.made = storage != nullptr;
+        if (!slot.made) {
+            return;
+        }
+        slot.parameters = findMemberParameters(m_collections[at % kRing], storage);
+        for (const int place : slot.parameters.places) {
+            if (const CProperty* property = propertyAt(*storage, place)) {
+                property->PrefetchValue();
+            }
+        }
+    }
 
     // The member's first line, where the call for its collection starts.
     void askMember(std::uint32_t at) {
@@ -148,62 +233,10 @@ private:
     const bool m_onlyStamps;
     const kestrel::iPropertyCollection* m_collections[kRing] = {};
     const CPropertyCollectionData* m_storages[kRing] = {};
+    Found m_found[kRing];
     // The collection as one of this library's, which keep their properties in a storage, or null.
     zqb::CastOncePerClass<CPropertyCollection> m_holderOfStorage;
 };
-
-// The parameters of a member that its read takes: the point (with its place, kept for the
-// layout's write), the offset, the attributes (the ports), the moved-from and the notes; null for
-// one that is absent.
-struct MemberParameters {
-    int pointPlace = -1;
-    kestrel::iProperty* point = nullptr;
-    const kestrel::iProperty* offset = nullptr;
-    const kestrel::iProperty* attributes = nullptr;
-    const kestrel::iProperty* movedFrom = nullptr;
-    const kestrel::iProperty* notes = nullptr;
-};
-
-// Found as the collection's findIndex and find find them. A storage is walked once for all five,
-// not once a name: the point is found by its place after the storage's compaction (findIndex
-// compacts), where the others' slots are their places as well.
-MemberParameters findMemberParameters(const kestrel::iPropertyCollection* values,
-                                      const CPropertyCollectionData* storage) {
-    MemberParameters found;
-    if (storage == nullptr) {
-        found.pointPlace = values->findIndex(VLT_ComponentPoint);
-        if (found.pointPlace >= 0) {
-            found.point = values->get(static_cast<std::uint32_t>(found.pointPlace));
-        }
-        found.offset = values->find(VLT_ComponentOffset);
-        found.attributes = values->find(VLT_ComponentAttributes);
-        found.movedFrom = values->find(VLT_ComponentMovedFrom);
-        found.notes = values->find(VLT_ComponentStickyNotes);
-        return found;
-    }
-    constexpr std::uint32_t kNames = 5;
-    static const char16_t* const names[kNames] = {VLT_ComponentPoint, VLT_ComponentOffset, VLT_ComponentAttributes,
-                                                  VLT_ComponentMovedFrom, VLT_ComponentStickyNotes};
-    static const std::uint32_t* const hashes = [] {
-        static std::uint32_t made[kNames];
-        for (std::uint32_t k = 0; k < kNames; ++k) {
-            made[k] = CPropertyCollectionData::NameHash(names[k]);
-        }
-        return made;
-    }();
-    int places[kNames];
-    storage->GetIndexes(names, hashes, kNames, places);
-    const auto at = [&](int place) -> CProperty* {
-        return place >= 0 ? storage->GetPropertyUsingInternalIndex(static_cast<std::uint32_t>(place)) : nullptr;
-    };
-    found.pointPlace = places[0];
-    found.point = at(places[0]);
-    found.offset = at(places[1]);
-    found.attributes = at(places[2]);
-    found.movedFrom = at(places[3]);
-    found.notes = at(places[4]);
-    return found;
-}
 
 const kestrel::Value* valueOf(const kestrel::iProperty* property) {
     return property != nullptr ? &property->getRawValue() : nullptr;
@@ -395,7 +428,7 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
                 notesRead.push_back({i, NotesAt(m_memberReads->m_notes, keptPlace)});
             }
         } else {
-            ReadMember(component, parameters, stamp, i, read, notesRead);
+            ReadMember(component, parameters, stamp, i, read, notesRead, ahead.found(i));
         }
         // The component keeps its local id; it is read again at every load.
         localIDs.push_back(component->getLocalID(false));
@@ -472,12 +505,11 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
 
 void CProtocolUtils::ReadMember(iComponentInfo* component, const kestrel::iParameterCollection* parameters,
                                 std::uint64_t stamp, std::uint32_t place, MemberReads::Read& read,
-                                std::vector<MemberReads::Notes>& notes) {
-    const kestrel::iPropertyCollection* values = component->getParameterValues();
+                                std::vector<MemberReads::Notes>& notes, const MemberParameters* foundAhead) {
     read.component = component;
     read.parameters = parameters;
     read.stamp = stamp;
-    const MemberParameters taken = findMemberParameters(values, StorageOfMember(values));
+    const MemberParameters taken = foundAhead != nullptr ? *foundAhead : ParametersOfMember(component);
     read.pointPlace = taken.pointPlace;
     read.pointProperty = taken.point;
     guarded(kClass, u"GetComponentPoint", [&] { ReadPoint(valueOf(taken.point), read.point.x, read.point.y); });
@@ -495,6 +527,11 @@ void CProtocolUtils::ReadMember(iComponentInfo* component, const kestrel::iParam
             notes.push_back(std::move(found));
         }
     }
+}
+
+CProtocolUtils::MemberParameters CProtocolUtils::ParametersOfMember(const iComponentInfo* component) {
+    const kestrel::iPropertyCollection* values = component->getParameterValues();
+    return findMemberParameters(values, StorageOfMember(values));
 }
 
 const CPropertyCollectionData* CProtocolUtils::StorageOfMember(const kestrel::iPropertyCollection* values) {
@@ -520,7 +557,7 @@ void CProtocolUtils::NoteMemberRead(MemberReads& reads, iComponentInfo* componen
     MemberReads::Read read;
     const std::size_t notesBefore = reads.m_notes.size();
     try {
-        ReadMember(component, parameters, stamp, place, read, reads.m_notes);
+        ReadMember(component, parameters, stamp, place, read, reads.m_notes, nullptr);
     } catch (const kestrel::Exception&) {
         reads.m_notes.resize(notesBefore);
         reads.NoteUnread(component);

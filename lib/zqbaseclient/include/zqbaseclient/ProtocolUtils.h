@@ -145,6 +145,8 @@ public:
     // A member's notes as a load finds them: none (no notes parameter, no element or one empty
     // one), read, or stored in another version, which a load reads (and warns of) every time.
     enum class MemberNotes : std::uint8_t { None, Read, OtherVersion };
+    // What a load's read of a member takes from its parameters, as the load finds them.
+    struct MemberParameters;
 
     // What the loads read of each member's parameters (point, offset, ports, moved-from, notes),
     // kept by an editor that lays out one protocol again and again, so that a load reads again
@@ -381,9 +383,12 @@ protected:
     void PerceiveComponentsAndPoints();
     // What a load reads of component, the member at place, whose parameters (null when not asked
     // for) stand at stamp: into read, and its notes, if it has any read, at the end of notes.
+    // foundAhead: the parameters the read takes, as the load's walk found them already, or null.
     void ReadMember(kestrel::iComponentInfo* component, const kestrel::iParameterCollection* parameters,
                     std::uint64_t stamp, std::uint32_t place, MemberReads::Read& read,
-                    std::vector<MemberReads::Notes>& notes);
+                    std::vector<MemberReads::Notes>& notes, const MemberParameters* foundAhead);
+    // The parameters of component that its read takes, looked up.
+    MemberParameters ParametersOfMember(const kestrel::iComponentInfo* component);
     // The snapshot's notes of a member, from what its read holds.
     void AddMemberNotes(const std::vector<StickyNote>& notes, std::uint32_t number);
     // The notes held for the read at place (one must be).
