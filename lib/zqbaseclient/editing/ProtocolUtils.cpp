@@ -143,16 +143,17 @@ public:
     }
 
 private:
-    // Two steps between the links: a member's read, without the copies and lookups it once made,
-    // is shorter than a miss, and a link asked for only a step before is not there yet.
-    static constexpr std::uint32_t kTextsAhead = 2;
-    static constexpr std::uint32_t kValuesAhead = 4;
-    static constexpr std::uint32_t kPropertiesAhead = 6;
-    static constexpr std::uint32_t kSlotsAhead = 8;
-    static constexpr std::uint32_t kStorageAhead = 10;
-    static constexpr std::uint32_t kCollectionAhead = 12;
-    static constexpr std::uint32_t kMemberAhead = 14;
-    static constexpr std::uint32_t kRing = 16;
+    // Three steps between the links: a member's read, without the copies and lookups it once made,
+    // is much shorter than a miss, and a link asked for only two steps before is often not there
+    // yet when the members lie beyond the cache.
+    static constexpr std::uint32_t kTextsAhead = 3;
+    static constexpr std::uint32_t kValuesAhead = 6;
+    static constexpr std::uint32_t kPropertiesAhead = 9;
+    static constexpr std::uint32_t kSlotsAhead = 12;
+    static constexpr std::uint32_t kStorageAhead = 15;
+    static constexpr std::uint32_t kCollectionAhead = 18;
+    static constexpr std::uint32_t kMemberAhead = 21;
+    static constexpr std::uint32_t kRing = 32;
     struct Found {
         bool made = false;
         MemberParameters parameters;
@@ -242,8 +243,9 @@ const kestrel::Value* valueOf(const kestrel::iProperty* property) {
     return property != nullptr ? &property->getRawValue() : nullptr;
 }
 
-// How far ahead the numbering walk asks for the entries it meets.
-constexpr std::uint32_t kEntriesAhead = 8;
+// How far ahead the numbering walk asks for the entries it meets: its steps are short, and in a
+// large protocol an entry is beyond the nearer caches by then.
+constexpr std::uint32_t kEntriesAhead = 16;
 
 }  // namespace
 
