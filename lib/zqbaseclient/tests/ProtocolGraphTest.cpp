@@ -212,8 +212,9 @@ struct ListedSnapshot : Snapshot {
     using CProtocolUtils::m_adjacent;
 };
 
-// Hundreds of members joined at random, pipes repeated and both ways: every neighbour list of every
-// member is the set its pipes give, ascending, each neighbour once.
+// Hundreds of members joined at random, pipes repeated, both ways and a few from a member to
+// itself: every neighbour list of every member is the set its pipes give, ascending, each
+// neighbour once.
 TEST(ProtocolGraph, NeighboursOfALargeProtocolAreThoseItsPipesGive) {
     constexpr std::uint32_t kMembers = 400;
     std::string members;
@@ -234,7 +235,12 @@ TEST(ProtocolGraph, NeighboursOfALargeProtocolAreThoseItsPipesGive) {
         seed = seed * 1103515245u + 12345u;
         const std::uint32_t to = (from + 1 + (seed >> 8) % 5) % kMembers;
         pipes.push_back({from, to, (seed >> 20) % 3 != 0});
-        text += "m" + std::to_string(from) + (pipes.back().pass ? ">" : "!") + "m" + std::to_string(to) + " ";
+    }
+    pipes.push_back({7, 7, true});
+    pipes.push_back({7, 7, true});
+    pipes.push_back({211, 211, false});
+    for (const Pipe& pipe : pipes) {
+        text += "m" + std::to_string(pipe.from) + (pipe.pass ? ">" : "!") + "m" + std::to_string(pipe.to) + " ";
     }
     Net net(members, text);
     ListedSnapshot snapshot;
