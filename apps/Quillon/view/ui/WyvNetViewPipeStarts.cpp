@@ -139,7 +139,12 @@ bool renumberAsKept(KeptPipeStarts& kept, const CWyvNetDoc* document, const kest
             NodeWalkHints::askForNode(met[k + kAhead].first);
         }
         if (k + kAhead / 2 < met.size()) {
-            NodeWalkHints::askForPart(met[k + kAhead / 2].first->GetPipeStarter());
+            const CLinkNode* ahead = met[k + kAhead / 2].first;
+            NodeWalkHints::askForPart(ahead->GetPipeStarter());
+            // The marker stands beside its node's icon, whose kept place it reads.
+            if (const CNodeBitmap* icon = ahead->GetNodeIcon()) {
+                zqb::prefetchEnds(icon, sizeof(CNodeBitmap));
+            }
         }
         met[k].first->SetPipeIndex(met[k].second ? next++ : -1);
     }
