@@ -383,32 +383,6 @@ TEST(BaseStringZeroUnit, AStatedLengthReachesPastAZeroUnitThroughCopiesAndAppend
     EXPECT_EQ(recounted.getLength(), 1u);
 }
 
-// Each string takes the other's buffer with its text, its capacity and its stated length (a zero
-// unit inside a text included); a null string and one with a buffer trade places too.
-TEST(BaseStringZeroUnit, SwappingExchangesBuffersTextsAndNullStates) {
-    using namespace std::string_view_literals;
-    WideString first(u"first text");
-    first.reserve(40);
-    WideString second = withZero(u"a\0b"sv);
-    const char16_t* firstBuffer = first.c_str();
-    const char16_t* secondBuffer = second.c_str();
-    const std::uint32_t firstCapacity = first.getCapacity();
-    const std::uint32_t secondCapacity = second.getCapacity();
-    first.swap(second);
-    EXPECT_EQ(first.c_str(), secondBuffer);
-    EXPECT_EQ(second.c_str(), firstBuffer);
-    EXPECT_EQ(first.getCapacity(), secondCapacity);
-    EXPECT_EQ(second.getCapacity(), firstCapacity);
-    EXPECT_EQ(allUnits(first), u"a\0b"sv);
-    EXPECT_EQ(allUnits(second), u"first text"sv);
-
-    WideString null;
-    null.swap(first);
-    EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(first.getCapacity(), 0u);
-    EXPECT_EQ(allUnits(null), u"a\0b"sv);
-}
-
 TEST(BaseStringZeroUnit, ComparisonsSeeTheUnitsAfterAZero) {
     using namespace std::string_view_literals;
     struct Row {

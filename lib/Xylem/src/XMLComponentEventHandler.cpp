@@ -143,14 +143,6 @@ void emptyKeepingBuffer(WideString& text) {
     }
 }
 
-// The list emptied, its slots keeping their buffers; nothing to do, and no call, for a list already empty.
-template <class T>
-void emptyIfFilled(Array<T>& list) {
-    if (list.getSize() > 0) {
-        list.resize(0);
-    }
-}
-
 // The class tag of a variable type name of the format.
 ClassTag variableType(const WideString& typeName) { return CXMLPropListEventHandler::getVariableType(typeName.c_str()); }
 
@@ -450,10 +442,9 @@ void CXMLComponentEventHandler::ArgHandler::begin() {
         emptyKeepingBuffer(*field);
     }
     m_openTexts.resize(0);
-    // Emptied only where the last argument in this slot filled them: most stay empty.
-    emptyIfFilled(read.values);
-    emptyIfFilled(read.legalValues);
-    emptyIfFilled(read.members);
+    read.values.resize(0);
+    read.legalValues.resize(0);
+    read.members.resize(0);
     read.required = read.legalValuesEnforced = read.multi = true;
     read.expanded = false;
     read.visibility = kVisible;
@@ -461,8 +452,8 @@ void CXMLComponentEventHandler::ArgHandler::begin() {
     read.encrypted = false;
     read.password = false;
     read.listed = false;
-    emptyIfFilled(read.metadata);
-    emptyIfFilled(read.outputTags);
+    read.metadata.resize(0);
+    read.outputTags.resize(0);
     // The previous argument's metadata elements are closed: its handler serves this argument.
     if (m_metaDataHandler.get() == nullptr) {
         m_metaDataHandler = MetaDataHandler::newInstance();
@@ -656,12 +647,6 @@ void CXMLComponentEventHandler::ArgHandler::startText(std::uint8_t kind) {
     m_openTexts.add(kind);
 }
 
-void CXMLComponentEventHandler::ArgHandler::takeInto(Array<WideString>& list) {
-    const std::uint32_t at = list.getSize();
-    list.resize(at + 1);
-    list[at].swap(m_text);
-}
-
 template <class Attributes>
 void CXMLComponentEventHandler::ArgHandler::startLegalValue(const Attributes& attributes) {
     m_legalValueTyped = m_legalValueSelected = false;
@@ -735,14 +720,12 @@ void CXMLComponentEventHandler::ArgHandler::characters(XMLContext*, const char16
 }
 
 void CXMLComponentEventHandler::ArgHandler::TakeCharacters(XMLContext*, WideString& text) {
-    // The reader's buffer is taken as it stands, this reader's own left in its place, rather than
-    // the text copied: the reader empties what it is left, and each text element's start empties
-    // this one's before it is read again.
+    // Copied at the length the reader counted, where characters() would measure the text again.
     guarded(kArgClass, u"characters", [&] {
         if (text.isNull()) {
             m_text = u"";
         } else {
-            m_text.swap(text);
+            m_text = text;
         }
     });
 }
@@ -760,13 +743,12 @@ void CXMLComponentEventHandler::ArgHandler::endElement(XMLContext* context, cons
         }
         const std::uint8_t kind = m_openTexts[open - 1];
         m_openTexts.resize(open - 1);
-        // The text goes into its field by an exchange of buffers, the field's left for the next text
-        // element's start to empty: the fields' and the list slots' buffers serve each argument in turn.
         switch (kind) {
         case kValueText:
-            takeInto(m_read->values);
+            m_read->values.add(m_text);
             break;
         case kLegalValueText:
+            m_read->legalValues.add(m_text);
             if (m_legalValueSelected) {
                 m_read->values.add(m_text);
             }
@@ -775,22 +757,21 @@ void CXMLComponentEventHandler::ArgHandler::endElement(XMLContext* context, cons
                 tag.text = m_text;
                 tag.type = m_legalValueType;
             }
-            takeInto(m_read->legalValues);
             break;
         case kHelpText:
-            m_read->help.swap(m_text);
+            m_read->help = m_text;
             break;
         case kMemberText:
-            takeInto(m_read->members);
+            m_read->members.add(m_text);
             break;
         case kValidationText:
-            m_read->validationScript.swap(m_text);
+            m_read->validationScript = m_text;
             break;
         case kEnablingText:
-            m_read->enablingScript.swap(m_text);
+            m_read->enablingScript = m_text;
             break;
         case kLegalValuesScriptText:
-            m_read->legalValuesScript.swap(m_text);
+            m_read->legalValuesScript = m_text;
             break;
         default:
             break;

@@ -616,10 +616,9 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
             if (!taken) {
                 widenAttributes(attributes, names, values);
                 opened.handler = parent.handler->RouteElement(context, elementName.c_str(), names, values, opened.owner);
-                // A raw route leaves the context as it found it: only a widened one may have changed it.
-                if (parent.owner != nullptr) {
-                    parent.owner->SettleRoutingContext();
-                }
+            }
+            if (parent.owner != nullptr) {
+                parent.owner->SettleRoutingContext();
             }
         }
     }

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-#include <utility>
 
 #include "kestrel/CText.h"
 #include "kestrel/FormatArgs.h"
@@ -53,13 +52,6 @@ public:
     // At most n units of text, fewer when it ends first; n = npos takes the whole text.
     void assign(const T* text, std::uint32_t n);
     void assign(const Other* text, std::uint32_t n);
-    // Exchanges the two strings' buffers with their texts: a text handed from one kept buffer to
-    // another without a copy, the receiver's buffer going back for reuse.
-    void swap(BaseString& other) noexcept {
-        std::swap(m_buffer, other.m_buffer);
-        std::swap(m_capacity, other.m_capacity);
-        std::swap(m_length, other.m_length);
-    }
 
     // ---- Reading
     std::uint32_t getLength() const;

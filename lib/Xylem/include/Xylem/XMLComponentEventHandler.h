@@ -209,8 +209,6 @@ private:
     // Starts a text element of the kind (see the .cpp), a legal value's with its type and whether it
     // is selected.
     void startText(std::uint8_t kind);
-    // Appends the text read to the list, taking its buffer (see endElement).
-    void takeInto(Array<WideString>& list);
     template <class Attributes>
     void startLegalValue(const Attributes& attributes);
     // The end of the argument: it waits for the building, with the context's reference resolution.

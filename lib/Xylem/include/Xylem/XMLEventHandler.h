@@ -52,8 +52,7 @@ class CXMLEventHandler : public iXMLReaderEventHandler {
     // Whether characters() would now change nothing; false where the handler cannot tell.
     virtual bool IgnoresText() const { return false; }
     // characters() for a reader that hands the text as it holds it: a handler that keeps the text
-    // copies it without measuring it again, or takes its buffer by an exchange, leaving its own in
-    // text, which the reader empties before its next run. By default characters() with its units.
+    // copies it without measuring it again. By default characters() with its units.
     virtual void TakeCharacters(XMLContext* context, WideString& text);
 
     // What startElement does, for a reader that keeps one stack of handlers for the whole document:

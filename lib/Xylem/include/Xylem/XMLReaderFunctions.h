@@ -131,12 +131,8 @@ private:
     // Whether the handler on top would ignore text now.
     bool textIgnoredNow() const;
     // Whether the element name is the repeat tag, lengths first: every element of an item is tested.
-    // Compared inline, a word at a time: names of the repeat tag's length ("vlt:help" beside
-    // "vlt:data") come with every argument.
     bool isRepeatTag(const WideString& name) const {
-        const std::uint32_t length = m_repeatTag.getLength();
-        return name.getLength() == length && length > 0 &&
-               sameFewBytes(name.c_str(), m_repeatTag.c_str(), std::size_t{length} * sizeof(char16_t));
+        return name.getLength() == m_repeatTag.getLength() && !m_repeatTag.isEmpty() && name == m_repeatTag;
     }
     // Reads at most size bytes of the source into the parser and parses them, as the document's
     // last bytes when last, or when lastWhenEmpty and the source gave none or has ended; the count
