@@ -511,7 +511,12 @@ void CProtocolUtils::ReadMember(iComponentInfo* component, const kestrel::iParam
     read.component = component;
     read.parameters = parameters;
     read.stamp = stamp;
-    const MemberParameters taken = foundAhead != nullptr ? *foundAhead : ParametersOfMember(component);
+    MemberParameters looked;
+    if (foundAhead == nullptr) {
+        const kestrel::iPropertyCollection* values = component->getParameterValues();
+        looked = findMemberParameters(values, StorageOfMember(values));
+    }
+    const MemberParameters& taken = foundAhead != nullptr ? *foundAhead : looked;
     read.pointPlace = taken.pointPlace;
     read.pointProperty = taken.point;
     guarded(kClass, u"GetComponentPoint", [&] { ReadPoint(valueOf(taken.point), read.point.x, read.point.y); });
@@ -529,11 +534,6 @@ void CProtocolUtils::ReadMember(iComponentInfo* component, const kestrel::iParam
             notes.push_back(std::move(found));
         }
     }
-}
-
-CProtocolUtils::MemberParameters CProtocolUtils::ParametersOfMember(const iComponentInfo* component) {
-    const kestrel::iPropertyCollection* values = component->getParameterValues();
-    return findMemberParameters(values, StorageOfMember(values));
 }
 
 const CPropertyCollectionData* CProtocolUtils::StorageOfMember(const kestrel::iPropertyCollection* values) {

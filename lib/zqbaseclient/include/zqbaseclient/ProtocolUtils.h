@@ -387,8 +387,6 @@ protected:
     void ReadMember(kestrel::iComponentInfo* component, const kestrel::iParameterCollection* parameters,
                     std::uint64_t stamp, std::uint32_t place, MemberReads::Read& read,
                     std::vector<MemberReads::Notes>& notes, const MemberParameters* foundAhead);
-    // The parameters of component that its read takes, looked up.
-    MemberParameters ParametersOfMember(const kestrel::iComponentInfo* component);
     // The snapshot's notes of a member, from what its read holds.
     void AddMemberNotes(const std::vector<StickyNote>& notes, std::uint32_t number);
     // The notes held for the read at place (one must be).
