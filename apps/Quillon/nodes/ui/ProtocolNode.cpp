@@ -369,7 +369,11 @@ void CProtocolNode::HeldCheck::See(const CLinkNode* node) {
         startMoving(seen);
     }
     if (m_moved) {
-        const int found = m_standing ? m_heldPlace.find(node) : -1;
+        // A node at its held place, as most are after a few moves, is found there without a look
+        // into the table of the nodes held, which gives each node held its one place.
+        const int found = !m_standing                    ? -1
+                          : m_held->nodes[seen] == node ? static_cast<int>(seen)
+                                                        : m_heldPlace.find(node);
         m_standing = found >= 0 && !m_taken[static_cast<std::size_t>(found)];
         if (!m_standing) {
             return;
@@ -379,7 +383,11 @@ void CProtocolNode::HeldCheck::See(const CLinkNode* node) {
         m_places[seen] = at;
     }
     if (m_membersMoved) {
-        const int member = m_memberPlace.find(node->GetComponentInfo());
+        // Likewise a member at the node's place.
+        const kestrel::iComponentInfo* component = node->GetComponentInfo();
+        const int member = seen < m_members->getSize() && (*m_members)[seen].get() == component
+                               ? static_cast<int>(seen)
+                               : m_memberPlace.find(component);
         m_standing = member >= 0;
         m_from[seen] = static_cast<std::uint32_t>(member);
     } else {
