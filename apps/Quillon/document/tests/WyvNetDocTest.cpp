@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QTemporaryDir>
@@ -485,6 +486,98 @@ TEST_F(WyvNetDoc, AnUpdateAfterAReorderLeavesWhatARebuildLeavesWhateverChangedSi
             EXPECT_EQ(savedWithNeighbours(doc), saved[rebuilt ? 1 : 0]);
         }
         EXPECT_EQ(saved[0], saved[1]);
+    }
+}
+
+// The node map's entries in the order it lists them.
+std::vector<std::pair<int, CLinkNode*>> listed(const CWyvNetDoc::NodeMap& map) {
+    std::vector<std::pair<int, CLinkNode*>> entries;
+    for (const CWyvNetDoc::NodeMap::Node& entry : map) {
+        entries.emplace_back(entry.getKey(), entry.getValue());
+    }
+    return entries;
+}
+
+// What a map of that many buckets lists after the document's nodes are put into it, in the
+// document's order, each by its id.
+std::vector<std::pair<int, CLinkNode*>> listedAfterPuts(CWyvNetDoc* doc, std::uint32_t buckets) {
+    CWyvNetDoc::NodeMap map(buckets);
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        int key = -1;
+        CWyvNetDocRules::NodeMapKey(nodes[i]->GetComponentInfo() != nullptr, nodes[i]->GetLocalID(), key);
+        map.put(key, nodes[i]);
+    }
+    return listed(map);
+}
+
+// The design checks and the state walks list the nodes in the node map's order, which depends on
+// its bucket count, on a growth during the puts and on the order of the puts: after every update
+// the map must list what putting the nodes again, in the document's order, into the table it had
+// lists, even when the update finds it need not put them again. Ids 30 and 97 share a bucket of the
+// grown table of 67 (from 31, past 23 nodes), and the growth relinks them in the reverse of their
+// puts; 1 and 32 share one of 31.
+TEST_F(WyvNetDoc, EveryUpdateLeavesTheNodeMapListingAsPuttingTheNodesAgainWould) {
+    struct Member {
+        int id;
+        int x;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Member> members;
+        // The member moved to the left of every other before the last update, or -1.
+        int movedFirst;
+    };
+    std::vector<Member> grown{{30, 50}, {97, 300}};
+    for (int id = 102; id < 130; ++id) {
+        grown.push_back({id, 50 + (id - 100) * 250});
+    }
+    const Case cases[] = {
+        {"the map grew on its first build", grown, -1},
+        {"two nodes of one bucket change places", {{1, 50}, {32, 300}, {5, 550}}, 32},
+        {"two nodes alone in their buckets change places", {{1, 50}, {5, 300}, {32, 550}}, 5},
+        {"a node of a bucket moves past the other", {{32, 50}, {5, 300}, {1, 550}}, 1},
+    };
+    const auto named = [](int id) {
+        kestrel::WideString name;
+        name.format(u"%d", id);
+        return name;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto protocol = newProtocol(u"Order", VLT_ProtocolNode);
+        for (const Member& m : c.members) {
+            auto member = newComponent(named(m.id).c_str());
+            member->setLocalID(m.id);
+            kestrel::WideString point;
+            point.format(u"%d -50", m.x);
+            setText(member.get(), VLT_ComponentPoint, point.c_str());
+            protocolOf(protocol.get())->addComponent(member.get(), false);
+        }
+        CWyvNetDoc* doc = newDocument();
+        ASSERT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+        doc->GetView()->DrawProtocol(true, false);
+        // Read only: a map handed out to edit is made again at the next update.
+        const CWyvNetDoc::NodeMap& map = std::as_const(*doc).GetNodeMap();
+        ASSERT_EQ(map.getCount(), c.members.size());
+        const auto update = [&](const char* step) {
+            SCOPED_TRACE(step);
+            const std::uint32_t buckets = map.getBucketCount();
+            doc->UpdateProtocol(doc->ReorderNodeObjects());
+            EXPECT_EQ(listed(map), listedAfterPuts(doc, buckets));
+        };
+        if (c.movedFirst < 0) {
+            ASSERT_NE(listed(map), listedAfterPuts(doc, map.getBucketCount()))
+                << "the drawing's map grew, and lists 30 and 97 otherwise than puts into the grown table";
+        }
+        update("first");
+        update("again, nothing changed");
+        if (c.movedFirst >= 0) {
+            moveTo(doc, named(c.movedFirst).c_str(), QPoint(-400, -50));
+            update("after the move");
+            update("again after the move");
+        }
     }
 }
 

@@ -431,7 +431,8 @@ void CProtocolHistory::SaveOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc) 
             return;
         }
         HistoryStruct::NodeStates& states = entry.OpenDocStates(doc);
-        for (auto it = doc->GetNodeMap().begin(); it != doc->GetNodeMap().end(); ++it) {
+        const CWyvNetDoc::NodeMap& map = std::as_const(*doc).GetNodeMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
             CLinkNode* node = it->getValue();
             if (node == nullptr) {
                 continue;
@@ -603,7 +604,8 @@ void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* do
         CWatchWindowGuard guard(false);
         const bool ownDesignMode = designMode && doc == m_owner;
         HistoryStruct::NodeStates& states = *entry.FindOpenDocStates(doc);
-        for (auto it = doc->GetNodeMap().begin(); it != doc->GetNodeMap().end(); ++it) {
+        const CWyvNetDoc::NodeMap& map = std::as_const(*doc).GetNodeMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
             CLinkNode* node = it->getValue();
             const auto saved = node != nullptr ? states.find(it->getKey()) : states.end();
             if (saved == states.end()) {

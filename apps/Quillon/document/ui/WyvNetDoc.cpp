@@ -3,6 +3,7 @@
 #include "document/ui/WyvNetDocPrivate.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -73,7 +74,7 @@ CWyvNetDoc::~CWyvNetDoc() {
     });
     // The diagram's objects go before the node map and the connection they point into.
     TearDown();
-    d->m_nodeMap.clear();
+    d->m_nodeMapPuts.clear(d->m_nodeMap);
 }
 
 void CWyvNetDoc::DeleteContents() {
@@ -82,7 +83,7 @@ void CWyvNetDoc::DeleteContents() {
         d->m_watchMonitor->RemoveAll();
     }
     CGoDocument::DeleteContents();
-    d->m_nodeMap.clear();
+    d->m_nodeMapPuts.clear(d->m_nodeMap);
 }
 
 CWyvNetDoc* CWyvNetDoc::GetGoverningDocument() {
@@ -256,20 +257,96 @@ void CWyvNetDoc::RefreshNodeMap(bool repair) {
 }
 
 bool CWyvNetDoc::refreshNodeMap(const kestrel::Array<CLinkNode*>& nodes, bool stopAtImproper) {
-    d->m_nodeMap.clear();
-    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+    std::vector<NodeMapPuts::Entry> puts;
+    puts.reserve(nodes.getSize());
+    bool proper = true;
+    for (std::uint32_t i = 0; i < nodes.getSize() && proper; ++i) {
         if (const CLinkNode* next = NodeWalkHints::askAhead(nodes, i)) {
             NodeWalkHints::askForPart(next->GetComponentInfo());
         }
         int key = -1;
-        const bool proper =
-            CWyvNetDocRules::NodeMapKey(nodes[i]->GetComponentInfo() != nullptr, nodes[i]->GetLocalID(), key);
-        if (!proper && stopAtImproper) {
+        proper = CWyvNetDocRules::NodeMapKey(nodes[i]->GetComponentInfo() != nullptr, nodes[i]->GetLocalID(), key) ||
+                 !stopAtImproper;
+        if (proper) {
+            puts.push_back({key, nodes[i]});
+        }
+    }
+    if (!proper) {
+        // Part-made, as the walk left it: the caller makes it again.
+        d->m_nodeMapPuts.clear(d->m_nodeMap);
+        for (const NodeMapPuts::Entry& entry : puts) {
+            d->m_nodeMap.put(entry.key, entry.node);
+        }
+        return false;
+    }
+    d->m_nodeMapPuts.make(d->m_nodeMap, std::move(puts));
+    return true;
+}
+
+void NodeMapPuts::make(CWyvNetDoc::NodeMap& map, std::vector<Entry> puts) {
+    if (makeSame(map, puts)) {
+        entries = std::move(puts);
+        return;
+    }
+    clear(map);
+    const std::uint32_t buckets = map.getBucketCount();
+    for (const Entry& entry : puts) {
+        map.put(entry.key, entry.node);
+    }
+    if (map.getBucketCount() != buckets) {
+        return;
+    }
+    inBucket.assign(buckets, 0);
+    for (const Entry& entry : puts) {
+        ++inBucket[bucketOf(map, entry.key)];
+    }
+    entries = std::move(puts);
+    stands = true;
+}
+
+void NodeMapPuts::clear(CWyvNetDoc::NodeMap& map) {
+    stands = false;
+    entries.clear();
+    inBucket.clear();
+    map.clear();
+}
+
+std::uint32_t NodeMapPuts::bucketOf(const CWyvNetDoc::NodeMap& map, int key) {
+    // The map's own rule: the key's hash modulo the bucket count.
+    return static_cast<std::uint32_t>(kestrel::HashCodeFunctor<int>{}(key) % map.getBucketCount());
+}
+
+bool NodeMapPuts::makeSame(const CWyvNetDoc::NodeMap& map, const std::vector<Entry>& puts) const {
+    if (!stands || puts.size() != entries.size()) {
+        return false;
+    }
+    // Past a few places that differ, the map is made again rather than compared further.
+    constexpr std::size_t kFewPlaces = 64;
+    std::vector<Entry> left;
+    std::vector<Entry> come;
+    for (std::size_t i = 0; i < puts.size(); ++i) {
+        if (puts[i] == entries[i]) {
+            continue;
+        }
+        if (left.size() == kFewPlaces) {
             return false;
         }
-        d->m_nodeMap.put(key, nodes[i]);
+        left.push_back(entries[i]);
+        come.push_back(puts[i]);
     }
-    return true;
+    // An entry alone in its bucket stands alone there wherever it is put; every other bucket
+    // receives its entries in the same order as before.
+    for (const Entry& entry : come) {
+        if (inBucket[bucketOf(map, entry.key)] != 1) {
+            return false;
+        }
+    }
+    const auto byKeyAndNode = [](const Entry& a, const Entry& b) {
+        return a.key != b.key ? a.key < b.key : std::less<const CLinkNode*>{}(a.node, b.node);
+    };
+    std::sort(left.begin(), left.end(), byKeyAndNode);
+    std::sort(come.begin(), come.end(), byKeyAndNode);
+    return left == come;
 }
 
 iDiagramView* CWyvNetDoc::GetDiagramView() const {
@@ -322,6 +399,10 @@ void CWyvNetDoc::updateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>
         // each node is at hand for its write-back: a large diagram's nodes are out of the cache
         // again by the end.
         std::vector<CProtocolNode*> subprotocols;
+        // The node map's keys too, while each node's component is at hand: the map is then made
+        // from them, or found to be what they make, without a walk of the nodes on cold memory.
+        std::vector<NodeMapPuts::Entry> puts;
+        puts.reserve(sorted.size());
         CProtocolNode::HeldCheck held = d->m_root->StartHeldCheck();
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             askAheadForWriteBack(sorted, i);
@@ -330,14 +411,19 @@ void CWyvNetDoc::updateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>
             node->SaveLocation(location);
             held.See(node);
             nodes.add(node);
+            int key = -1;
+            CWyvNetDocRules::NodeMapKey(node->GetComponentInfo() != nullptr, node->GetLocalID(), key);
+            puts.push_back({key, node});
             if (auto* sub = dynamic_cast<CProtocolNode*>(node)) {
                 subprotocols.push_back(sub);
             }
         }
-        d->m_root->BuildProtocol(nodes, held);
+        const bool idsKept = d->m_root->BuildProtocol(nodes, held);
         // Nodes in the document's order are those the map is made from: the document is not walked
-        // again for them.
-        if (inDocumentOrder) {
+        // again for them. A build that made the protocol again may have given members other ids.
+        if (inDocumentOrder && idsKept) {
+            d->m_nodeMapPuts.make(d->m_nodeMap, std::move(puts));
+        } else if (inDocumentOrder) {
             refreshNodeMap(nodes, false);
         } else {
             RefreshNodeMap(false);
@@ -541,7 +627,12 @@ CQNServerConnection* CWyvNetDoc::GetServerConnection() const { return d->m_conne
 
 void CWyvNetDoc::RootNodeGone() { d->m_root = nullptr; }
 
-CWyvNetDoc::NodeMap& CWyvNetDoc::GetNodeMap() { return d->m_nodeMap; }
+CWyvNetDoc::NodeMap& CWyvNetDoc::GetNodeMap() {
+    d->m_nodeMapPuts.stands = false;
+    return d->m_nodeMap;
+}
+
+const CWyvNetDoc::NodeMap& CWyvNetDoc::GetNodeMap() const { return d->m_nodeMap; }
 
 void CWyvNetDoc::SetDrawingProtocol(bool drawing) { d->m_drawing = drawing; }
 

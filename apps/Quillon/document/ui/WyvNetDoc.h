@@ -106,7 +106,9 @@ public:
     bool MakeSubProtocol();
 
     // ---- Node map and view
+    // The map to edit: the next refresh makes it again whatever it holds then.
     NodeMap& GetNodeMap();
+    const NodeMap& GetNodeMap() const;
     void RefreshNodeMap(bool repair);
     // The diagram view, as its class (defined with that class), as the other windows see it, and as
     // a widget (its child frame is its parent); null without one.

@@ -48,8 +48,38 @@ struct KeptLinkWalk {
     std::vector<int> targets;
 };
 
+// What the node map was last made of: the keys and nodes in the order they were put, and how many
+// of them each bucket of its table holds. It stands while the map is as those puts left it (nothing
+// else put, took or cleared, nobody was handed the map to edit) and they did not grow its table.
+// The map's order of iteration, which the design checks and the state walks follow, is its buckets'
+// order and, in each bucket, the reverse of the puts' order there: puts that differ from the last
+// only in where entries alone in their buckets come give the same map, entries and order. A build
+// that grew the table relinked its nodes, so the same puts into the grown one would give another
+// order: such a build does not stand.
+struct NodeMapPuts {
+    struct Entry {
+        int key = -1;
+        CLinkNode* node = nullptr;
+        bool operator==(const Entry&) const = default;
+    };
+    // The map made by these puts, in their order; left as it is when that is what they make.
+    void make(CWyvNetDoc::NodeMap& map, std::vector<Entry> puts);
+    // The map emptied.
+    void clear(CWyvNetDoc::NodeMap& map);
+
+    bool stands = false;
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> inBucket;
+
+private:
+    static std::uint32_t bucketOf(const CWyvNetDoc::NodeMap& map, int key);
+    // Whether the puts would make the map it holds now.
+    bool makeSame(const CWyvNetDoc::NodeMap& map, const std::vector<Entry>& puts) const;
+};
+
 struct CWyvNetDoc::Private {
     NodeMap m_nodeMap{31};
+    NodeMapPuts m_nodeMapPuts;
     std::uint32_t m_nodesStoppingRun = 0;
     CProtocolNode* m_root = nullptr;
     kestrel::Ptr<CQNServerConnection> m_connection;

@@ -1,6 +1,7 @@
 // CWyvNetUtils: the lookups of documents, the governing top-level document and nodes by id, path or
 // component, the node collections, and the opening of a protocol document with the loaded view.
 #include <typeinfo>
+#include <utility>
 
 #include "document/model/DocumentRules.h"
 #include "nodes/ui/LinkNode.h"
@@ -117,8 +118,9 @@ CLinkNode* CWyvNetUtils::FindNodeInDocByID(CWyvNetDoc* doc, int id) {
     if (doc == nullptr || id == -1) {
         return nullptr;
     }
-    auto found = doc->GetNodeMap().find(id);
-    return found == doc->GetNodeMap().end() ? nullptr : found->getValue();
+    const CWyvNetDoc::NodeMap& map = std::as_const(*doc).GetNodeMap();
+    const auto found = map.find(id);
+    return found == map.end() ? nullptr : found->getValue();
 }
 
 CLinkNode* CWyvNetUtils::FindNodeInDoc(CWyvNetDoc* doc, kestrel::iComponentInfo* component) {

@@ -679,21 +679,21 @@ void CProtocolNode::Reset(kestrel::iComponentInfo* component) {
     });
 }
 
-void CProtocolNode::BuildProtocol(const kestrel::Array<CLinkNode*>& nodes, const HeldCheck& held) {
-    kestrel::guarded(kClass, u"BuildProtocol", [&] {
+bool CProtocolNode::BuildProtocol(const kestrel::Array<CLinkNode*>& nodes, const HeldCheck& held) {
+    return kestrel::guarded(kClass, u"BuildProtocol", [&] {
         // A shortcut lying in a diagram shares its content with its linked shortcuts: the content
         // is built by the document that shows it.
         if (IsInternalShortcut() && GetProtocolDoc() != nullptr) {
-            return;
+            return true;
         }
         kestrel::iProtocolInfo* protocol = requiredProtocol(m_component.get());
         if (heldStands(*protocol) && checkSawHeld(nodes, held) &&
             ((!held.m_moved && !held.m_membersMoved) || reorderAsHeld(*protocol, nodes, held))) {
-            return;
+            return true;
         }
         if (protocolHolds(*protocol, nodes)) {
             keepHeld(*protocol, nodes, {}, false);
-            return;
+            return true;
         }
         // Whatever follows changes the protocol; the next build compares again, unless the reorder
         // found what it needs to do it again.
@@ -701,7 +701,7 @@ void CProtocolNode::BuildProtocol(const kestrel::Array<CLinkNode*>& nodes, const
         std::vector<std::uint32_t> starts;
         if (reorderHeldProtocol(*protocol, nodes, starts)) {
             keepHeld(*protocol, nodes, std::move(starts), true);
-            return;
+            return true;
         }
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             if (kestrel::iComponentInfo* member = nodes[i]->GetComponentInfo()) {
@@ -731,6 +731,7 @@ void CProtocolNode::BuildProtocol(const kestrel::Array<CLinkNode*>& nodes, const
                 }
             }
         }
+        return false;
     });
 }
 

@@ -149,8 +149,9 @@ public:
     // The protocol model from the nodes, in the order given: members, then the pipes of their
     // output ports. Nothing changes when the protocol already holds them, and only the order when
     // it holds them in another; the held check, when every node it saw stood, tells both without a
-    // walk of their links.
-    void BuildProtocol(const kestrel::Array<CLinkNode*>& nodes, const HeldCheck& held);
+    // walk of their links. True when every member kept the id it had: false only when the protocol
+    // was made again, which gives the members their ids anew.
+    bool BuildProtocol(const kestrel::Array<CLinkNode*>& nodes, const HeldCheck& held);
     // ---- The protocol's own sticky notes (ProtocolNodeShortcutNode.cpp), shown in the diagram of
     // the node's owner document and stored in "Protocol Sticky Notes". They are read from it on first
     // use, so a node whose notes were never read leaves the stored list as it is.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <QtWidgets/QMessageBox>
@@ -136,13 +137,14 @@ std::vector<LayoutMove> layoutGatherMoves(CWyvNetDoc& doc, CProtocolLayoutUtils&
     std::vector<LayoutMove> moves;
     const std::uint32_t count = engine.GetNumComponents();
     moves.reserve(count);
+    const CWyvNetDoc::NodeMap& map = std::as_const(doc).GetNodeMap();
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!all && !changed.isOn(i) && userMoved.count(i) == 0) {
             continue;
         }
         const int localID = engine.GetComponent(i)->getLocalID(false);
-        const auto found = doc.GetNodeMap().find(localID);
-        CLinkNode* node = found != doc.GetNodeMap().end() ? found->getValue() : nullptr;
+        const auto found = map.find(localID);
+        CLinkNode* node = found != map.end() ? found->getValue() : nullptr;
         if (node != nullptr) {
             moves.push_back(LayoutMove{node, engine.GetPoint(i).x, engine.GetPoint(i).y});
         }
