@@ -414,7 +414,8 @@ void CWyvNetDoc::updateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>
             int key = -1;
             CWyvNetDocRules::NodeMapKey(node->GetComponentInfo() != nullptr, node->GetLocalID(), key);
             puts.push_back({key, node});
-            if (auto* sub = dynamic_cast<CProtocolNode*>(node)) {
+            // A component node, as most are, is no subprotocol node: no cast is needed to tell.
+            if (auto* sub = node->IsComponentNode() ? nullptr : dynamic_cast<CProtocolNode*>(node)) {
                 subprotocols.push_back(sub);
             }
         }
