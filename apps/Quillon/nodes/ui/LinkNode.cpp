@@ -572,7 +572,7 @@ std::uint64_t g_pipeIndexWrites = 0;
 
 std::uint64_t CLinkNode::GetPipeIndexWriteCount() { return g_pipeIndexWrites; }
 
-void CLinkNode::SetPipeIndex(int index) {
+void CLinkNode::SetPipeIndex(int index, const PipeStarterFacts* documentFacts) {
     ++g_pipeIndexWrites;
     kestrel::guarded(kClass, u"SetPipeIndex", [&] {
         if (m_pipeStarter == nullptr) {
@@ -585,7 +585,7 @@ void CLinkNode::SetPipeIndex(int index) {
             }
             makePipeStarter();
         }
-        m_pipeStarter->SetPipeIndex(index);
+        m_pipeStarter->SetPipeIndex(index, documentFacts);
     });
 }
 

@@ -53,6 +53,7 @@ struct iPropertyCollection;
 struct iProtocolInfo;
 }  // namespace kestrel
 struct ComponentNodeSettings;
+struct PipeStarterFacts;
 
 // A node of the diagram. It holds a counted reference to its component (which may be null) and to
 // the server connection of its document. Its children are the icon, the name label and the ports
@@ -308,8 +309,9 @@ public:
     bool IsPtOnIcon(QPoint point, bool withMarks) const;
 
     // ---- The pipe index (its pipe starter's): the node's number among the starts of the
-    // protocol's pipes, 0 or less when it starts none.
-    void SetPipeIndex(int index);
+    // protocol's pipes, 0 or less when it starts none. documentFacts, when given, are the pipe
+    // starter's DocumentFacts of the node's document.
+    void SetPipeIndex(int index, const PipeStarterFacts* documentFacts = nullptr);
     // A number that moves on at every SetPipeIndex of any node: while it stands, every node's
     // index and marker are as the last call left them.
     static std::uint64_t GetPipeIndexWriteCount();

@@ -176,7 +176,7 @@ void CPipeStarter::SetSpotLocation() {
     });
 }
 
-void CPipeStarter::SetPipeIndex(int index) {
+void CPipeStarter::SetPipeIndex(int index, const PipeStarterFacts* documentFacts) {
     kestrel::guarded(kClass, u"SetPipeIndex", [&] {
         // A marker without parts has started no pipe since it was made, and stays hidden and not
         // selectable while it starts none: its item (which a large diagram's layout would reach
@@ -190,7 +190,7 @@ void CPipeStarter::SetPipeIndex(int index) {
             m_pipeIndex = 0;
             m_shown = false;
         }
-        const bool runnable = index > 0 && IsRunnable() > 0;
+        const bool runnable = index > 0 && IsRunnable(documentFacts) > 0;
         const QPoint icon = m_node != nullptr ? m_node->GetIconLocation() : QPoint();
         if (m_shown && index == m_pipeIndex && runnable == m_shownRunnable && icon == m_shownBeside) {
             return;
@@ -217,23 +217,28 @@ void CPipeStarter::SetPipeIndex(int index) {
     });
 }
 
-int CPipeStarter::IsRunnable() const {
+PipeStarterFacts CPipeStarter::DocumentFacts(iProtocolDocument* doc) {
+    PipeStarterFacts facts;
+    facts.hasDocument = doc != nullptr;
+    if (doc != nullptr) {
+        facts.diffDocument = doc->GetKind() == ProtocolDocumentKind::Comparison;
+        facts.running = doc->IsRunning();
+        facts.subprotocolDocument = doc->GetKind() == ProtocolDocumentKind::Subprotocol;
+        facts.rootParametersValid = doc->GetRootNode() == nullptr || doc->GetRootNode()->GetParametersValid();
+        facts.designMode = doc->IsInDesignMode();
+    }
+    return facts;
+}
+
+int CPipeStarter::IsRunnable(const PipeStarterFacts* documentFacts) const {
     return kestrel::guarded(kClass, u"IsRunnable", [&] {
         if (m_node == nullptr) {
             return 0;
         }
-        PipeStarterFacts facts;
+        PipeStarterFacts facts =
+            documentFacts != nullptr ? *documentFacts : DocumentFacts(m_node->GetProtocolDoc());
         facts.disabled = m_node->GetDisabled();
         facts.parametersValid = m_node->GetParametersValid();
-        iProtocolDocument* doc = m_node->GetProtocolDoc();
-        facts.hasDocument = doc != nullptr;
-        if (doc != nullptr) {
-            facts.diffDocument = doc->GetKind() == ProtocolDocumentKind::Comparison;
-            facts.running = doc->IsRunning();
-            facts.subprotocolDocument = doc->GetKind() == ProtocolDocumentKind::Subprotocol;
-            facts.rootParametersValid = doc->GetRootNode() == nullptr || doc->GetRootNode()->GetParametersValid();
-            facts.designMode = doc->IsInDesignMode();
-        }
         facts.checkpointState = m_node->GetCheckpointState().GetState();
         facts.affected = m_node->IsNodeStateAffected();
         return CPipeStarterRules::IsRunnable(facts);

@@ -14,7 +14,9 @@ class CGoBitmap;
 class CGoText;
 class CLinkNode;
 class iDiagramView;
+class iProtocolDocument;
 class QMenu;
+struct PipeStarterFacts;
 namespace appframe {
 class CommandTable;
 }
@@ -39,14 +41,20 @@ public:
     CLinkNode* GetNode() const { return m_node; }
     int GetPipeIndex() const { return m_pipeIndex; }
     // Stores the index, shows it (" 7"), green while runnable and black otherwise, and shows the
-    // marker for an index above 0.
-    void SetPipeIndex(int index);
+    // marker for an index above 0. documentFacts, when given, are DocumentFacts of the node's
+    // document.
+    void SetPipeIndex(int index, const PipeStarterFacts* documentFacts = nullptr);
     // The area, its image and its text together.
     void SetVisible(bool visible);
     // Puts the marker 40 units left of the icon's top-left corner, the text 3 lower.
     void SetSpotLocation();
-    // CPipeStarterRules' run flags for the node and its document.
-    int IsRunnable() const;
+    // CPipeStarterRules' run flags for the node and its document; documentFacts, when given, are
+    // DocumentFacts of the node's document.
+    int IsRunnable(const PipeStarterFacts* documentFacts = nullptr) const;
+    // What the run flags read of a document (null for none): the same for every node of that
+    // document while it neither starts nor ends a run nor changes mode, so that a walk of many
+    // markers reads it once rather than once for each (a look-up by name and casts every time).
+    static PipeStarterFacts DocumentFacts(iProtocolDocument* doc);
     bool IsMeClickable() const;
     kestrel::WideString GetFlyOverHelp() const;
     // Takes "Cadence from Here" (33891) and "Run Pipeline" (33890) out of a menu when the run flags

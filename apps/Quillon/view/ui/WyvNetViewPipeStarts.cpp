@@ -77,14 +77,21 @@ void showPipeCount(CLink& link, bool statistics, const CFlowStatusData::Componen
     label->SetVisible(true);
 }
 
+// The walk's facts of its document for a node of that document; a node of another, or of none,
+// reads its own.
+const PipeStarterFacts* factsFor(const CLinkNode& node, const CWyvNetDoc* document, const PipeStarterFacts& facts) {
+    return node.GetDocument() == document ? &facts : nullptr;
+}
+
 // Every node's index, from whether anything feeds it; kept receives the nodes whose index is more
 // than a number in the node (see KeptPipeStarts).
-void renumberEveryNode(KeptPipeStarts& kept, const CWyvNetDoc* document, const kestrel::Array<CLinkNode*>& nodes) {
+void renumberEveryNode(KeptPipeStarts& kept, CWyvNetDoc* document, const kestrel::Array<CLinkNode*>& nodes) {
     kept.valid = false;
     std::vector<std::pair<const CLinkNode*, bool>> listed;
     // Each starter is given its number once: one taken away and given back would be hidden and
     // shown again, its text written twice.
     int next = 1;
+    const PipeStarterFacts facts = CPipeStarter::DocumentFacts(document);
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         if (const CLinkNode* ahead = NodeWalkHints::askAhead(nodes, i)) {
             NodeWalkHints::askForPart(ahead->GetPort(CPort::InputPort));
@@ -92,7 +99,7 @@ void renumberEveryNode(KeptPipeStarts& kept, const CWyvNetDoc* document, const k
         }
         CLinkNode* node = nodes[i];
         const bool starts = node->GetPort(CPort::InputPort) == nullptr || !node->HasLinks(CPort::InputPort);
-        node->SetPipeIndex(starts ? next++ : -1);
+        node->SetPipeIndex(starts ? next++ : -1, factsFor(*node, document, facts));
         if (starts || node->GetPipeStarter() != nullptr) {
             listed.emplace_back(node, starts);
         }
@@ -114,7 +121,7 @@ void renumberEveryNode(KeptPipeStarts& kept, const CWyvNetDoc* document, const k
 // node's index has changed since: every other node is left as that walk left it. A large
 // diagram's nodes are out of the cache, and only these few are read. False, with nothing changed,
 // otherwise.
-bool renumberAsKept(KeptPipeStarts& kept, const CWyvNetDoc* document, const kestrel::Array<CLinkNode*>& nodes) {
+bool renumberAsKept(KeptPipeStarts& kept, CWyvNetDoc* document, const kestrel::Array<CLinkNode*>& nodes) {
     if (!kept.valid || kept.document != document || kept.nodes != nodes.getSize() ||
         kept.structureAt != CGoObject::GetStructureChangeCount() ||
         kept.writesAt != CLinkNode::GetPipeIndexWriteCount()) {
@@ -132,6 +139,7 @@ bool renumberAsKept(KeptPipeStarts& kept, const CWyvNetDoc* document, const kest
     if (met.size() != kept.listedCount) {
         return false;
     }
+    const PipeStarterFacts facts = CPipeStarter::DocumentFacts(document);
     using NodeWalkHints::kAhead;
     int next = 1;
     for (std::size_t k = 0; k < met.size(); ++k) {
@@ -146,7 +154,7 @@ bool renumberAsKept(KeptPipeStarts& kept, const CWyvNetDoc* document, const kest
                 zqb::prefetchEnds(icon, sizeof(CNodeBitmap));
             }
         }
-        met[k].first->SetPipeIndex(met[k].second ? next++ : -1);
+        met[k].first->SetPipeIndex(met[k].second ? next++ : -1, factsFor(*met[k].first, document, facts));
     }
     kept.writesAt = CLinkNode::GetPipeIndexWriteCount();
     return true;
