@@ -298,7 +298,7 @@ void NodeMapPuts::make(CWyvNetDoc::NodeMap& map, std::vector<Entry> puts) {
     }
     inBucket.assign(buckets, 0);
     for (const Entry& entry : puts) {
-        ++inBucket[bucketOf(map, entry.key)];
+        ++inBucket[map.getBucketOf(entry.key)];
     }
     entries = std::move(puts);
     stands = true;
@@ -309,11 +309,6 @@ void NodeMapPuts::clear(CWyvNetDoc::NodeMap& map) {
     entries.clear();
     inBucket.clear();
     map.clear();
-}
-
-std::uint32_t NodeMapPuts::bucketOf(const CWyvNetDoc::NodeMap& map, int key) {
-    // The map's own rule: the key's hash modulo the bucket count.
-    return static_cast<std::uint32_t>(kestrel::HashCodeFunctor<int>{}(key) % map.getBucketCount());
 }
 
 bool NodeMapPuts::makeSame(const CWyvNetDoc::NodeMap& map, const std::vector<Entry>& puts) const {
@@ -337,7 +332,7 @@ bool NodeMapPuts::makeSame(const CWyvNetDoc::NodeMap& map, const std::vector<Ent
     // An entry alone in its bucket stands alone there wherever it is put; every other bucket
     // receives its entries in the same order as before.
     for (const Entry& entry : come) {
-        if (inBucket[bucketOf(map, entry.key)] != 1) {
+        if (inBucket[map.getBucketOf(entry.key)] != 1) {
             return false;
         }
     }

@@ -72,7 +72,6 @@ struct NodeMapPuts {
     std::vector<std::uint32_t> inBucket;
 
 private:
-    static std::uint32_t bucketOf(const CWyvNetDoc::NodeMap& map, int key);
     // Whether the puts would make the map it holds now.
     bool makeSame(const CWyvNetDoc::NodeMap& map, const std::vector<Entry>& puts) const;
 };

@@ -141,6 +141,11 @@ public:
 
     std::uint32_t getCount() const { return m_count; }
     std::uint32_t getBucketCount() const { return m_buckets.getSize(); }
+    // The bucket a put of the key links its entry into, while the table keeps its size.
+    template <class Q>
+    std::uint32_t getBucketOf(const Q& key) const {
+        return bucketOf(m_hashCode(key));
+    }
 
 private:
     static std::uint32_t thresholdFor(std::uint32_t buckets) {
