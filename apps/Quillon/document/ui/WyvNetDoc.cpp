@@ -264,23 +264,21 @@ bool CWyvNetDoc::refreshNodeMap(const kestrel::Array<CLinkNode*>& nodes, bool st
         if (const CLinkNode* next = NodeWalkHints::askAhead(nodes, i)) {
             NodeWalkHints::askForPart(next->GetComponentInfo());
         }
-        int key = -1;
-        proper = CWyvNetDocRules::NodeMapKey(nodes[i]->GetComponentInfo() != nullptr, nodes[i]->GetLocalID(), key) ||
-                 !stopAtImproper;
+        NodeMapPuts::Entry entry;
+        proper = NodeMapPuts::entryOf(nodes[i], entry) || !stopAtImproper;
         if (proper) {
-            puts.push_back({key, nodes[i]});
+            puts.push_back(entry);
         }
     }
-    if (!proper) {
-        // Part-made, as the walk left it: the caller makes it again.
-        d->m_nodeMapPuts.clear(d->m_nodeMap);
-        for (const NodeMapPuts::Entry& entry : puts) {
-            d->m_nodeMap.put(entry.key, entry.node);
-        }
-        return false;
-    }
+    // A map stopped at an improper node holds the nodes before it, as the walk left it: the caller
+    // makes it again.
     d->m_nodeMapPuts.make(d->m_nodeMap, std::move(puts));
-    return true;
+    return proper;
+}
+
+bool NodeMapPuts::entryOf(CLinkNode* node, Entry& entry) {
+    entry.node = node;
+    return CWyvNetDocRules::NodeMapKey(node->GetComponentInfo() != nullptr, node->GetLocalID(), entry.key);
 }
 
 void NodeMapPuts::make(CWyvNetDoc::NodeMap& map, std::vector<Entry> puts) {
@@ -397,7 +395,7 @@ void CWyvNetDoc::updateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>
         // The node map's keys too, while each node's component is at hand: the map is then made
         // from them, or found to be what they make, without a walk of the nodes on cold memory.
         std::vector<NodeMapPuts::Entry> puts;
-        puts.reserve(sorted.size());
+        puts.reserve(inDocumentOrder ? sorted.size() : 0);
         CProtocolNode::HeldCheck held = d->m_root->StartHeldCheck();
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             askAheadForWriteBack(sorted, i);
@@ -406,9 +404,9 @@ void CWyvNetDoc::updateProtocol(const std::vector<std::pair<QPoint, CLinkNode*>>
             node->SaveLocation(location);
             held.See(node);
             nodes.add(node);
-            int key = -1;
-            CWyvNetDocRules::NodeMapKey(node->GetComponentInfo() != nullptr, node->GetLocalID(), key);
-            puts.push_back({key, node});
+            if (inDocumentOrder) {
+                NodeMapPuts::entryOf(node, puts.emplace_back());
+            }
             // A component node, as most are, is no subprotocol node: no cast is needed to tell.
             if (auto* sub = node->IsComponentNode() ? nullptr : dynamic_cast<CProtocolNode*>(node)) {
                 subprotocols.push_back(sub);

@@ -62,6 +62,9 @@ struct NodeMapPuts {
         CLinkNode* node = nullptr;
         bool operator==(const Entry&) const = default;
     };
+    // The node's entry, under the key CWyvNetDocRules::NodeMapKey gives it; false, as there, for a
+    // node the map keeps only when no repair is asked.
+    static bool entryOf(CLinkNode* node, Entry& entry);
     // The map made by these puts, in their order; left as it is when that is what they make.
     void make(CWyvNetDoc::NodeMap& map, std::vector<Entry> puts);
     // The map emptied.
