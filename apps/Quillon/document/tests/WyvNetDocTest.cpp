@@ -559,7 +559,7 @@ TEST_F(WyvNetDoc, EveryUpdateLeavesTheNodeMapListingAsPuttingTheNodesAgainWould)
         ASSERT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
         doc->GetView()->DrawProtocol(true, false);
         // Read only: a map handed out to edit is made again at the next update.
-        const CWyvNetDoc::NodeMap& map = std::as_const(*doc).GetNodeMap();
+        const CWyvNetDoc::NodeMap& map = doc->GetNodeMap();
         ASSERT_EQ(map.getCount(), c.members.size());
         const auto update = [&](const char* step) {
             SCOPED_TRACE(step);

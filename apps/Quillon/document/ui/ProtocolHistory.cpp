@@ -431,7 +431,7 @@ void CProtocolHistory::SaveOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc) 
             return;
         }
         HistoryStruct::NodeStates& states = entry.OpenDocStates(doc);
-        const CWyvNetDoc::NodeMap& map = std::as_const(*doc).GetNodeMap();
+        const CWyvNetDoc::NodeMap& map = doc->GetNodeMap();
         for (auto it = map.begin(); it != map.end(); ++it) {
             CLinkNode* node = it->getValue();
             if (node == nullptr) {
@@ -604,7 +604,7 @@ void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* do
         CWatchWindowGuard guard(false);
         const bool ownDesignMode = designMode && doc == m_owner;
         HistoryStruct::NodeStates& states = *entry.FindOpenDocStates(doc);
-        const CWyvNetDoc::NodeMap& map = std::as_const(*doc).GetNodeMap();
+        const CWyvNetDoc::NodeMap& map = doc->GetNodeMap();
         for (auto it = map.begin(); it != map.end(); ++it) {
             CLinkNode* node = it->getValue();
             const auto saved = node != nullptr ? states.find(it->getKey()) : states.end();

@@ -621,12 +621,12 @@ CQNServerConnection* CWyvNetDoc::GetServerConnection() const { return d->m_conne
 
 void CWyvNetDoc::RootNodeGone() { d->m_root = nullptr; }
 
-CWyvNetDoc::NodeMap& CWyvNetDoc::GetNodeMap() {
+const CWyvNetDoc::NodeMap& CWyvNetDoc::GetNodeMap() const { return d->m_nodeMap; }
+
+CWyvNetDoc::NodeMap& CWyvNetDoc::EditNodeMap() {
     d->m_nodeMapPuts.stands = false;
     return d->m_nodeMap;
 }
-
-const CWyvNetDoc::NodeMap& CWyvNetDoc::GetNodeMap() const { return d->m_nodeMap; }
 
 void CWyvNetDoc::SetDrawingProtocol(bool drawing) { d->m_drawing = drawing; }
 

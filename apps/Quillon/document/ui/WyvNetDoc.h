@@ -106,9 +106,10 @@ public:
     bool MakeSubProtocol();
 
     // ---- Node map and view
-    // The map to edit: the next refresh makes it again whatever it holds then.
-    NodeMap& GetNodeMap();
+    // The map, to read; EditNodeMap hands it out to edit, and the next refresh then makes it again
+    // whatever it holds.
     const NodeMap& GetNodeMap() const;
+    NodeMap& EditNodeMap();
     void RefreshNodeMap(bool repair);
     // The diagram view, as its class (defined with that class), as the other windows see it, and as
     // a widget (its child frame is its parent); null without one.

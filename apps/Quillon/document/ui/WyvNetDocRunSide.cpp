@@ -1,8 +1,6 @@
 // CWyvNetDocRunSide: the runner of a governing document and the document as the runner sees it.
 #include "document/ui/WyvNetDocRunSide.h"
 
-#include <utility>
-
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -115,7 +113,7 @@ bool CWyvNetDocRunSide::IsDiffDocument() { return m_document.IsDiffDocument(); }
 bool CWyvNetDocRunSide::IsInDesignMode() { return m_document.IsInDesignMode(); }
 
 iRunNode* CWyvNetDocRunSide::FindNodeByLocalId(std::int32_t localId) {
-    const CWyvNetDoc::NodeMap& nodes = std::as_const(m_document).GetNodeMap();
+    const CWyvNetDoc::NodeMap& nodes = m_document.GetNodeMap();
     auto found = nodes.find(localId);
     return found == nodes.end() ? nullptr : Adapt(found->getValue());
 }

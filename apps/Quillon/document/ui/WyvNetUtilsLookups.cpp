@@ -1,7 +1,6 @@
 // CWyvNetUtils: the lookups of documents, the governing top-level document and nodes by id, path or
 // component, the node collections, and the opening of a protocol document with the loaded view.
 #include <typeinfo>
-#include <utility>
 
 #include "document/model/DocumentRules.h"
 #include "nodes/ui/LinkNode.h"
@@ -118,7 +117,7 @@ CLinkNode* CWyvNetUtils::FindNodeInDocByID(CWyvNetDoc* doc, int id) {
     if (doc == nullptr || id == -1) {
         return nullptr;
     }
-    const CWyvNetDoc::NodeMap& map = std::as_const(*doc).GetNodeMap();
+    const CWyvNetDoc::NodeMap& map = doc->GetNodeMap();
     const auto found = map.find(id);
     return found == map.end() ? nullptr : found->getValue();
 }

@@ -1,7 +1,5 @@
 // CWyvNetUtils: the active protocol document, and the checkpoint a run from a checkpoint starts from.
 // (The active page view is the browser's, HtmlViewLookups.cpp.)
-#include <utility>
-
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
@@ -45,7 +43,7 @@ CLinkNode* CWyvNetUtils::GetFirstFilledCheckpoint(CWyvNetDoc* doc) {
             return FindNodeInDocByID(top, kestrel::util::stringToInt(entries[0].c_str()));
         }
         kestrel::Ptr<kestrel::CComponentSetOrdered> ordered(kestrel::CComponentSetOrdered::newInstance());
-        for (const CWyvNetDoc::NodeMap::Node& entry : std::as_const(*top).GetNodeMap()) {
+        for (const CWyvNetDoc::NodeMap::Node& entry : top->GetNodeMap()) {
             CLinkNode* node = entry.getValue();
             kestrel::iComponentInfo* component = node != nullptr ? node->GetComponentInfo() : nullptr;
             kestrel::WideString localId;

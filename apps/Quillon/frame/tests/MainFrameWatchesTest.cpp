@@ -155,7 +155,7 @@ TEST_F(MainFrameWatches, ANodeDeletedWithItsWatchLeavesTheRegister) {
     watch(doc, read, true, 35511);
     ASSERT_EQ(doc->GetWatchedNode(35511), read);
     doc->GetView()->GetSelection()->ClearSelection();
-    doc->GetNodeMap().remove(read->GetComponentInfo()->getLocalID(false), false);
+    doc->EditNodeMap().remove(read->GetComponentInfo()->getLocalID(false), false);
     doc->DeleteObject(read);  // as an edit that forgets the watch would
     EXPECT_EQ(doc->GetWatchedNode(35511), nullptr);
     EXPECT_EQ(doc->GetNextAvailableWatchID(), 35511);

@@ -137,7 +137,7 @@ std::vector<LayoutMove> layoutGatherMoves(CWyvNetDoc& doc, CProtocolLayoutUtils&
     std::vector<LayoutMove> moves;
     const std::uint32_t count = engine.GetNumComponents();
     moves.reserve(count);
-    const CWyvNetDoc::NodeMap& map = std::as_const(doc).GetNodeMap();
+    const CWyvNetDoc::NodeMap& map = doc.GetNodeMap();
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!all && !changed.isOn(i) && userMoved.count(i) == 0) {
             continue;
