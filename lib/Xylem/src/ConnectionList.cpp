@@ -3,6 +3,7 @@
 #include "LocalIdChanges.h"
 
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/ExceptionKinds.h"
 
 namespace kestrel {
 
@@ -147,6 +148,19 @@ int CConnectionList::getSource(std::uint32_t index) const {
 
 std::uint32_t CConnectionList::getType(std::uint32_t index) const {
     return guarded(kClass, u"getType", [&] { return m_connections[index].type; });
+}
+
+void CConnectionList::replaceConnections(std::uint32_t first, const Array<ConnectionRecord>& records) {
+    guarded(kClass, u"replaceConnections", [&] {
+        const std::uint32_t count = m_connections.getSize();
+        if (first > count || records.getSize() > count - first) {
+            throw InvalidIndexException(static_cast<int>(first + records.getSize()) - 1, static_cast<int>(count) - 1);
+        }
+        for (std::uint32_t k = 0; k < records.getSize(); ++k) {
+            m_connections[first + k] = records[k];
+        }
+        xylem_common::networkChanges.note();
+    });
 }
 
 void CConnectionList::onActivate() { xylem_common::networkChanges.note(); }

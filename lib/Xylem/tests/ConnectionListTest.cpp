@@ -44,6 +44,14 @@ Ptr<CConnectionList> listOf(const std::vector<Pipe>& pipes) {
     return list;
 }
 
+kestrel::Array<kestrel::ConnectionRecord> recordsOf(const std::vector<Pipe>& pipes) {
+    kestrel::Array<kestrel::ConnectionRecord> records;
+    for (Pipe pipe : pipes) {
+        records.add(kestrel::ConnectionRecord{pipe.source, pipe.destination, pipe.type});
+    }
+    return records;
+}
+
 using xylem_test::firstMessage;
 
 TEST(ConnectionList, FindAndRemoveTakesTheFirstMatchInItsDirection) {
@@ -96,6 +104,34 @@ TEST(ConnectionList, ShortArraysLeaveTheListAsItWas) {
     types.add(1);
     EXPECT_THROW(list->setConnections(sources, destinations, types), kestrel::InvalidIndexException);
     EXPECT_EQ(pipesOf(*list), (std::vector<Pipe>{{7, 8, 1}}));
+}
+
+// A reorder rewrites the records of the nodes that changed places and only those: the rest stay
+// where they are, and a span past the end changes nothing.
+TEST(ConnectionList, ReplacingASpanRewritesOnlyItsRecords) {
+    const std::vector<Pipe> listed{{0, 1, 1}, {0, 4, 2}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}};
+    struct Case {
+        const char* what;
+        std::uint32_t first;
+        std::vector<Pipe> span;
+        std::vector<Pipe> after;
+    };
+    const Case cases[] = {
+        {"the start", 0, {{1, 2, 1}, {0, 1, 1}}, {{1, 2, 1}, {0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}}},
+        {"the middle", 1, {{2, 3, 1}, {0, 4, 2}, {1, 2, 1}}, {{0, 1, 1}, {2, 3, 1}, {0, 4, 2}, {1, 2, 1}, {3, 4, 1}}},
+        {"the end", 3, {{3, 4, 1}, {2, 3, 1}}, {{0, 1, 1}, {0, 4, 2}, {1, 2, 1}, {3, 4, 1}, {2, 3, 1}}},
+        {"nothing", 5, {}, listed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ptr<CConnectionList> list = listOf(listed);
+        list->replaceConnections(c.first, recordsOf(c.span));
+        EXPECT_EQ(pipesOf(*list), c.after);
+    }
+    const Ptr<CConnectionList> list = listOf(listed);
+    EXPECT_THROW(list->replaceConnections(4, recordsOf({{3, 4, 1}, {2, 3, 1}})), kestrel::InvalidIndexException);
+    EXPECT_THROW(list->replaceConnections(6, recordsOf({})), kestrel::InvalidIndexException);
+    EXPECT_EQ(pipesOf(*list), listed);
 }
 
 TEST(ConnectionList, IndexAtTheCountIsRefused) {

@@ -489,6 +489,100 @@ TEST_F(WyvNetDoc, AnUpdateAfterAReorderLeavesWhatARebuildLeavesWhateverChangedSi
     }
 }
 
+// After a reorder the next update puts the model in the new reading order from the records it
+// holds, rewriting only the records of the nodes that changed places: at the start, in the middle
+// and at the end of the list, one after another and two at once, the list, the members and what is
+// saved must be what a rebuild of the whole protocol from the diagram gives, and so must the next
+// reorder, which goes by where each node's records now begin.
+TEST_F(WyvNetDoc, AnUpdateAfterNodesChangedPlacesAnywhereLeavesWhatARebuildLeaves) {
+    constexpr int kRows = 3;
+    constexpr int kColumns = 10;
+    const auto build = [&](CWyvNetDoc* doc) {
+        // The two documents' protocols by one name.
+        doc->GetRootNode()->GetComponentInfo()->setName(u"Grid");
+        std::vector<CLinkNode*> grid;
+        for (int i = 0; i < kRows * kColumns; ++i) {
+            const std::u16string name = u"N" + std::u16string(1, static_cast<char16_t>(u'A' + i));
+            grid.push_back(doc->NewItem(newComponent(name.c_str()).get(),
+                                        QPoint(50 + (i % kColumns) * 250, -50 - (i / kColumns) * 400), false));
+        }
+        const auto link = [&](int from, int port, int to) {
+            ASSERT_NE(doc->GetView()->MakeLink(grid[static_cast<std::size_t>(from)]->GetPort(port),
+                                               grid[static_cast<std::size_t>(to)]->GetPort(CPort::InputPort)),
+                      nullptr);
+        };
+        for (int i = 0; i < kRows * kColumns; ++i) {
+            if (i % kColumns != kColumns - 1) {
+                link(i, CPort::PassPort, i + 1);
+            }
+        }
+        // The first node lists two records, the second one: their places change where the records
+        // of each begin. Destinations that hear from two sources: the next row's, and one of the
+        // same row.
+        link(0, CPort::FailPort, kColumns);
+        link(2, CPort::FailPort, kColumns + 5);
+        link(kColumns + 3, CPort::FailPort, 2 * kColumns + 1);
+        link(kColumns + 7, CPort::FailPort, kColumns + 9);
+        return grid;
+    };
+    // The two nodes, by their place in the grid, exchange places.
+    using Swaps = std::vector<std::pair<int, int>>;
+    const auto swap = [](const std::vector<CLinkNode*>& grid, const Swaps& swaps) {
+        for (const auto& [a, b] : swaps) {
+            CLinkNode* first = grid[static_cast<std::size_t>(a)];
+            CLinkNode* second = grid[static_cast<std::size_t>(b)];
+            const QPoint at = first->GetLocation();
+            first->SetLocation(second->GetLocation());
+            second->SetLocation(at);
+        }
+    };
+    struct Step {
+        const char* what;
+        Swaps swaps;
+    };
+    const Step steps[] = {
+        {"the first two", {{0, 1}}},
+        {"the new first and the third, past the one between", {{1, 2}}},
+        {"two in the middle", {{kColumns + 4, kColumns + 5}}},
+        {"the last two", {{kRows * kColumns - 2, kRows * kColumns - 1}}},
+        {"the first and the last at once", {{0, 1}, {kRows * kColumns - 2, kRows * kColumns - 1}}},
+        {"two sources of one destination", {{kColumns + 7, kColumns + 8}}},
+        {"a node and the one it feeds, back again", {{kColumns + 4, kColumns + 5}}},
+        {"the first two, back again", {{0, 1}}},
+    };
+    // The steps on one document, each update as it comes or after the model was emptied, which
+    // builds it from the diagram whole; the other document's updates would move the change counts
+    // the reorder goes by, so each document takes its steps in one go.
+    const auto savedAfterEachStep = [&](bool rebuilt) {
+        CWyvNetDoc* doc = newDocument();
+        const std::vector<CLinkNode*> grid = build(doc);
+        doc->UpdateProtocol(doc->ReorderNodeObjects());
+        // A first reorder, after which the model is known to hold the nodes in their new order.
+        swap(grid, {{kColumns, kColumns + 1}});
+        doc->UpdateProtocol(doc->ReorderNodeObjects());
+        std::vector<std::string> saved;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            const std::string before = savedWithNeighbours(doc);
+            swap(grid, step.swaps);
+            doc->ReorderNodeObjects();
+            if (rebuilt) {
+                doc->GetRootNode()->GetProtocolInfo()->clearComponents();
+            }
+            doc->UpdateProtocol(doc->ReorderNodeObjects());
+            saved.push_back(savedWithNeighbours(doc));
+            EXPECT_NE(saved.back(), before) << "the swap changed the model's order";
+        }
+        return saved;
+    };
+    const std::vector<std::string> kept = savedAfterEachStep(false);
+    const std::vector<std::string> rebuilt = savedAfterEachStep(true);
+    ASSERT_EQ(kept.size(), rebuilt.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        EXPECT_EQ(kept[k], rebuilt[k]) << steps[k].what;
+    }
+}
+
 // The node map's entries in the order it lists them.
 std::vector<std::pair<int, CLinkNode*>> listed(const CWyvNetDoc::NodeMap& map) {
     std::vector<std::pair<int, CLinkNode*>> entries;

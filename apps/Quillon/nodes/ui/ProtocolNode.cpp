@@ -11,6 +11,7 @@
 #include "nodes/ui/NodeDocument.h"
 #include "nodes/ui/NodeWalkHints.h"
 #include "Xylem/ComponentIdentity.h"
+#include "Xylem/ConnectionList.h"
 #include "Xylem/ProtocolInfo.h"
 #include "diagram/GoObject.h"
 #include "kestrel/Throw.h"
@@ -165,6 +166,21 @@ void listPipesAgain(kestrel::iConnectionList& connections, const std::vector<Pip
     for (Pipe pipe : pipes) {
         connections.addConnection(pipe.source, pipe.destination, pipe.type);
     }
+}
+
+// The records from first on made to list the pipes, in their order, the rest as they were.
+void relistSpan(kestrel::iConnectionList& connections, std::uint32_t first, const std::vector<Pipe>& pipes) {
+    if (auto* records = dynamic_cast<kestrel::CConnectionList*>(&connections)) {
+        kestrel::Array<kestrel::ConnectionRecord> span(static_cast<std::uint32_t>(pipes.size()));
+        for (const Pipe& pipe : pipes) {
+            span.add(kestrel::ConnectionRecord{pipe.source, pipe.destination, pipe.type});
+        }
+        records->replaceConnections(first, span);
+        return;
+    }
+    std::vector<Pipe> whole = listedPipes(connections, connections.getConnectionCount());
+    std::copy(pipes.begin(), pipes.end(), whole.begin() + first);
+    listPipesAgain(connections, whole);
 }
 
 // When the protocol holds the nodes' components and their pipes, only in another order (a node moved
@@ -563,36 +579,51 @@ bool CProtocolNode::reorderAsHeld(kestrel::iProtocolInfo& protocol, const kestre
         starts.size() != std::size_t{count} + 1 || connections->getConnectionCount() != starts.back()) {
         return false;
     }
+    std::vector<std::uint32_t> freshStarts = starts;
+    // The nodes from first to last (inclusive) stand at other places than they were held at; the
+    // records of the nodes before and after stay where they are. Unmoved: an empty span.
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
     std::vector<Pipe> fresh;
-    std::vector<std::uint32_t> freshStarts;
     if (check.m_moved) {
-        const std::vector<Pipe> held = listedPipes(*connections, starts.back());
+        while (first < count && check.m_places[first] == first) {
+            ++first;
+        }
+        last = count;
+        while (last > first && check.m_places[last - 1] == last - 1) {
+            --last;
+        }
+        // The nodes of the span are the ones held there, in another order: their records are
+        // those from starts[first] to starts[last], each node's pipes as it held them.
+        const std::uint32_t from = starts[first];
+        const std::uint32_t to = starts[last];
+        std::vector<Pipe> held(to - from);
+        for (std::uint32_t k = 0; k < held.size(); ++k) {
+            connections->getConnection(from + k, held[k].source, held[k].destination, held[k].type);
+        }
         int highest = 0;
         for (const Pipe& pipe : held) {
             highest = std::max({highest, pipe.source, pipe.destination});
         }
-        // Each node's pipes as it held them, node by node in the new order.
         fresh.reserve(held.size());
-        freshStarts.reserve(std::size_t{count} + 1);
-        for (std::uint32_t i = 0; i < count; ++i) {
+        for (std::uint32_t i = first; i < last; ++i) {
             const std::uint32_t at = check.m_places[i];
-            freshStarts.push_back(static_cast<std::uint32_t>(fresh.size()));
-            fresh.insert(fresh.end(), held.begin() + starts[at], held.begin() + starts[at + 1]);
+            freshStarts[i] = from + static_cast<std::uint32_t>(fresh.size());
+            fresh.insert(fresh.end(), held.begin() + (starts[at] - from), held.begin() + (starts[at + 1] - from));
         }
-        freshStarts.push_back(static_cast<std::uint32_t>(fresh.size()));
+        // A destination hears from the span's sources in the list's order between those before and
+        // those after it, which stay: the same order in the span is the same order in the list.
         const std::size_t idRange = static_cast<std::size_t>(highest) + 1;
         if (sourcesByDestination(held, idRange) != sourcesByDestination(fresh, idRange)) {
             return false;
         }
-    } else {
-        freshStarts = starts;
     }
     if (!list->reorderComponents(check.m_from)) {
         return false;
     }
     // In the nodes' order as held, the list is already what the reorder would list again.
-    if (check.m_moved) {
-        listPipesAgain(*connections, fresh);
+    if (!fresh.empty()) {
+        relistSpan(*connections, starts[first], fresh);
     }
     keepHeld(protocol, nodes, std::move(freshStarts), true);
     return true;

@@ -52,6 +52,10 @@ class CConnectionList : public virtual iConnectionList, public virtual PooledObj
     int getDestination(std::uint32_t index) const override;
     int getSource(std::uint32_t index) const override;
     std::uint32_t getType(std::uint32_t index) const override;
+    // The records from first on, as many as given, replaced by those, in their order; the count
+    // stays. A reorder rewrites only the records of what moved. A range past the count throws
+    // InvalidIndexException and leaves the list as it was.
+    void replaceConnections(std::uint32_t first, const Array<ConnectionRecord>& records);
 
     // Kept for callers that trace a protocol; writes nothing.
     void dumpConnectionList() const {}
