@@ -151,11 +151,11 @@ std::vector<int> sourcesByDestination(const std::vector<Pipe>& pipes, std::size_
     return sources;
 }
 
-// The first count records of the connection list, as pipes.
-std::vector<Pipe> listedPipes(const kestrel::iConnectionList& connections, std::size_t count) {
-    std::vector<Pipe> pipes(count);
+// The records from..to (not included) of the connection list, as pipes.
+std::vector<Pipe> listedPipes(const kestrel::iConnectionList& connections, std::uint32_t from, std::uint32_t to) {
+    std::vector<Pipe> pipes(to - from);
     for (std::uint32_t k = 0; k < pipes.size(); ++k) {
-        connections.getConnection(k, pipes[k].source, pipes[k].destination, pipes[k].type);
+        connections.getConnection(from + k, pipes[k].source, pipes[k].destination, pipes[k].type);
     }
     return pipes;
 }
@@ -169,18 +169,12 @@ void listPipesAgain(kestrel::iConnectionList& connections, const std::vector<Pip
 }
 
 // The records from first on made to list the pipes, in their order, the rest as they were.
-void relistSpan(kestrel::iConnectionList& connections, std::uint32_t first, const std::vector<Pipe>& pipes) {
-    if (auto* records = dynamic_cast<kestrel::CConnectionList*>(&connections)) {
-        kestrel::Array<kestrel::ConnectionRecord> span(static_cast<std::uint32_t>(pipes.size()));
-        for (const Pipe& pipe : pipes) {
-            span.add(kestrel::ConnectionRecord{pipe.source, pipe.destination, pipe.type});
-        }
-        records->replaceConnections(first, span);
-        return;
+void relistSpan(kestrel::CConnectionList& records, std::uint32_t first, const std::vector<Pipe>& pipes) {
+    kestrel::Array<kestrel::ConnectionRecord> span(static_cast<std::uint32_t>(pipes.size()));
+    for (const Pipe& pipe : pipes) {
+        span.add(kestrel::ConnectionRecord{pipe.source, pipe.destination, pipe.type});
     }
-    std::vector<Pipe> whole = listedPipes(connections, connections.getConnectionCount());
-    std::copy(pipes.begin(), pipes.end(), whole.begin() + first);
-    listPipesAgain(connections, whole);
+    records.replaceConnections(first, span);
 }
 
 // When the protocol holds the nodes' components and their pipes, only in another order (a node moved
@@ -264,7 +258,7 @@ bool reorderHeldProtocol(kestrel::iProtocolInfo& protocol, const kestrel::Array<
             return false;
         }
     }
-    const std::vector<Pipe> held = listedPipes(*connections, fresh.size());
+    const std::vector<Pipe> held = listedPipes(*connections, 0, static_cast<std::uint32_t>(fresh.size()));
     for (const Pipe& pipe : held) {
         if (pipe.source < 0 || static_cast<std::size_t>(pipe.source) >= idRange || pipe.destination < 0 ||
             static_cast<std::size_t>(pipe.destination) >= idRange) {
@@ -572,7 +566,8 @@ CProtocolNode::HeldCheck CProtocolNode::StartHeldCheck() const {
 bool CProtocolNode::reorderAsHeld(kestrel::iProtocolInfo& protocol, const kestrel::Array<CLinkNode*>& nodes,
                                   const HeldCheck& check) {
     kestrel::iComponentList* list = protocol.getComponentList();
-    kestrel::iConnectionList* connections = protocol.getConnectionList();
+    // Only the model's own list rewrites a span of its records; with any other the update rebuilds.
+    auto* connections = dynamic_cast<kestrel::CConnectionList*>(protocol.getConnectionList());
     const std::vector<std::uint32_t>& starts = m_held->starts;
     const std::uint32_t count = nodes.getSize();
     if (list == nullptr || connections == nullptr || !m_held->reorderable || count != m_held->nodes.size() ||
@@ -596,11 +591,7 @@ bool CProtocolNode::reorderAsHeld(kestrel::iProtocolInfo& protocol, const kestre
         // The nodes of the span are the ones held there, in another order: their records are
         // those from starts[first] to starts[last], each node's pipes as it held them.
         const std::uint32_t from = starts[first];
-        const std::uint32_t to = starts[last];
-        std::vector<Pipe> held(to - from);
-        for (std::uint32_t k = 0; k < held.size(); ++k) {
-            connections->getConnection(from + k, held[k].source, held[k].destination, held[k].type);
-        }
+        const std::vector<Pipe> held = listedPipes(*connections, from, starts[last]);
         int highest = 0;
         for (const Pipe& pipe : held) {
             highest = std::max({highest, pipe.source, pipe.destination});
