@@ -73,12 +73,23 @@ bool zqDirectoryIterator::Next(zqDirectoryItem& item) {
         }
         item.isDirectory = type == DT_DIR;
         item.isLink = type == DT_LNK;
+        m_name = name;
         return true;
     }
     return false;
 }
 
+bool zqDirectoryIterator::Status(struct stat& status) const {
+    if (m_directory == nullptr || m_name.empty()) {
+        return false;
+    }
+    const int folder = ::dirfd(m_directory);
+    return ::fstatat(folder, m_name.c_str(), &status, 0) == 0 ||
+           ::fstatat(folder, m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 void zqDirectoryIterator::Close() {
+    m_name.clear();
     if (m_directory != nullptr) {
         ::closedir(m_directory);
         m_directory = nullptr;

@@ -122,19 +122,16 @@ bool isLink(const char16_t* path) {
 }
 
 bool getFolderContents(const char16_t* folder, std::vector<DirectoryItem>& items) {
-    const std::string base = utf8(folder);
     zqDirectoryIterator listing;
-    if (base.empty() || !listing.Open(folder)) {
+    if (!listing.Open(folder)) {
         return false;
     }
-    const std::string prefix = base.back() == '/' ? base : base + "/";
     zqDirectoryItem entry;
     while (listing.Next(entry)) {
-        const std::string full = prefix + utf8(entry.name.c_str());
         struct stat status {};
         DirectoryItem item;
         item.name = entry.name;
-        if (::stat(full.c_str(), &status) == 0 || ::lstat(full.c_str(), &status) == 0) {
+        if (listing.Status(status)) {
             item.isFolder = S_ISDIR(status.st_mode);
             item.size = item.isFolder ? 0 : static_cast<std::int64_t>(status.st_size);
             item.lastModified = utcText(status.st_mtime);

@@ -57,6 +57,24 @@ TEST_F(FileUtils, ListsNamesSizesFoldersAndDates) {
     EXPECT_EQ(items.size(), 4u);
 }
 
+// A link lists as what it names; one that names nothing lists as the link itself.
+TEST_F(FileUtils, ListsLinksAsWhatTheyName) {
+    fs::create_symlink(root() / "a.txt", root() / "sub" / "to-file");
+    fs::create_symlink(root() / "none", root() / "sub" / "dangling");
+    std::vector<fu::DirectoryItem> items;
+    ASSERT_TRUE(fu::getFolderContents(wide(root() / "sub").c_str(), items));
+    std::map<std::string, std::pair<bool, std::int64_t>> seen;
+    for (const fu::DirectoryItem& item : items) {
+        seen[narrow(item.name.c_str())] = {item.isFolder, item.size};
+        EXPECT_EQ(item.lastModified.getLength(), 19u) << narrow(item.name.c_str());
+    }
+    const auto danglingSize = static_cast<std::int64_t>((root() / "none").string().size());
+    EXPECT_EQ(seen, (std::map<std::string, std::pair<bool, std::int64_t>>{{"b.txt", {false, 1}},
+                                                                           {"link", {true, 0}},
+                                                                           {"to-file", {false, 3}},
+                                                                           {"dangling", {false, danglingSize}}}));
+}
+
 TEST_F(FileUtils, TypesOfFilesFoldersLinksAndNothing) {
     EXPECT_EQ(fu::getFileType(wide(root() / "a.txt").c_str()), fu::kTypeFile);
     EXPECT_EQ(fu::getFileType(wide(root() / "sub").c_str()), fu::kTypeFolder);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ public:
     // The next matching entry, in the order the file system gives them; false at the end. An entry
     // whose name is not UTF-8 is passed over: no path of the system's wide text can name it.
     bool Next(zqDirectoryItem& item);
+    // The status of the entry Next answered last, through a link to what it names, else of the
+    // link itself; false when neither can be read. The entry is looked up in the open folder by
+    // its own name, not by a path walked again from the root for every entry.
+    bool Status(struct stat& status) const;
     void Close();
 
     // The full paths of the matching files (not folders, not links to folders) of the pattern.
@@ -41,4 +46,6 @@ private:
     DIR* m_directory = nullptr;
     std::string m_folder;
     std::string m_leaf;
+    // The bytes of the last entry's name, as the folder holds it.
+    std::string m_name;
 };
