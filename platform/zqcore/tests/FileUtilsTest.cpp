@@ -24,6 +24,19 @@ std::string contentOf(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+using FoldersAndSizes = std::map<std::string, std::pair<bool, std::int64_t>>;
+
+// Each entry listed from the given index on, by name: whether it is a folder, and its size. Every
+// such entry carries its date.
+FoldersAndSizes foldersAndSizes(const std::vector<fu::DirectoryItem>& items, std::size_t from) {
+    FoldersAndSizes seen;
+    for (std::size_t i = from; i < items.size(); ++i) {
+        seen[narrow(items[i].name.c_str())] = {items[i].isFolder, items[i].size};
+        EXPECT_EQ(items[i].lastModified.getLength(), 19u) << narrow(items[i].name.c_str());
+    }
+    return seen;
+}
+
 class FileUtils : public testing::Test {
 protected:
     FileUtils() : m_data("XDG_DATA_HOME", (m_temp.path() / "data").c_str()) {
@@ -45,14 +58,11 @@ protected:
 TEST_F(FileUtils, ListsNamesSizesFoldersAndDates) {
     std::vector<fu::DirectoryItem> items(1);  // what the array held stays
     ASSERT_TRUE(fu::getFolderContents(wide(root()).c_str(), items));
-    std::map<std::string, std::pair<bool, std::int64_t>> seen;
     for (std::size_t i = 1; i < items.size(); ++i) {
-        seen[narrow(items[i].name.c_str())] = {items[i].isFolder, items[i].size};
-        EXPECT_EQ(items[i].lastModified.getLength(), 19u) << narrow(items[i].lastModified.c_str());
         EXPECT_TRUE(items[i].target.isEmpty());
     }
-    EXPECT_EQ(seen, (std::map<std::string, std::pair<bool, std::int64_t>>{
-                        {"a.txt", {false, 3}}, {"empty", {false, 0}}, {"sub", {true, 0}}}));
+    EXPECT_EQ(foldersAndSizes(items, 1),
+              (FoldersAndSizes{{"a.txt", {false, 3}}, {"empty", {false, 0}}, {"sub", {true, 0}}}));
     EXPECT_FALSE(fu::getFolderContents(wide(root() / "none").c_str(), items));
     EXPECT_EQ(items.size(), 4u);
 }
@@ -63,16 +73,11 @@ TEST_F(FileUtils, ListsLinksAsWhatTheyName) {
     fs::create_symlink(root() / "none", root() / "sub" / "dangling");
     std::vector<fu::DirectoryItem> items;
     ASSERT_TRUE(fu::getFolderContents(wide(root() / "sub").c_str(), items));
-    std::map<std::string, std::pair<bool, std::int64_t>> seen;
-    for (const fu::DirectoryItem& item : items) {
-        seen[narrow(item.name.c_str())] = {item.isFolder, item.size};
-        EXPECT_EQ(item.lastModified.getLength(), 19u) << narrow(item.name.c_str());
-    }
     const auto danglingSize = static_cast<std::int64_t>((root() / "none").string().size());
-    EXPECT_EQ(seen, (std::map<std::string, std::pair<bool, std::int64_t>>{{"b.txt", {false, 1}},
-                                                                           {"link", {true, 0}},
-                                                                           {"to-file", {false, 3}},
-                                                                           {"dangling", {false, danglingSize}}}));
+    EXPECT_EQ(foldersAndSizes(items, 0), (FoldersAndSizes{{"b.txt", {false, 1}},
+                                                          {"link", {true, 0}},
+                                                          {"to-file", {false, 3}},
+                                                          {"dangling", {false, danglingSize}}}));
 }
 
 TEST_F(FileUtils, TypesOfFilesFoldersLinksAndNothing) {
