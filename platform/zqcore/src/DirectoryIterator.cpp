@@ -18,6 +18,15 @@ using zqcore::detail::utf16;
 
 bool hasWildCard(const std::string& text) { return text.find_first_of("*?[") != std::string::npos; }
 
+bool isAscii(const char* text) {
+    for (; *text != 0; ++text) {
+        if (static_cast<unsigned char>(*text) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool zqDirectoryIterator::Open(const char16_t* pattern) {
@@ -68,7 +77,8 @@ bool zqDirectoryIterator::Next(zqDirectoryItem& item) {
             type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
         }
         item.name = utf16(name);
-        if (utf8(item.name.c_str()) != name) {
+        // An ASCII name reads back byte for byte; only the others can come back as another name.
+        if (!isAscii(name) && utf8(item.name.c_str()) != name) {
             continue;  // its wide form would name another entry, or none
         }
         item.isDirectory = type == DT_DIR;

@@ -68,9 +68,10 @@ TEST_F(DirectoryIterator, WildCardFilesGiveFullPathsOfFilesOnly) {
 }
 
 // A name that is not UTF-8 has no wide form that names it: it is passed over rather than given as
-// another name (a wide path of it would name its folder).
+// another name (a wide path of it would name its folder), wherever its stray byte stands.
 TEST_F(DirectoryIterator, ANameThatIsNotUtf8IsPassedOver) {
     std::ofstream(m_temp.path() / "\xff\xfe" "1_A.txt") << "x";
+    std::ofstream(m_temp.path() / "2_" "\x80" "B.txt") << "x";
     std::ofstream(m_temp.path() / "caf\xc3\xa9.txt") << "x";
     std::vector<kestrel::WideString> paths;
     ASSERT_TRUE(zqDirectoryIterator::GetWildCardFiles(kestrel::test::widen(m_temp.pathOf("*.txt")).c_str(), paths));
