@@ -307,6 +307,7 @@ TEST(Lexer, TheLexiconsScanStartsEveryTokenWhereTheLexersDoAndOfTheSameKind) {
         u"z += 1; w -= 2; v *= 3; u /= 4; x := [1, 2]; y := x[0] ? 1 : 2; \u00e9toile := 5e+2 + 7E-1;",
         u"a % b %'q r' #'s' 1..5 $ a*b/c-d=e<f",
         u"\"line\nbreak\" 'another\r\nline'\rnext//\r\n/**/x",
+        u"x := 1; /** doc * **/ y := 2; // to the end",
     };
     for (const char16_t* text : texts) {
         const std::u16string source(text);

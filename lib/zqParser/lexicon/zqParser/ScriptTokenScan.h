@@ -138,29 +138,33 @@ private:
 
     void takeLineBreak() { take(la() == '\r' && la(2) == '\n' ? 2 : 1); }
 
-    // Up to the first "*/" or the first character outside the comment's class.
+    // Up to the first "*/" or the first character outside the comment's class. Read straight over
+    // the units, as names are: folding changes no answer here either.
     void blockComment() {
         take(2);
-        for (int c = la(); c >= 0; c = la()) {
-            if (c == '*' && la(2) == '/') {
-                take(2);
+        std::size_t at = m_pos;
+        for (; at < m_length; ++at) {
+            const int c = static_cast<int>(m_text[at]);
+            if (c == '*' && at + 1 < m_length && m_text[at + 1] == '/') {
+                m_pos = at + 2;
                 return;
             }
             if (!(isLineBreak(c) || c == '*' || inClass(c, kBlockCommentBody))) {
-                return;
+                break;
             }
-            take();
         }
+        m_pos = at;
     }
 
     // Up to and with the next line break.
     void lineComment() {
-        for (int c = la(); c >= 0; c = la()) {
-            if (isLineBreak(c)) {
-                takeLineBreak();
-                return;
-            }
-            take();
+        std::size_t at = m_pos;
+        while (at < m_length && !isLineBreak(static_cast<int>(m_text[at]))) {
+            ++at;
+        }
+        m_pos = at;
+        if (at < m_length) {
+            takeLineBreak();
         }
     }
 
