@@ -90,12 +90,12 @@ bool zqDirectoryIterator::Next(zqDirectoryItem& item) {
 }
 
 bool zqDirectoryIterator::Status(struct stat& status) const {
-    if (m_directory == nullptr || m_name.empty()) {
-        return false;
-    }
-    const int folder = ::dirfd(m_directory);
-    return ::fstatat(folder, m_name.c_str(), &status, 0) == 0 ||
-           ::fstatat(folder, m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    return EntryStatus(status, 0) || EntryStatus(status, AT_SYMLINK_NOFOLLOW);
+}
+
+bool zqDirectoryIterator::EntryStatus(struct stat& status, int flags) const {
+    return m_directory != nullptr && !m_name.empty() &&
+           ::fstatat(::dirfd(m_directory), m_name.c_str(), &status, flags) == 0;
 }
 
 void zqDirectoryIterator::Close() {
@@ -114,10 +114,11 @@ bool zqDirectoryIterator::GetWildCardFiles(const char16_t* pattern, std::vector<
     const std::string prefix = listing.m_folder == "/" ? "/" : listing.m_folder + "/";
     zqDirectoryItem item;
     while (listing.Next(item)) {
+        // A link counts as what it names; one that names nothing is passed over.
         struct stat status {};
-        const std::string path = prefix + utf8(item.name.c_str());
-        if (!item.isDirectory && (!item.isLink || (::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)))) {
-            paths.push_back(utf16(path));
+        if (!item.isDirectory &&
+            (!item.isLink || (listing.EntryStatus(status, 0) && !S_ISDIR(status.st_mode)))) {
+            paths.push_back(utf16(prefix + listing.m_name));
         }
     }
     return true;

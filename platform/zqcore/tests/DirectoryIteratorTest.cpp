@@ -67,6 +67,17 @@ TEST_F(DirectoryIterator, WildCardFilesGiveFullPathsOfFilesOnly) {
     EXPECT_EQ(names, (std::vector<std::string>{m_temp.pathOf(".hidden.txt"), m_temp.pathOf("a.txt")}));
 }
 
+// A link counts as what it names: one to a file is given by its own path, one that names nothing
+// is passed over.
+TEST_F(DirectoryIterator, WildCardFilesTakeALinkAsWhatItNames) {
+    fs::create_symlink(m_temp.path() / "a.txt", m_temp.path() / "to-file.lnk");
+    fs::create_symlink(m_temp.path() / "none", m_temp.path() / "dangling.lnk");
+    std::vector<kestrel::WideString> paths;
+    ASSERT_TRUE(zqDirectoryIterator::GetWildCardFiles(kestrel::test::widen(m_temp.pathOf("*.lnk")).c_str(), paths));
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(kestrel::test::narrow(paths[0].c_str()), m_temp.pathOf("to-file.lnk"));
+}
+
 // A name that is not UTF-8 has no wide form that names it: it is passed over rather than given as
 // another name (a wide path of it would name its folder), wherever its stray byte stands.
 TEST_F(DirectoryIterator, ANameThatIsNotUtf8IsPassedOver) {
