@@ -71,7 +71,7 @@ bool zqDirectoryIterator::Next(zqDirectoryItem& item) {
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN) {
             struct stat status {};
-            if (::fstatat(::dirfd(m_directory), name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (!EntryStatus(name, status, AT_SYMLINK_NOFOLLOW)) {
                 continue;  // gone meanwhile
             }
             type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
@@ -90,12 +90,12 @@ bool zqDirectoryIterator::Next(zqDirectoryItem& item) {
 }
 
 bool zqDirectoryIterator::Status(struct stat& status) const {
-    return EntryStatus(status, 0) || EntryStatus(status, AT_SYMLINK_NOFOLLOW);
+    return !m_name.empty() && (EntryStatus(m_name.c_str(), status, 0) ||
+                               EntryStatus(m_name.c_str(), status, AT_SYMLINK_NOFOLLOW));
 }
 
-bool zqDirectoryIterator::EntryStatus(struct stat& status, int flags) const {
-    return m_directory != nullptr && !m_name.empty() &&
-           ::fstatat(::dirfd(m_directory), m_name.c_str(), &status, flags) == 0;
+bool zqDirectoryIterator::EntryStatus(const char* name, struct stat& status, int flags) const {
+    return m_directory != nullptr && ::fstatat(::dirfd(m_directory), name, &status, flags) == 0;
 }
 
 void zqDirectoryIterator::Close() {
@@ -116,8 +116,8 @@ bool zqDirectoryIterator::GetWildCardFiles(const char16_t* pattern, std::vector<
     while (listing.Next(item)) {
         // A link counts as what it names; one that names nothing is passed over.
         struct stat status {};
-        if (!item.isDirectory &&
-            (!item.isLink || (listing.EntryStatus(status, 0) && !S_ISDIR(status.st_mode)))) {
+        const char* const name = listing.m_name.c_str();
+        if (!item.isDirectory && (!item.isLink || (listing.EntryStatus(name, status, 0) && !S_ISDIR(status.st_mode)))) {
             paths.push_back(utf16(prefix + listing.m_name));
         }
     }

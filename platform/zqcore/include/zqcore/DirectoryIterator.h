@@ -43,9 +43,9 @@ public:
     static bool GetWildCardFiles(const char16_t* pattern, std::vector<kestrel::WideString>& paths);
 
 private:
-    // The status of the entry Next answered last, looked up in the open folder by its own name;
-    // flags as fstatat takes them.
-    bool EntryStatus(struct stat& status, int flags) const;
+    // The status of the entry of this name, looked up in the open folder; flags as fstatat takes
+    // them.
+    bool EntryStatus(const char* name, struct stat& status, int flags) const;
 
     DIR* m_directory = nullptr;
     std::string m_folder;
