@@ -18,17 +18,22 @@ function(edit file pattern replacement what)
   file(WRITE ${file} "${edited}")
 endfunction()
 
+# A check after the edits of one kind: text must no longer be in file.
+function(expect_gone file text what)
+  file(READ ${file} content)
+  string(FIND "${content}" "${text}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "PostGenerate: ${what}")
+  endif()
+endfunction()
+
 edit(${GENERATED}/soapClient.cpp "soap_get_vlt__([A-Za-z0-9_]+)\\(soap, ([^,]+), \"\", NULL\\)"
      "soap_get_vlt__\\1(soap, \\2, \"vlt:\\1\", NULL)" "response element names")
 # TestLogin2 is answered with the record element itself.
 edit(${GENERATED}/soapClient.cpp
      "(vlt__SQLLoginResult &result\\)\n[^}]*)result\\.soap_get\\(soap, \"\", NULL\\)"
      "\\1result.soap_get(soap, \"vlt:SQLLoginResult\", NULL)" "record response name")
-file(READ ${GENERATED}/soapClient.cpp stubs)
-string(FIND "${stubs}" ", \"\", NULL)" unnamed)
-if(NOT unnamed EQUAL -1)
-  message(FATAL_ERROR "PostGenerate: a response is still read under any name")
-endif()
+expect_gone(${GENERATED}/soapClient.cpp ", \"\", NULL)" "a response is still read under any name")
 
 edit(${GENERATED}/soapStub.h "\nenum ([A-Za-z0-9_]+) {" "\nenum \\1 : int {" "enumeration types")
 edit(${GENERATED}/soapC.cpp "soap_s2int\\(soap, s, &n\\) \\|\\| n < 0 \\|\\| n > [0-9]+\\)"
@@ -91,6 +96,14 @@ endif()
 edit(${GENERATED}/soapC.cpp
      "(soap_out_xsd__base64Binary\\(struct soap \\*soap, const char \\*tag, int id, const xsd__base64Binary \\*a, const char \\*type\\)\n{\n)"
      "\\1\tif (!a->__ptr)\n\t\treturn soap_element_null(soap, tag, id, type);\n" "byte blocks without a block")
+# The items of an array read without a count are moved from the runtime's growing block into the
+# array's own block as they are (include/Farwire2/BlockMoves.h), not through the class's operator=:
+# that deep copy would take an item's pointer still waiting for a forward reference for an object.
+edit(${GENERATED}/soapC.cpp "#include \"soapH.h\"\n"
+     "#include \"soapH.h\"\n#include \"Farwire2/BlockMoves.h\"\n" "block move declaration")
+edit(${GENERATED}/soapC.cpp "soap_block<[A-Za-z0-9_]+>::save\\(soap, NULL, a->__ptr\\)"
+     "farwire2_move_block(soap, a->__ptr)" "block moves")
+expect_gone(${GENERATED}/soapC.cpp "::save(soap" "an array's items are still copied out of the growing block")
 # An encoded array says it is one: xsi:type "SOAP-ENC:Array" beside its array type, which servers
 # that read arrays by their type need (src/EncodedArrays.cpp).
 edit(${GENERATED}/soapC.cpp "#include \"soapH.h\"\n"

@@ -131,6 +131,43 @@ TEST_F(ReplyReadingTest, ArraysOfPairs) {
     EXPECT_STREQ(settings.__ptr[1].values->__ptr[1], "b");
 }
 
+// The items of an array without a count are gathered first and then moved into the array's block.
+// A member still waiting for its referenced element at that point is filled when the element
+// arrives, every waiting member alike; one whose element never arrives fails the read, and is never
+// taken for an object of its own.
+TEST_F(ReplyReadingTest, ArrayItemsWithoutACountKeepTheirForwardReferences) {
+    const std::string settings =
+        "<vlt:GetConfigurationSettingsResponse><settings>"
+        "<item><name>A</name><values href=\"#v\"/></item><item><values href=\"#v\"/><name>B</name></item>"
+        "</settings></vlt:GetConfigurationSettingsResponse>";
+    transport.reply(envelope(settings + "<id id=\"v\" xsi:type=\"SOAP-ENC:Array\" "
+                                        "SOAP-ENC:arrayType=\"xsd:string[1]\"><item>1</item></id>"));
+    NameValuePairArray pairs;
+    ASSERT_EQ(soap_call_vlt__GetConfigurationSettings(&context, nullptr, "", &pairs), SOAP_OK);
+    ASSERT_EQ(pairs.__size, 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(pairs.__ptr[i].name, i == 0 ? "A" : "B");
+        ASSERT_NE(pairs.__ptr[i].values, nullptr);
+        ASSERT_EQ(pairs.__ptr[i].values->__size, 1);
+        EXPECT_STREQ(pairs.__ptr[i].values->__ptr[0], "1");
+    }
+
+    transport.reply(envelope(settings));
+    NameValuePairArray unresolved;
+    EXPECT_NE(soap_call_vlt__GetConfigurationSettings(&context, nullptr, "", &unresolved), SOAP_OK);
+
+    // Items that are references themselves are filled where they were moved to.
+    transport.reply(envelope("<vlt:GetAllJobsResponse><jobsArray><item href=\"#j1\"/><item href=\"#j2\"/>"
+                             "</jobsArray></vlt:GetAllJobsResponse>" +
+                             std::string(Farwire2Test::kJobsByReference)));
+    JobArray jobs;
+    ASSERT_EQ(soap_call_vlt__GetAllJobs(&context, nullptr, "", text("s"), text("Q"), 0, &jobs), SOAP_OK);
+    ASSERT_EQ(jobs.__size, 2);
+    EXPECT_STREQ(jobs[0].jobID, "J1");
+    EXPECT_STREQ(jobs[1].jobHostEndPoint, "http://h2/runner");
+}
+
 // Multi-reference answers: the result array and each of its records arrive as independent elements
 // by reference, the records after the array or before it. Every record reaches the caller whole.
 TEST_F(ReplyReadingTest, ArraysAndRecordsByReferenceInEitherOrder) {

@@ -1,0 +1,25 @@
+#pragma once
+// How the generated readers move the items of an array read without a count, which the runtime
+// gathers in a growing block, into the array's own block: byte for byte, as the runtime moves the
+// records that are not classes, rather than through the class's operator=, a deep copy.
+//
+// While a message is read, a pointer member of an item may still wait for a forward reference: it
+// then holds a link of the runtime's chain of the pointers waiting for that id, not an object. A
+// deep copy would read that link as an object (and could throw through the runtime, which is not
+// written for exceptions); a move keeps it, and the runtime repoints the links it moves, to be
+// filled when the referenced element arrives. The data classes own nothing (their memory is the
+// context's), so an item and its move hold the same texts and objects.
+#include <cstring>
+
+#include "stdsoap2.h"
+
+template <class T>
+void farwire2_move_block(soap* context, T* target) {
+    for (char* item = soap_first_block(context, nullptr); item != nullptr; item = soap_next_block(context, nullptr)) {
+        soap_update_pointers(context, reinterpret_cast<const char*>(target), item, sizeof(T));
+        std::memcpy(static_cast<void*>(target), item, sizeof(T));
+        reinterpret_cast<T*>(item)->~T();
+        ++target;
+    }
+    soap_end_block(context, nullptr);
+}
