@@ -110,3 +110,7 @@ edit(${GENERATED}/soapC.cpp "#include \"soapH.h\"\n"
      "#include \"soapH.h\"\n#include \"Farwire2/EncodedArrays.h\"\n" "encoded array declaration")
 edit(${GENERATED}/soapC.cpp "soap_array_begin_out\\(soap, tag, id, t, NULL\\)"
      "farwire2_array_begin_out(soap, tag, id, t, NULL)" "encoded array type")
+# An incoming array with empty brackets ("xsd:string[]") has no count: its items are read as they
+# come, as for an array without a dimension, rather than passed over as a count of 0.
+edit(${GENERATED}/soapC.cpp "if \\(\\*soap->arraySize\\)" "if (farwire2_array_has_count(soap))"
+     "arrays with empty brackets")

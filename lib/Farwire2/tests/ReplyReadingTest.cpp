@@ -346,20 +346,27 @@ TEST_F(ReplyReadingTest, LocalJobsCarryTheirHyphenatedNames) {
     EXPECT_STREQ(job.m_JobID, "j");
 }
 
+// With a count or without one: the items of a class whose assignment always refuses are still
+// read, since they are moved into the array's block rather than assigned.
 TEST_F(ReplyReadingTest, ValidationKeepsItsStateBesideTheArray) {
-    transport.reply(envelope(
-        "<vlt:ValidateParametersResponse><results SOAP-ENC:arrayType=\"vlt:ValidateParametersInfo[1]\"><item>"
-        "<name>p1</name><isValid>0</isValid><invalidDetails>too big</invalidDetails></item></results>"
-        "<validationState>c3Q=</validationState></vlt:ValidateParametersResponse>"));
-    vlt__ValidateParametersResponse result;
-    ASSERT_EQ(soap_call_vlt__ValidateParameters(&context, nullptr, "", text("s"), text("c"), nullptr, nullptr, result),
-              SOAP_OK);
-    ASSERT_EQ(result._return.__size, 1);
-    EXPECT_STREQ(result._return.__ptr[0].name, "p1");
-    EXPECT_FALSE(result._return.__ptr[0].isValid);
-    EXPECT_STREQ(result._return.__ptr[0].invalidDetails, "too big");
-    ASSERT_NE(result.validationState, nullptr);
-    EXPECT_EQ(result.validationState->__size, 2);
+    for (const char* count : {"1", ""}) {
+        SCOPED_TRACE(count);
+        transport.reply(envelope(
+            "<vlt:ValidateParametersResponse><results SOAP-ENC:arrayType=\"vlt:ValidateParametersInfo[" +
+            std::string(count) +
+            "]\"><item><name>p1</name><isValid>0</isValid><invalidDetails>too big</invalidDetails></item></results>"
+            "<validationState>c3Q=</validationState></vlt:ValidateParametersResponse>"));
+        vlt__ValidateParametersResponse result;
+        ASSERT_EQ(
+            soap_call_vlt__ValidateParameters(&context, nullptr, "", text("s"), text("c"), nullptr, nullptr, result),
+            SOAP_OK);
+        ASSERT_EQ(result._return.__size, 1);
+        EXPECT_STREQ(result._return.__ptr[0].name, "p1");
+        EXPECT_FALSE(result._return.__ptr[0].isValid);
+        EXPECT_STREQ(result._return.__ptr[0].invalidDetails, "too big");
+        ASSERT_NE(result.validationState, nullptr);
+        EXPECT_EQ(result.validationState->__size, 2);
+    }
 }
 
 TEST_F(ReplyReadingTest, CalculablesByCategoryKeepTheirSpelling) {
