@@ -8,7 +8,8 @@
 // deep copy would read that link as an object (and could throw through the runtime, which is not
 // written for exceptions); a move keeps it, and the runtime repoints the links it moves, to be
 // filled when the referenced element arrives. The data classes own nothing (their memory is the
-// context's), so an item and its move hold the same texts and objects.
+// context's), so an item and its move hold the same texts and objects; the target, made by the
+// reader as an object of the same class, keeps its class in the bytes it takes.
 #include <cstring>
 
 #include "stdsoap2.h"
