@@ -97,10 +97,9 @@ edit(${GENERATED}/soapC.cpp
      "(soap_out_xsd__base64Binary\\(struct soap \\*soap, const char \\*tag, int id, const xsd__base64Binary \\*a, const char \\*type\\)\n{\n)"
      "\\1\tif (!a->__ptr)\n\t\treturn soap_element_null(soap, tag, id, type);\n" "byte blocks without a block")
 # The items of an array read without a count are moved from the runtime's growing block into the
-# array's own block as they are (include/Farwire2/BlockMoves.h), not through the class's operator=:
-# that deep copy would take an item's pointer still waiting for a forward reference for an object.
-edit(${GENERATED}/soapC.cpp "#include \"soapH.h\"\n"
-     "#include \"soapH.h\"\n#include \"Farwire2/BlockMoves.h\"\n" "block move declaration")
+# array's own block as they are (include/Farwire2/EncodedArrays.h, included below), not through the
+# class's operator=: that deep copy would take an item's pointer still waiting for a forward
+# reference for an object.
 edit(${GENERATED}/soapC.cpp "soap_block<[A-Za-z0-9_]+>::save\\(soap, NULL, a->__ptr\\)"
      "farwire2_move_block(soap, a->__ptr)" "block moves")
 expect_gone(${GENERATED}/soapC.cpp "::save(soap" "an array's items are still copied out of the growing block")

@@ -14,11 +14,4 @@ int farwire2_array_begin_out(soap* context, const char* tag, int id, const char*
     return soap_element_start_end_out(context, nullptr);
 }
 
-bool farwire2_array_has_count(const soap* context) {
-    for (const char* c = context->arraySize; *c != '\0'; ++c) {
-        if (*c >= '0' && *c <= '9') {
-            return true;
-        }
-    }
-    return false;
-}
+bool farwire2_array_has_count(const soap* context) { return std::strpbrk(context->arraySize, "0123456789") != nullptr; }
