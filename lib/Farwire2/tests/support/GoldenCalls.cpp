@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "MessageFixture.h"
+#include "StubTexts.h"
+#include "soapH.h"
 
 namespace Farwire2Test {
 namespace {

@@ -4,12 +4,10 @@
 
 #include "Farwire2/MessageContext.h"
 #include "LoopbackTransport.h"
+#include "StubTexts.h"
 #include "soapH.h"
 
 namespace Farwire2Test {
-
-// The stubs take texts as char *; the tests pass literals.
-inline char* text(const char* literal) { return const_cast<char*>(literal); }
 
 class MessageFixture : public ::testing::Test {
 protected:
