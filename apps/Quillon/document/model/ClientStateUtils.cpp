@@ -157,16 +157,21 @@ bool CQNClientStateUtils::ReadStatsLine(const kestrel::WideString& raw, CQNStats
 
 void CQNClientStateUtils::ReadStats(kestrel::iFileInterface& file, CQNStatsRecord& record) {
     kestrel::guarded(kClass, u"ReadStats", [&] {
-        // A line longer than the buffer arrives in pieces: only a piece that starts a line is read.
+        // A line longer than the buffer arrives in pieces, which are joined before the line is read:
+        // a long value is read whole, and never ends inside a surrogate pair. As for any line, the
+        // text ends at a zero unit.
         char16_t buffer[1024];
         int length = 0;
-        bool atLineStart = true;
+        kestrel::WideString line;
         while (file.ReadString(buffer, static_cast<int>(sizeof buffer / sizeof buffer[0]), length) != nullptr) {
-            const bool endsLine = length > 0 && buffer[length - 1] == u'\n';
-            if (atLineStart) {
-                ReadStatsLine(kestrel::WideString(buffer), record);
+            line.append(buffer, static_cast<std::uint32_t>(length));
+            if (length > 0 && buffer[length - 1] == u'\n') {
+                ReadStatsLine(kestrel::WideString(line.c_str()), record);
+                line = kestrel::WideString();
             }
-            atLineStart = endsLine;
+        }
+        if (!line.isEmpty()) {
+            ReadStatsLine(kestrel::WideString(line.c_str()), record);
         }
     });
 }

@@ -198,6 +198,37 @@ TEST(QNClientStateUtils, ReadsStatsKeysOnlyAtTheStartOfALine) {
     EXPECT_EQ(std::u16string(kept.jobId.c_str()), u"z\U0007541D");
 }
 
+// The reader takes a line in pieces of 1023 units. A line longer than that is still one line: its
+// value reads whole, a pair of units at the pieces' border stays a pair, and a later piece that
+// starts like a key is part of the value.
+TEST(QNClientStateUtils, ReadsStatsLinesLongerThanItsBufferWhole) {
+    CQNProtocolState state = designModeState();
+    // "Job ID: " is 8 units, so the pair takes units 1022 and 1023 of its line.
+    const std::u16string jobId = std::u16string(1014, u'j') + u"\U0007541D" + std::u16string(600, u'k');
+    state.jobId = jobId.c_str();
+    // "Display Name: " is 14 units, so the second piece starts with "Flag: 9".
+    const std::u16string displayName = std::u16string(1009, u'd') + u"Flag: 9";
+    state.displayName = displayName.c_str();
+    kestrel::test::TempFolder folder;
+    CQNClientStateUtils::WriteOutProtocolState(wide(folder.path().string()), state, true);
+    zqFile file;
+    ASSERT_TRUE(file.Open(wide((folder.path() / "7_X.stats").string()).c_str(), zqFile::ModeRead,
+                          zqFile::EncodingUTF8, false));
+    CQNStatsRecord read;
+    CQNClientStateUtils::ReadStats(file, read);
+    EXPECT_TRUE(std::u16string(read.jobId.c_str()) == jobId) << read.jobId.getLength() << " units";
+    EXPECT_TRUE(std::u16string(read.displayName.c_str()) == displayName) << read.displayName.getLength() << " units";
+    EXPECT_EQ(read.flag, state.flag);
+    EXPECT_EQ(read.version, 4);
+
+    // The last line may end without a line feed, and a zero unit ends a line's text.
+    const CQNStatsRecord unterminated = readStats("Flag: 1\nJob ID: " + std::string(2000, 'z'));
+    EXPECT_EQ(unterminated.jobId.getLength(), 2000u);
+    const CQNStatsRecord zero = readStats(std::string("Job ID: ab\0cd\nFlag: 2\n", 22));
+    EXPECT_EQ(narrow(zero.jobId), "ab");
+    EXPECT_EQ(zero.flag, 2);
+}
+
 TEST(QNClientStateUtils, StatsReaderFailsCleanlyWhenAllocationsFail) {
     const std::string text = "Display Name: X\nXMLDBPath: Protocols\\X\nVersion: 4\nFlag: 3\nJob ID: J\n";
     kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
