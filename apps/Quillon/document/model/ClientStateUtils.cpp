@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <string>
 
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -157,20 +158,20 @@ bool CQNClientStateUtils::ReadStatsLine(const kestrel::WideString& raw, CQNStats
 
 void CQNClientStateUtils::ReadStats(kestrel::iFileInterface& file, CQNStatsRecord& record) {
     kestrel::guarded(kClass, u"ReadStats", [&] {
-        // A line longer than the buffer arrives in pieces, which are joined before the line is read:
-        // a long value is read whole, and never ends inside a surrogate pair. As for any line, the
-        // text ends at a zero unit.
+        // A line longer than the buffer arrives in pieces, which are joined whole, zero units and
+        // all, before the line is read: a long value is read whole and never ends inside a surrogate
+        // pair. The line's text then ends at its first zero unit.
         char16_t buffer[1024];
         int length = 0;
-        kestrel::WideString line;
+        std::u16string line;
         while (file.ReadString(buffer, static_cast<int>(sizeof buffer / sizeof buffer[0]), length) != nullptr) {
-            line.append(buffer, static_cast<std::uint32_t>(length));
+            line.append(buffer, static_cast<std::size_t>(length));
             if (length > 0 && buffer[length - 1] == u'\n') {
                 ReadStatsLine(kestrel::WideString(line.c_str()), record);
-                line = kestrel::WideString();
+                line.clear();
             }
         }
-        if (!line.isEmpty()) {
+        if (!line.empty()) {
             ReadStatsLine(kestrel::WideString(line.c_str()), record);
         }
     });

@@ -227,6 +227,11 @@ TEST(QNClientStateUtils, ReadsStatsLinesLongerThanItsBufferWhole) {
     const CQNStatsRecord zero = readStats(std::string("Job ID: ab\0cd\nFlag: 2\n", 22));
     EXPECT_EQ(narrow(zero.jobId), "ab");
     EXPECT_EQ(zero.flag, 2);
+    // After a zero unit the line still goes on to its line feed, across a pair at the border too.
+    const CQNStatsRecord zeroThenPair =
+        readStats(std::string("Job ID: ab\0", 11) + std::string(1011, 'j') + "\xF1\xB5\x90\x9Dk\nFlag: 2\n");
+    EXPECT_EQ(narrow(zeroThenPair.jobId), "ab");
+    EXPECT_EQ(zeroThenPair.flag, 2);
 }
 
 TEST(QNClientStateUtils, StatsReaderFailsCleanlyWhenAllocationsFail) {
